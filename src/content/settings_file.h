@@ -1,0 +1,53 @@
+#pragma once
+// The settings record: 7 raw bytes, the whole content of "CWK.dat" (no header, no version).
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace zorv {
+
+using Settings = std::array<uint8_t, 7>;
+
+// Offsets of the fields.
+enum SettingsField : std::size_t {
+    SavedLesson = 0,
+    SavedExercise = 1,
+    SavedSpeed = 2,
+    SavedTone = 3,
+    SavedSpacing = 4,
+    SavedAttack = 5,
+    SavedKeyboard = 6,
+};
+
+// A first start: lesson 1, exercise 1, speed 60, tone period 23, spacing 3.0, attack slider 8, Russian.
+inline constexpr Settings StartDefaults = {1, 1, 60, 23, 30, 8, 3};
+
+inline constexpr const char *SettingsFileName = "CWK.dat";
+
+// Outcome of reading or writing the file: an empty error means success; otherwise the text to show.
+struct SettingsIo {
+    std::string error;
+    bool ok() const { return error.empty(); }
+};
+
+void KundSetzen(Settings &settings, uint8_t lesson, uint8_t exercise, uint8_t speed, uint8_t tone,
+                uint8_t spacing, uint8_t attack, uint8_t keyboard);
+
+// Reads the record from `file`. When the file cannot be opened for reading and writing it counts as
+// missing: its folder and the file are created with StartDefaults, which are also returned.
+// A file shorter than 7 bytes, or a file or folder that cannot be created, is an error; `settings`
+// then holds StartDefaults so the program can go on.
+SettingsIo LoadKund(const std::filesystem::path &file, Settings &settings);
+
+// Writes `current` as the first 7 bytes of `file`. A longer file keeps its tail; a missing file is
+// created with `current`, so progress is never replaced by defaults. The write goes to a temporary
+// file that then replaces the old one, so a crash never leaves a half-written record.
+SettingsIo KundSpeichern(const std::filesystem::path &file, const Settings &current);
+
+// Brings every byte of a loaded record into the range the trainer works with; a valid record is
+// returned unchanged. Lesson at least 1, exercise 1..4, speed 30..200, tone period 8..38,
+// spacing 10..60, attack slider 0..12.
+Settings ClampLoaded(Settings settings);
+
+} // namespace zorv
