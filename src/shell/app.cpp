@@ -1,7 +1,11 @@
 #include "shell/app.h"
 
 #include <QApplication>
+#include <QSocketNotifier>
 #include <QStandardPaths>
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "shell/about_box.h"
 #include "shell/gr_form.h"
@@ -9,18 +13,86 @@
 #include "training/main_form.h"
 
 namespace zorv {
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+// Only async-signal-safe work here: the GUI thread does the closing.
+void OnTerminationSignal(int number) {
+    char byte = static_cast<char>(number);
+    [[maybe_unused]] ssize_t put = ::write(signalPipe[0], &byte, 1);
+}
+
+} // namespace
+
+Windows::Windows() = default;
+Windows::~Windows() {
+    // The secondary windows belong to the main window's lifetime; release them first.
+    GrForm.reset();
+    AboutBox.reset();
+    MemForm.reset();
+    AForm.reset();
+}
+
+void InitApplication(QApplication &app) {
+    app.setApplicationName("zorv-mtr");
+    app.setApplicationDisplayName("ZORV-MTR 2.2");
+    app.setApplicationVersion("2.2");
+    app.setQuitOnLastWindowClosed(true);
+}
+
+std::filesystem::path DefaultSettingsFile() {
+    auto folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation).toStdString();
+    return std::filesystem::path(folder) / "CWK.dat";
+}
+
+std::filesystem::path DefaultContentDir() {
+    std::filesystem::path exe = QCoreApplication::applicationDirPath().toStdString();
+    std::filesystem::path beside = exe / "data";
+    if (std::filesystem::is_directory(beside))
+        return beside;
+    return exe / ".." / "share" / "zorv-mtr";
+}
+
+void CreateWindows(Windows &w, const std::filesystem::path &settingsFile, const std::filesystem::path &contentDir) {
+    w.AForm = std::make_unique<TAForm>(settingsFile, contentDir);
+    w.MemForm = std::make_unique<TMemForm>(w.AForm->State(), w.AForm.get());
+    w.AboutBox = std::make_unique<TAboutBox>(w.AForm.get());
+    w.GrForm = std::make_unique<TGrForm>(w.AForm.get());
+    w.AForm->SetSecondaryWindows(w.MemForm.get(), w.AboutBox.get(), w.GrForm.get());
+}
+
+void CloseOnTerminationSignals(TAForm &form) {
+    if (signalPipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, &form);
+    QObject::connect(notifier, &QSocketNotifier::activated, &form, [&form] {
+        char byte;
+        [[maybe_unused]] ssize_t got = ::read(signalPipe[1], &byte, 1);
+        // A modal window in front would keep its own loop running: close it first.
+        if (QWidget *modal = QApplication::activeModalWidget())
+            modal->close();
+        form.close();
+    });
+    struct sigaction action {};
+    action.sa_handler = OnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int number : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaction(number, &action, nullptr);
+
+    // The session manager ends the program without closing its windows: run the shutdown anyway.
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, &form, [&form](QSessionManager &) { form.FormClose(); });
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &form, [&form] { form.FormClose(); });
+}
 
 int RunApplication(int argc, char **argv) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName("zorv-mtr");
-    QApplication::setApplicationDisplayName("ZORV-MTR 2.2");
-    auto config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation).toStdString();
-    auto content = (QApplication::applicationDirPath() + "/data").toStdString();
-    TAForm form(std::filesystem::path(config) / "CWK.dat", content);
-    TMemForm mem(form.State(), &form);
-    TAboutBox about(&form);
-    TGrForm gr(&form);
-    form.show();
+    InitApplication(app);
+    Windows windows;
+    CreateWindows(windows, DefaultSettingsFile(), DefaultContentDir());
+    CloseOnTerminationSignals(*windows.AForm);
+    windows.AForm->show();
     return app.exec();
 }
 

@@ -1,4 +1,19 @@
+// The main window: its start-up and shutdown sequences and the menu handlers.
 #include "training/main_form.h"
+
+#include <QCloseEvent>
+#include <QDialog>
+#include <QScreen>
+#include <QSlider>
+#include <QStyle>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "content/settings_file.h"
+#include "shell/controls.h"
+#include "shell/message_box.h"
 
 namespace zorv {
 
@@ -6,6 +21,146 @@ TAForm::TAForm(std::filesystem::path settingsFile, std::filesystem::path content
     : QMainWindow(parent), settingsFile_(std::move(settingsFile)), contentDir_(std::move(contentDir)) {
     setObjectName("AForm");
     setWindowTitle("ZORV-MTR 2.2");
+    // Fixed single border, system menu and minimize box only.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    BuildForm();
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    setFixedSize(sizeHint());
+    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen()->availableGeometry()));
 }
+
+TAForm::~TAForm() = default;
+
+void TAForm::SetSecondaryWindows(QDialog *memForm, QDialog *aboutBox, QDialog *grForm) {
+    memForm_ = memForm;
+    aboutBox_ = aboutBox;
+    grForm_ = grForm;
+}
+
+void TAForm::showEvent(QShowEvent *event) {
+    QMainWindow::showEvent(event);
+    // The start-up sequence runs once, at the first activation after the window is shown.
+    if (!activated_)
+        QTimer::singleShot(0, this, [this] {
+            if (!activated_)
+                FormActivate();
+        });
+}
+
+void TAForm::CopySettingsToState() {
+    const Settings &s = state_.Saved;
+    MorseSettings &engine = Engine();
+    state_.LessonNo = s[SavedLesson];
+    state_.MaxLesson = state_.LessonNo;
+    state_.ExerciseNo = s[SavedExercise];
+    engine.Speed = s[SavedSpeed];
+    state_.MaxExercise = state_.ExerciseNo;
+    engine.Spacing = s[SavedSpacing];
+    FrontBar->setValue(s[SavedAttack]);
+    TnBar->setValue(s[SavedTone]);
+    engine.TonePeriod = std::clamp<int>(s[SavedTone], TnBar->minimum(), TnBar->maximum());
+}
+
+void TAForm::FormActivate() {
+    if (activated_)
+        return;
+    activated_ = true;
+
+    // 1. The settings record; a damaged record is brought into the ranges the trainer works with.
+    SettingsIo io = LoadKund(settingsFile_, state_.Saved);
+    if (!io.ok())
+        ShowMessage(QString::fromStdString(io.error), this);
+    state_.Saved = ClampLoaded(state_.Saved);
+
+    // 5. Course position and sound settings from the record.
+    CopySettingsToState();
+
+    // 6. Every start selects the Russian keyboard.
+    state_.Saved[SavedKeyboard] = 3;
+    state_.KeyboardNo = 3;
+    if (shutDown_)
+        return;
+
+    // 7-13. Show the loaded sound settings and make the elements.
+    SpeedSBDownClick(nullptr);
+    Engine().TonePeriod = TnBar->value();
+    VerhaltSBDownClick(nullptr);
+    AbstSBDownClick(nullptr);
+    FrontBarChange(nullptr);
+    TnBarChange(nullptr);
+    VerhLB->setText("3.0");
+
+    // 14. The group count.
+    GroupLabel->setText(QString::number(state_.GroupCount));
+
+    // 22. The tone shape starts square, for which the attack slider is not offered.
+    FrontBar->setEnabled(false);
+    Label9->setStyleSheet("color: rgb(128, 128, 128)");
+
+    // 23.
+    state_.Starting = false;
+}
+
+void TAForm::SaveSettings() {
+    const MorseSettings &engine = Engine();
+    Settings current = state_.Saved;
+    KundSetzen(current, state_.MaxLesson, state_.MaxExercise, static_cast<uint8_t>(engine.Speed),
+               static_cast<uint8_t>(engine.TonePeriod), static_cast<uint8_t>(engine.Spacing),
+               static_cast<uint8_t>(FrontBar->value()), state_.Saved[SavedKeyboard]);
+    state_.Saved = current;
+    SettingsIo io = KundSpeichern(settingsFile_, current);
+    if (!io.ok())
+        ShowMessage(QString::fromStdString(io.error), this);
+}
+
+void TAForm::FormClose() {
+    if (shutDown_)
+        return;
+    shutDown_ = true;
+    // 1. An exercise 4 of the newest lesson that was begun by "Weiter" and not completed does
+    // not count as reached.
+    if (state_.FirstPass)
+        state_.MaxExercise = static_cast<uint8_t>(state_.MaxExercise - 1);
+    // 2. Nothing is saved when the start-up never read the settings: the file keeps what it had.
+    if (activated_)
+        SaveSettings();
+    // 3.
+    state_.Sequence.clear();
+}
+
+void TAForm::closeEvent(QCloseEvent *event) {
+    FormClose();
+    event->accept();
+}
+
+void TAForm::MExitClick() { close(); }
+
+void TAForm::abClick() {
+    if (aboutBox_)
+        aboutBox_->exec();
+}
+
+void TAForm::Contence1Click() {
+    std::filesystem::path page = contentDir_ / "help.html";
+    if (!std::filesystem::exists(page)) {
+        ShowMessage(QString::fromStdString(page.string()) + " is not found!", this);
+        return;
+    }
+    QDialog help(this);
+    help.setObjectName("HelpWindow");
+    help.setWindowTitle("ZORV-MTR 2.2 — Help");
+    auto *browser = new QTextBrowser(&help);
+    browser->setObjectName("HelpBrowser");
+    browser->setOpenExternalLinks(false);
+    browser->setSource(QUrl::fromLocalFile(QString::fromStdString(page.string())));
+    auto *layout = new QVBoxLayout(&help);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(browser);
+    help.resize(640, 520);
+    help.exec();
+}
+
+void TAForm::WaveDone() {}
 
 } // namespace zorv

@@ -1,23 +1,181 @@
 #pragma once
+// The main window: training engine and sound settings. Controls carry their form names as
+// objectName; handlers keep the names of the events they serve. A handler called with no sender
+// is an internal call that re-validates and shows a value without stepping it.
 #include <QMainWindow>
 #include <filesystem>
 
+#include "signal/morse_state.h"
 #include "training/trainer_state.h"
+
+class QAction;
+class QActionGroup;
+class QCheckBox;
+class QDialog;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QSlider;
 
 namespace zorv {
 
-// The main window: training engine and sound settings.
+class TCheckBox;
+class TImage;
+class TPanel;
+class TScroller;
+class TUpDown;
+
 class TAForm : public QMainWindow {
     Q_OBJECT
   public:
+    static constexpr int ClientWidth = 618;
+    static constexpr int ClientHeight = 293;
+
     TAForm(std::filesystem::path settingsFile, std::filesystem::path contentDir, QWidget *parent = nullptr);
+    ~TAForm() override;
 
     TrainerState &State() { return state_; }
+    const std::filesystem::path &SettingsFile() const { return settingsFile_; }
+    const std::filesystem::path &ContentDir() const { return contentDir_; }
+
+    // The secondary windows, created after this one by the application.
+    void SetSecondaryWindows(QDialog *memForm, QDialog *aboutBox, QDialog *grForm);
+
+    // Start-up sequence, run once at the first activation.
+    void FormActivate();
+    // Shutdown sequence, run once whatever closes the window.
+    void FormClose();
+    bool Activated() const { return activated_; }
+    bool ShutDown() const { return shutDown_; }
+
+    // Menu handlers.
+    void MExitClick();
+    void abClick();
+    void Contence1Click();
+
+    // Sound settings panel.
+    void SpeedSBDownClick(QObject *sender);
+    void SpeedSBUpClick(QObject *sender);
+    void VerhaltSBDownClick(QObject *sender);
+    void VerhaltSBUpClick(QObject *sender);
+    void AbstSBDownClick(QObject *sender);
+    void AbstSBUpClick(QObject *sender);
+    void TnBarChange(QObject *sender);
+    void FrontBarChange(QObject *sender);
+    void Image1Click(QObject *sender);
+    void Image2Click(QObject *sender);
+    void Scroller1Click(QObject *sender);
+    void ActWinBoxMouseUp();
+
+    // The end of a sound buffer at the device.
+    void WaveDone();
+
+  protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+  private:
+    void BuildForm();
+    void BuildMenus();
+    void BuildSoundPanel(QWidget *bd);
+    void BuildCourseControls();
+    void BuildBottomStrip(QWidget *client);
+    void CopySettingsToState();
+    void SaveSettings();
+    void MakeElements();
+
+  public:
+    // Controls, by form name.
+    QMenu *MMenu = nullptr;
+    QAction *MExit = nullptr;
+    QMenu *Keyboard1 = nullptr;
+    QActionGroup *KeyboardGroup = nullptr;
+    QAction *English = nullptr;
+    QAction *German = nullptr;
+    QAction *Russish = nullptr;
+    QAction *Turkish = nullptr;
+    QMenu *Meth = nullptr;
+    QAction *Dashdot = nullptr;
+    QAction *SAlik = nullptr;
+    QMenu *Hilfe1 = nullptr;
+    QAction *Contence1 = nullptr;
+    QAction *ab = nullptr;
+
+    TPanel *BdPanel = nullptr;
+    QGroupBox *GroupBox1 = nullptr;
+    QRadioButton *BRB = nullptr;
+    QRadioButton *ZiffRB = nullptr;
+    QRadioButton *ZeichRB = nullptr;
+    QRadioButton *AllRB = nullptr;
+    TScroller *Scroller1 = nullptr;
+    TPanel *SpPanel = nullptr;
+    QLabel *Label6 = nullptr;
+    QLabel *SpeedLB = nullptr;
+    TUpDown *SpeedSB = nullptr;
+    QLabel *Label7 = nullptr;
+    QLabel *VerhLB = nullptr;
+    TUpDown *VerhaltSB = nullptr;
+    QLabel *Label10 = nullptr;
+    QLabel *AbstandLB = nullptr;
+    TUpDown *AbstSB = nullptr;
+    TPanel *TonPanel = nullptr;
+    QLabel *Label3 = nullptr;
+    QLabel *Label9 = nullptr;
+    QSlider *TnBar = nullptr;
+    QSlider *FrontBar = nullptr;
+    QPushButton *TestBtn = nullptr;
+
+    TPanel *InfPanel = nullptr;
+    QLabel *Label15 = nullptr;
+    QLabel *LektLabel = nullptr;
+    TUpDown *LektAD = nullptr;
+    QLabel *Label16 = nullptr;
+    QLabel *UebLabel = nullptr;
+    TUpDown *UebAD = nullptr;
+    QLabel *Label14 = nullptr;
+    QLabel *GroupLabel = nullptr;
+    TUpDown *GroupAD = nullptr;
+    QRadioButton *NormalRB = nullptr;
+    QRadioButton *DoopRB = nullptr;
+    QRadioButton *OnlyRB = nullptr;
+    TPanel *ZPanel = nullptr;
+    QCheckBox *MerkCheckBox = nullptr;
+
+    TPanel *KeyPanel = nullptr;
+    QLabel *Label4 = nullptr;
+    TPanel *TimePanel = nullptr;
+    TPanel *R1Panel = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *MerkWLabel = nullptr;
+
+    TPanel *IcoPanel = nullptr;
+    TImage *HorIm = nullptr;
+    TImage *SprechIm = nullptr;
+    TImage *MouseIm = nullptr;
+    TImage *SchreibIm = nullptr;
+
+    QPushButton *StartBtn = nullptr;
+    QPushButton *WeiterBtn = nullptr;
+    QPushButton *RepBtn = nullptr;
+    QCheckBox *TimeCB = nullptr;
+    TCheckBox *ActWinBox = nullptr;
+    QLabel *TimeLabel = nullptr;
+    QFrame *Bevel5 = nullptr;
+    TImage *Image1 = nullptr;
+    TImage *Image2 = nullptr;
 
   private:
     TrainerState state_;
     std::filesystem::path settingsFile_;
     std::filesystem::path contentDir_;
+    QDialog *memForm_ = nullptr;
+    QDialog *aboutBox_ = nullptr;
+    QDialog *grForm_ = nullptr;
+    bool activated_ = false;
+    bool shutDown_ = false;
 };
 
 } // namespace zorv

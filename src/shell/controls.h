@@ -1,0 +1,83 @@
+#pragma once
+// Small controls the forms are made of, with the events the trainer's handlers rely on.
+#include <QCheckBox>
+#include <QLabel>
+#include <QToolButton>
+#include <QWidget>
+
+namespace zorv {
+
+// A panel: a framed area with a centred caption and a background colour; children sit on it.
+class TPanel : public QLabel {
+    Q_OBJECT
+  public:
+    explicit TPanel(QWidget *parent = nullptr, const QString &caption = {});
+    void SetColor(const QColor &color);
+    void SetFontColor(const QColor &color);
+    void SetRaised(bool raised);
+};
+
+// Up/down spin button: two arrows that repeat while held. A horizontal one shows left/right arrows.
+class TUpDown : public QWidget {
+    Q_OBJECT
+  public:
+    explicit TUpDown(QWidget *parent = nullptr, Qt::Orientation orientation = Qt::Vertical);
+    QToolButton *UpButton() const { return up_; }
+    QToolButton *DownButton() const { return down_; }
+
+  signals:
+    void UpClick();
+    void DownClick();
+
+  protected:
+    void resizeEvent(QResizeEvent *) override;
+
+  private:
+    Qt::Orientation orientation_;
+    QToolButton *up_;
+    QToolButton *down_;
+};
+
+// Two-position scroller: the left arrow goes to position 0, the right arrow to 1; every arrow
+// click reports Click with the position reached.
+class TScroller : public TUpDown {
+    Q_OBJECT
+  public:
+    explicit TScroller(QWidget *parent = nullptr);
+    int Position() const { return position_; }
+    void SetPosition(int position) { position_ = position < 0 ? 0 : (position > 1 ? 1 : position); }
+
+  signals:
+    void Click();
+
+  private:
+    int position_ = 0;
+};
+
+// A picture that reports clicks.
+class TImage : public QLabel {
+    Q_OBJECT
+  public:
+    explicit TImage(QWidget *parent = nullptr);
+
+  signals:
+    void Click();
+
+  protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+};
+
+// A check box that also reports the release of a mouse button over it, after its own toggling.
+class TCheckBox : public QCheckBox {
+    Q_OBJECT
+  public:
+    explicit TCheckBox(const QString &text, QWidget *parent = nullptr);
+
+  signals:
+    void MouseUp();
+
+  protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+};
+
+} // namespace zorv

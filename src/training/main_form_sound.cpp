@@ -1,0 +1,99 @@
+// The sound settings panel: every handler writes one engine setting, refreshes its label and makes
+// the dot and dash sounds anew, so the next sound uses the new value.
+#include <QFrame>
+#include <QLabel>
+#include <QSlider>
+
+#include "shell/controls.h"
+#include "training/main_form.h"
+#include "training/sound_labels.h"
+
+namespace zorv {
+
+void TAForm::MakeElements() {}
+
+void TAForm::SpeedSBDownClick(QObject *sender) {
+    MorseSettings &e = Engine();
+    if (sender)
+        e.Speed -= 5;
+    if (e.Speed < 30)
+        e.Speed = 30;
+    SpeedLB->setText(QString::fromStdString(SpeedCaption(e.Speed, e.Spacing, e.DashRatio)));
+    MakeElements();
+}
+
+void TAForm::SpeedSBUpClick(QObject *) {
+    MorseSettings &e = Engine();
+    e.Speed = std::min(e.Speed + 5, MaxSpeed);
+    SpeedSBDownClick(nullptr);
+}
+
+void TAForm::VerhaltSBDownClick(QObject *sender) {
+    MorseSettings &e = Engine();
+    if (sender)
+        e.DashRatio = std::max(e.DashRatio - 5, 25);
+    VerhLB->setText(QString::fromStdString(RatioCaption(e.DashRatio)));
+    MakeElements();
+    SpeedSBDownClick(nullptr);
+}
+
+void TAForm::VerhaltSBUpClick(QObject *) {
+    MorseSettings &e = Engine();
+    e.DashRatio = std::min(e.DashRatio + 5, 45);
+    VerhaltSBDownClick(nullptr);
+}
+
+void TAForm::AbstSBDownClick(QObject *sender) {
+    MorseSettings &e = Engine();
+    if (sender)
+        e.Spacing = std::max(e.Spacing - 2, 10);
+    AbstandLB->setText(QString::fromStdString(SpacingCaption(e.Spacing)));
+    SpeedSBDownClick(nullptr);
+}
+
+void TAForm::AbstSBUpClick(QObject *) {
+    MorseSettings &e = Engine();
+    e.Spacing = std::min(e.Spacing + 2, 60);
+    AbstSBDownClick(nullptr);
+}
+
+void TAForm::TnBarChange(QObject *) {
+    Engine().TonePeriod = TnBar->value();
+    MakeElements();
+}
+
+void TAForm::FrontBarChange(QObject *) {
+    Engine().Attack = 13 - FrontBar->value();
+    MakeElements();
+}
+
+// The sine picture is in front: back to the square wave.
+void TAForm::Image1Click(QObject *) {
+    Engine().SineMode = false;
+    Image2->raise();
+    FrontBar->setEnabled(false);
+    Label9->setStyleSheet("color: rgb(128, 128, 128)");
+    Bevel5->setFrameShadow(QFrame::Raised);
+    MakeElements();
+}
+
+// The square picture is in front: on to the shaped sine.
+void TAForm::Image2Click(QObject *) {
+    Engine().SineMode = true;
+    Image1->raise();
+    FrontBar->setEnabled(true);
+    Label9->setStyleSheet("color: black");
+    Bevel5->setFrameShadow(QFrame::Sunken);
+    MakeElements();
+}
+
+void TAForm::Scroller1Click(QObject *) {
+    if (Scroller1->Position() == 0)
+        SpPanel->raise();
+    else
+        TonPanel->raise();
+}
+
+void TAForm::ActWinBoxMouseUp() {}
+
+} // namespace zorv
