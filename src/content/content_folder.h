@@ -1,0 +1,66 @@
+#pragma once
+// The content folder: every content file is opened inside it, by a bare name, without regard to
+// letter case ("Eng.txt", "eng.TXT" and "Eng.Txt" name one file).
+//
+//   ContentFolder folder(path);
+//   folder.Find(name)          -> the file's path, or nullopt (missing, or a refused name)
+//   folder.ReadLines(name)     -> LinesRead: status Ok / Missing / Failed, the lines as raw bytes
+//   folder.ReadBytes(name)     -> BytesRead: the whole file (pictures, recordings)
+//   folder.WriteFile(name, b)  -> empty string on success, else the platform's error text
+//   IsBareName(name)           -> false for "", ".", "..", and names with "/", "\" or a control char
+//   SplitLines(bytes)          -> lines ended by CR LF, LF or CR; no empty line after the last end
+//   LocateContentFolder(dir)   -> "data" beside the executable, else "../share/zorv-mtr"
+//   NamesMatch(a, b)           -> the case-insensitive comparison used for look-ups
+//
+// Names are UTF-8. Letter case is ignored for A-Z, Latin-1, Cyrillic and the Turkish Ğ and Ş;
+// the Turkish dotless ı and dotted İ are never folded, so "ı.wav" and "i.wav" stay two files.
+// When several files differ only in case, the one spelt exactly as asked wins, else the first
+// in byte order, so the choice never depends on the order of the directory listing.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zorv {
+
+enum class ReadStatus { Ok, Missing, Failed };
+
+struct LinesRead {
+    ReadStatus status = ReadStatus::Missing;
+    std::vector<std::string> lines; // raw bytes of each line, line ends removed
+    std::string error;              // the platform's text when status is Failed
+    bool ok() const { return status == ReadStatus::Ok; }
+};
+
+struct BytesRead {
+    ReadStatus status = ReadStatus::Missing;
+    std::string bytes;
+    std::string error;
+    bool ok() const { return status == ReadStatus::Ok; }
+};
+
+bool IsBareName(std::string_view name);
+bool NamesMatch(std::string_view a, std::string_view b);
+std::vector<std::string> SplitLines(std::string_view bytes);
+
+class ContentFolder {
+  public:
+    ContentFolder() = default;
+    explicit ContentFolder(std::filesystem::path folder);
+
+    const std::filesystem::path &Path() const { return folder_; }
+
+    std::optional<std::filesystem::path> Find(std::string_view name) const;
+    LinesRead ReadLines(std::string_view name) const;
+    BytesRead ReadBytes(std::string_view name) const;
+    // Replaces the file that `name` finds, or creates the file under `name` itself.
+    std::string WriteFile(std::string_view name, std::string_view bytes) const;
+
+  private:
+    std::filesystem::path folder_;
+};
+
+std::optional<std::filesystem::path> LocateContentFolder(const std::filesystem::path &executableDir);
+
+} // namespace zorv
