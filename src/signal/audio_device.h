@@ -1,0 +1,75 @@
+#pragma once
+// The audio device under the wave output channel: plays one prepared buffer at a time,
+// asynchronously, and reports its end. The real device is SDL's (sdl_audio_device.h); the test
+// device keeps what it was given in memory (memory_audio_device.h).
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+
+namespace zorv {
+
+// A PCM format as a sound file's header states it.
+struct WaveFormat {
+    uint16_t FormatTag = 1; // 1: PCM
+    uint16_t Channels = 1;
+    uint32_t SamplesPerSec = 11025;
+    uint32_t AvgBytesPerSec = 11025;
+    uint16_t BlockAlign = 1;
+    uint16_t BitsPerSample = 8;
+};
+
+// The engine's own tones: 8-bit unsigned mono at 11025 samples per second.
+inline constexpr WaveFormat ToneFormat{};
+
+// Result codes of the device calls; 0 is success. The values follow the wave output's usual codes.
+enum WaveResultCode : int32_t {
+    WAVE_OK = 0,
+    WAVE_ERROR = 1,         // unspecified failure
+    WAVE_INVALHANDLE = 5,   // the device is not open
+    WAVE_NODRIVER = 6,      // no sound output available
+    WAVE_NOMEM = 7,         // memory for the buffer could not be had
+    WAVE_BADFORMAT = 32,    // the device cannot play this format
+    WAVE_STILLPLAYING = 33, // the buffer is still playing
+    WAVE_UNPREPARED = 34,   // the buffer is not prepared
+};
+
+// The text shown for a result code (at most 128 characters).
+std::string WaveErrorText(int32_t result);
+
+// Whether a device of this program can play the format: PCM, 1 or 2 channels, 8 or 16 bits, a
+// block align that matches, and a rate of 1000..1000000 samples per second.
+bool PlayableFormat(const WaveFormat &format);
+
+// The receiver of "buffer done". PostWaveDone may be called from the audio thread; the receiver
+// hands the call on to the GUI thread (wave_bridge.h in the training layer does that for Qt).
+class WaveDoneTarget {
+  public:
+    virtual ~WaveDoneTarget() = default;
+    virtual void PostWaveDone() = 0;
+    // Called on the GUI thread when the channel cuts a buffer off: an end posted for it but not yet
+    // delivered must not arrive any more.
+    virtual void DropPendingWaveDone() {}
+};
+
+class AudioDevice {
+  public:
+    using DoneCallback = std::function<void()>; // may run on the audio thread
+
+    virtual ~AudioDevice() = default;
+    // Opens the device for a format. Opening an open device reopens it for the new format.
+    virtual int32_t Open(const WaveFormat &format) = 0;
+    // Takes the bytes of one buffer in the open format (a partial last frame is dropped).
+    virtual int32_t Prepare(std::span<const uint8_t> data) = 0;
+    // Starts the prepared buffer at the output moment that corresponds to the millisecond tick
+    // startTick (plus the device's fixed latency); done is called once when it has been played.
+    virtual int32_t Write(uint32_t startTick, DoneCallback done) = 0;
+    // Stops the buffer at once; its done is not called.
+    virtual int32_t Reset() = 0;
+    // Forgets the prepared buffer; fails while it plays.
+    virtual int32_t Unprepare() = 0;
+    virtual int32_t Close() = 0;
+    virtual std::string ErrorText(int32_t result) const { return WaveErrorText(result); }
+};
+
+} // namespace zorv

@@ -1,0 +1,67 @@
+#pragma once
+// TMorse groups the signal engine's operations: synthesis of the two elements, rendering of a
+// pattern, and the wave output channel that plays a rendered pattern or a recorded sound. The object
+// has no fields; everything works on the one engine state (Engine()), so the operations may run
+// before an object exists.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "signal/audio_device.h"
+#include "signal/morse_state.h"
+
+namespace zorv {
+
+class TMorse {
+  public:
+    // Synthesis and rendering.
+    static void MakeElements();
+    static int32_t MakePattern(std::u32string_view pattern);
+    static int32_t MakePattern(std::string_view pattern);
+
+    // The wave output channel. Each returns true on success; a failing device call is reported
+    // through the wave error reporter and makes the operation return false. The window is the
+    // receiver of the end of every buffer.
+    static bool OpenForTones(WaveDoneTarget &window);
+    static bool OpenForWav(WaveDoneTarget &window);
+    static bool PrepareTones();
+    static bool PrepareWav();
+    static bool WriteOut();
+    static bool UnprepareHdr();
+    static bool ResetOut();
+    static bool StopAndClose();
+    static bool ReportWaveError();
+    static bool HdrFlag(uint32_t mask);
+    static bool LoadWav(const std::string &fileName);
+};
+
+// Element synthesis without the object (the same operation as TMorse::MakeElements).
+void MakeElements();
+int32_t MakePattern(std::u32string_view pattern);
+int32_t MakePattern(std::string_view pattern);
+
+// Nearest integer, a half going to the even neighbour.
+int64_t Nearest(double x);
+// Samples of one edge ramp for an attack in half milliseconds.
+int32_t RampLen(int32_t attack);
+
+// Where the channel shows its errors (device failures, refused sound files). The main window wires
+// its message box here; until then the texts go to stderr. Passing an empty function restores that.
+using WaveErrorReporter = std::function<void(const std::string &)>;
+void SetWaveErrorReporter(WaveErrorReporter reporter);
+void ShowWaveError(const std::string &text);
+
+// The audio device the channel plays on. Without one set, the first open creates the SDL device.
+// Setting a device while a sound plays is not allowed; close the channel first.
+void SetAudioDevice(std::unique_ptr<AudioDevice> device);
+AudioDevice &CurrentAudioDevice();
+// Drops the device (the SDL one closes its audio); the channel must be closed.
+void ReleaseAudioDevice();
+
+// The millisecond tick that WriteOut reads to place a buffer. The default is the steady process
+// tick (SteadyTickCount); tests on a virtual clock set that clock's tick here.
+void SetWaveTickSource(std::function<uint32_t()> tick);
+
+} // namespace zorv
