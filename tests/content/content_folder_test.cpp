@@ -1,0 +1,139 @@
+#include "content/content_folder.h"
+
+#include <gtest/gtest.h>
+
+#include "content/recording_name.h"
+#include "temp_dir.h"
+
+namespace zorv {
+namespace {
+
+TEST(ContentFolder, FindsAFileWhateverTheLetterCaseOfTheName) {
+    test::TempDir dir;
+    dir.write("Eng.txt", "a.-\r\n");
+    dir.write("щ.wav", "x");
+    ContentFolder folder(dir.path());
+    for (const char *name : {"Eng.txt", "eng.txt", "Eng.Txt", "ENG.TXT", "eng.TXT"}) {
+        auto found = folder.Find(name);
+        ASSERT_TRUE(found) << name;
+        EXPECT_EQ(found->filename(), "Eng.txt") << name;
+    }
+    auto cyrillic = folder.Find("Щ.WAV");
+    ASSERT_TRUE(cyrillic);
+    EXPECT_EQ(cyrillic->filename(), "щ.wav");
+    EXPECT_FALSE(folder.Find("Deu.txt"));
+}
+
+TEST(ContentFolder, TurkishDottedAndDotlessIStayTwoFiles) {
+    test::TempDir dir;
+    dir.write("ı.wav", "dotless");
+    dir.write("i.wav", "dotted");
+    ContentFolder folder(dir.path());
+    EXPECT_EQ(folder.Find("ı.wav")->filename(), "ı.wav");
+    EXPECT_EQ(folder.Find("I.wav")->filename(), "i.wav");
+    EXPECT_FALSE(folder.Find("İ.wav"));
+}
+
+TEST(ContentFolder, ThePreciseSpellingWinsOverOtherCasesAndTheChoiceIsStable) {
+    test::TempDir dir;
+    dir.write("eng.txt", "lower");
+    dir.write("ENG.txt", "upper");
+    ContentFolder folder(dir.path());
+    EXPECT_EQ(folder.Find("eng.txt")->filename(), "eng.txt");
+    EXPECT_EQ(folder.Find("ENG.txt")->filename(), "ENG.txt");
+    EXPECT_EQ(folder.Find("Eng.txt")->filename(), "ENG.txt"); // first in byte order
+}
+
+TEST(ContentFolder, NamesThatCouldLeaveTheFolderAreRefused) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir / "inner");
+    dir.write("inner/Eng.txt", "a.-\r\n");
+    dir.write("secret.txt", "outside");
+    ContentFolder folder(dir / "inner");
+    for (const char *name : {"../secret.txt", "..\\secret.txt", "..", ".", "", "/etc/passwd", "inner/Eng.txt",
+                             "sub\\Eng.txt", "a\nb"}) {
+        EXPECT_FALSE(IsBareName(name)) << name;
+        EXPECT_FALSE(folder.Find(name)) << name;
+        EXPECT_EQ(folder.ReadLines(name).status, ReadStatus::Missing) << name;
+        EXPECT_FALSE(folder.WriteFile(name, "x").empty()) << name;
+    }
+    EXPECT_EQ(dir.read("secret.txt"), "outside");
+    EXPECT_TRUE(IsBareName("...")); // an ordinary name on every system
+}
+
+TEST(ContentFolder, AFolderIsNotAFile) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir / "LD.dat");
+    EXPECT_FALSE(ContentFolder(dir.path()).Find("ld.dat"));
+}
+
+TEST(ContentFolder, CrLfAndLfOnlyFilesGiveTheSameLines) {
+    struct Case {
+        const char *bytes;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\nb\n", {"a", "b"}},
+        {"a\r\nb", {"a", "b"}},
+        {"a\r\n\r\nb\r\n", {"a", "", "b"}},
+        {"a\n\nb", {"a", "", "b"}},
+        {"\r\n", {""}},
+        {"a\rb\r", {"a", "b"}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(SplitLines(c.bytes), c.lines) << '"' << c.bytes << '"';
+
+    test::TempDir dir;
+    dir.write("crlf.txt", "x\r\ny\r\n");
+    dir.write("lf.txt", "x\ny\n");
+    ContentFolder folder(dir.path());
+    EXPECT_EQ(folder.ReadLines("CRLF.TXT").lines, folder.ReadLines("lf.txt").lines);
+    EXPECT_TRUE(folder.ReadLines("lf.txt").ok());
+}
+
+TEST(ContentFolder, WritingReplacesTheFileThatTheNameFinds) {
+    test::TempDir dir;
+    dir.write("ld.DAT", "old\r\n");
+    ContentFolder folder(dir.path());
+    EXPECT_EQ(folder.WriteFile("LD.dat", "new\r\n"), "");
+    EXPECT_EQ(dir.read("ld.DAT"), "new\r\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "LD.dat"));
+}
+
+TEST(ContentFolder, AWriteThatFailsReportsThePlatformText) {
+    test::TempDir dir;
+    ContentFolder folder(dir / "missing-folder");
+    EXPECT_NE(folder.WriteFile("LD.dat", "x"), "");
+}
+
+TEST(ContentFolder, IsFoundBesideTheExecutableThenInShare) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir / "bin");
+    EXPECT_FALSE(LocateContentFolder(dir / "bin"));
+    std::filesystem::create_directories(dir / "share" / "zorv-mtr");
+    EXPECT_EQ(LocateContentFolder(dir / "bin"), std::filesystem::weakly_canonical(dir / "share" / "zorv-mtr"));
+    std::filesystem::create_directories(dir / "bin" / "data");
+    EXPECT_EQ(LocateContentFolder(dir / "bin"), std::filesystem::weakly_canonical(dir / "bin" / "data"));
+}
+
+TEST(RecordingName, IsTheShownTextWithSubstitutesForCharactersThatCannotNameAFile) {
+    struct Case {
+        Text shown;
+        const char *name;
+    };
+    const Case cases[] = {
+        {U"a", "a.wav"},         {U"щ", "щ.wav"},          {U"ı", "ı.wav"},      {U"1", "1.wav"},
+        {U",", ",.wav"},         {U"+", "+.wav"},          {U"=", "=.wav"},      {U".", "dot.wav"},
+        {U"/", "slash.wav"},     {U"\\", "backslash.wav"}, {U"?", "question.wav"}, {U"@", "ka.wav"},
+        {U"\u00A7", "sk.wav"},   {U"ka", "ka.wav"},        {U"sk", "sk.wav"},    {U"", ""},
+        {U"\n", ""},             {U"../a", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(RecordingFileName(c.shown), c.name) << c.name;
+    EXPECT_EQ(RecordingFileName(U"b", ".Wav"), "b.Wav");
+}
+
+} // namespace
+} // namespace zorv
