@@ -1,0 +1,273 @@
+#include "signal/sdl_audio_device.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "signal/morse.h"
+#include "signal/steady_tick.h"
+
+namespace zorv {
+
+namespace {
+
+// Holds SDL's lock on the device, so that the audio thread is not inside the callback.
+class DeviceLock {
+  public:
+    explicit DeviceLock(SDL_AudioDeviceID device) : device_(device) {
+        if (device_ != 0)
+            SDL_LockAudioDevice(device_);
+    }
+    ~DeviceLock() {
+        if (device_ != 0)
+            SDL_UnlockAudioDevice(device_);
+    }
+    DeviceLock(const DeviceLock &) = delete;
+    DeviceLock &operator=(const DeviceLock &) = delete;
+
+  private:
+    SDL_AudioDeviceID device_;
+};
+
+// The full millisecond value of a 32-bit tick taken a moment before nowMs.
+double UnwrapTick(uint32_t tick, double nowMs) {
+    const auto nowTick = static_cast<uint32_t>(static_cast<uint64_t>(nowMs));
+    const auto behind = static_cast<int32_t>(nowTick - tick);
+    return std::floor(nowMs) - behind;
+}
+
+} // namespace
+
+SdlAudioDevice::SdlAudioDevice() : SdlAudioDevice(Options{}) {}
+
+SdlAudioDevice::SdlAudioDevice(Options options) : options_(options) {}
+
+SdlAudioDevice::~SdlAudioDevice() {
+    if (device_ != 0)
+        SDL_CloseAudioDevice(device_);
+    if (ownsSubsystem_)
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SdlAudioDevice::Start() {
+    if (started_)
+        return device_ != 0;
+    started_ = true;
+    // SDL must leave SIGINT and SIGTERM to the program.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+
+    SDL_AudioSpec want{};
+    want.freq = options_.Rate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = static_cast<Uint16>(options_.PeriodFrames);
+    want.callback = &SdlAudioDevice::Callback;
+    want.userdata = this;
+
+    const auto openDevice = [&]() -> bool {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+            return false;
+        ownsSubsystem_ = true;
+        device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have_, 0);
+        if (device_ != 0)
+            return true;
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        ownsSubsystem_ = false;
+        return false;
+    };
+    if (!openDevice()) {
+        const std::string why = SDL_GetError();
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        const bool fallback = openDevice();
+        ShowWaveError("No sound output could be opened (" + why + "). " +
+                      (fallback ? "The trainer goes on without sound." : "The trainer cannot play sound."));
+        if (!fallback) {
+            lastError_ = SDL_GetError();
+            return false;
+        }
+    }
+    SDL_PauseAudioDevice(device_, 0);
+    return true;
+}
+
+std::string SdlAudioDevice::DriverName() const {
+    const char *name = SDL_GetCurrentAudioDriver();
+    return name ? name : "";
+}
+
+int32_t SdlAudioDevice::Open(const WaveFormat &format) {
+    if (!Start())
+        return WAVE_NODRIVER;
+    if (!PlayableFormat(format))
+        return WAVE_BADFORMAT;
+    if (Playing())
+        return WAVE_STILLPLAYING;
+    format_ = format;
+    prepared_.reset();
+    open_ = true;
+    return WAVE_OK;
+}
+
+int32_t SdlAudioDevice::Prepare(std::span<const uint8_t> data) {
+    if (!open_)
+        return WAVE_INVALHANDLE;
+    const SDL_AudioFormat source = format_.BitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
+    SDL_AudioStream *stream = SDL_NewAudioStream(source, static_cast<Uint8>(format_.Channels),
+                                                 static_cast<int>(format_.SamplesPerSec), AUDIO_S16SYS, 1,
+                                                 have_.freq);
+    if (stream == nullptr) {
+        lastError_ = SDL_GetError();
+        return WAVE_ERROR;
+    }
+    auto converted = std::make_shared<std::vector<int16_t>>();
+    const std::size_t whole = data.size() - data.size() % format_.BlockAlign;
+    bool ok = true;
+    // In slices, so that the resampler never meets one very large chunk.
+    for (std::size_t at = 0; ok && at < whole;) {
+        const std::size_t chunk = std::min<std::size_t>(whole - at, std::size_t{1} << 16) / format_.BlockAlign *
+                                  format_.BlockAlign;
+        ok = SDL_AudioStreamPut(stream, data.data() + at, static_cast<int>(chunk)) == 0;
+        at += chunk;
+    }
+    ok = ok && SDL_AudioStreamFlush(stream) == 0;
+    if (ok) {
+        const int available = SDL_AudioStreamAvailable(stream);
+        converted->resize(static_cast<std::size_t>(available) / sizeof(int16_t));
+        ok = SDL_AudioStreamGet(stream, converted->data(), available) == available;
+    }
+    if (!ok)
+        lastError_ = SDL_GetError();
+    SDL_FreeAudioStream(stream);
+    if (!ok)
+        return WAVE_ERROR;
+    prepared_ = std::move(converted);
+    return WAVE_OK;
+}
+
+uint64_t SdlAudioDevice::Place(uint32_t tick, bool &reanchored, bool &late) {
+    reanchored = false;
+    late = false;
+    if (!options_.Placement || !haveCallback_) {
+        anchored_ = false;
+        return framesFetched_;
+    }
+    const double perMs = have_.freq / 1000.0;
+    const double tickMs = UnwrapTick(tick, SteadyMs());
+    // Where the device's output stands at the tick, from the last period it fetched.
+    const double position = static_cast<double>(lastCallbackFrame_) + (tickMs - lastCallbackMs_) * perMs;
+    double target = anchorFrame_ + (tickMs - anchorMs_) * perMs;
+    const double lead = (target - position) / perMs;
+    if (!anchored_ || lead < options_.MinLeadMs || lead > options_.MaxLeadMs) {
+        anchored_ = true;
+        reanchored = true;
+        anchorMs_ = tickMs;
+        anchorFrame_ = position + options_.LatencyMs * perMs;
+        target = anchorFrame_;
+    }
+    auto start = static_cast<uint64_t>(std::max(0.0, std::round(target)));
+    if (start < framesFetched_) {
+        late = true;
+        start = framesFetched_;
+    }
+    return start;
+}
+
+int32_t SdlAudioDevice::Write(uint32_t startTick, DoneCallback done) {
+    if (!open_)
+        return WAVE_INVALHANDLE;
+    if (!prepared_)
+        return WAVE_UNPREPARED;
+    DeviceLock lock(device_);
+    if (playing_)
+        return WAVE_STILLPLAYING;
+    Placed record;
+    record.Tick = startTick;
+    record.StartFrame = Place(startTick, record.Reanchored, record.Late);
+    record.Frames = prepared_->size();
+    playing_ = prepared_;
+    playStart_ = record.StartFrame;
+    done_ = std::move(done);
+    if (placed_.size() >= 4096)
+        placed_.erase(placed_.begin(), placed_.begin() + 2048);
+    placed_.push_back(record);
+    return WAVE_OK;
+}
+
+int32_t SdlAudioDevice::Reset() {
+    if (!open_)
+        return WAVE_INVALHANDLE;
+    DeviceLock lock(device_);
+    playing_.reset();
+    done_ = nullptr;
+    return WAVE_OK;
+}
+
+int32_t SdlAudioDevice::Unprepare() {
+    if (!open_)
+        return WAVE_INVALHANDLE;
+    if (Playing())
+        return WAVE_STILLPLAYING;
+    prepared_.reset();
+    return WAVE_OK;
+}
+
+int32_t SdlAudioDevice::Close() {
+    if (!open_)
+        return WAVE_INVALHANDLE;
+    if (Playing())
+        return WAVE_STILLPLAYING;
+    prepared_.reset();
+    open_ = false;
+    return WAVE_OK;
+}
+
+std::string SdlAudioDevice::ErrorText(int32_t result) const {
+    std::string text = WaveErrorText(result);
+    if ((result == WAVE_ERROR || result == WAVE_NODRIVER) && !lastError_.empty())
+        text += " (" + lastError_ + ")";
+    return text;
+}
+
+bool SdlAudioDevice::Playing() const {
+    DeviceLock lock(device_);
+    return playing_ != nullptr;
+}
+
+uint64_t SdlAudioDevice::FramesFetched() const {
+    DeviceLock lock(device_);
+    return framesFetched_;
+}
+
+std::vector<SdlAudioDevice::Placed> SdlAudioDevice::Placements() const { return placed_; }
+
+void SdlAudioDevice::Callback(void *self, Uint8 *stream, int len) {
+    static_cast<SdlAudioDevice *>(self)->Fill(reinterpret_cast<int16_t *>(stream),
+                                              len / static_cast<int>(sizeof(int16_t)));
+}
+
+void SdlAudioDevice::Fill(int16_t *out, int frames) {
+    const uint64_t first = framesFetched_;
+    const uint64_t end = first + static_cast<uint64_t>(frames);
+    lastCallbackMs_ = SteadyMs();
+    lastCallbackFrame_ = first;
+    haveCallback_ = true;
+    std::fill(out, out + frames, int16_t{0});
+    if (playing_) {
+        const std::vector<int16_t> &samples = *playing_;
+        const uint64_t bufferEnd = playStart_ + samples.size();
+        const uint64_t from = std::max(first, playStart_);
+        const uint64_t to = std::min(end, bufferEnd);
+        if (from < to)
+            std::memcpy(out + (from - first), samples.data() + (from - playStart_), (to - from) * sizeof(int16_t));
+        if (bufferEnd <= end) {
+            playing_.reset();
+            DoneCallback done = std::move(done_);
+            done_ = nullptr;
+            if (done)
+                done();
+        }
+    }
+    framesFetched_ = end;
+}
+
+} // namespace zorv

@@ -1,0 +1,107 @@
+#include "signal/wav_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace zorv {
+
+namespace {
+
+uint16_t Le16(const uint8_t *p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t Le32(const uint8_t *p) {
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
+}
+void Put16(uint8_t *p, uint16_t v) {
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+}
+void Put32(uint8_t *p, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+bool Tag(const uint8_t *p, const char *tag) { return std::memcmp(p, tag, 4) == 0; }
+
+} // namespace
+
+WavHeaderInfo ReadWavHeader(std::span<const uint8_t, WavHeaderSize> header) {
+    const uint8_t *h = header.data();
+    WavHeaderInfo info;
+    info.Format.FormatTag = Le16(h + 20);
+    info.Format.Channels = Le16(h + 22);
+    info.Format.SamplesPerSec = Le32(h + 24);
+    info.Format.AvgBytesPerSec = Le32(h + 28);
+    info.Format.BlockAlign = Le16(h + 32);
+    info.Format.BitsPerSample = Le16(h + 34);
+    info.DataSize = Le32(h + 40);
+    return info;
+}
+
+std::string CheckWavHeader(std::span<const uint8_t, WavHeaderSize> header, uint64_t fileSize,
+                           WavHeaderInfo &info) {
+    const uint8_t *h = header.data();
+    if (fileSize < WavHeaderSize)
+        return "it is shorter than the 44 bytes of a WAV header";
+    if (!Tag(h, "RIFF") || !Tag(h + 8, "WAVE"))
+        return "it is not a RIFF/WAVE file";
+    if (!Tag(h + 12, "fmt ") || Le32(h + 16) != 16 || !Tag(h + 36, "data"))
+        return "its header is not the plain 44-byte layout (format chunk of 16 bytes, then the data)";
+    info = ReadWavHeader(header);
+    const WaveFormat &f = info.Format;
+    if (f.FormatTag != 1)
+        return "its samples are not plain PCM (format " + std::to_string(f.FormatTag) + ")";
+    if (!PlayableFormat(f))
+        return "its format cannot be played (" + std::to_string(f.Channels) + " channels, " +
+               std::to_string(f.BitsPerSample) + " bits, " + std::to_string(f.SamplesPerSec) +
+               " samples per second, block align " + std::to_string(f.BlockAlign) + ")";
+    if (info.DataSize > fileSize - WavHeaderSize)
+        return "it is shorter than its header says (" + std::to_string(info.DataSize) + " bytes of data, " +
+               std::to_string(fileSize - WavHeaderSize) + " present)";
+    if (info.DataSize > MaxWavDataSize)
+        return "it is too long to be played (" + std::to_string(info.DataSize) + " bytes of data)";
+    return {};
+}
+
+std::array<uint8_t, WavHeaderSize> MakeWavHeader(const WaveFormat &format, uint32_t dataSize) {
+    std::array<uint8_t, WavHeaderSize> h{};
+    std::memcpy(h.data(), "RIFF", 4);
+    Put32(h.data() + 4, dataSize + 36);
+    std::memcpy(h.data() + 8, "WAVE", 4);
+    std::memcpy(h.data() + 12, "fmt ", 4);
+    Put32(h.data() + 16, 16);
+    Put16(h.data() + 20, format.FormatTag);
+    Put16(h.data() + 22, format.Channels);
+    Put32(h.data() + 24, format.SamplesPerSec);
+    Put32(h.data() + 28, format.AvgBytesPerSec);
+    Put16(h.data() + 32, format.BlockAlign);
+    Put16(h.data() + 34, format.BitsPerSample);
+    std::memcpy(h.data() + 36, "data", 4);
+    Put32(h.data() + 40, dataSize);
+    return h;
+}
+
+bool WriteWavFile(const std::string &path, const WaveFormat &format, std::span<const uint8_t> data,
+                  std::string &error) {
+    if (data.size() > 0xFFFFFFFFu - 36) {
+        error = path + ": the sound is too long for a WAV file";
+        return false;
+    }
+    std::FILE *file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    const auto header = MakeWavHeader(format, static_cast<uint32_t>(data.size()));
+    bool ok = std::fwrite(header.data(), 1, header.size(), file) == header.size() &&
+              std::fwrite(data.data(), 1, data.size(), file) == data.size();
+    const int writeErrno = errno;
+    ok = (std::fclose(file) == 0) && ok;
+    if (!ok) {
+        error = path + ": " + std::strerror(writeErrno != 0 ? writeErrno : errno);
+        std::remove(path.c_str());
+    }
+    return ok;
+}
+
+} // namespace zorv

@@ -1,0 +1,286 @@
+// The wave output channel: one buffer at a time on the audio device, its end reported to the
+// window given at the open. Every state of the channel lives in the one engine state.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <mutex>
+
+#include "signal/morse.h"
+#include "signal/sdl_audio_device.h"
+#include "signal/steady_tick.h"
+#include "signal/wav_file.h"
+
+namespace zorv {
+
+namespace {
+
+struct ChannelPlatform {
+    WaveErrorReporter reporter;
+    std::unique_ptr<AudioDevice> device;
+    std::function<uint32_t()> tick;
+    WaveDoneTarget *target = nullptr; // the window given at the last open
+};
+
+ChannelPlatform &Platform() {
+    static ChannelPlatform platform;
+    return platform;
+}
+
+WaveHeader &Hdr() { return Engine().WaveHdr; }
+
+void ClearHeader() {
+    WaveHeader &h = Hdr();
+    h.Data = nullptr;
+    h.BufferLength = 0;
+    h.Flags.store(0);
+    h.Loops = 0;
+}
+
+// The device of an open channel; a call on a closed channel fails as on an invalid handle.
+AudioDevice *OpenDevice() { return Engine().WaveOut; }
+
+bool Open(WaveDoneTarget &window, const WaveFormat &format) {
+    MorseSettings &e = Engine();
+    if (e.WaveOpen)
+        e.WaveOpen = TMorse::StopAndClose();
+    AudioDevice &device = CurrentAudioDevice();
+    e.WaveResult = device.Open(format);
+    if (e.WaveResult == WAVE_OK) {
+        e.WaveOut = &device;
+        Platform().target = &window;
+    }
+    return TMorse::ReportWaveError();
+}
+
+// Prepares the header for the bytes now in PlayBuf.
+bool PrepareHeader(uint32_t length) {
+    MorseSettings &e = Engine();
+    if (TMorse::HdrFlag(WHDR_PREPARED) && !TMorse::UnprepareHdr())
+        return false;
+    ClearHeader();
+    WaveHeader &h = Hdr();
+    h.Data = e.PlayBuf.data();
+    h.BufferLength = length;
+    h.Flags.store(WHDR_DONE);
+    AudioDevice *device = OpenDevice();
+    e.WaveResult = device ? device->Prepare(std::span<const uint8_t>(h.Data, h.BufferLength)) : WAVE_INVALHANDLE;
+    if (e.WaveResult == WAVE_OK)
+        h.Flags.fetch_or(WHDR_PREPARED);
+    return TMorse::ReportWaveError();
+}
+
+} // namespace
+
+std::string WaveErrorText(int32_t result) {
+    switch (result) {
+    case WAVE_OK:
+        return "The sound output works.";
+    case WAVE_INVALHANDLE:
+        return "The sound output is not open.";
+    case WAVE_NODRIVER:
+        return "No sound output is available.";
+    case WAVE_NOMEM:
+        return "There is not enough memory for the sound.";
+    case WAVE_BADFORMAT:
+        return "The sound output cannot play this sound format.";
+    case WAVE_STILLPLAYING:
+        return "The sound is still playing.";
+    case WAVE_UNPREPARED:
+        return "The sound was not prepared for the sound output.";
+    default:
+        return "The sound output failed (error " + std::to_string(result) + ").";
+    }
+}
+
+bool PlayableFormat(const WaveFormat &f) {
+    return f.FormatTag == 1 && (f.Channels == 1 || f.Channels == 2) &&
+           (f.BitsPerSample == 8 || f.BitsPerSample == 16) && f.BlockAlign == f.Channels * f.BitsPerSample / 8 &&
+           f.SamplesPerSec >= 1000 && f.SamplesPerSec <= 1000000;
+}
+
+void SetWaveErrorReporter(WaveErrorReporter reporter) { Platform().reporter = std::move(reporter); }
+
+void ShowWaveError(const std::string &text) {
+    if (Platform().reporter)
+        Platform().reporter(text);
+    else
+        std::cerr << text << '\n';
+}
+
+void SetAudioDevice(std::unique_ptr<AudioDevice> device) {
+    MorseSettings &e = Engine();
+    e.WaveOut = nullptr;
+    e.WaveOpen = false;
+    ClearHeader();
+    Platform().device = std::move(device);
+}
+
+AudioDevice &CurrentAudioDevice() {
+    if (!Platform().device)
+        Platform().device = std::make_unique<SdlAudioDevice>();
+    return *Platform().device;
+}
+
+void ReleaseAudioDevice() { SetAudioDevice(nullptr); }
+
+void SetWaveTickSource(std::function<uint32_t()> tick) { Platform().tick = std::move(tick); }
+
+bool TMorse::OpenForTones(WaveDoneTarget &window) { return Open(window, ToneFormat); }
+
+bool TMorse::OpenForWav(WaveDoneTarget &window) {
+    const MorseSettings &e = Engine();
+    WaveFormat format = ReadWavHeader(e.WavHeader).Format;
+    // The recording keeps its own rate at speed 60 and plays faster or slower with the speed.
+    const int64_t scaled = static_cast<int64_t>(format.SamplesPerSec) * e.Speed / 60;
+    format.SamplesPerSec = static_cast<uint32_t>(std::clamp<int64_t>(scaled, 0, UINT32_MAX));
+    return Open(window, format);
+}
+
+bool TMorse::PrepareTones() {
+    MorseSettings &e = Engine();
+    const auto len = static_cast<std::size_t>(std::max(e.WaveLen, 0));
+    // The channel plays a copy, so the next rendering may start at once.
+    if (e.PatternPtr != nullptr)
+        e.PlayBuf.assign(e.PatternPtr, e.PatternPtr + std::min(len, e.PatternBuf.size()));
+    else
+        e.PlayBuf.assign(len, Silence);
+    return PrepareHeader(static_cast<uint32_t>(e.PlayBuf.size()));
+}
+
+bool TMorse::PrepareWav() {
+    const MorseSettings &e = Engine();
+    const uint32_t size = ReadWavHeader(e.WavHeader).DataSize;
+    return PrepareHeader(std::min<uint32_t>(size, static_cast<uint32_t>(e.PlayBuf.size())));
+}
+
+bool TMorse::WriteOut() {
+    MorseSettings &e = Engine();
+    AudioDevice *device = OpenDevice();
+    if (device == nullptr) {
+        e.WaveResult = WAVE_INVALHANDLE;
+        return ReportWaveError();
+    }
+    if (!HdrFlag(WHDR_PREPARED)) {
+        e.WaveResult = WAVE_UNPREPARED;
+        return ReportWaveError();
+    }
+    const uint32_t tick = Platform().tick ? Platform().tick() : SteadyTickCount();
+    WaveDoneTarget *target = Platform().target;
+    // The device clears the finished flag when it takes the buffer and sets it again at the end.
+    Hdr().Flags.fetch_and(~WHDR_DONE);
+    e.WaveResult = device->Write(tick, [target] {
+        Engine().WaveHdr.Flags.fetch_or(WHDR_DONE);
+        if (target != nullptr)
+            target->PostWaveDone();
+    });
+    if (e.WaveResult != WAVE_OK)
+        Hdr().Flags.fetch_or(WHDR_DONE);
+    return ReportWaveError();
+}
+
+bool TMorse::UnprepareHdr() {
+    MorseSettings &e = Engine();
+    if (!HdrFlag(WHDR_PREPARED))
+        return false;
+    AudioDevice *device = OpenDevice();
+    if (!HdrFlag(WHDR_DONE))
+        e.WaveResult = WAVE_STILLPLAYING;
+    else
+        e.WaveResult = device ? device->Unprepare() : WAVE_INVALHANDLE;
+    if (e.WaveResult == WAVE_OK)
+        Hdr().Flags.fetch_and(~WHDR_PREPARED);
+    return ReportWaveError();
+}
+
+bool TMorse::ResetOut() {
+    MorseSettings &e = Engine();
+    if (!HdrFlag(WHDR_PREPARED) || HdrFlag(WHDR_DONE))
+        return true;
+    AudioDevice *device = OpenDevice();
+    e.WaveResult = device ? device->Reset() : WAVE_INVALHANDLE;
+    if (e.WaveResult == WAVE_OK) {
+        // The device has given the buffer back; its end, if already on its way, is not delivered.
+        Hdr().Flags.fetch_or(WHDR_DONE);
+        if (Platform().target != nullptr)
+            Platform().target->DropPendingWaveDone();
+    }
+    return ReportWaveError();
+}
+
+bool TMorse::StopAndClose() {
+    MorseSettings &e = Engine();
+    // A header that was never prepared (an open followed by a failed prepare) does not keep the
+    // device open: it is closed all the same.
+    const bool stopped = ResetOut() && (!HdrFlag(WHDR_PREPARED) || UnprepareHdr());
+    if (stopped && e.WaveOpen) {
+        AudioDevice *device = OpenDevice();
+        e.WaveResult = device ? device->Close() : WAVE_OK;
+        if (e.WaveResult == WAVE_OK) {
+            e.WaveOpen = false;
+            e.WaveOut = nullptr;
+        }
+        ReportWaveError();
+        std::vector<uint8_t>().swap(e.PlayBuf);
+        Hdr().Data = nullptr;
+    }
+    return e.WaveOpen;
+}
+
+bool TMorse::ReportWaveError() {
+    const MorseSettings &e = Engine();
+    if (e.WaveResult == WAVE_OK)
+        return true;
+    AudioDevice *device = e.WaveOut != nullptr ? e.WaveOut : Platform().device.get();
+    std::string text = device ? device->ErrorText(e.WaveResult) : WaveErrorText(e.WaveResult);
+    if (text.size() > 128)
+        text.resize(128);
+    ShowWaveError(text);
+    return false;
+}
+
+bool TMorse::HdrFlag(uint32_t mask) { return (Hdr().Flags.load() & mask) == mask; }
+
+bool TMorse::LoadWav(const std::string &fileName) {
+    MorseSettings &e = Engine();
+    // Read-only: an installed recording that the user cannot write must still play.
+    std::FILE *file = std::fopen(fileName.c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    struct FileCloser {
+        std::FILE *f;
+        ~FileCloser() { std::fclose(f); }
+    } closer{file};
+    struct stat st {};
+    if (fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode))
+        return false; // a folder or a device of that name is no recording: skipped like a missing one
+    const auto fileSize = static_cast<uint64_t>(st.st_size);
+    const std::string what = "The sound file \"" + fileName + "\" cannot be played: ";
+
+    std::array<uint8_t, WavHeaderSize> header{};
+    const std::size_t got = std::fread(header.data(), 1, header.size(), file);
+    if (got != header.size() && std::ferror(file)) {
+        ShowWaveError(what + std::strerror(errno) + ".");
+        return false;
+    }
+    WavHeaderInfo info;
+    const std::string refusal = CheckWavHeader(header, got == header.size() ? fileSize : got, info);
+    if (!refusal.empty()) {
+        ShowWaveError(what + refusal + ".");
+        return false;
+    }
+    std::vector<uint8_t> data(info.DataSize);
+    if (std::fread(data.data(), 1, data.size(), file) != data.size()) {
+        ShowWaveError(what + (std::ferror(file) ? std::strerror(errno) : "the file ended early") + ".");
+        return false;
+    }
+    e.WavHeader = header;
+    e.WaveLen = static_cast<int32_t>(info.DataSize);
+    e.PlayBuf = std::move(data);
+    return true;
+}
+
+} // namespace zorv

@@ -1,0 +1,241 @@
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "channel_fixture.h"
+#include "temp_dir.h"
+
+namespace zorv {
+namespace {
+
+using test::ChannelTest;
+using test::TempDir;
+using test::WavBytes;
+
+TEST_F(ChannelTest, ARenderedPatternGoesThroughEveryState) {
+    MorseSettings &e = Engine();
+    SetWaveTickSource([] { return 4321u; });
+    e.WaveOpen = TMorse::OpenForTones(target_);
+    ASSERT_TRUE(e.WaveOpen);
+    EXPECT_TRUE(device_->IsOpen());
+    EXPECT_EQ(device_->Format().SamplesPerSec, 11025u);
+    EXPECT_EQ(device_->Format().BitsPerSample, 8);
+
+    MakePattern("...-");
+    ASSERT_TRUE(TMorse::PrepareTones());
+    // A prepared header that was never written counts as finished.
+    EXPECT_TRUE(TMorse::HdrFlag(WHDR_PREPARED | WHDR_DONE));
+    EXPECT_EQ(e.WaveHdr.BufferLength, 11020u);
+    const std::vector<uint8_t> rendered(e.PatternBuf.begin(), e.PatternBuf.begin() + 11020);
+
+    MakePattern("--"); // the channel plays its copy
+    ASSERT_TRUE(TMorse::WriteOut());
+    EXPECT_TRUE(TMorse::HdrFlag(WHDR_PREPARED));
+    EXPECT_FALSE(TMorse::HdrFlag(WHDR_DONE));
+    ASSERT_EQ(device_->History().size(), 1u);
+    EXPECT_EQ(device_->History()[0].Data, rendered);
+    EXPECT_EQ(device_->History()[0].StartTick, 4321u);
+    EXPECT_EQ(target_.posts, 0);
+
+    device_->FinishPlaying();
+    EXPECT_TRUE(TMorse::HdrFlag(WHDR_DONE));
+    EXPECT_EQ(target_.posts, 1);
+
+    e.WaveOpen = TMorse::StopAndClose();
+    EXPECT_FALSE(e.WaveOpen);
+    EXPECT_FALSE(device_->IsOpen());
+    EXPECT_FALSE(TMorse::HdrFlag(WHDR_PREPARED));
+    EXPECT_TRUE(e.PlayBuf.empty());
+    EXPECT_EQ(target_.drops, 0);
+    EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(ChannelTest, ClosingWhileASoundPlaysResetsAndFrees) {
+    ASSERT_TRUE(PlayTones("-.-"));
+    MorseSettings &e = Engine();
+    e.WaveOpen = TMorse::StopAndClose();
+    EXPECT_FALSE(e.WaveOpen);
+    EXPECT_TRUE(device_->History()[0].Cut);
+    EXPECT_FALSE(device_->Playing());
+    EXPECT_FALSE(device_->IsOpen());
+    EXPECT_FALSE(TMorse::HdrFlag(WHDR_PREPARED));
+    EXPECT_TRUE(e.PlayBuf.empty());
+    // The cut-off buffer's end does not arrive any more.
+    EXPECT_EQ(target_.posts, 0);
+    EXPECT_EQ(target_.drops, 1);
+    EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(ChannelTest, OpeningWhileStillOpenClosesFirst) {
+    device_->FailNext(MemoryAudioDevice::Call::Write, WAVE_NOMEM);
+    EXPECT_FALSE(PlayTones("."));
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0], WaveErrorText(WAVE_NOMEM));
+    // A failed write leaves the header finished and prepared, and no end will come.
+    EXPECT_TRUE(TMorse::HdrFlag(WHDR_DONE | WHDR_PREPARED));
+    EXPECT_TRUE(Engine().WaveOpen);
+    EXPECT_TRUE(PlayTones("."));
+    EXPECT_EQ(device_->OpenCount(), 2);
+    EXPECT_EQ(device_->History().size(), 1u);
+}
+
+TEST_F(ChannelTest, AFailedOpenIsReportedAndNothingIsOpen) {
+    device_->FailNext(MemoryAudioDevice::Call::Open, WAVE_NODRIVER);
+    EXPECT_FALSE(PlayTones("."));
+    EXPECT_FALSE(Engine().WaveOpen);
+    EXPECT_EQ(Engine().WaveResult, WAVE_NODRIVER);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0], WaveErrorText(WAVE_NODRIVER));
+    EXPECT_FALSE(TMorse::WriteOut()); // nothing to write on a closed channel
+}
+
+TEST_F(ChannelTest, AFailedPrepareStillLetsTheChannelClose) {
+    device_->FailNext(MemoryAudioDevice::Call::Prepare, WAVE_NOMEM);
+    EXPECT_FALSE(PlayTones("."));
+    EXPECT_FALSE(TMorse::HdrFlag(WHDR_PREPARED));
+    Engine().WaveOpen = TMorse::StopAndClose();
+    EXPECT_FALSE(Engine().WaveOpen);
+    EXPECT_FALSE(device_->IsOpen());
+}
+
+TEST_F(ChannelTest, HeaderOperationsOnAnIdleChannel) {
+    EXPECT_FALSE(TMorse::UnprepareHdr()); // not prepared: nothing to do, and no message
+    EXPECT_TRUE(TMorse::ResetOut());
+    EXPECT_TRUE(TMorse::HdrFlag(0));
+    EXPECT_FALSE(TMorse::HdrFlag(WHDR_DONE));
+    EXPECT_FALSE(TMorse::StopAndClose());
+    EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(ChannelTest, UnpreparingAPlayingBufferFails) {
+    ASSERT_TRUE(PlayTones("."));
+    EXPECT_FALSE(TMorse::UnprepareHdr());
+    EXPECT_EQ(Engine().WaveResult, WAVE_STILLPLAYING);
+    EXPECT_EQ(messages_.size(), 1u);
+    EXPECT_TRUE(device_->Playing());
+}
+
+TEST_F(ChannelTest, ReportWaveErrorShowsTheTextOnlyForAFailure) {
+    Engine().WaveResult = 0;
+    EXPECT_TRUE(TMorse::ReportWaveError());
+    EXPECT_TRUE(messages_.empty());
+    Engine().WaveResult = 4711;
+    EXPECT_FALSE(TMorse::ReportWaveError());
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_NE(messages_[0].find("4711"), std::string::npos);
+    EXPECT_LE(messages_[0].size(), 128u);
+}
+
+class WavTest : public ChannelTest {
+  protected:
+    std::string Path(const std::string &name) const { return (dir_ / name).string(); }
+    TempDir dir_;
+};
+
+TEST_F(WavTest, ARecordingPlaysAtARateScaledByTheSpeed) {
+    WaveFormat format; // 8-bit mono 11025
+    const std::string data(3000, '\x90');
+    dir_.write("a.wav", WavBytes(format, data));
+    MorseSettings &e = Engine();
+    for (const auto &[speed, rate] : {std::pair{30, 5512u}, std::pair{60, 11025u}, std::pair{200, 36750u}}) {
+        e.Speed = speed;
+        e.WaveOpen = TMorse::StopAndClose();
+        ASSERT_TRUE(TMorse::LoadWav(Path("a.wav")));
+        EXPECT_EQ(e.WaveLen, 3000);
+        e.WaveOpen = TMorse::OpenForWav(target_);
+        ASSERT_TRUE(e.WaveOpen);
+        EXPECT_EQ(device_->Format().SamplesPerSec, rate) << "speed " << speed;
+        EXPECT_EQ(device_->Format().AvgBytesPerSec, 11025u) << "passed as stored";
+        ASSERT_TRUE(TMorse::PrepareWav());
+        ASSERT_TRUE(TMorse::WriteOut());
+        EXPECT_EQ(device_->History().back().Data, std::vector<uint8_t>(data.begin(), data.end()));
+        device_->FinishPlaying();
+    }
+    EXPECT_EQ(target_.posts, 3);
+    EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(WavTest, AStereoSixteenBitRecordingKeepsItsFormat) {
+    WaveFormat format{1, 2, 22050, 88200, 4, 16};
+    dir_.write("b.wav", WavBytes(format, std::string(400, '\x01')));
+    ASSERT_TRUE(TMorse::LoadWav(Path("b.wav")));
+    Engine().Speed = 120;
+    ASSERT_TRUE(TMorse::OpenForWav(target_));
+    EXPECT_EQ(device_->Format().Channels, 2);
+    EXPECT_EQ(device_->Format().BitsPerSample, 16);
+    EXPECT_EQ(device_->Format().BlockAlign, 4);
+    EXPECT_EQ(device_->Format().SamplesPerSec, 44100u);
+}
+
+TEST_F(WavTest, AMissingRecordingIsSkippedSilently) {
+    EXPECT_FALSE(TMorse::LoadWav(Path("none.wav")));
+    std::filesystem::create_directory(dir_ / "dir.wav");
+    EXPECT_FALSE(TMorse::LoadWav(Path("dir.wav")));
+    EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(WavTest, AReadOnlyRecordingStillPlays) {
+    dir_.write("r.wav", WavBytes(WaveFormat{}, "abc"));
+    ASSERT_EQ(chmod(Path("r.wav").c_str(), 0444), 0);
+    EXPECT_TRUE(TMorse::LoadWav(Path("r.wav")));
+    EXPECT_EQ(Engine().WaveLen, 3);
+}
+
+struct Damage {
+    const char *name;
+    int offset;       // where the header is changed (-1: the file is cut)
+    std::string with; // the bytes written there, or the length the file is cut to
+    const char *reason;
+};
+
+class DamagedWav : public WavTest, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(DamagedWav, IsRefusedWithAMessageAndChangesNothing) {
+    const Damage d = GetParam();
+    std::string bytes = WavBytes(WaveFormat{}, std::string(100, '\x80'));
+    if (d.offset < 0)
+        bytes.resize(std::stoul(d.with));
+    else
+        bytes.replace(static_cast<std::size_t>(d.offset), d.with.size(), d.with);
+    dir_.write("d.wav", bytes);
+    MorseSettings &e = Engine();
+    MakePattern(".");
+    const int32_t waveLen = e.WaveLen;
+    const auto header = e.WavHeader;
+
+    EXPECT_FALSE(TMorse::LoadWav(Path("d.wav")));
+    ASSERT_EQ(messages_.size(), 1u) << d.name;
+    EXPECT_NE(messages_[0].find("d.wav"), std::string::npos) << messages_[0];
+    EXPECT_NE(messages_[0].find(d.reason), std::string::npos) << messages_[0];
+    EXPECT_EQ(e.WaveLen, waveLen);
+    EXPECT_EQ(e.WavHeader, header);
+}
+
+std::string Le32(uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DamagedWav,
+    ::testing::Values(Damage{"empty", -1, "0", "shorter than the 44 bytes"},
+                      Damage{"cut header", -1, "30", "shorter than the 44 bytes"},
+                      Damage{"not riff", 0, "RIFX", "not a RIFF/WAVE"}, Damage{"not wave", 8, "AVI ", "not a RIFF/WAVE"},
+                      Damage{"long fmt chunk", 16, Le32(18), "44-byte layout"},
+                      Damage{"no data chunk", 36, "LIST", "44-byte layout"},
+                      Damage{"float samples", 20, std::string("\x03\x00", 2), "not plain PCM"},
+                      Damage{"24 bits", 34, std::string("\x18\x00", 2), "cannot be played"},
+                      Damage{"three channels", 22, std::string("\x03\x00", 2), "cannot be played"},
+                      Damage{"block align", 32, std::string("\x02\x00", 2), "cannot be played"},
+                      Damage{"rate zero", 24, Le32(0), "cannot be played"},
+                      Damage{"data cut short", -1, "100", "shorter than its header says"},
+                      // a size no file holds: refused before anything is allocated for it
+                      Damage{"huge data size", 40, Le32(0xFFFFFFF0u), "shorter than its header says"}),
+    [](const auto &info) {
+        std::string name = info.param.name;
+        for (char &c : name)
+            if (c == ' ')
+                c = '_';
+        return name;
+    });
+
+} // namespace
+} // namespace zorv
