@@ -1,0 +1,47 @@
+#pragma once
+// The random source of the drill orders: uniform draws, reseeded from the clock so that every run
+// draws a new order. Tests and the windows' tests inject a seeded source instead of the clock one.
+#include <chrono>
+#include <cstdint>
+#include <random>
+
+namespace zorv {
+
+class RandomSource {
+  public:
+    virtual ~RandomSource() = default;
+    // An integer 0..m-1, every value equally likely; 0 when m < 1.
+    virtual int Random(int m) = 0;
+    virtual void Reseed() = 0;
+};
+
+// Milliseconds since midnight (UTC) of `now`: ((hour * 60 + minute) * 60 + second) * 1000 + millisecond.
+uint32_t MillisecondsSinceMidnight(std::chrono::system_clock::time_point now);
+
+// The program's source: reseeding takes the current time of day in milliseconds.
+class ClockRandomSource final : public RandomSource {
+  public:
+    ClockRandomSource();
+    int Random(int m) override;
+    void Reseed() override;
+
+  private:
+    std::mt19937 engine_;
+};
+
+// A reproducible source: the n-th reseed seeds the generator with base seed + n, so a run with a
+// given seed always draws the same orders, and successive reseeds still change the stream.
+class SeededRandomSource final : public RandomSource {
+  public:
+    explicit SeededRandomSource(uint32_t seed);
+    int Random(int m) override;
+    void Reseed() override;
+    int ReseedCount() const { return reseeds_; }
+
+  private:
+    uint32_t seed_;
+    int reseeds_ = 0;
+    std::mt19937 engine_;
+};
+
+} // namespace zorv
