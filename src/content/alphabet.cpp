@@ -2,7 +2,9 @@
 
 namespace zorv {
 
-char32_t FoldCapitalAtoZ(char32_t c) { return (c >= U'A' && c <= U'Z') ? c + 0x20 : c; }
+char32_t FoldCapitalAtoZ(char32_t c) {
+    return (c >= U'A' && c <= U'Z') ? c + 0x20 : c;
+}
 
 AlphabetTables BuildAlphabet(const std::vector<Text> &lines, std::vector<std::string> *warnings,
                              const std::string &fileName) {
@@ -27,11 +29,13 @@ AlphabetTables BuildAlphabet(const std::vector<Text> &lines, std::vector<std::st
         t.MorseCodes[t.Alphabet.size()] = Cut(line.substr(1), content::CodeCapacity);
     }
     if (tooMany && warnings)
-        warnings->push_back(fileName + " holds more than 32 letters; the letters after the 32nd are left out.");
+        warnings->push_back(fileName +
+                            " holds more than 32 letters; the letters after the 32nd are left out.");
 
     t.Alphabet = Cut(t.Alphabet + content::Digits + content::Signs, content::AlphabetCapacity);
     int p = Pos(U'1', t.Alphabet);
-    for (std::size_t i = 0; p > 0 && i < content::DigitCodes.size() && p + i <= content::AlphabetCapacity; ++i)
+    for (std::size_t i = 0; p > 0 && i < content::DigitCodes.size() && p + i <= content::AlphabetCapacity;
+         ++i)
         t.MorseCodes[p + i] = content::DigitCodes[i];
     int q = Pos(U'.', t.Alphabet);
     for (std::size_t i = 0; q > 0 && i < content::SignCodes.size() && q + i <= content::AlphabetCapacity; ++i)
@@ -64,6 +68,8 @@ Text CodeOf(char32_t c, const Text &alphabet, const CodeTable &codes) {
     return p > 0 ? codes[p] : Text{};
 }
 
-Text CodeOf(char32_t c, const AlphabetTables &tables) { return CodeOf(c, tables.Alphabet, tables.MorseCodes); }
+Text CodeOf(char32_t c, const AlphabetTables &tables) {
+    return CodeOf(c, tables.Alphabet, tables.MorseCodes);
+}
 
 } // namespace zorv

@@ -42,7 +42,9 @@ Text FoldName(std::string_view name) {
     return t;
 }
 
-std::string ErrorText(int err) { return std::strerror(err != 0 ? err : EIO); }
+std::string ErrorText(int err) {
+    return std::strerror(err != 0 ? err : EIO);
+}
 
 } // namespace
 
@@ -57,7 +59,9 @@ bool IsBareName(std::string_view name) {
     return true;
 }
 
-bool NamesMatch(std::string_view a, std::string_view b) { return FoldName(a) == FoldName(b); }
+bool NamesMatch(std::string_view a, std::string_view b) {
+    return FoldName(a) == FoldName(b);
+}
 
 std::vector<std::string> SplitLines(std::string_view bytes) {
     std::vector<std::string> lines;

@@ -31,7 +31,8 @@ CourseOrderLoad LoadCourseOrder(const ContentFolder &folder, int keyboardNo, std
         return result;
     }
     if (file.status == ReadStatus::Missing) {
-        std::string written = folder.WriteFile(OrderFileName, Utf8Encode(content::DefaultCourseOrder) + "\r\n");
+        std::string written =
+            folder.WriteFile(OrderFileName, Utf8Encode(content::DefaultCourseOrder) + "\r\n");
         // The built-in order needs no file, so a content folder that cannot be written to
         // (an installed, read-only one) still gives a working course.
         if (!written.empty())

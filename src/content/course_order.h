@@ -29,12 +29,12 @@ inline constexpr const char *OrderFileName = "LD.dat";
 struct CourseOrderLoad {
     Text CourseOrder;
     std::string AlphabetFileName;
-    AlphabetTables tables;      // the new tables, or `previous` when the alphabet file is missing
+    AlphabetTables tables; // the new tables, or `previous` when the alphabet file is missing
     bool alphabetLoaded = false;
     bool orderFileCreated = false;
-    std::string message;        // "Rus.txt is not found!", to be shown; empty when none
+    std::string message; // "Rus.txt is not found!", to be shown; empty when none
     std::vector<std::string> warnings;
-    std::string error;          // input/output error text; empty on success
+    std::string error; // input/output error text; empty on success
     bool ok() const { return error.empty(); }
 };
 

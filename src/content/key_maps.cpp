@@ -30,6 +30,7 @@ enum : uint16_t {
     OEM_102 = 226,
 };
 
+// clang-format off
 constexpr KeyDef Us[] = {
     {49, OEM_3, U'`', U'~', false},    {10, '1', U'1', U'!', false},       {11, '2', U'2', U'@', false},
     {12, '3', U'3', U'#', false},      {13, '4', U'4', U'$', false},       {14, '5', U'5', U'%', false},
@@ -117,6 +118,8 @@ constexpr KeyDef Common[] = {
     {106, 111, U'/', U'/', false},
 };
 
+// clang-format on
+
 // The keypad's digit keys: with NumLock (and without Shift) digits, else the cursor keys.
 struct KeypadDef {
     uint8_t keycode;
@@ -158,7 +161,9 @@ char32_t LowerLetter(char32_t c) {
 
 } // namespace
 
-bool HasKeyMap(std::string_view layoutId) { return !MapOf(layoutId).empty(); }
+bool HasKeyMap(std::string_view layoutId) {
+    return !MapOf(layoutId).empty();
+}
 
 std::optional<TranslatedKey> TranslateKey(std::string_view layoutId, uint32_t keycode, KeyModifiers mods) {
     auto map = MapOf(layoutId);

@@ -77,7 +77,8 @@ class OwnKeyboardLayouts : public KeyboardLayouts {
     explicit OwnKeyboardLayouts(std::string initial = "00000409") : active_(std::move(initial)) {}
     std::string ActiveLayoutName() const override { return active_; }
     bool LoadAndActivate(const std::string &layoutId) override;
-    TranslatedKey Resolve(uint32_t keycode, KeyModifiers mods, char32_t delivered, const Text &rowChars) const {
+    TranslatedKey Resolve(uint32_t keycode, KeyModifiers mods, char32_t delivered,
+                          const Text &rowChars) const {
         return ResolveKey(active_, keycode, mods, delivered, rowChars);
     }
 

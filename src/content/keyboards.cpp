@@ -4,6 +4,7 @@
 
 namespace zorv {
 
+// clang-format off
 const std::array<KeyboardInfo, 4> KeyboardTable = {{
     {1, "English", "International", 601, 0x09, 0, CodePage::Windows1252, 24, "Eng.txt",
      {U"", U"1234567890", U"qwertyuiop", U"asdfghjkl", U"zxcvbnm"}, false},
@@ -14,6 +15,7 @@ const std::array<KeyboardInfo, 4> KeyboardTable = {{
     {4, "Turkish", "Turkian", 604, 0x1F, 162, CodePage::Windows1254, 9, "Tur.txt",
      {U"", U"1234567890", U"qwertyu\u0131op\u011F", U"asdfghjkl\u015Fi", U"zxcvbnm\u00F6\u00E7"}, true},
 }};
+// clang-format on
 
 const KeyboardInfo &KeyboardOf(int keyboardNo) {
     if (keyboardNo < 1 || keyboardNo > 4)
@@ -44,11 +46,17 @@ std::string FormatLayoutId(uint32_t value) {
     return buffer;
 }
 
-std::string WantedLayoutIdOf(int keyboardNo) { return FormatLayoutId(KeyboardOf(keyboardNo).languageNumber + 0x0400); }
+std::string WantedLayoutIdOf(int keyboardNo) {
+    return FormatLayoutId(KeyboardOf(keyboardNo).languageNumber + 0x0400);
+}
 
-Text JoinKeyRows(const std::array<Text, 5> &rows) { return rows[1] + rows[2] + rows[3] + rows[4]; }
+Text JoinKeyRows(const std::array<Text, 5> &rows) {
+    return rows[1] + rows[2] + rows[3] + rows[4];
+}
 
-Text KeyboardCharsOf(const std::array<Text, 5> &rows) { return JoinKeyRows(rows) + content::Signs; }
+Text KeyboardCharsOf(const std::array<Text, 5> &rows) {
+    return JoinKeyRows(rows) + content::Signs;
+}
 
 namespace {
 
@@ -101,7 +109,8 @@ KeyLayout LayOutKeys(const std::array<Text, 5> &rows, int keyRowsLeft, int keyWi
     KeyLayout layout; // every key hidden
     const int w = keyWidth;
     const int h = keyHeight;
-    const int starts[5] = {0, keyRowsLeft, keyRowsLeft + w / 2, keyRowsLeft + w / 2 + w / 3, keyRowsLeft + w + w / 3};
+    const int starts[5] = {0, keyRowsLeft, keyRowsLeft + w / 2, keyRowsLeft + w / 2 + w / 3,
+                           keyRowsLeft + w + w / 3};
     int before = 0;
     int lastRow2Index = -1;
     for (int r = 1; r <= 4; ++r) {

@@ -28,17 +28,17 @@ namespace zorv {
 inline constexpr int KeyButtonCount = 50;
 
 struct KeyboardInfo {
-    int number;                 // KeyboardNo
-    const char *menuItem;       // "English", "German", "Russish", "Turkish"
-    const char *caption;        // "International", "Deutsch", "Russian", "Turkian"
-    int tag;                    // 601..604
-    uint32_t languageNumber;    // 0x09, 0x07, 0x19, 0x1F
-    int charSet;                // Windows font character set: 0, 0, 204, 162
+    int number;              // KeyboardNo
+    const char *menuItem;    // "English", "German", "Russish", "Turkish"
+    const char *caption;     // "International", "Deutsch", "Russian", "Turkian"
+    int tag;                 // 601..604
+    uint32_t languageNumber; // 0x09, 0x07, 0x19, 0x1F
+    int charSet;             // Windows font character set: 0, 0, 204, 162
     CodePage codePage;
-    int keyRowsLeft;            // 24 international, 9 the others
-    const char *alphabetFile;   // "Eng.txt", "Deu.txt", "Rus.txt", "Tur.txt"
+    int keyRowsLeft;                         // 24 international, 9 the others
+    const char *alphabetFile;                // "Eng.txt", "Deu.txt", "Rus.txt", "Tur.txt"
     std::array<const char32_t *, 5> keyRows; // 1..4
-    bool hiddenInMenu;          // Turkish
+    bool hiddenInMenu;                       // Turkish
 };
 
 extern const std::array<KeyboardInfo, 4> KeyboardTable;
@@ -59,10 +59,10 @@ Text KeyboardCharsOf(const std::array<Text, 5> &rows);
 struct KeyPlacement {
     bool visible = false;
     int x = 0, y = 0;
-    Text caption;           // empty for "@" and "§", which show pictures
-    std::string picture;    // "KA.bmp" or "SK.bmp" (normal and disabled side by side); else none
-    int fontSize = 0;       // 12 for the picture keys; 0 keeps KeyPanel's font
-    bool signKey = false;   // one of the eight sign keys
+    Text caption;         // empty for "@" and "§", which show pictures
+    std::string picture;  // "KA.bmp" or "SK.bmp" (normal and disabled side by side); else none
+    int fontSize = 0;     // 12 for the picture keys; 0 keeps KeyPanel's font
+    bool signKey = false; // one of the eight sign keys
 };
 
 struct KeyLayout {
@@ -76,9 +76,9 @@ struct KeyLayout {
 KeyLayout LayOutKeys(const std::array<Text, 5> &rows, int keyRowsLeft, int keyWidth = 30, int keyHeight = 30);
 
 struct KeyAssignment {
-    int Tag = 0;  // course position of the key's character, 0 when it is not taught
-    Text Char;    // the character, empty when Tag is 0
-    Text Code;    // its Morse code, empty when Tag is 0
+    int Tag = 0; // course position of the key's character, 0 when it is not taught
+    Text Char;   // the character, empty when Tag is 0
+    Text Code;   // its Morse code, empty when Tag is 0
 };
 
 std::array<KeyAssignment, KeyButtonCount> AssignKeys(const Text &keyboardChars, const Text &charOrder,

@@ -58,11 +58,11 @@ TEST_P(CodePageTables, EveryByteSurvivesADecodeEncodeRoundTrip) {
     EXPECT_EQ(Encode(decoded, GetParam().page), all);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, CodePageTables,
-                         ::testing::Values(PageCase{CodePage::Windows1252, "CP1252", {0x81, 0x8D, 0x8F, 0x90, 0x9D}},
-                                           PageCase{CodePage::Windows1251, "CP1251", {0x98}},
-                                           PageCase{CodePage::Windows1254, "CP1254",
-                                                    {0x81, 0x8D, 0x8E, 0x8F, 0x90, 0x9D, 0x9E}}));
+INSTANTIATE_TEST_SUITE_P(
+    All, CodePageTables,
+    ::testing::Values(PageCase{CodePage::Windows1252, "CP1252", {0x81, 0x8D, 0x8F, 0x90, 0x9D}},
+                      PageCase{CodePage::Windows1251, "CP1251", {0x98}},
+                      PageCase{CodePage::Windows1254, "CP1254", {0x81, 0x8D, 0x8E, 0x8F, 0x90, 0x9D, 0x9E}}));
 
 TEST(CodePage, KeyboardsUseTheirCodePages) {
     EXPECT_EQ(CodePageOfKeyboard(1), CodePage::Windows1252);
@@ -72,9 +72,10 @@ TEST(CodePage, KeyboardsUseTheirCodePages) {
 }
 
 TEST(CodePage, TheLettersOfEachKeyboardHaveTheirBytes) {
-    EXPECT_EQ(Encode(U"йцукенгшщзхфывапролджэячсмитьбюё", CodePage::Windows1251),
-              "\xE9\xF6\xF3\xEA\xE5\xED\xE3\xF8\xF9\xE7\xF5\xF4\xFB\xE2\xE0\xEF\xF0\xEE\xEB\xE4\xE6\xFD\xFF\xF7"
-              "\xF1\xEC\xE8\xF2\xFC\xE1\xFE\xB8");
+    EXPECT_EQ(
+        Encode(U"йцукенгшщзхфывапролджэячсмитьбюё", CodePage::Windows1251),
+        "\xE9\xF6\xF3\xEA\xE5\xED\xE3\xF8\xF9\xE7\xF5\xF4\xFB\xE2\xE0\xEF\xF0\xEE\xEB\xE4\xE6\xFD\xFF\xF7"
+        "\xF1\xEC\xE8\xF2\xFC\xE1\xFE\xB8");
     EXPECT_EQ(Encode(U"ığşçöüİĞŞ", CodePage::Windows1254), "\xFD\xF0\xFE\xE7\xF6\xFC\xDD\xD0\xDE");
     EXPECT_EQ(Encode(U"äöüß\u00A7", CodePage::Windows1252), "\xE4\xF6\xFC\xDF\xA7");
     // The sign "§" is byte 0xA7 in all three.
@@ -92,9 +93,11 @@ TEST(Utf8, RoundTripsAndReplacesMalformedBytes) {
     Text text = U"aé§й€𝄞";
     EXPECT_EQ(Utf8Decode(Utf8Encode(text)), text);
     EXPECT_EQ(Utf8Encode(U"щ"), "\xD1\x89");
-    EXPECT_EQ(Utf8Decode("a\xFF" "b"), U"a\uFFFDb");
-    EXPECT_EQ(Utf8Decode("\xD1"), U"\uFFFD");          // cut short
-    EXPECT_EQ(Utf8Decode("\xC0\xAF"), U"\uFFFD\uFFFD"); // overlong "/"
+    EXPECT_EQ(Utf8Decode("a\xFF"
+                         "b"),
+              U"a\uFFFDb");
+    EXPECT_EQ(Utf8Decode("\xD1"), U"\uFFFD");                     // cut short
+    EXPECT_EQ(Utf8Decode("\xC0\xAF"), U"\uFFFD\uFFFD");           // overlong "/"
     EXPECT_EQ(Utf8Decode("\xED\xA0\x80"), U"\uFFFD\uFFFD\uFFFD"); // surrogate
 }
 

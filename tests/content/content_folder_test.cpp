@@ -113,7 +113,8 @@ TEST(ContentFolder, IsFoundBesideTheExecutableThenInShare) {
     std::filesystem::create_directories(dir / "bin");
     EXPECT_FALSE(LocateContentFolder(dir / "bin"));
     std::filesystem::create_directories(dir / "share" / "zorv-mtr");
-    EXPECT_EQ(LocateContentFolder(dir / "bin"), std::filesystem::weakly_canonical(dir / "share" / "zorv-mtr"));
+    EXPECT_EQ(LocateContentFolder(dir / "bin"),
+              std::filesystem::weakly_canonical(dir / "share" / "zorv-mtr"));
     std::filesystem::create_directories(dir / "bin" / "data");
     EXPECT_EQ(LocateContentFolder(dir / "bin"), std::filesystem::weakly_canonical(dir / "bin" / "data"));
 }
@@ -124,11 +125,24 @@ TEST(RecordingName, IsTheShownTextWithSubstitutesForCharactersThatCannotNameAFil
         const char *name;
     };
     const Case cases[] = {
-        {U"a", "a.wav"},         {U"щ", "щ.wav"},          {U"ı", "ı.wav"},      {U"1", "1.wav"},
-        {U",", ",.wav"},         {U"+", "+.wav"},          {U"=", "=.wav"},      {U".", "dot.wav"},
-        {U"/", "slash.wav"},     {U"\\", "backslash.wav"}, {U"?", "question.wav"}, {U"@", "ka.wav"},
-        {U"\u00A7", "sk.wav"},   {U"ka", "ka.wav"},        {U"sk", "sk.wav"},    {U"", ""},
-        {U"\n", ""},             {U"../a", ""},
+        {U"a", "a.wav"},
+        {U"щ", "щ.wav"},
+        {U"ı", "ı.wav"},
+        {U"1", "1.wav"},
+        {U",", ",.wav"},
+        {U"+", "+.wav"},
+        {U"=", "=.wav"},
+        {U".", "dot.wav"},
+        {U"/", "slash.wav"},
+        {U"\\", "backslash.wav"},
+        {U"?", "question.wav"},
+        {U"@", "ka.wav"},
+        {U"\u00A7", "sk.wav"},
+        {U"ka", "ka.wav"},
+        {U"sk", "sk.wav"},
+        {U"", ""},
+        {U"\n", ""},
+        {U"../a", ""},
     };
     for (const Case &c : cases)
         EXPECT_EQ(RecordingFileName(c.shown), c.name) << c.name;

@@ -145,11 +145,9 @@ TEST(CourseOrderFilter, DropsWhatTheAlphabetLacksAndKeepsTheRestInOrder) {
         Text order, alphabet, expected;
     };
     const Case cases[] = {
-        {U"tmoe", U"mte", U"tme"},
-        {U"txmxe", U"tme", U"tme"},    // a missing character loses both occurrences
-        {U"tmte", U"tme", U"tme"},     // a repeated taught letter keeps its first place
-        {U"abc12", U"", U""},
-        {U"", U"abc", U""},
+        {U"tmoe", U"mte", U"tme"}, {U"txmxe", U"tme", U"tme"}, // a missing character loses both occurrences
+        {U"tmte", U"tme", U"tme"}, // a repeated taught letter keeps its first place
+        {U"abc12", U"", U""},      {U"", U"abc", U""},
     };
     for (const Case &c : cases)
         EXPECT_EQ(FilterCourseOrder(c.order, c.alphabet), c.expected);

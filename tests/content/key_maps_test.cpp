@@ -22,11 +22,11 @@ char32_t CharOf(const char *layout, uint32_t keycode, KeyModifiers mods = {}) {
 TEST(KeyMaps, TheKeysOfTheUsRowsGiveTheRussianLetters) {
     // Physical keys Q W E R T Y U I O P [, A..L ; ', Z..M , . in X keycodes.
     const std::pair<uint32_t, char32_t> keys[] = {
-        {24, U'й'}, {25, U'ц'}, {26, U'у'}, {27, U'к'}, {28, U'е'}, {29, U'н'}, {30, U'г'}, {31, U'ш'},
-        {32, U'щ'}, {33, U'з'}, {34, U'х'}, {38, U'ф'}, {39, U'ы'}, {40, U'в'}, {41, U'а'}, {42, U'п'},
-        {43, U'р'}, {44, U'о'}, {45, U'л'}, {46, U'д'}, {47, U'ж'}, {48, U'э'}, {52, U'я'}, {53, U'ч'},
-        {54, U'с'}, {55, U'м'}, {56, U'и'}, {57, U'т'}, {58, U'ь'}, {59, U'б'}, {60, U'ю'}, {10, U'1'},
-        {19, U'0'},
+        {24, U'й'}, {25, U'ц'}, {26, U'у'}, {27, U'к'}, {28, U'е'}, {29, U'н'}, {30, U'г'},
+        {31, U'ш'}, {32, U'щ'}, {33, U'з'}, {34, U'х'}, {38, U'ф'}, {39, U'ы'}, {40, U'в'},
+        {41, U'а'}, {42, U'п'}, {43, U'р'}, {44, U'о'}, {45, U'л'}, {46, U'д'}, {47, U'ж'},
+        {48, U'э'}, {52, U'я'}, {53, U'ч'}, {54, U'с'}, {55, U'м'}, {56, U'и'}, {57, U'т'},
+        {58, U'ь'}, {59, U'б'}, {60, U'ю'}, {10, U'1'}, {19, U'0'},
     };
     for (auto [keycode, letter] : keys)
         EXPECT_EQ(CharOf(Russian, keycode), letter) << keycode;
@@ -53,13 +53,13 @@ TEST(KeyMaps, VirtualKeyCodesFollowTheLayout) {
         char32_t c;
     };
     const Case cases[] = {
-        {Us, 24, 'Q', U'q'},       {Us, 10, '1', U'1'},        {Us, 60, 190, U'.'},
-        {German, 29, 'Z', U'z'},   {German, 52, 'Y', U'y'},    {German, 34, 186, U'ü'},
-        {German, 47, 192, U'ö'},   {German, 48, 222, U'ä'},    {German, 20, 219, U'ß'},
-        {Russian, 47, 186, U'ж'},  {Russian, 59, 188, U'б'},   {Russian, 60, 190, U'ю'},
-        {Russian, 34, 219, U'х'},  {Russian, 48, 222, U'э'},   {Russian, 61, 191, U'.'},
-        {Turkish, 31, 'I', U'ı'},  {Turkish, 48, 222, U'i'},   {Turkish, 34, 219, U'ğ'},
-        {Turkish, 47, 186, U'ş'},  {Turkish, 59, 191, U'ö'},   {Turkish, 60, 220, U'ç'},
+        {Us, 24, 'Q', U'q'},      {Us, 10, '1', U'1'},      {Us, 60, 190, U'.'},
+        {German, 29, 'Z', U'z'},  {German, 52, 'Y', U'y'},  {German, 34, 186, U'ü'},
+        {German, 47, 192, U'ö'},  {German, 48, 222, U'ä'},  {German, 20, 219, U'ß'},
+        {Russian, 47, 186, U'ж'}, {Russian, 59, 188, U'б'}, {Russian, 60, 190, U'ю'},
+        {Russian, 34, 219, U'х'}, {Russian, 48, 222, U'э'}, {Russian, 61, 191, U'.'},
+        {Turkish, 31, 'I', U'ı'}, {Turkish, 48, 222, U'i'}, {Turkish, 34, 219, U'ğ'},
+        {Turkish, 47, 186, U'ş'}, {Turkish, 59, 191, U'ö'}, {Turkish, 60, 220, U'ç'},
     };
     for (const Case &c : cases) {
         auto key = TranslateKey(c.layout, c.keycode, {});

@@ -100,10 +100,10 @@ TEST(KeyLayout, TheProcedureSignKeysShowOnlyTheirPictures) {
 
 TEST(KeyLayout, OtherKeySizesKeepTheSameProportions) {
     KeyLayout layout = LayOutKeys(KeyRowsOf(1), 24, 20, 25);
-    EXPECT_EQ(layout.keys[10].x, 24 + 10);      // row 2: W/2
-    EXPECT_EQ(layout.keys[10].y, 40 + 26);      // H + 1
-    EXPECT_EQ(layout.keys[20].x, 24 + 10 + 6);  // row 3: W/2 + W/3
-    EXPECT_EQ(layout.keys[29].x, 24 + 20 + 6);  // row 4: W + W/3
+    EXPECT_EQ(layout.keys[10].x, 24 + 10);     // row 2: W/2
+    EXPECT_EQ(layout.keys[10].y, 40 + 26);     // H + 1
+    EXPECT_EQ(layout.keys[20].x, 24 + 10 + 6); // row 3: W/2 + W/3
+    EXPECT_EQ(layout.keys[29].x, 24 + 20 + 6); // row 4: W + W/3
     EXPECT_EQ(layout.keys[36].x, 34 + 9 * 21 + 45 + 1);
     EXPECT_EQ(layout.keys[39].y, 40 + 21); // the block steps by the key width plus 1
 }

@@ -10,6 +10,7 @@ namespace {
 using test::TempDir;
 using test::WriteLines;
 
+// clang-format off
 std::vector<Text> FullFile() {
     return {U"<Menu>",     U"Menu",     U"Exit",   U"m3",      U"m4",     U"m5",    U"?",     U"About",
             U"<Radiogr>",  U"Signs",    U"Letters", U"Digits", U"Marks",  U"All",
@@ -21,6 +22,7 @@ std::vector<Text> FullFile() {
             U"<Messages>", U"Errors:",  U"x",      U"Try again", U"a",    U"b",     U"c",
             U"<end>"};
 }
+// clang-format on
 
 TEST(LanguageFile, EverySectionFillsItsTableInOrder) {
     InterfaceTexts t = ParseLanguageLines(FullFile(), {});
@@ -39,7 +41,8 @@ TEST(LanguageFile, EverySectionFillsItsTableInOrder) {
 }
 
 TEST(LanguageFile, AHeaderWithATrailingBlankIsAnOrdinaryLine) {
-    InterfaceTexts t = ParseLanguageLines({U"<Buttons> ", U"Start", U"<Label>", U"1", U"2", U"3", U"4", U"Next"}, {});
+    InterfaceTexts t =
+        ParseLanguageLines({U"<Buttons> ", U"Start", U"<Label>", U"1", U"2", U"3", U"4", U"Next"}, {});
     EXPECT_EQ(t.ButtonTexts, (std::array<Text, 4>{}));
     // A header among the skipped lines still starts its section.
     EXPECT_EQ(t.LabelTexts[1], U"1");
@@ -68,7 +71,8 @@ TEST(LanguageFile, ASectionCutShortGetsEmptyTextsAndAMissingOneKeepsWhatWasThere
 
 TEST(LanguageFile, IsReadInTheGivenCodePage) {
     TempDir dir;
-    WriteLines(dir, "Russ.lng", {U"<Buttons>", U"Старт", U"Стоп", U"Дальше", U"<end>"}, CodePage::Windows1251, "\n");
+    WriteLines(dir, "Russ.lng", {U"<Buttons>", U"Старт", U"Стоп", U"Дальше", U"<end>"}, CodePage::Windows1251,
+               "\n");
     LanguageFileRead r = ReadLanguageTexts(ContentFolder(dir.path()), "russ.LNG", CodePage::Windows1251, {});
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(r.texts.ButtonTexts[1], U"Старт");
@@ -80,7 +84,8 @@ TEST(LanguageFile, AMissingFileGivesItsMessageAndKeepsTheTexts) {
     InterfaceTexts previous;
     previous.ButtonTexts[1] = U"Start";
     for (const char *name : {"Missing.lng", "", "../Russ.lng"}) {
-        LanguageFileRead r = ReadLanguageTexts(ContentFolder(dir.path()), name, CodePage::Windows1252, previous);
+        LanguageFileRead r =
+            ReadLanguageTexts(ContentFolder(dir.path()), name, CodePage::Windows1252, previous);
         EXPECT_EQ(r.status, ReadStatus::Missing) << name;
         EXPECT_EQ(r.message, "File is not found!");
         EXPECT_EQ(r.texts.ButtonTexts, previous.ButtonTexts);
