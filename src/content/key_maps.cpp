@@ -1,5 +1,7 @@
 #include "content/key_maps.h"
 
+#include "content/keyboards.h"
+
 #include <span>
 
 namespace zorv {
@@ -240,6 +242,17 @@ TranslatedKey ResolveKey(std::string_view layoutId, uint32_t keycode, KeyModifie
     else
         result.character = delivered;
     return result;
+}
+
+bool IsLayoutLetterKey(int keyboardNo, uint16_t virtualKey) {
+    if (keyboardNo < 1 || keyboardNo > 4 || (virtualKey >= 48 && virtualKey <= 105))
+        return false;
+    const Text rows = JoinKeyRows(KeyRowsOf(keyboardNo));
+    for (const KeyDef &k : MapOf(WantedLayoutIdOf(keyboardNo))) {
+        if (k.vk == virtualKey && k.normal != 0 && Pos(k.normal, rows) > 0)
+            return true;
+    }
+    return false;
 }
 
 bool OwnKeyboardLayouts::LoadAndActivate(const std::string &layoutId) {

@@ -10,6 +10,7 @@
 //                                      keyboard's row characters (letters and digits, any case)
 //   ResolveKey(id, keycode, mods, delivered, rows)
 //                                      the virtual-key code and character an answer key stands for
+//   IsLayoutLetterKey(k, vk)           a punctuation key that carries a letter of keyboard k's rows
 //   KeyboardLayouts                    the layout layer: ActiveLayoutName, LoadAndActivate
 //   OwnKeyboardLayouts                 its real implementation over these maps
 //
@@ -59,6 +60,11 @@ bool TakesDeliveredCharacter(char32_t delivered, const Text &rowChars);
 // the character in the chosen layout, else in the US layout; 0 when none is known.
 TranslatedKey ResolveKey(std::string_view layoutId, uint32_t keycode, KeyModifiers mods, char32_t delivered,
                          const Text &rowChars);
+
+// True when `virtualKey` is outside the digit and letter codes (48..105) and its key gives a letter
+// of keyboard k's rows in k's layout: ü ö ä (186, 192, 222) for German, ж б ю х э (186, 188, 190,
+// 219, 222) for Russian, ş ö ğ ç i (186, 191, 219, 220, 222) for Turkish, none for International.
+bool IsLayoutLetterKey(int keyboardNo, uint16_t virtualKey);
 
 // Reading and activating the active layout; a layer that refuses stands in for a missing layout.
 class KeyboardLayouts {

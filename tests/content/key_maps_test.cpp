@@ -103,6 +103,21 @@ TEST(KeyMaps, UnknownLayoutsAndKeysTranslateToNothing) {
         EXPECT_TRUE(HasKeyMap(id));
 }
 
+TEST(KeyMaps, ThePunctuationKeysThatCarryKeyRowLettersCount) {
+    auto countedKeys = [](int keyboard) {
+        std::set<int> counted;
+        for (int vk = 0; vk < 256; ++vk) {
+            if (IsLayoutLetterKey(keyboard, static_cast<uint16_t>(vk)))
+                counted.insert(vk);
+        }
+        return counted;
+    };
+    EXPECT_EQ(countedKeys(1), (std::set<int>{}));
+    EXPECT_EQ(countedKeys(2), (std::set<int>{186, 192, 222}));
+    EXPECT_EQ(countedKeys(3), (std::set<int>{186, 188, 190, 219, 222}));
+    EXPECT_EQ(countedKeys(4), (std::set<int>{186, 191, 219, 220, 222}));
+}
+
 TEST(ResolveKey, USystemKeysAnswerInCyrillicUnderTheRussianLayout) {
     const Text rows = JoinKeyRows(KeyRowsOf(3));
     // The system delivers the US letters; the chosen Russian map turns them into Cyrillic.
