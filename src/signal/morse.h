@@ -60,6 +60,9 @@ AudioDevice &CurrentAudioDevice();
 // Drops the device (the SDL one closes its audio); the channel must be closed.
 void ReleaseAudioDevice();
 
+// A receiver that is going away: no end of a buffer is posted to it any more.
+void ForgetWaveTarget(WaveDoneTarget *window);
+
 // The millisecond tick that WriteOut reads to place a buffer. The default is the steady process
 // tick (SteadyTickCount); tests on a virtual clock set that clock's tick here.
 void SetWaveTickSource(std::function<uint32_t()> tick);

@@ -29,6 +29,9 @@ class DeviceLock {
     SDL_AudioDeviceID device_;
 };
 
+// Silence fed after each sound: more than SDL's resampler holds back (512 frames of the source).
+constexpr std::size_t ResamplerPadFrames = 1024;
+
 // The full millisecond value of a 32-bit tick taken a moment before nowMs.
 double UnwrapTick(uint32_t tick, double nowMs) {
     const auto nowTick = static_cast<uint32_t>(static_cast<uint64_t>(nowMs));
@@ -47,6 +50,8 @@ SdlAudioDevice::~SdlAudioDevice() {
         SDL_CloseAudioDevice(device_);
     if (ownsSubsystem_)
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (fellBack_)
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
 }
 
 bool SdlAudioDevice::Start() {
@@ -78,6 +83,7 @@ bool SdlAudioDevice::Start() {
     if (!openDevice()) {
         const std::string why = SDL_GetError();
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        fellBack_ = true;
         const bool fallback = openDevice();
         ShowWaveError("No sound output could be opened (" + why + "). " +
                       (fallback ? "The trainer goes on without sound." : "The trainer cannot play sound."));
@@ -120,13 +126,17 @@ int32_t SdlAudioDevice::Prepare(std::span<const uint8_t> data) {
         return WAVE_ERROR;
     }
     auto converted = std::make_shared<std::vector<int16_t>>();
-    const std::size_t whole = data.size() - data.size() % format_.BlockAlign;
+    const std::size_t frames = data.size() / format_.BlockAlign;
+    // SDL's resampler keeps back the last few hundred frames even on a flush, so silence is fed
+    // after the sound and the output is cut to the sound's own length.
+    std::vector<uint8_t> padded(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(frames * format_.BlockAlign));
+    padded.resize(padded.size() + ResamplerPadFrames * format_.BlockAlign, format_.BitsPerSample == 8 ? 128 : 0);
     bool ok = true;
     // In slices, so that the resampler never meets one very large chunk.
-    for (std::size_t at = 0; ok && at < whole;) {
-        const std::size_t chunk = std::min<std::size_t>(whole - at, std::size_t{1} << 16) / format_.BlockAlign *
-                                  format_.BlockAlign;
-        ok = SDL_AudioStreamPut(stream, data.data() + at, static_cast<int>(chunk)) == 0;
+    for (std::size_t at = 0; ok && at < padded.size();) {
+        const std::size_t chunk = std::min<std::size_t>(padded.size() - at, std::size_t{1} << 16) /
+                                  format_.BlockAlign * format_.BlockAlign;
+        ok = SDL_AudioStreamPut(stream, padded.data() + at, static_cast<int>(chunk)) == 0;
         at += chunk;
     }
     ok = ok && SDL_AudioStreamFlush(stream) == 0;
@@ -134,6 +144,10 @@ int32_t SdlAudioDevice::Prepare(std::span<const uint8_t> data) {
         const int available = SDL_AudioStreamAvailable(stream);
         converted->resize(static_cast<std::size_t>(available) / sizeof(int16_t));
         ok = SDL_AudioStreamGet(stream, converted->data(), available) == available;
+        const auto wanted = static_cast<std::size_t>(static_cast<uint64_t>(frames) * static_cast<uint64_t>(have_.freq) /
+                                                     format_.SamplesPerSec);
+        if (converted->size() > wanted)
+            converted->resize(wanted);
     }
     if (!ok)
         lastError_ = SDL_GetError();

@@ -68,6 +68,7 @@ class SdlAudioDevice : public AudioDevice {
     Options options_;
     bool started_ = false;
     bool ownsSubsystem_ = false;
+    bool fellBack_ = false;
     SDL_AudioDeviceID device_ = 0;
     SDL_AudioSpec have_{};
     std::string lastError_;

@@ -22,7 +22,9 @@ struct ChannelPlatform {
     WaveErrorReporter reporter;
     std::unique_ptr<AudioDevice> device;
     std::function<uint32_t()> tick;
-    WaveDoneTarget *target = nullptr; // the window given at the last open
+    // The window given at the last open. The audio thread reads it to post the end of a buffer.
+    std::mutex targetMutex;
+    WaveDoneTarget *target = nullptr;
 };
 
 ChannelPlatform &Platform() {
@@ -51,6 +53,7 @@ bool Open(WaveDoneTarget &window, const WaveFormat &format) {
     e.WaveResult = device.Open(format);
     if (e.WaveResult == WAVE_OK) {
         e.WaveOut = &device;
+        std::lock_guard lock(Platform().targetMutex);
         Platform().target = &window;
     }
     return TMorse::ReportWaveError();
@@ -127,6 +130,12 @@ AudioDevice &CurrentAudioDevice() {
 
 void ReleaseAudioDevice() { SetAudioDevice(nullptr); }
 
+void ForgetWaveTarget(WaveDoneTarget *window) {
+    std::lock_guard lock(Platform().targetMutex);
+    if (Platform().target == window)
+        Platform().target = nullptr;
+}
+
 void SetWaveTickSource(std::function<uint32_t()> tick) { Platform().tick = std::move(tick); }
 
 bool TMorse::OpenForTones(WaveDoneTarget &window) { return Open(window, ToneFormat); }
@@ -169,13 +178,13 @@ bool TMorse::WriteOut() {
         return ReportWaveError();
     }
     const uint32_t tick = Platform().tick ? Platform().tick() : SteadyTickCount();
-    WaveDoneTarget *target = Platform().target;
     // The device clears the finished flag when it takes the buffer and sets it again at the end.
     Hdr().Flags.fetch_and(~WHDR_DONE);
-    e.WaveResult = device->Write(tick, [target] {
+    e.WaveResult = device->Write(tick, [] {
         Engine().WaveHdr.Flags.fetch_or(WHDR_DONE);
-        if (target != nullptr)
-            target->PostWaveDone();
+        std::lock_guard lock(Platform().targetMutex);
+        if (Platform().target != nullptr)
+            Platform().target->PostWaveDone();
     });
     if (e.WaveResult != WAVE_OK)
         Hdr().Flags.fetch_or(WHDR_DONE);
@@ -205,6 +214,7 @@ bool TMorse::ResetOut() {
     if (e.WaveResult == WAVE_OK) {
         // The device has given the buffer back; its end, if already on its way, is not delivered.
         Hdr().Flags.fetch_or(WHDR_DONE);
+        std::lock_guard lock(Platform().targetMutex);
         if (Platform().target != nullptr)
             Platform().target->DropPendingWaveDone();
     }

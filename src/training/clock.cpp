@@ -1,0 +1,202 @@
+#include "training/clock.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <stdexcept>
+
+#include "signal/steady_tick.h"
+#include "training/phase_timer.h"
+
+namespace zorv {
+
+Clock::~Clock() = default;
+
+void Clock::Fire(PhaseTimer &timer, uint64_t nowMs) { timer.Tick(nowMs); }
+
+void Clock::BroadcastApplicationState(bool active) {
+    // A handler may create or destroy timers: each one still registered is told once.
+    const std::vector<PhaseTimer *> timers(timers_.begin(), timers_.end());
+    for (PhaseTimer *timer : timers)
+        if (timers_.count(timer) != 0)
+            timer->ApplicationStateChanged(active);
+}
+
+// RealClock
+
+RealClock::RealClock(QObject *parent) : QObject(parent) {
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        connect(app, &QGuiApplication::applicationStateChanged, this,
+                [this](Qt::ApplicationState state) { SetApplicationActive(state == Qt::ApplicationActive); });
+}
+
+RealClock::~RealClock() = default;
+
+uint32_t RealClock::GetTickCount() const { return SteadyTickCount(); }
+
+uint64_t RealClock::NowMs() const {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
+void RealClock::SetApplicationActive(bool active) {
+    if (active == active_)
+        return;
+    active_ = active;
+    BroadcastApplicationState(active);
+}
+
+void RealClock::Arm(PhaseTimer &timer, uint64_t dueMs) {
+    auto &qtimer = qtimers_[&timer];
+    if (!qtimer) {
+        qtimer = std::make_unique<QTimer>();
+        qtimer->setSingleShot(true);
+        qtimer->setTimerType(Qt::PreciseTimer);
+        PhaseTimer *target = &timer;
+        QObject::connect(qtimer.get(), &QTimer::timeout, this, [this, target] { Timeout(target); });
+    }
+    due_[&timer] = dueMs;
+    deferred_.erase(&timer);
+    // Armed in whole ticks from the current tick: it fires within the tick it is due in.
+    const uint64_t now = NowMs();
+    qtimer->start(static_cast<int>(std::min<uint64_t>(dueMs > now ? dueMs - now : 0, INT32_MAX)));
+}
+
+void RealClock::Disarm(PhaseTimer &timer) {
+    const auto it = qtimers_.find(&timer);
+    if (it != qtimers_.end())
+        it->second->stop();
+    due_.erase(&timer);
+    deferred_.erase(&timer);
+}
+
+void RealClock::Release(PhaseTimer &timer) {
+    Disarm(timer);
+    const auto it = qtimers_.find(&timer);
+    if (it != qtimers_.end()) {
+        // The timer may be destroyed from within its own tick, inside the QTimer's signal.
+        it->second.release()->deleteLater();
+        qtimers_.erase(it);
+    }
+}
+
+void RealClock::Timeout(PhaseTimer *timer) {
+    const auto due = due_.find(timer);
+    if (due == due_.end())
+        return;
+    if (holds_ > 0) {
+        deferred_.insert(timer);
+        return;
+    }
+    const uint64_t now = NowMs();
+    if (now < due->second) { // never early
+        qtimers_[timer]->start(static_cast<int>(due->second - now));
+        return;
+    }
+    due_.erase(due);
+    Fire(*timer, now);
+}
+
+void RealClock::WaitProcessingMessages(uint32_t ms) {
+    ++holds_;
+    QEventLoop loop;
+    QTimer::singleShot(std::chrono::milliseconds(ms), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+    --holds_;
+    if (holds_ == 0) {
+        for (PhaseTimer *timer : std::set<PhaseTimer *>(std::move(deferred_)))
+            if (due_.count(timer) != 0)
+                qtimers_[timer]->start(0);
+        deferred_.clear();
+    }
+}
+
+// VirtualClock
+
+VirtualClock::VirtualClock(uint32_t startTick) : now_(startTick) {}
+
+VirtualClock::~VirtualClock() = default;
+
+void VirtualClock::Arm(PhaseTimer &timer, uint64_t dueMs) {
+    Disarm(timer);
+    const Key key{dueMs, ++seq_};
+    queue_.emplace(key, Entry{&timer, {}});
+    armed_[&timer] = key;
+}
+
+void VirtualClock::Disarm(PhaseTimer &timer) {
+    const auto it = armed_.find(&timer);
+    if (it == armed_.end())
+        return;
+    queue_.erase(it->second);
+    armed_.erase(it);
+}
+
+void VirtualClock::CallAt(uint32_t tick, std::function<void()> call) {
+    const auto ahead = static_cast<int32_t>(tick - GetTickCount());
+    const uint64_t due = ahead > 0 ? now_ + static_cast<uint64_t>(ahead) : now_;
+    queue_.emplace(Key{due, ++seq_}, Entry{nullptr, std::move(call)});
+}
+
+std::function<void(uint32_t, std::function<void()>)> VirtualClock::Scheduler() {
+    return [this](uint32_t tick, std::function<void()> call) { CallAt(tick, std::move(call)); };
+}
+
+void VirtualClock::DeliverPostedEvents() {
+    if (QCoreApplication::instance() != nullptr)
+        QCoreApplication::sendPostedEvents();
+}
+
+void VirtualClock::Run(uint64_t until, bool ticks) {
+    DeliverPostedEvents();
+    for (;;) {
+        auto it = std::find_if(queue_.begin(), queue_.end(), [&](const auto &entry) {
+            return entry.first.due <= until && (ticks || entry.second.timer == nullptr);
+        });
+        if (it == queue_.end() || it->first.due > until)
+            break;
+        if (it->first.due > now_) {
+            now_ = it->first.due;
+            runsAtNow_ = 0;
+        }
+        // A handler that re-arms itself with no delay for ever would stop the test here for good.
+        if (++runsAtNow_ > 1000000)
+            throw std::runtime_error("VirtualClock: events keep falling due at one moment without end");
+        Entry entry = std::move(it->second);
+        queue_.erase(it);
+        if (entry.timer != nullptr) {
+            armed_.erase(entry.timer);
+            Fire(*entry.timer, now_);
+        } else if (entry.call) {
+            entry.call();
+        }
+        DeliverPostedEvents();
+    }
+    now_ = std::max(now_, until);
+}
+
+void VirtualClock::Advance(uint64_t ms) { Run(now_ + ms, true); }
+
+void VirtualClock::WaitProcessingMessages(uint32_t ms) { Run(now_ + ms, false); }
+
+uint64_t VirtualClock::RunUntilIdle(uint64_t limitMs) {
+    const uint64_t start = now_;
+    const uint64_t end = now_ + limitMs;
+    while (!queue_.empty() && queue_.begin()->first.due <= end)
+        Run(queue_.begin()->first.due, true);
+    DeliverPostedEvents();
+    return now_ - start;
+}
+
+void VirtualClock::SetApplicationActive(bool active) {
+    if (active == active_)
+        return;
+    active_ = active;
+    BroadcastApplicationState(active);
+}
+
+} // namespace zorv

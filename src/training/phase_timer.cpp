@@ -1,0 +1,73 @@
+#include "training/phase_timer.h"
+
+#include <algorithm>
+
+#include "training/clock.h"
+
+namespace zorv {
+
+PhaseTimer::PhaseTimer(Clock &clock) : clock_(clock) { clock_.Register(this); }
+
+PhaseTimer::~PhaseTimer() {
+    clock_.Release(*this);
+    clock_.Unregister(this);
+}
+
+bool PhaseTimer::Counting() const { return enabled_ && (!activeOnly_ || clock_.ApplicationActive()); }
+
+void PhaseTimer::StartCount() {
+    if (!Counting()) {
+        clock_.Disarm(*this);
+        return;
+    }
+    countStart_ = clock_.NowMs();
+    clock_.Arm(*this, countStart_ + static_cast<uint64_t>(interval_));
+}
+
+void PhaseTimer::SetInterval(int32_t ms) {
+    interval_ = std::max(ms, 0);
+    // A running count keeps its start; only its end moves.
+    if (Counting())
+        clock_.Arm(*this, countStart_ + static_cast<uint64_t>(interval_));
+}
+
+void PhaseTimer::SetEnabled(bool enabled) {
+    enabled_ = enabled;
+    StartCount();
+}
+
+void PhaseTimer::SetActiveOnly(bool activeOnly) {
+    if (activeOnly == activeOnly_)
+        return;
+    const bool was = Counting();
+    activeOnly_ = activeOnly;
+    if (was != Counting())
+        StartCount();
+}
+
+void PhaseTimer::Tick(uint64_t nowMs) {
+    if (!Counting())
+        return;
+    const uint64_t elapsed = nowMs - countStart_;
+    lagCount_ = interval_ > 0 ? std::max<int64_t>(1, static_cast<int64_t>(elapsed / interval_)) : 1;
+    countStart_ = nowMs;
+    // The next tick is armed before the handler runs, so that a handler that disables the timer or
+    // restarts it has the last word.
+    clock_.Arm(*this, countStart_ + static_cast<uint64_t>(std::max(interval_, 1)));
+    if (onTimer_) {
+        const Handler handler = onTimer_; // the handler may exchange itself
+        handler();
+    }
+}
+
+void PhaseTimer::ApplicationStateChanged(bool active) {
+    if (activeOnly_ && enabled_)
+        StartCount(); // stops the count, or starts it afresh with the full interval
+    const Handler &event = active ? onActivate_ : onDeactivate_;
+    if (event) {
+        const Handler handler = event;
+        handler();
+    }
+}
+
+} // namespace zorv

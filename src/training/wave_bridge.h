@@ -1,0 +1,31 @@
+#pragma once
+// Brings the end of each played buffer from the audio thread to the GUI thread: the device posts
+// it here (from any thread), and the handler (the main window's WaveDone) runs later on the thread
+// that owns the bridge, from the event loop, never inside the call that posted it.
+#include <QObject>
+
+#include <atomic>
+#include <functional>
+
+#include "signal/audio_device.h"
+
+namespace zorv {
+
+class WaveBridge : public QObject, public WaveDoneTarget {
+  public:
+    explicit WaveBridge(std::function<void()> handler = {}, QObject *parent = nullptr);
+    ~WaveBridge() override;
+
+    void SetHandler(std::function<void()> handler) { handler_ = std::move(handler); }
+
+    // Any thread.
+    void PostWaveDone() override;
+    // GUI thread: ends posted but not yet delivered are dropped (a buffer cut off by a reset).
+    void DropPendingWaveDone() override { ++generation_; }
+
+  private:
+    std::function<void()> handler_;
+    std::atomic<uint64_t> generation_{0};
+};
+
+} // namespace zorv

@@ -1,0 +1,147 @@
+// The SDL device on SDL's dummy driver, in real time: every test waits at most a second or so.
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "engine_fixture.h"
+#include "signal/sdl_audio_device.h"
+#include "signal/steady_tick.h"
+
+namespace zorv {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct DoneWaiter {
+    std::mutex mutex;
+    std::condition_variable cv;
+    int count = 0;
+    AudioDevice::DoneCallback Callback() {
+        return [this] {
+            std::lock_guard lock(mutex);
+            ++count;
+            cv.notify_all();
+        };
+    }
+    bool WaitFor(int n, std::chrono::milliseconds limit) {
+        std::unique_lock lock(mutex);
+        return cv.wait_for(lock, limit, [&] { return count >= n; });
+    }
+};
+
+class SdlDeviceTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const char *driver = std::getenv("SDL_AUDIODRIVER");
+        saved_ = driver ? std::optional<std::string>(driver) : std::nullopt;
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        SetWaveErrorReporter([this](const std::string &text) { messages_.push_back(text); });
+    }
+    void TearDown() override {
+        if (saved_)
+            setenv("SDL_AUDIODRIVER", saved_->c_str(), 1);
+        else
+            unsetenv("SDL_AUDIODRIVER");
+        SetWaveErrorReporter({});
+    }
+    std::optional<std::string> saved_;
+    std::vector<std::string> messages_;
+};
+
+TEST_F(SdlDeviceTest, PlaysAToneBufferAndReportsItsEnd) {
+    SdlAudioDevice device;
+    ASSERT_TRUE(device.Start());
+    EXPECT_EQ(device.DriverName(), "dummy");
+    EXPECT_EQ(device.DeviceRate(), 44100);
+    ASSERT_EQ(device.Open(ToneFormat), WAVE_OK);
+    const std::vector<uint8_t> tone(1103, 200); // 100 ms
+    ASSERT_EQ(device.Prepare(tone), WAVE_OK);
+    DoneWaiter waiter;
+    const double start = SteadyMs();
+    ASSERT_EQ(device.Write(SteadyTickCount(), waiter.Callback()), WAVE_OK);
+    EXPECT_EQ(device.Write(SteadyTickCount(), waiter.Callback()), WAVE_STILLPLAYING);
+    ASSERT_TRUE(waiter.WaitFor(1, 2000ms));
+    EXPECT_GE(SteadyMs() - start, 90.0);
+    EXPECT_FALSE(device.Playing());
+    const auto placed = device.Placements();
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed[0].Frames, 4412u); // 1103 samples at 11025 Hz resampled to 44100 Hz
+    EXPECT_EQ(device.Close(), WAVE_OK);
+    EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(SdlDeviceTest, ResetCutsTheBufferWithoutItsEnd) {
+    SdlAudioDevice device;
+    ASSERT_EQ(device.Open(ToneFormat), WAVE_OK);
+    ASSERT_EQ(device.Prepare(std::vector<uint8_t>(11025, 200)), WAVE_OK); // one second
+    DoneWaiter waiter;
+    ASSERT_EQ(device.Write(SteadyTickCount(), waiter.Callback()), WAVE_OK);
+    EXPECT_EQ(device.Unprepare(), WAVE_STILLPLAYING);
+    EXPECT_EQ(device.Close(), WAVE_STILLPLAYING);
+    EXPECT_EQ(device.Reset(), WAVE_OK);
+    EXPECT_FALSE(waiter.WaitFor(1, 100ms));
+    EXPECT_EQ(device.Unprepare(), WAVE_OK);
+    EXPECT_EQ(device.Close(), WAVE_OK);
+}
+
+TEST_F(SdlDeviceTest, RefusesFormatsItCannotPlay) {
+    SdlAudioDevice device;
+    EXPECT_EQ(device.Open(WaveFormat{3, 1, 11025, 44100, 4, 32}), WAVE_BADFORMAT);
+    EXPECT_EQ(device.Open(WaveFormat{1, 1, 0, 0, 1, 8}), WAVE_BADFORMAT);
+    EXPECT_EQ(device.Prepare(std::vector<uint8_t>(10)), WAVE_INVALHANDLE);
+    // A recording at speed 30 and 200 opens at 5512 and 36750 samples per second.
+    EXPECT_EQ(device.Open(WaveFormat{1, 1, 5512, 11025, 1, 8}), WAVE_OK);
+    EXPECT_EQ(device.Open(WaveFormat{1, 2, 36750, 44100, 4, 16}), WAVE_OK);
+    ASSERT_EQ(device.Prepare(std::vector<uint8_t>(36750 * 4 / 10 + 3)), WAVE_OK); // partial frame dropped
+    DoneWaiter waiter;
+    ASSERT_EQ(device.Write(SteadyTickCount(), waiter.Callback()), WAVE_OK);
+    EXPECT_NEAR(static_cast<double>(device.Placements()[0].Frames), 4410.0, 2.0);
+    EXPECT_TRUE(waiter.WaitFor(1, 2000ms));
+}
+
+// Two buffers written 150 ticks apart start 150 ms of device samples apart, whatever the moment
+// the device happened to fetch its next period.
+TEST_F(SdlDeviceTest, PlacesBuffersAtTheirTicks) {
+    SdlAudioDevice device;
+    ASSERT_EQ(device.Open(ToneFormat), WAVE_OK);
+    ASSERT_EQ(device.Prepare(std::vector<uint8_t>(110, 200)), WAVE_OK); // 10 ms
+    DoneWaiter waiter;
+    std::this_thread::sleep_for(30ms); // the device has run a few periods
+    const uint32_t first = SteadyTickCount();
+    ASSERT_EQ(device.Write(first, waiter.Callback()), WAVE_OK);
+    ASSERT_TRUE(waiter.WaitFor(1, 1000ms));
+    while (SteadyTickCount() - first < 150)
+        std::this_thread::sleep_for(1ms);
+    ASSERT_EQ(device.Write(first + 150, waiter.Callback()), WAVE_OK);
+    ASSERT_TRUE(waiter.WaitFor(2, 1000ms));
+    const auto placed = device.Placements();
+    ASSERT_EQ(placed.size(), 2u);
+    EXPECT_TRUE(placed[0].Reanchored);
+    EXPECT_FALSE(placed[1].Reanchored);
+    EXPECT_FALSE(placed[1].Late);
+    EXPECT_EQ(placed[1].StartFrame - placed[0].StartFrame, 6615u);
+}
+
+TEST_F(SdlDeviceTest, FallsBackToTheDummyDriverWithOneMessage) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    {
+        SdlAudioDevice device;
+        ASSERT_TRUE(device.Start());
+        EXPECT_TRUE(device.Start());
+        EXPECT_EQ(device.DriverName(), "dummy");
+        EXPECT_EQ(device.Open(ToneFormat), WAVE_OK);
+        ASSERT_EQ(messages_.size(), 1u);
+        EXPECT_NE(messages_[0].find("No sound output could be opened"), std::string::npos);
+        EXPECT_NE(messages_[0].find("goes on without sound"), std::string::npos);
+    }
+    // The fallback does not outlive its device: the next one tries the chosen driver again.
+    SdlAudioDevice next;
+    EXPECT_TRUE(next.Start());
+    EXPECT_EQ(messages_.size(), 2u);
+}
+
+} // namespace
+} // namespace zorv
