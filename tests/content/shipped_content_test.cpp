@@ -42,29 +42,35 @@ std::string Bytes(const std::string &name) {
 std::vector<Text> TextLines(const std::string &name, CodePage page) {
     const std::string bytes = Bytes(name);
     EXPECT_FALSE(bytes.empty()) << name;
-    EXPECT_TRUE(bytes.size() >= 2 && bytes.substr(bytes.size() - 2) == "\r\n") << name << " must end with CR LF";
+    EXPECT_TRUE(bytes.size() >= 2 && bytes.substr(bytes.size() - 2) == "\r\n")
+        << name << " must end with CR LF";
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         if (bytes[i] == '\n') {
             EXPECT_TRUE(i > 0 && bytes[i - 1] == '\r') << name << ": LF without CR at byte " << i;
         }
         if (bytes[i] == '\r') {
-            EXPECT_TRUE(i + 1 < bytes.size() && bytes[i + 1] == '\n') << name << ": CR without LF at byte " << i;
+            EXPECT_TRUE(i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                << name << ": CR without LF at byte " << i;
         }
     }
     std::vector<Text> lines;
     for (const std::string &raw : SplitLines(bytes)) {
         Text line = Decode(raw, page);
         for (char32_t c : line)
-            EXPECT_FALSE(c < 0x20 || (c >= 0x7F && c <= 0x9F)) << name << ": control or undefined byte in \""
-                                                               << Utf8Encode(line) << "\"";
+            EXPECT_FALSE(c < 0x20 || (c >= 0x7F && c <= 0x9F))
+                << name << ": control or undefined byte in \"" << Utf8Encode(line) << "\"";
         lines.push_back(line);
     }
     return lines;
 }
 
-std::string U8(const Text &t) { return Utf8Encode(t); }
+std::string U8(const Text &t) {
+    return Utf8Encode(t);
+}
 
-bool OnKeyRows(char32_t c, int keyboardNo) { return Pos(c, JoinKeyRows(KeyRowsOf(keyboardNo))) != 0; }
+bool OnKeyRows(char32_t c, int keyboardNo) {
+    return Pos(c, JoinKeyRows(KeyRowsOf(keyboardNo))) != 0;
+}
 
 // International Morse code of the Latin letters: every alphabet that has a Latin letter must give
 // it this code.
@@ -117,11 +123,12 @@ TEST(ShippedAlphabets, HoldEachLanguagesLettersWithTheirCodes) {
         const char32_t *code;
     };
     const Case cases[] = {
-        {2, U"ä", U".-.-"},  {2, U"ö", U"---."},  {2, U"ü", U"..--"},   {3, U"а", U".-"},    {3, U"в", U".--"},
-        {3, U"ж", U"...-"},  {3, U"й", U".---"},  {3, U"ц", U"-.-."},   {3, U"ч", U"---."},  {3, U"ш", U"----"},
-        {3, U"щ", U"--.-"},  {3, U"ъ", U"--.--"}, {3, U"ы", U"-.--"},   {3, U"ь", U"-..-"},  {3, U"э", U"..-.."},
-        {3, U"ю", U"..--"},  {3, U"я", U".-.-"},  {4, U"ç", U"-.-.."},  {4, U"ğ", U"--.-."}, {4, U"ı", U".."},
-        {4, U"i", U".-..-"}, {4, U"ö", U"---."},  {4, U"ş", U".--.."},  {4, U"ü", U"..--"},
+        {2, U"ä", U".-.-"},  {2, U"ö", U"---."},  {2, U"ü", U"..--"},  {3, U"а", U".-"},
+        {3, U"в", U".--"},   {3, U"ж", U"...-"},  {3, U"й", U".---"},  {3, U"ц", U"-.-."},
+        {3, U"ч", U"---."},  {3, U"ш", U"----"},  {3, U"щ", U"--.-"},  {3, U"ъ", U"--.--"},
+        {3, U"ы", U"-.--"},  {3, U"ь", U"-..-"},  {3, U"э", U"..-.."}, {3, U"ю", U"..--"},
+        {3, U"я", U".-.-"},  {4, U"ç", U"-.-.."}, {4, U"ğ", U"--.-."}, {4, U"ı", U".."},
+        {4, U"i", U".-..-"}, {4, U"ö", U"---."},  {4, U"ş", U".--.."}, {4, U"ü", U"..--"},
     };
     std::map<int, AlphabetTables> tables;
     for (const KeyboardInfo &kb : KeyboardTable)
@@ -154,8 +161,8 @@ TEST(ShippedTeachingOrder, TeachesEveryLetterThatHasAKey) {
         ASSERT_TRUE(load.ok()) << load.error;
         ASSERT_TRUE(load.alphabetLoaded) << load.message;
         EXPECT_FALSE(load.orderFileCreated);
-        EXPECT_EQ(load.AlphabetFileName, kb.alphabetFile) << "the built-in order was used instead of line "
-                                                          << kb.number;
+        EXPECT_EQ(load.AlphabetFileName, kb.alphabetFile)
+            << "the built-in order was used instead of line " << kb.number;
         // Nothing of the line is filtered away: every letter is in the alphabet, once.
         EXPECT_EQ(load.CourseOrder, line + content::Digits + content::Signs);
 
@@ -364,7 +371,9 @@ TEST(ShippedRecordings, EveryCharacterHasAPlayableRecording) {
     }
 }
 
-TEST(ShippedRecordings, ClickSoundIsShortAndPlayable) { ExpectPlayableWav("Reload.wav", 0.005, 0.1); }
+TEST(ShippedRecordings, ClickSoundIsShortAndPlayable) {
+    ExpectPlayableWav("Reload.wav", 0.005, 0.1);
+}
 
 struct PictureSize {
     int width = 0, height = 0;
