@@ -18,7 +18,8 @@
 namespace zorv {
 
 TAForm::TAForm(std::filesystem::path settingsFile, std::filesystem::path contentDir, QWidget *parent)
-    : QMainWindow(parent), settingsFile_(std::move(settingsFile)), contentDir_(std::move(contentDir)) {
+    : QMainWindow(parent), settingsFile_(std::move(settingsFile)), contentDir_(std::move(contentDir)),
+      content_(contentDir_), layouts_(std::make_unique<OwnKeyboardLayouts>()) {
     setObjectName("AForm");
     setWindowTitle("ZORV-MTR 2.2");
     // Fixed single border, system menu and minimize box only.

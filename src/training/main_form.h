@@ -3,7 +3,12 @@
 // objectName; handlers keep the names of the events they serve. A handler called with no sender
 // is an internal call that re-validates and shows a value without stepping it.
 #include <QMainWindow>
+#include <array>
 #include <filesystem>
+#include <memory>
+
+#include "content/content_folder.h"
+#include "content/key_maps.h"
 
 #include "signal/morse_state.h"
 #include "training/trainer_state.h"
@@ -24,6 +29,7 @@ namespace zorv {
 
 class TCheckBox;
 class TImage;
+class TMButton;
 class TPanel;
 class TScroller;
 class TUpDown;
@@ -73,6 +79,42 @@ class TAForm : public QMainWindow {
     // The end of a sound buffer at the device.
     void WaveDone();
 
+    // Character buttons (created once at start-up).
+    void CreateAnswerButtons(int count);
+    void CreateKeyButtons();
+
+    // Keyboard selection and interface language.
+    void EnglishClick(QAction *item);
+    void LoadCourseOrder(int keyboardNo);
+    void LoadLanguage(int keyboardNo);
+    void ReadLanguageFile(const std::string &name);
+    void ApplyLanguage();
+    void LayOutKeys();
+    void AssignKeys();
+    // The layout layer; tests put in one that refuses.
+    void SetKeyboardLayouts(std::unique_ptr<KeyboardLayouts> layouts);
+    KeyboardLayouts &Layouts() { return *layouts_; }
+    const ContentFolder &Content() const { return content_; }
+
+    // Course navigation.
+    void BuildLesson();
+    void BuildExercise();
+    void LektADDownClick(QObject *sender);
+    void LektADUpClick(QObject *sender);
+    void UebADDownClick(QObject *sender);
+    void UebADUpClick(QObject *sender);
+    void WeiterBtnClick(QObject *sender);
+    void BRBClick();
+    void ZiffRBClick();
+    void ZeichRBClick();
+    void AllRBClick();
+    void EnableCharSets();
+    void GroupADDownClick(QObject *sender);
+    void GroupADUpClick(QObject *sender);
+    void NormalRBClick();
+    // Places the four mode icons for the current activity.
+    void ArrangeModeIcons();
+
   protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -86,6 +128,8 @@ class TAForm : public QMainWindow {
     void CopySettingsToState();
     void SaveSettings();
     void MakeElements();
+    // Wires the navigation controls to their handlers and loads the mode icons.
+    void ConnectNavigation();
 
   public:
     // Controls, by form name.
@@ -163,6 +207,8 @@ class TAForm : public QMainWindow {
     QCheckBox *TimeCB = nullptr;
     TCheckBox *ActWinBox = nullptr;
     QLabel *TimeLabel = nullptr;
+    std::array<TMButton *, 6> AnswerButtons{}; // 1..5
+    std::array<TMButton *, 50> KeyButtons{};   // 0..49
     QFrame *Bevel5 = nullptr;
     TImage *Image1 = nullptr;
     TImage *Image2 = nullptr;
@@ -171,6 +217,8 @@ class TAForm : public QMainWindow {
     TrainerState state_;
     std::filesystem::path settingsFile_;
     std::filesystem::path contentDir_;
+    ContentFolder content_;
+    std::unique_ptr<KeyboardLayouts> layouts_;
     QDialog *memForm_ = nullptr;
     QDialog *aboutBox_ = nullptr;
     QDialog *grForm_ = nullptr;

@@ -1,0 +1,114 @@
+#include "shell/mbutton.h"
+
+#include <QEvent>
+#include <QLabel>
+
+#include "content/mnemonic_words.h"
+#include "training/trainer_state.h"
+
+namespace zorv {
+namespace {
+const TrainerState *hoverState = nullptr;
+QLabel *hoverLabel = nullptr;
+
+QString ToQString(const Text &text) { return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size())); }
+
+void SetLabelFontSize(QLabel *label, int points) {
+    QFont f = label->font();
+    f.setPointSize(points);
+    label->setFont(f);
+}
+} // namespace
+
+TMButton::TMButton(QWidget *parent) : QPushButton(parent) {
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    connect(this, &QPushButton::clicked, this, [this] {
+        if (onClick_)
+            onClick_(this);
+    });
+}
+
+void TMButton::SetHoverContext(const TrainerState *state, QLabel *merkWLabel) {
+    hoverState = state;
+    hoverLabel = merkWLabel;
+}
+
+void TMButton::SetGroupIndex(int group) {
+    groupIndex_ = group;
+    setCheckable(group != 0);
+    if (group == 0)
+        setChecked(false);
+}
+
+void TMButton::SetDown(bool down) {
+    if (groupIndex_ == 0)
+        return;
+    setChecked(down);
+    if (down && parentWidget())
+        for (TMButton *other : parentWidget()->findChildren<TMButton *>(Qt::FindDirectChildrenOnly))
+            if (other != this && other->groupIndex_ == groupIndex_)
+                other->setChecked(false);
+}
+
+void TMButton::nextCheckState() {
+    // A down button of a group stays down unless its group allows all buttons up.
+    if (isChecked() && !allowAllUp_)
+        return;
+    SetDown(!isChecked());
+}
+
+void TMButton::SetGlyph(const QPixmap &twoImages) {
+    glyph_ = twoImages;
+    ShowGlyph();
+}
+
+void TMButton::ShowGlyph() {
+    if (glyph_.isNull()) {
+        setIcon(QIcon());
+        return;
+    }
+    int half = glyph_.width() / 2;
+    QPixmap image = glyph_.copy(isEnabled() ? 0 : half, 0, half, glyph_.height());
+    setIcon(QIcon(image));
+    setIconSize(image.size());
+}
+
+void TMButton::changeEvent(QEvent *event) {
+    QPushButton::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange)
+        ShowGlyph();
+}
+
+void TMButton::CMMouseEnter() {
+    if (!isEnabled() || !hoverState || !hoverLabel)
+        return;
+    if (hoverState->ExerciseNo != 1 && hoverState->ExerciseNo != 2)
+        return;
+    if (hoverState->Idle && UseMnemonic) {
+        SetLabelFontSize(hoverLabel, 16);
+        hoverLabel->setText(ToQString(DisplayText(ShownName, Mnemonic, Code)));
+    } else if (!Down()) {
+        SetLabelFontSize(hoverLabel, font().pointSize() - 4);
+        hoverLabel->setText(ToQString(ShownName));
+    }
+}
+
+void TMButton::CMMouseLeave() {
+    if (!hoverState || !hoverLabel)
+        return;
+    if (isEnabled() && !hoverState->Playing && !Down())
+        hoverLabel->clear();
+}
+
+void TMButton::enterEvent(QEnterEvent *event) {
+    QPushButton::enterEvent(event);
+    CMMouseEnter();
+}
+
+void TMButton::leaveEvent(QEvent *event) {
+    QPushButton::leaveEvent(event);
+    CMMouseLeave();
+}
+
+} // namespace zorv

@@ -1,0 +1,67 @@
+#pragma once
+// The character button of the trainer: a speed button (it can stay down, belong to a button
+// group and show a picture) that carries the character it stands for and explains itself in the
+// main window's MerkWLabel while the pointer rests on it.
+#include <QPixmap>
+#include <QPushButton>
+
+#include "content/text.h"
+
+class QLabel;
+
+namespace zorv {
+
+struct TrainerState;
+
+class TMButton : public QPushButton {
+    Q_OBJECT
+  public:
+    explicit TMButton(QWidget *parent = nullptr);
+
+    // What the hover display reads and writes; wired once by the main window.
+    static void SetHoverContext(const TrainerState *state, QLabel *merkWLabel);
+
+    Text ShownName;     // the name MerkWLabel shows: the caption, "<ka>" or "<sk>"
+    Text Code;          // dot-dash code, at most 10 characters
+    Text Char;          // the character itself
+    Text Mnemonic;      // mnemonic word, at most 30 characters
+    bool UseMnemonic = false;
+    int Tag = 0;        // key buttons: course position of Char, 0 when not taught
+
+    // Speed-button behaviour: a button of group g != 0 stays down when clicked and releases the
+    // other buttons of its group on the same parent; with AllowAllUp a click on the down button
+    // releases it. Group 0 is a plain push button.
+    void SetGroupIndex(int group);
+    int GroupIndex() const { return groupIndex_; }
+    void SetAllowAllUp(bool allow) { allowAllUp_ = allow; }
+    bool AllowAllUp() const { return allowAllUp_; }
+    void SetDown(bool down);
+    bool Down() const { return isChecked(); }
+
+    // A picture holding two images side by side: normal and disabled. A null pixmap removes it.
+    void SetGlyph(const QPixmap &twoImages);
+    bool HasGlyph() const { return !glyph_.isNull(); }
+
+    // The click handler, exchanged by the trainer between free play and drills; none by default.
+    void SetOnClick(std::function<void(TMButton *)> handler) { onClick_ = std::move(handler); }
+    bool HasOnClick() const { return static_cast<bool>(onClick_); }
+
+    void CMMouseEnter();
+    void CMMouseLeave();
+
+  protected:
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void nextCheckState() override;
+
+  private:
+    void ShowGlyph();
+
+    int groupIndex_ = 0;
+    bool allowAllUp_ = false;
+    QPixmap glyph_;
+    std::function<void(TMButton *)> onClick_;
+};
+
+} // namespace zorv
