@@ -63,8 +63,9 @@ void ReleaseAudioDevice();
 // A receiver that is going away: no end of a buffer is posted to it any more.
 void ForgetWaveTarget(WaveDoneTarget *window);
 
-// The millisecond tick that WriteOut reads to place a buffer. The default is the steady process
-// tick (SteadyTickCount); tests on a virtual clock set that clock's tick here.
+// The millisecond tick that WriteOut reads to place a buffer. The default is the program's tick
+// (ProgramTickCount, which the real clock's GetTickCount reads too); tests on a virtual clock set
+// that clock's tick here.
 void SetWaveTickSource(std::function<uint32_t()> tick);
 
 } // namespace zorv

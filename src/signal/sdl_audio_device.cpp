@@ -46,6 +46,8 @@ SdlAudioDevice::SdlAudioDevice() : SdlAudioDevice(Options{}) {}
 SdlAudioDevice::SdlAudioDevice(Options options) : options_(options) {}
 
 SdlAudioDevice::~SdlAudioDevice() {
+    if (attached_)
+        DetachProgramTimeSource(this);
     if (device_ != 0)
         SDL_CloseAudioDevice(device_);
     if (ownsSubsystem_)
@@ -92,6 +94,10 @@ bool SdlAudioDevice::Start() {
             return false;
         }
     }
+    if (options_.ExactTiming) {
+        AttachProgramTimeSource(this);
+        attached_ = true;
+    }
     SDL_PauseAudioDevice(device_, 0);
     return true;
 }
@@ -117,19 +123,26 @@ int32_t SdlAudioDevice::Open(const WaveFormat &format) {
 int32_t SdlAudioDevice::Prepare(std::span<const uint8_t> data) {
     if (!open_)
         return WAVE_INVALHANDLE;
+    // Converted when written: the write's tick is taken before the conversion's time is spent.
+    const std::size_t whole = data.size() - data.size() % format_.BlockAlign;
+    prepared_ = std::make_shared<const std::vector<uint8_t>>(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(whole));
+    return WAVE_OK;
+}
+
+std::shared_ptr<const std::vector<int16_t>> SdlAudioDevice::Convert(const std::vector<uint8_t> &data) {
     const SDL_AudioFormat source = format_.BitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
     SDL_AudioStream *stream = SDL_NewAudioStream(source, static_cast<Uint8>(format_.Channels),
                                                  static_cast<int>(format_.SamplesPerSec), AUDIO_S16SYS, 1,
                                                  have_.freq);
     if (stream == nullptr) {
         lastError_ = SDL_GetError();
-        return WAVE_ERROR;
+        return nullptr;
     }
     auto converted = std::make_shared<std::vector<int16_t>>();
     const std::size_t frames = data.size() / format_.BlockAlign;
     // SDL's resampler keeps back the last few hundred frames even on a flush, so silence is fed
     // after the sound and the output is cut to the sound's own length.
-    std::vector<uint8_t> padded(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(frames * format_.BlockAlign));
+    std::vector<uint8_t> padded(data);
     padded.resize(padded.size() + ResamplerPadFrames * format_.BlockAlign, format_.BitsPerSample == 8 ? 128 : 0);
     bool ok = true;
     // In slices, so that the resampler never meets one very large chunk.
@@ -144,8 +157,8 @@ int32_t SdlAudioDevice::Prepare(std::span<const uint8_t> data) {
         const int available = SDL_AudioStreamAvailable(stream);
         converted->resize(static_cast<std::size_t>(available) / sizeof(int16_t));
         ok = SDL_AudioStreamGet(stream, converted->data(), available) == available;
-        const auto wanted = static_cast<std::size_t>(static_cast<uint64_t>(frames) * static_cast<uint64_t>(have_.freq) /
-                                                     format_.SamplesPerSec);
+        const auto wanted = static_cast<std::size_t>(static_cast<uint64_t>(frames) *
+                                                     static_cast<uint64_t>(have_.freq) / format_.SamplesPerSec);
         if (converted->size() > wanted)
             converted->resize(wanted);
     }
@@ -153,31 +166,50 @@ int32_t SdlAudioDevice::Prepare(std::span<const uint8_t> data) {
         lastError_ = SDL_GetError();
     SDL_FreeAudioStream(stream);
     if (!ok)
-        return WAVE_ERROR;
-    prepared_ = std::move(converted);
-    return WAVE_OK;
+        return nullptr;
+    return converted;
 }
 
-uint64_t SdlAudioDevice::Place(uint32_t tick, bool &reanchored, bool &late) {
-    reanchored = false;
+void SdlAudioDevice::Continue(double programMs, double wallMs) {
+    std::lock_guard lock(clockMutex_);
+    baseProgramMs_ = programMs;
+    baseWallMs_ = wallMs;
+    haveCallback_ = false;
+}
+
+double SdlAudioDevice::ProgramMsAt(double wallMs) {
+    std::lock_guard lock(clockMutex_);
+    return PaceLocked(wallMs);
+}
+
+double SdlAudioDevice::PaceLocked(double wallMs) const {
+    const double since = wallMs - baseWallMs_;
+    if (!haveCallback_)
+        return baseProgramMs_ + since;
+    // Within a period the device's time runs with the wall clock; at its end it waits for the
+    // device to fetch the next one. A device that stops fetching for long no longer holds it back.
+    if (since < periodMs_)
+        return baseProgramMs_ + since;
+    const double stall = std::max(options_.StallMs, 2 * periodMs_);
+    if (since < stall)
+        return baseProgramMs_ + periodMs_;
+    return baseProgramMs_ + periodMs_ + (since - stall);
+}
+
+uint64_t SdlAudioDevice::Place(uint32_t tick, bool &late) {
     late = false;
-    if (!options_.Placement || !haveCallback_) {
-        anchored_ = false;
-        return framesFetched_;
+    double baseProgram = 0;
+    uint64_t baseFrame = 0;
+    {
+        std::lock_guard lock(clockMutex_);
+        if (!options_.ExactTiming || !haveCallback_)
+            return framesFetched_;
+        baseProgram = baseProgramMs_;
+        baseFrame = baseFrame_;
     }
     const double perMs = have_.freq / 1000.0;
-    const double tickMs = UnwrapTick(tick, SteadyMs());
-    // Where the device's output stands at the tick, from the last period it fetched.
-    const double position = static_cast<double>(lastCallbackFrame_) + (tickMs - lastCallbackMs_) * perMs;
-    double target = anchorFrame_ + (tickMs - anchorMs_) * perMs;
-    const double lead = (target - position) / perMs;
-    if (!anchored_ || lead < options_.MinLeadMs || lead > options_.MaxLeadMs) {
-        anchored_ = true;
-        reanchored = true;
-        anchorMs_ = tickMs;
-        anchorFrame_ = position + options_.LatencyMs * perMs;
-        target = anchorFrame_;
-    }
+    const double tickMs = UnwrapTick(tick, ProgramMs());
+    const double target = static_cast<double>(baseFrame) + (tickMs - baseProgram + options_.LatencyMs) * perMs;
     auto start = static_cast<uint64_t>(std::max(0.0, std::round(target)));
     if (start < framesFetched_) {
         late = true;
@@ -191,14 +223,17 @@ int32_t SdlAudioDevice::Write(uint32_t startTick, DoneCallback done) {
         return WAVE_INVALHANDLE;
     if (!prepared_)
         return WAVE_UNPREPARED;
-    DeviceLock lock(device_);
-    if (playing_)
+    if (Playing())
         return WAVE_STILLPLAYING;
+    auto converted = Convert(*prepared_);
+    if (!converted)
+        return WAVE_ERROR;
+    DeviceLock lock(device_);
     Placed record;
     record.Tick = startTick;
-    record.StartFrame = Place(startTick, record.Reanchored, record.Late);
-    record.Frames = prepared_->size();
-    playing_ = prepared_;
+    record.StartFrame = Place(startTick, record.Late);
+    record.Frames = converted->size();
+    playing_ = std::move(converted);
     playStart_ = record.StartFrame;
     done_ = std::move(done);
     if (placed_.size() >= 4096)
@@ -262,9 +297,21 @@ void SdlAudioDevice::Callback(void *self, Uint8 *stream, int len) {
 void SdlAudioDevice::Fill(int16_t *out, int frames) {
     const uint64_t first = framesFetched_;
     const uint64_t end = first + static_cast<uint64_t>(frames);
-    lastCallbackMs_ = SteadyMs();
-    lastCallbackFrame_ = first;
-    haveCallback_ = true;
+    {
+        // The device has played the period it fetched last: its time moves on by that much, and
+        // never back (a late period holds the time, an early one moves it on at once).
+        const double wall = SteadyMs();
+        const double program = options_.ExactTiming ? 0.0 : ProgramMs();
+        std::lock_guard lock(clockMutex_);
+        if (options_.ExactTiming)
+            baseProgramMs_ = haveCallback_ ? std::max(PaceLocked(wall), baseProgramMs_ + periodMs_) : PaceLocked(wall);
+        else
+            baseProgramMs_ = program;
+        baseWallMs_ = wall;
+        baseFrame_ = first;
+        periodMs_ = frames * 1000.0 / have_.freq;
+        haveCallback_ = true;
+    }
     std::fill(out, out + frames, int16_t{0});
     if (playing_) {
         const std::vector<int16_t> &samples = *playing_;

@@ -1,30 +1,40 @@
 #pragma once
 // The real audio device: one SDL audio device, opened once and kept open; the channel's "open" and
-// "close" are logical. Every buffer is converted to the device format when it is prepared and placed
-// at the output sample that corresponds to the tick of its write plus a fixed latency, so the pauses
-// the program computes between two buffers are the pauses that sound.
+// "close" are logical. Every buffer is converted to the device format (SDL_AudioStream) when it is
+// written.
+//
+// Exact timing: while it runs, the device paces the program time (steady_tick.h) with its own
+// sample count, and each buffer starts at the output sample that corresponds to the tick of its
+// write plus a fixed latency. A buffer written from a timer tick would otherwise start with the next
+// period the device fetches, up to a period late, and a driver that paces itself with sleeps would
+// drift away from the ticks; this way the pauses the program computes are the pauses that sound.
 #include <SDL.h>
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "signal/audio_device.h"
+#include "signal/steady_tick.h"
 
 namespace zorv {
 
-class SdlAudioDevice : public AudioDevice {
+class SdlAudioDevice : public AudioDevice, public ProgramTimeSource {
   public:
     struct Options {
         int Rate = 44100;
         // 441 frames at 44100 Hz are exactly 10 ms, which keeps drivers that pace themselves with
         // whole-millisecond sleeps (dummy, disk) in step with the clock.
         int PeriodFrames = 441;
-        double LatencyMs = 25.0;    // from the write's tick to the buffer's first sample
-        double MinLeadMs = 14.0;    // a placement closer to the device position than this is re-anchored
-        double MaxLeadMs = 45.0;    // and one further ahead than this, too
-        bool Placement = true;      // false: each buffer starts with the next period (as queued audio does)
+        double LatencyMs = 25.0; // from the write's tick to the buffer's first sample
+        // Without periods for this long the device is taken as stalled, and the program time goes
+        // on with the wall clock.
+        double StallMs = 60.0;
+        // false: the program time stays the wall clock and each buffer starts with the next period
+        // the device fetches (the plain way of queueing audio; for measurements).
+        bool ExactTiming = true;
     };
 
     // One record per write, for measurements.
@@ -32,7 +42,6 @@ class SdlAudioDevice : public AudioDevice {
         uint32_t Tick = 0;
         uint64_t StartFrame = 0;  // device frame of the buffer's first sample
         uint64_t Frames = 0;      // device frames of the buffer
-        bool Reanchored = false;  // the tick-to-frame mapping was set anew at this write
         bool Late = false;        // the placement had already passed; started as soon as possible
     };
 
@@ -54,6 +63,9 @@ class SdlAudioDevice : public AudioDevice {
     int32_t Close() override;
     std::string ErrorText(int32_t result) const override;
 
+    void Continue(double programMs, double wallMs) override;
+    double ProgramMsAt(double wallMs) override;
+
     std::string DriverName() const;
     int DeviceRate() const { return have_.freq; }
     uint64_t FramesFetched() const;
@@ -63,7 +75,9 @@ class SdlAudioDevice : public AudioDevice {
   private:
     static void Callback(void *self, Uint8 *stream, int len);
     void Fill(int16_t *out, int frames);
-    uint64_t Place(uint32_t tick, bool &reanchored, bool &late);
+    uint64_t Place(uint32_t tick, bool &late);
+    double PaceLocked(double wallMs) const;
+    std::shared_ptr<const std::vector<int16_t>> Convert(const std::vector<uint8_t> &data);
 
     Options options_;
     bool started_ = false;
@@ -75,21 +89,24 @@ class SdlAudioDevice : public AudioDevice {
 
     bool open_ = false;
     WaveFormat format_;
-    std::shared_ptr<const std::vector<int16_t>> prepared_;
+    std::shared_ptr<const std::vector<uint8_t>> prepared_;
 
     // Shared with the audio thread, under SDL's device lock.
     std::shared_ptr<const std::vector<int16_t>> playing_;
     uint64_t playStart_ = 0;
     DoneCallback done_;
     uint64_t framesFetched_ = 0;
-    bool haveCallback_ = false;
-    double lastCallbackMs_ = 0;
-    uint64_t lastCallbackFrame_ = 0;
 
-    // The tick-to-frame mapping, on the GUI thread.
-    bool anchored_ = false;
-    double anchorMs_ = 0;
-    double anchorFrame_ = 0;
+    // The program time at the device's last period, under clockMutex_: frame baseFrame_ was
+    // fetched at program time baseProgramMs_ (wall time baseWallMs_).
+    mutable std::mutex clockMutex_;
+    bool attached_ = false;
+    bool haveCallback_ = false;
+    double baseProgramMs_ = 0;
+    double baseWallMs_ = 0;
+    double periodMs_ = 0;
+    uint64_t baseFrame_ = 0;
+
     std::vector<Placed> placed_;
 };
 

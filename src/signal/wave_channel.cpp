@@ -177,7 +177,7 @@ bool TMorse::WriteOut() {
         e.WaveResult = WAVE_UNPREPARED;
         return ReportWaveError();
     }
-    const uint32_t tick = Platform().tick ? Platform().tick() : SteadyTickCount();
+    const uint32_t tick = Platform().tick ? Platform().tick() : ProgramTickCount();
     // The device clears the finished flag when it takes the buffer and sets it again at the end.
     Hdr().Flags.fetch_and(~WHDR_DONE);
     e.WaveResult = device->Write(tick, [] {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <stdexcept>
 
 #include "signal/steady_tick.h"
@@ -36,12 +37,9 @@ RealClock::RealClock(QObject *parent) : QObject(parent) {
 
 RealClock::~RealClock() = default;
 
-uint32_t RealClock::GetTickCount() const { return SteadyTickCount(); }
+uint32_t RealClock::GetTickCount() const { return ProgramTickCount(); }
 
-uint64_t RealClock::NowMs() const {
-    const auto now = std::chrono::steady_clock::now().time_since_epoch();
-    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
-}
+uint64_t RealClock::NowMs() const { return static_cast<uint64_t>(std::floor(ProgramMs())); }
 
 void RealClock::SetApplicationActive(bool active) {
     if (active == active_)
@@ -61,9 +59,15 @@ void RealClock::Arm(PhaseTimer &timer, uint64_t dueMs) {
     }
     due_[&timer] = dueMs;
     deferred_.erase(&timer);
-    // Armed in whole ticks from the current tick: it fires within the tick it is due in.
-    const uint64_t now = NowMs();
-    qtimer->start(static_cast<int>(std::min<uint64_t>(dueMs > now ? dueMs - now : 0, INT32_MAX)));
+    approachStart_.erase(&timer);
+    Wait(*qtimer, static_cast<double>(dueMs) - ProgramMs());
+}
+
+void RealClock::Wait(QTimer &qtimer, double remainingMs) {
+    // QTimer counts whole milliseconds and may round a wait up by almost one, so it is asked to
+    // wake the program a millisecond early; the rest is waited out by turns of the event loop.
+    const double sleep = std::floor(remainingMs - ApproachMs);
+    qtimer.start(sleep >= 1 ? static_cast<int>(std::min(sleep, double{INT32_MAX})) : 0);
 }
 
 void RealClock::Disarm(PhaseTimer &timer) {
@@ -72,6 +76,7 @@ void RealClock::Disarm(PhaseTimer &timer) {
         it->second->stop();
     due_.erase(&timer);
     deferred_.erase(&timer);
+    approachStart_.erase(&timer);
 }
 
 void RealClock::Release(PhaseTimer &timer) {
@@ -92,13 +97,21 @@ void RealClock::Timeout(PhaseTimer *timer) {
         deferred_.insert(timer);
         return;
     }
-    const uint64_t now = NowMs();
-    if (now < due->second) { // never early
-        qtimers_[timer]->start(static_cast<int>(due->second - now));
+    const double now = ProgramMs();
+    const double remaining = static_cast<double>(due->second) - now;
+    if (remaining > 0) { // never early
+        const double wall = SteadyMs();
+        const double since = approachStart_.try_emplace(timer, wall).first->second;
+        QTimer &qtimer = *qtimers_[timer];
+        if (remaining > ApproachMs || wall - since < MaxApproachMs)
+            Wait(qtimer, remaining);
+        else
+            qtimer.start(1); // the device holds the program time back: no need to turn the loop meanwhile
         return;
     }
+    approachStart_.erase(timer);
     due_.erase(due);
-    Fire(*timer, now);
+    Fire(*timer, static_cast<uint64_t>(std::floor(now)));
 }
 
 void RealClock::WaitProcessingMessages(uint32_t ms) {

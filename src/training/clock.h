@@ -53,9 +53,10 @@ class Clock {
     std::set<PhaseTimer *> timers_;
 };
 
-// The program's clock: the steady millisecond tick, timers on precise QTimers (the process sleeps
-// until the next one is due), activation from QGuiApplication::applicationStateChanged. The program
-// counts as active from its start until the platform reports otherwise.
+// The program's clock: the program's millisecond tick (steady, paced by the audio device while it
+// plays, steady_tick.h), timers on precise QTimers (the process sleeps until the next one is due),
+// activation from QGuiApplication::applicationStateChanged. The program counts as active from its
+// start until the platform reports otherwise.
 class RealClock : public QObject, public Clock {
   public:
     explicit RealClock(QObject *parent = nullptr);
@@ -74,13 +75,19 @@ class RealClock : public QObject, public Clock {
     void Release(PhaseTimer &timer) override;
 
   private:
+    // The last stretch before a due tick is waited out by turns of the event loop, at most this long.
+    static constexpr double ApproachMs = 1.0;
+    static constexpr double MaxApproachMs = 3.0;
+
     void Timeout(PhaseTimer *timer);
+    void Wait(QTimer &qtimer, double remainingMs);
 
     bool active_ = true;
     int holds_ = 0;
     std::map<PhaseTimer *, std::unique_ptr<QTimer>> qtimers_;
     std::map<PhaseTimer *, uint64_t> due_;
     std::set<PhaseTimer *> deferred_;
+    std::map<PhaseTimer *, double> approachStart_; // wall time the last stretch began
 };
 
 // A clock for tests: time stands still until Advance. Timers and scheduled calls that fall due on
