@@ -3,6 +3,7 @@
 
 #include <QCloseEvent>
 #include <QDialog>
+#include <QMenu>
 #include <QScreen>
 #include <QSlider>
 #include <QStyle>
@@ -94,6 +95,21 @@ void TAForm::FormActivate() {
 
     // 14. The group count.
     GroupLabel->setText(QString::number(state_.GroupCount));
+
+    // 15. The mode icons of the idle state.
+    ArrangeModeIcons();
+
+    // 17-18. The stored lesson and exercise, and the character sets reached so far.
+    LektADDownClick(nullptr);
+    EnableCharSets();
+
+    // 19. The keyboards are offered once the whole course is done.
+    const bool courseDone = state_.MaxLesson > state_.LastLesson;
+    Keyboard1->setEnabled(courseDone);
+
+    // 21.
+    if (courseDone)
+        TimeCB->setChecked(false);
 
     // 22. The tone shape starts square, for which the attack slider is not offered.
     FrontBar->setEnabled(false);

@@ -292,6 +292,7 @@ void TAForm::BuildForm() {
     BuildCourseControls();
     BuildBottomStrip(client);
     R1Panel->raise();
+    ConnectNavigation();
 }
 
 } // namespace zorv
