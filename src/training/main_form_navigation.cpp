@@ -21,7 +21,9 @@
 namespace zorv {
 namespace {
 
-QString ToQString(const Text &text) { return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size())); }
+QString ToQString(const Text &text) {
+    return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 // The lesson limits as the last successful build left them.
 CourseShape ShapeOf(const TrainerState &s) {
@@ -32,7 +34,9 @@ CourseShape ShapeOf(const TrainerState &s) {
     return shape;
 }
 
-bool IsFirstOfKind(const TrainerState &s, int lessonNo) { return IsFirstLessonOfKind(ShapeOf(s), lessonNo); }
+bool IsFirstOfKind(const TrainerState &s, int lessonNo) {
+    return IsFirstLessonOfKind(ShapeOf(s), lessonNo);
+}
 
 // A checked radio button of a group cannot be unchecked by itself in the toolkit; the program
 // sometimes leaves a group with none checked, so the exclusivity is lifted for that one step.
@@ -91,8 +95,8 @@ void TAForm::ConnectNavigation() {
         TImage *image;
         const char *file;
     };
-    for (const Icon &icon : {Icon{HorIm, "HorIm.png"}, Icon{SprechIm, "SprechIm.png"}, Icon{MouseIm, "MouseIm.png"},
-                             Icon{SchreibIm, "SchreibIm.png"}}) {
+    for (const Icon &icon : {Icon{HorIm, "HorIm.png"}, Icon{SprechIm, "SprechIm.png"},
+                             Icon{MouseIm, "MouseIm.png"}, Icon{SchreibIm, "SchreibIm.png"}}) {
         if (auto path = Content().Find(icon.file)) {
             QPixmap picture;
             if (picture.load(QString::fromStdString(path->string())))
@@ -127,6 +131,10 @@ void TAForm::BuildLesson() {
             s.ExerciseNo = 4;
         LektLabel->setText(QString::number(s.LessonNo));
     }
+    // The last sign lesson has no groups. The first build at start-up comes here before the
+    // lesson spin knew the course, so a stored exercise 4 of that lesson is caught here.
+    if (s.LessonNo == s.LastLesson && s.ExerciseNo == 4)
+        s.ExerciseNo = 3;
 
     LessonContent lesson = LessonCharsFor(s.CharOrder, *shape, s.LessonNo);
     s.LessonChars = lesson.LessonChars;
