@@ -31,7 +31,7 @@ class SdlAudioDevice : public AudioDevice, public ProgramTimeSource {
         double LatencyMs = 25.0; // from the write's tick to the buffer's first sample
         // Without periods for this long the device is taken as stalled, and the program time goes
         // on with the wall clock.
-        double StallMs = 60.0;
+        double StallMs = 500.0;
         // false: the program time stays the wall clock and each buffer starts with the next period
         // the device fetches (the plain way of queueing audio; for measurements).
         bool ExactTiming = true;
