@@ -14,6 +14,7 @@
 
 #include "content/settings_file.h"
 #include "shell/controls.h"
+#include "shell/mbutton.h"
 #include "shell/message_box.h"
 
 namespace zorv {
@@ -27,6 +28,7 @@ TAForm::TAForm(std::filesystem::path settingsFile, std::filesystem::path content
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     BuildForm();
+    TMButton::SetHoverContext(&state_, MerkWLabel);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     setFixedSize(sizeHint());
     setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen()->availableGeometry()));
@@ -75,12 +77,17 @@ void TAForm::FormActivate() {
         ShowMessage(QString::fromStdString(io.error), this);
     state_.Saved = ClampLoaded(state_.Saved);
 
+    // 2-3. The character buttons.
+    CreateAnswerButtons(5);
+    CreateKeyButtons();
+
     // 5. Course position and sound settings from the record.
     CopySettingsToState();
 
     // 6. Every start selects the Russian keyboard.
     state_.Saved[SavedKeyboard] = 3;
     state_.KeyboardNo = 3;
+    EnglishClick(Russish);
     if (shutDown_)
         return;
 

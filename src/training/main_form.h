@@ -16,6 +16,7 @@
 class QAction;
 class QActionGroup;
 class QCheckBox;
+class QKeyEvent;
 class QDialog;
 class QFrame;
 class QGroupBox;
@@ -94,6 +95,9 @@ class TAForm : public QMainWindow {
     // The layout layer; tests put in one that refuses.
     void SetKeyboardLayouts(std::unique_ptr<KeyboardLayouts> layouts);
     KeyboardLayouts &Layouts() { return *layouts_; }
+    // What a typed key stands for in the active layout: physical keys give the chosen keyboard's
+    // characters whatever the system layout is.
+    TranslatedKey ResolveTypedKey(const QKeyEvent &event) const;
     const ContentFolder &Content() const { return content_; }
 
     // Course navigation.

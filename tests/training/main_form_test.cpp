@@ -35,7 +35,7 @@ class MainFormTest : public ::testing::Test {
     void TearDown() override { SetMessageHook({}); }
 
     std::unique_ptr<TAForm> Start() {
-        auto form = std::make_unique<TAForm>(settings(), dir / "data");
+        auto form = std::make_unique<TAForm>(settings(), ZORV_BINARY_DIR "/data");
         form->FormActivate();
         return form;
     }
@@ -180,7 +180,7 @@ TEST_F(MainFormTest, ShutdownRunsOnceWhateverClosesTheWindow) {
 }
 
 TEST_F(MainFormTest, StartupRunsAtTheFirstShowOnly) {
-    TAForm form(settings(), dir / "data");
+    TAForm form(settings(), ZORV_BINARY_DIR "/data");
     form.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.Activated(); }, 2000));
     EXPECT_TRUE(std::filesystem::exists(settings()));
@@ -193,7 +193,7 @@ TEST_F(MainFormTest, StartupRunsAtTheFirstShowOnly) {
 }
 
 TEST_F(MainFormTest, FormHasItsGeometryControlsAndMenus) {
-    TAForm form(settings(), dir / "data");
+    TAForm form(settings(), ZORV_BINARY_DIR "/data");
     EXPECT_EQ(form.centralWidget()->size(), QSize(618, 293));
     EXPECT_EQ(form.windowTitle(), "ZORV-MTR 2.2");
     EXPECT_EQ(form.minimumSize(), form.maximumSize());

@@ -1,0 +1,253 @@
+// The keyboard selection: the layout, the key rows and the on-screen keyboard, the course content
+// of the chosen keyboard and the interface language of the stored one.
+#include <QAction>
+#include <QActionGroup>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "content/code_page.h"
+#include "content/course_order.h"
+#include "content/keyboards.h"
+#include "content/language_file.h"
+#include "content/mnemonic_words.h"
+#include "shell/controls.h"
+#include "shell/mbutton.h"
+#include "shell/message_box.h"
+#include "training/main_form.h"
+
+namespace zorv {
+namespace {
+
+QString Q(const Text &text) { return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size())); }
+
+QPixmap LoadPicture(const ContentFolder &folder, const std::string &name) {
+    QPixmap picture;
+    if (auto path = folder.Find(name))
+        picture.load(QString::fromStdString(path->string()));
+    return picture;
+}
+
+void SetFontPointSize(QWidget *w, int points) {
+    QFont f = w->font();
+    f.setPointSize(points);
+    w->setFont(f);
+}
+
+} // namespace
+
+void TAForm::SetKeyboardLayouts(std::unique_ptr<KeyboardLayouts> layouts) { layouts_ = std::move(layouts); }
+
+void TAForm::CreateAnswerButtons(int count) {
+    for (int i = 1; i <= count && i < static_cast<int>(AnswerButtons.size()); ++i) {
+        auto *b = new TMButton(R1Panel);
+        b->setObjectName(QString("AnswerButton%1").arg(i));
+        int left = static_cast<int>(R1Panel->width() / 2.0 - 35 + (i - 2) * 70 + (i - 1) * 5);
+        int top = MerkWLabel->y() + MerkWLabel->height() + 10;
+        b->setGeometry(left, top, 70, 65);
+        b->setText(QString::number(i));
+        SetFontPointSize(b, 32);
+        b->SetGroupIndex(77);
+        b->SetAllowAllUp(true);
+        b->setEnabled(false);
+        b->hide();
+        AnswerButtons[i] = b;
+    }
+}
+
+void TAForm::CreateKeyButtons() {
+    QPalette red = KeyPanel->palette();
+    red.setColor(QPalette::ButtonText, Qt::red);
+    for (int i = 0; i < KeyButtonCount; ++i) {
+        auto *b = new TMButton(KeyPanel);
+        b->setObjectName(QString("KeyButton%1").arg(i + 1));
+        b->resize(30, 30);
+        b->setFont(KeyPanel->font());
+        b->setPalette(red);
+        b->SetAllowAllUp(true);
+        b->setEnabled(false);
+        b->hide();
+        KeyButtons[i] = b;
+    }
+}
+
+void TAForm::EnglishClick(QAction *item) {
+    // 1-4. The active layout, the check mark, the keyboard's row of the table, the wanted layout.
+    state_.ActiveLayoutId = layouts_->ActiveLayoutName();
+    if (!item->isChecked())
+        item->setChecked(true);
+    const int keyboard = item->data().toInt() - 600;
+    const KeyboardInfo &row = KeyboardOf(keyboard);
+    state_.KeyRowsLeft = row.keyRowsLeft;
+    state_.AlphabetFileName = row.alphabetFile;
+    state_.WantedLayoutId = WantedLayoutIdOf(keyboard);
+
+    // 5. The keyboard in use: nothing else changes (the start-up loads it all the same).
+    if (state_.WantedLayoutId == state_.ActiveLayoutId && !state_.Starting)
+        return;
+
+    // 6. The system layout.
+    if (!layouts_->LoadAndActivate(state_.WantedLayoutId)) {
+        ShowMessage("This layout is not installed.", this);
+        QAction *inUse[] = {nullptr, English, German, Russish, Turkish};
+        if (state_.KeyboardNo >= 1 && state_.KeyboardNo <= 4)
+            inUse[state_.KeyboardNo]->setChecked(true);
+        item->setEnabled(false);
+        return;
+    }
+
+    // 7-8. Key rows and the keyboard number. Qt's fonts are Unicode: no character set to set.
+    state_.KeyRows = KeyRowsOf(keyboard);
+    state_.KeyboardNo = static_cast<uint8_t>(keyboard);
+
+    // 9-13. Content of the keyboard, the on-screen keyboard, the key assignments.
+    if (state_.KeyboardNo == state_.Saved[SavedKeyboard]) {
+        LoadLanguage(state_.KeyboardNo);
+        if (shutDown_)
+            return;
+    }
+    LoadCourseOrder(state_.KeyboardNo);
+    LayOutKeys();
+    if (Keyboard1->isEnabled())
+        state_.LayoutChanged = true;
+    AssignKeys();
+}
+
+void TAForm::LoadCourseOrder(int keyboardNo) {
+    AlphabetTables previous{state_.Alphabet, state_.MorseCodes};
+    CourseOrderLoad load = zorv::LoadCourseOrder(content_, keyboardNo, state_.AlphabetFileName, previous);
+    if (!load.ok()) {
+        ShowMessage(QString::fromStdString(load.error), this);
+        return;
+    }
+    state_.CourseOrder = load.CourseOrder;
+    state_.AlphabetFileName = load.AlphabetFileName;
+    state_.Alphabet = load.tables.Alphabet;
+    state_.MorseCodes = load.tables.MorseCodes;
+    if (!load.message.empty())
+        ShowMessage(QString::fromStdString(load.message), this);
+
+    // The mnemonic words belong to the stored keyboard only.
+    if (keyboardNo == state_.Saved[SavedKeyboard]) {
+        MnemonicRead words = LoadMnemonicWords(content_, keyboardNo, state_.MnemonicWords);
+        if (words.status == ReadStatus::Failed)
+            ShowMessage(QString::fromStdString(words.error), this);
+        state_.MnemonicWords = words.words;
+        MerkCheckBox->setEnabled(words.ok());
+        MerkCheckBox->setChecked(words.ok());
+    }
+}
+
+void TAForm::LoadLanguage(int keyboardNo) {
+    LanguageIndexRead index = ReadLanguageIndex(content_, keyboardNo);
+    if (!index.ok()) {
+        // Without the index the program cannot speak to the user: it ends.
+        ShowMessage(QString::fromStdString(index.message.empty() ? index.error : index.message), this);
+        close();
+        return;
+    }
+    ReadLanguageFile(index.fileName);
+}
+
+void TAForm::ReadLanguageFile(const std::string &name) {
+    InterfaceTexts current{state_.MenuTexts,   state_.RadioTexts,    state_.LessonTexts, state_.SoundParamTexts,
+                           state_.ButtonTexts, state_.TextFormTexts, state_.LabelTexts,  state_.MessageTexts};
+    LanguageFileRead read = ReadLanguageTexts(content_, name, CodePageOfKeyboard(state_.KeyboardNo), current);
+    if (!read.ok()) {
+        ShowMessage(QString::fromStdString(read.message.empty() ? read.error : read.message), this);
+        return;
+    }
+    const InterfaceTexts &t = read.texts;
+    state_.MenuTexts = t.MenuTexts;
+    state_.RadioTexts = t.RadioTexts;
+    state_.LessonTexts = t.LessonTexts;
+    state_.SoundParamTexts = t.SoundParamTexts;
+    state_.ButtonTexts = t.ButtonTexts;
+    state_.TextFormTexts = t.TextFormTexts;
+    state_.LabelTexts = t.LabelTexts;
+    state_.MessageTexts = t.MessageTexts;
+    ApplyLanguage();
+    LektADDownClick(nullptr);
+}
+
+void TAForm::ApplyLanguage() {
+    const TrainerState &s = state_;
+    MMenu->setTitle(Q(s.MenuTexts[1]));
+    MExit->setText(Q(s.MenuTexts[2]));
+    Hilfe1->setTitle(Q(s.MenuTexts[6]));
+    ab->setText(Q(s.MenuTexts[7]));
+
+    GroupBox1->setTitle(Q(s.RadioTexts[1]));
+    BRB->setText(Q(s.RadioTexts[2]));
+    ZiffRB->setText(Q(s.RadioTexts[3]));
+    ZeichRB->setText(Q(s.RadioTexts[4]));
+    AllRB->setText(Q(s.RadioTexts[5]));
+
+    Label14->setText(Q(s.LessonTexts[1]));
+    Label15->setText(Q(s.LessonTexts[2]));
+    Label16->setText(Q(s.LessonTexts[3]));
+    MerkCheckBox->setText(Q(s.LessonTexts[4]));
+
+    Label6->setText(Q(s.SoundParamTexts[1]));
+    Label10->setText(Q(s.SoundParamTexts[2]));
+    Label3->setText(Q(s.SoundParamTexts[3]));
+    Label9->setText(Q(s.SoundParamTexts[4]));
+
+    StartBtn->setText(Q(s.ButtonTexts[1]));
+    WeiterBtn->setText(Q(s.ButtonTexts[3]));
+}
+
+void TAForm::LayOutKeys() {
+    KeyLayout layout = zorv::LayOutKeys(state_.KeyRows, state_.KeyRowsLeft, KeyButtons[0]->width(),
+                                        KeyButtons[0]->height());
+    for (int i = 0; i < KeyButtonCount; ++i) {
+        TMButton *b = KeyButtons[i];
+        const KeyPlacement &k = layout.keys[i];
+        b->hide();
+        if (!k.visible)
+            continue;
+        b->setText(Q(k.caption));
+        b->move(k.x, k.y);
+        QFont f = KeyPanel->font();
+        if (k.fontSize > 0)
+            f.setPointSize(k.fontSize);
+        b->setFont(f);
+        b->SetGlyph(k.picture.empty() ? QPixmap() : LoadPicture(content_, k.picture));
+        b->show();
+    }
+}
+
+void TAForm::AssignKeys() {
+    state_.CharOrder = state_.CourseOrder;
+    state_.KeyboardChars = KeyboardCharsOf(state_.KeyRows);
+    auto keys = zorv::AssignKeys(state_.KeyboardChars, state_.CharOrder, state_.Alphabet, state_.MorseCodes);
+    for (int i = 0; i < KeyButtonCount; ++i) {
+        KeyButtons[i]->Tag = keys[i].Tag;
+        KeyButtons[i]->Char = keys[i].Char;
+        KeyButtons[i]->Code = keys[i].Code;
+    }
+    if (state_.LayoutChanged) {
+        CoursePosition at = LessonAfterLayoutChange(state_.KeyboardNo, state_.Saved[SavedKeyboard],
+                                                    state_.MaxLesson, state_.LastLesson);
+        state_.ExerciseNo = static_cast<uint8_t>(at.exerciseNo);
+        state_.LessonNo = static_cast<uint8_t>(at.lessonNo);
+        LektADDownClick(nullptr);
+        state_.LayoutChanged = false;
+    }
+}
+
+TranslatedKey TAForm::ResolveTypedKey(const QKeyEvent &event) const {
+    KeyModifiers mods;
+    mods.shift = event.modifiers() & Qt::ShiftModifier;
+    mods.keypad = event.modifiers() & Qt::KeypadModifier;
+    QList<uint> text = event.text().toUcs4();
+    char32_t delivered = text.isEmpty() ? 0 : static_cast<char32_t>(text.first());
+    return ResolveKey(layouts_->ActiveLayoutName(), event.nativeScanCode(), mods, delivered,
+                      JoinKeyRows(state_.KeyRows));
+}
+
+} // namespace zorv
