@@ -49,14 +49,25 @@ TEST(WaveBridge, AnEndDroppedBeforeDeliveryNeverArrives) {
     EXPECT_EQ(calls, 1);
 }
 
+// The engine's state is one per process: each test here starts from the default sound.
 class EngineReset : public ::testing::Test {
   protected:
+    static void DefaultSound() {
+        MorseSettings &e = Engine();
+        e.Speed = 60;
+        e.DashRatio = 30;
+        e.Spacing = 10;
+        e.TonePeriod = 23;
+        e.Attack = 4;
+        e.SineMode = false;
+    }
+    void SetUp() override { DefaultSound(); }
     void TearDown() override {
         ReleaseAudioDevice();
         SetWaveErrorReporter({});
         SetWaveTickSource({});
         Engine().WaveOpen = false;
-        Engine().Speed = 60;
+        DefaultSound();
         MakeElements();
     }
 };
