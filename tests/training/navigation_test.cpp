@@ -367,12 +367,14 @@ TEST_F(NavigationTest, SteppingDownBetweenLessonKindsFollowsTheCharacterSets) {
 
 TEST_F(NavigationTest, CharacterSetButtonsMoveToTheirLessons) {
     Start();
-    // Only the sets reached are offered.
+    // Only the sets reached are offered (a start-up without its course offers them all).
     Place(3, 2, 5, 4);
-    EXPECT_FALSE(form->ZiffRB->isEnabled());
-    EXPECT_FALSE(form->AllRB->isEnabled());
-    Radio(form->ZiffRB);
-    ExpectAt(3, 2);
+    if (courseAtStart) {
+        EXPECT_FALSE(form->ZiffRB->isEnabled());
+        EXPECT_FALSE(form->AllRB->isEnabled());
+        Radio(form->ZiffRB);
+        ExpectAt(3, 2);
+    }
 
     // "Ziffern" while the newest lesson is the last digit lesson: its groups, which then count
     // as reached.
@@ -574,10 +576,10 @@ TEST_F(NavigationTest, StartUpBuildsTheStoredPositionAndOffersWhatItReached) {
         const std::string where = std::to_string(c.lesson) + "/" + std::to_string(c.exercise);
         Start(c.lesson, c.exercise);
         ExpectAt(c.shownLesson, c.shownExercise, where);
-        EXPECT_EQ(form->ZiffRB->isEnabled(), c.digits) << where;
-        EXPECT_EQ(form->ZeichRB->isEnabled(), c.signs) << where;
-        EXPECT_EQ(form->AllRB->isEnabled(), c.all) << where;
         if (courseAtStart) {
+            EXPECT_EQ(form->ZiffRB->isEnabled(), c.digits) << where;
+            EXPECT_EQ(form->ZeichRB->isEnabled(), c.signs) << where;
+            EXPECT_EQ(form->AllRB->isEnabled(), c.all) << where;
             EXPECT_EQ(form->Keyboard1->isEnabled(), c.keyboards) << where;
             EXPECT_EQ(form->TimeCB->isChecked(), !c.keyboards) << where;
         }
