@@ -6,26 +6,22 @@
 #include <cstdint>
 #include <vector>
 
+#include "content/character_tables.h"
 #include "content/settings_file.h"
 #include "content/text.h"
 
 namespace zorv {
 
-// Capacities of the fixed-size texts.
-inline constexpr std::size_t CodeCapacity = 10;
-inline constexpr std::size_t MnemonicCapacity = 30;
-inline constexpr std::size_t AlphabetCapacity = 50;
-inline constexpr std::size_t KeyRowCapacity = 15;
+// The built-in characters and the capacities of the tables come from the character tables.
+using content::AlphabetCapacity;
+using content::CodeCapacity;
+using content::DigitCodes;
+using content::Digits;
+using content::KeyRowCapacity;
+using content::MnemonicCapacity;
+using content::SignCodes;
+using content::Signs;
 inline constexpr std::size_t NewCharsCapacity = 5;
-
-inline const Text Digits = U"1234567890";
-// "@" stands for the start signal <ka>, "§" for the end-of-work signal <sk>.
-inline const Text Signs = U".,?/+=@\u00A7";
-inline const std::array<Text, 10> DigitCodes = {U".----", U"..---", U"...--", U"....-", U".....",
-                                                U"-....", U"--...", U"---..", U"----.", U"-----"};
-inline const std::array<Text, 8> SignCodes = {U".-.-.-", U"--..--", U"..--..", U"-..-.",
-                                              U".-.-.",  U"-...-",  U"-.-.-",  U"...-.-"};
-inline constexpr char HexDigits[] = "0123456789ABCDEF";
 inline constexpr int32_t MaxSpeed = 200;
 inline constexpr int32_t TestTrimMs = 21;
 
@@ -47,8 +43,8 @@ struct TrainerState {
 
     // Character tables; index 0 of the 1-based arrays is unused.
     Text Alphabet;
-    std::array<Text, AlphabetCapacity + 1> MorseCodes{};
-    std::array<Text, AlphabetCapacity + 1> MnemonicWords{};
+    CodeTable MorseCodes{};
+    CodeTable MnemonicWords{};
     Text CourseOrder;
     Text CharOrder;
     Text LessonChars;
