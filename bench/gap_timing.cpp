@@ -32,11 +32,12 @@ using namespace zorv;
 
 namespace {
 
-const std::vector<std::string> Patterns{"-.-.", ".-", "--.-", "...", "-..", ".--.", "-", "..-.", "---", ".-.."};
+const std::vector<std::string> Patterns{"-.-.", ".-", "--.-", "...", "-..",
+                                        ".--.", "-",  "..-.", "---", ".-.."};
 
 struct RunResult {
-    std::vector<double> errorsMs;     // |measured - intended| per gap, from the file
-    std::vector<int> tickErrorsMs;    // start tick distance - intended, per gap
+    std::vector<double> errorsMs;  // |measured - intended| per gap, from the file
+    std::vector<int> tickErrorsMs; // start tick distance - intended, per gap
     int late = 0, zeroPauses = 0;
     bool ok = true;
     std::string problem;
@@ -111,12 +112,12 @@ RunResult RunSpeed(int speed, int chars, bool placement, bool verbose, const std
         if (!e.WaveOpen)
             return;
         patternTime = TMorse::MakePattern(pattern);
-        sent.push_back(Sent{patternTime, gapUnits, tick,
-                            static_cast<std::size_t>(std::count_if(pattern.begin(), pattern.end(),
-                                                                   [](char c) { return c == '.' || c == '-'; }))});
+        sent.push_back(
+            Sent{patternTime, gapUnits, tick,
+                 static_cast<std::size_t>(std::count_if(pattern.begin(), pattern.end(),
+                                                        [](char c) { return c == '.' || c == '-'; }))});
         if (TMorse::PrepareTones())
             TMorse::WriteOut();
-
     });
     bridge.SetHandler([&] {
         e.WaveOpen = TMorse::StopAndClose();
@@ -126,7 +127,8 @@ RunResult RunSpeed(int speed, int chars, bool placement, bool verbose, const std
             return;
         }
         // The pause is counted from the character's start tick, so latency does not add up.
-        const auto elapsed = static_cast<uint16_t>(static_cast<uint16_t>(clock.GetTickCount()) - playStartTick);
+        const auto elapsed =
+            static_cast<uint16_t>(static_cast<uint16_t>(clock.GetTickCount()) - playStartTick);
         int32_t pause = DotMs() * gapUnits + patternTime - elapsed;
         if (pause <= 0) {
             pause = 1;
@@ -211,16 +213,18 @@ int main(int argc, char **argv) {
         } else if (arg == "--keep" && i + 1 < argc) {
             keep = argv[++i];
         } else {
-            std::cerr << "usage: gap_timing [--speeds 30,60,120,200] [--chars N] [--no-placement] [--verbose] [--keep DIR]\n";
+            std::cerr << "usage: gap_timing [--speeds 30,60,120,200] [--chars N] [--no-placement] "
+                         "[--verbose] [--keep DIR]\n";
             return 2;
         }
     }
     QCoreApplication app(argc, argv);
     SetWaveErrorReporter([](const std::string &text) { std::cerr << "wave output: " << text << '\n'; });
     const std::filesystem::path dir = keep.empty() ? std::filesystem::temp_directory_path() : keep;
-    std::printf("placement %s, %d characters per speed, groups of 5, disk driver\n", placement ? "on" : "off", chars);
-    std::printf("%5s %5s %9s %9s %9s %10s %6s %6s\n", "cpm", "gaps", "median", "p95", "max", "tick p95", "late",
-                "red");
+    std::printf("placement %s, %d characters per speed, groups of 5, disk driver\n", placement ? "on" : "off",
+                chars);
+    std::printf("%5s %5s %9s %9s %9s %10s %6s %6s\n", "cpm", "gaps", "median", "p95", "max", "tick p95",
+                "late", "red");
     bool ok = true;
     for (int speed : speeds) {
         const auto raw = dir / ("gap_timing_" + std::to_string(speed) + ".raw");
@@ -237,8 +241,8 @@ int main(int argc, char **argv) {
             tickErrors.push_back(std::abs(t));
         std::printf("%5d %5zu %6.3f ms %6.3f ms %6.3f ms %7.0f ms %6d %6d\n", speed, r.errorsMs.size(),
                     Percentile(r.errorsMs, 0.5), Percentile(r.errorsMs, 0.95),
-                    *std::max_element(r.errorsMs.begin(), r.errorsMs.end()), Percentile(tickErrors, 0.95), r.late,
-                    r.zeroPauses);
+                    *std::max_element(r.errorsMs.begin(), r.errorsMs.end()), Percentile(tickErrors, 0.95),
+                    r.late, r.zeroPauses);
     }
     return ok ? 0 : 1;
 }

@@ -24,7 +24,12 @@ void BM_MakeElements(benchmark::State &state) {
         benchmark::DoNotOptimize(Engine().DotBuf.data());
     }
 }
-BENCHMARK(BM_MakeElements)->ArgNames({"cpm", "sine"})->Args({30, 0})->Args({30, 1})->Args({60, 0})->Args({200, 1});
+BENCHMARK(BM_MakeElements)
+    ->ArgNames({"cpm", "sine"})
+    ->Args({30, 0})
+    ->Args({30, 1})
+    ->Args({60, 0})
+    ->Args({200, 1});
 
 void BM_MakePattern(benchmark::State &state, const char *pattern) {
     SetSound(static_cast<int32_t>(state.range(0)), false);

@@ -20,9 +20,8 @@ namespace {
 
 using namespace zorv;
 
-const char *Usage =
-    "usage: zorv-cw [--speed CPM] [--ratio R] [--spacing S] [--tone PERIOD] [--attack A]\n"
-    "               [--shape sine|square] [--alphabet FILE] [--pattern] -o OUT.wav TEXT...\n";
+const char *Usage = "usage: zorv-cw [--speed CPM] [--ratio R] [--spacing S] [--tone PERIOD] [--attack A]\n"
+                    "               [--shape sine|square] [--alphabet FILE] [--pattern] -o OUT.wav TEXT...\n";
 
 const char *Help =
     "Renders Morse code to a WAV file (8-bit unsigned mono PCM, 11025 samples per second) with\n"
@@ -124,7 +123,8 @@ std::optional<AlphabetTables> LoadTables(const std::string &file, const char *ar
         const auto folder = LocateContentFolder(exe.parent_path());
         const auto found = folder ? ContentFolder(*folder).Find("Eng.txt") : std::nullopt;
         if (!found) {
-            error = "the international alphabet (Eng.txt) is not in the content folder; name one with --alphabet";
+            error =
+                "the international alphabet (Eng.txt) is not in the content folder; name one with --alphabet";
             return std::nullopt;
         }
         path = *found;
@@ -143,9 +143,10 @@ std::optional<AlphabetTables> LoadTables(const std::string &file, const char *ar
         for (const std::string &line : SplitLines(content))
             lines.push_back(*DecodeUtf8(line));
     } else {
-        const CodePage page = name.rfind("Rus", 0) == 0 || name.rfind("rus", 0) == 0   ? CodePage::Windows1251
-                              : name.rfind("Tur", 0) == 0 || name.rfind("tur", 0) == 0 ? CodePage::Windows1254
-                                                                                      : CodePage::Windows1252;
+        const CodePage page = name.rfind("Rus", 0) == 0 || name.rfind("rus", 0) == 0 ? CodePage::Windows1251
+                              : name.rfind("Tur", 0) == 0 || name.rfind("tur", 0) == 0
+                                  ? CodePage::Windows1254
+                                  : CodePage::Windows1252;
         for (const std::string &line : SplitLines(content))
             lines.push_back(Decode(line, page));
     }
@@ -177,8 +178,9 @@ int main(int argc, char **argv) {
             patterns = true;
             continue;
         }
-        const bool takesValue = arg == "--speed" || arg == "--ratio" || arg == "--spacing" || arg == "--tone" ||
-                                arg == "--attack" || arg == "--shape" || arg == "--alphabet" || arg == "-o";
+        const bool takesValue = arg == "--speed" || arg == "--ratio" || arg == "--spacing" ||
+                                arg == "--tone" || arg == "--attack" || arg == "--shape" ||
+                                arg == "--alphabet" || arg == "-o";
         if (!takesValue)
             return Bad("unknown option " + arg);
         if (i + 1 >= argc)
@@ -242,7 +244,8 @@ int main(int argc, char **argv) {
         const auto tables = LoadTables(alphabet, argv[0], error);
         if (!tables)
             return Bad(error);
-        const TextSound sound = RenderText(*text, [&](char32_t c) { return CodeOf(FoldCapitalAtoZ(c), *tables); });
+        const TextSound sound =
+            RenderText(*text, [&](char32_t c) { return CodeOf(FoldCapitalAtoZ(c), *tables); });
         if (!sound.ok)
             return Bad("no Morse code for the character " + Describe(sound.unknown));
         samples = sound.samples;

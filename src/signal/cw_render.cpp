@@ -11,7 +11,9 @@ void AppendRendering(std::vector<uint8_t> &out) {
     out.insert(out.end(), e.PatternBuf.begin(), e.PatternBuf.begin() + e.WaveLen);
 }
 
-bool IsBlank(char32_t c) { return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r'; }
+bool IsBlank(char32_t c) {
+    return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r';
+}
 
 } // namespace
 
@@ -49,7 +51,8 @@ TextSound RenderText(std::u32string_view text, const CodeLookup &codeOf) {
             break;
         // (GapUnits + 1) x Spacing/10 dots after the last element; one dot is in the rendering.
         const int gapUnits = wordEnd ? 6 : 2;
-        const int64_t pause = Nearest(static_cast<double>(gapUnits + 1) * e.Spacing * e.DotLen / 10.0) - e.DotLen;
+        const int64_t pause =
+            Nearest(static_cast<double>(gapUnits + 1) * e.Spacing * e.DotLen / 10.0) - e.DotLen;
         if (pause > 0)
             sound.samples.insert(sound.samples.end(), static_cast<std::size_t>(pause), Silence);
     }

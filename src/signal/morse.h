@@ -59,6 +59,9 @@ void SetAudioDevice(std::unique_ptr<AudioDevice> device);
 AudioDevice &CurrentAudioDevice();
 // Drops the device (the SDL one closes its audio); the channel must be closed.
 void ReleaseAudioDevice();
+// Opens the sound output now rather than at the first sound (start-up calls it, so that the one
+// message about a missing sound device comes at once). False when no output at all could be had.
+bool StartAudioOutput();
 
 // A receiver that is going away: no end of a buffer is posted to it any more.
 void ForgetWaveTarget(WaveDoneTarget *window);

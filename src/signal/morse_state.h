@@ -45,12 +45,12 @@ struct MorseSettings {
     MorseSettings(const MorseSettings &) = delete;
     MorseSettings &operator=(const MorseSettings &) = delete;
 
-    int32_t Speed = 60;       // characters per minute (PARIS), 30..200
-    int32_t DashRatio = 30;   // dash length / dot length, times ten, 25..45
-    int32_t Spacing = 10;     // spacing between characters, times ten, 10..60
-    int32_t TonePeriod = 23;  // period of the tone in samples, 8..38
-    int32_t Attack = 4;       // edge ramp in half milliseconds, 1..13
-    bool SineMode = false;    // shaped sine (true) or square wave (false)
+    int32_t Speed = 60;      // characters per minute (PARIS), 30..200
+    int32_t DashRatio = 30;  // dash length / dot length, times ten, 25..45
+    int32_t Spacing = 10;    // spacing between characters, times ten, 10..60
+    int32_t TonePeriod = 23; // period of the tone in samples, 8..38
+    int32_t Attack = 4;      // edge ramp in half milliseconds, 1..13
+    bool SineMode = false;   // shaped sine (true) or square wave (false)
 
     // Results of MakeElements. Zero and all-zero buffers until its first call.
     int32_t DotLen = 0;  // samples of a dot and of every unit pause
@@ -62,15 +62,15 @@ struct MorseSettings {
 
     // Results of MakePattern (WaveLen is also set by LoadWav).
     std::vector<uint8_t> PatternBuf = std::vector<uint8_t>(PatternBufSize, Silence);
-    int32_t WaveLen = 0;                // samples (bytes) of the current sound
+    int32_t WaveLen = 0;                 // samples (bytes) of the current sound
     const uint8_t *PatternPtr = nullptr; // start of PatternBuf after a rendering
 
     // The wave output channel.
-    AudioDevice *WaveOut = nullptr;    // the open device, null while closed
-    int32_t WaveResult = 0;            // result of the last device call, 0 is success
-    WaveHeader WaveHdr;                // the one header in use
-    std::vector<uint8_t> PlayBuf;      // the bytes handed to the device
-    bool WaveOpen = false;             // set by the callers from an open, cleared by StopAndClose
+    AudioDevice *WaveOut = nullptr;      // the open device, null while closed
+    int32_t WaveResult = 0;              // result of the last device call, 0 is success
+    WaveHeader WaveHdr;                  // the one header in use
+    std::vector<uint8_t> PlayBuf;        // the bytes handed to the device
+    bool WaveOpen = false;               // set by the callers from an open, cleared by StopAndClose
     std::array<uint8_t, 44> WavHeader{}; // the first 44 bytes of the last loaded sound file
 };
 
@@ -78,6 +78,8 @@ struct MorseSettings {
 MorseSettings &Engine();
 
 // One dot in whole milliseconds, the unit of every pause computation.
-inline int32_t DotMs() { return static_cast<int32_t>(static_cast<int64_t>(Engine().DotLen) * 1000 / ToneRate); }
+inline int32_t DotMs() {
+    return static_cast<int32_t>(static_cast<int64_t>(Engine().DotLen) * 1000 / ToneRate);
+}
 
 } // namespace zorv

@@ -29,7 +29,9 @@ void SynthElement(std::array<uint8_t, Size> &buf, int32_t n, int32_t ramp, int32
         if (i >= 0 && i < static_cast<int64_t>(Size))
             buf[static_cast<std::size_t>(i)] = static_cast<uint8_t>(128 + Nearest(value));
     };
-    const auto s = [&](int64_t i) { return std::sin(2.0 * std::numbers::pi * static_cast<double>(i) / period); };
+    const auto s = [&](int64_t i) {
+        return std::sin(2.0 * std::numbers::pi * static_cast<double>(i) / period);
+    };
     for (int64_t i = 0; i <= ramp; ++i)
         put(i, 127.0 * s(i) * static_cast<double>(i) / ramp);
     if (n >= 2 * ramp)
@@ -75,6 +77,8 @@ void MakeElements() {
     e.DashWave = e.DashBuf.data();
 }
 
-void TMorse::MakeElements() { zorv::MakeElements(); }
+void TMorse::MakeElements() {
+    zorv::MakeElements();
+}
 
 } // namespace zorv

@@ -56,9 +56,17 @@ template <typename Char> int32_t Render(std::basic_string_view<Char> pattern) {
 
 } // namespace
 
-int32_t MakePattern(std::u32string_view pattern) { return Render(pattern); }
-int32_t MakePattern(std::string_view pattern) { return Render(pattern); }
-int32_t TMorse::MakePattern(std::u32string_view pattern) { return Render(pattern); }
-int32_t TMorse::MakePattern(std::string_view pattern) { return Render(pattern); }
+int32_t MakePattern(std::u32string_view pattern) {
+    return Render(pattern);
+}
+int32_t MakePattern(std::string_view pattern) {
+    return Render(pattern);
+}
+int32_t TMorse::MakePattern(std::u32string_view pattern) {
+    return Render(pattern);
+}
+int32_t TMorse::MakePattern(std::string_view pattern) {
+    return Render(pattern);
+}
 
 } // namespace zorv

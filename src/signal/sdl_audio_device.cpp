@@ -125,15 +125,16 @@ int32_t SdlAudioDevice::Prepare(std::span<const uint8_t> data) {
         return WAVE_INVALHANDLE;
     // Converted when written: the write's tick is taken before the conversion's time is spent.
     const std::size_t whole = data.size() - data.size() % format_.BlockAlign;
-    prepared_ = std::make_shared<const std::vector<uint8_t>>(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(whole));
+    prepared_ = std::make_shared<const std::vector<uint8_t>>(
+        data.begin(), data.begin() + static_cast<std::ptrdiff_t>(whole));
     return WAVE_OK;
 }
 
 std::shared_ptr<const std::vector<int16_t>> SdlAudioDevice::Convert(const std::vector<uint8_t> &data) {
     const SDL_AudioFormat source = format_.BitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
-    SDL_AudioStream *stream = SDL_NewAudioStream(source, static_cast<Uint8>(format_.Channels),
-                                                 static_cast<int>(format_.SamplesPerSec), AUDIO_S16SYS, 1,
-                                                 have_.freq);
+    SDL_AudioStream *stream =
+        SDL_NewAudioStream(source, static_cast<Uint8>(format_.Channels),
+                           static_cast<int>(format_.SamplesPerSec), AUDIO_S16SYS, 1, have_.freq);
     if (stream == nullptr) {
         lastError_ = SDL_GetError();
         return nullptr;
@@ -143,7 +144,8 @@ std::shared_ptr<const std::vector<int16_t>> SdlAudioDevice::Convert(const std::v
     // SDL's resampler keeps back the last few hundred frames even on a flush, so silence is fed
     // after the sound and the output is cut to the sound's own length.
     std::vector<uint8_t> padded(data);
-    padded.resize(padded.size() + ResamplerPadFrames * format_.BlockAlign, format_.BitsPerSample == 8 ? 128 : 0);
+    padded.resize(padded.size() + ResamplerPadFrames * format_.BlockAlign,
+                  format_.BitsPerSample == 8 ? 128 : 0);
     bool ok = true;
     // In slices, so that the resampler never meets one very large chunk.
     for (std::size_t at = 0; ok && at < padded.size();) {
@@ -157,8 +159,8 @@ std::shared_ptr<const std::vector<int16_t>> SdlAudioDevice::Convert(const std::v
         const int available = SDL_AudioStreamAvailable(stream);
         converted->resize(static_cast<std::size_t>(available) / sizeof(int16_t));
         ok = SDL_AudioStreamGet(stream, converted->data(), available) == available;
-        const auto wanted = static_cast<std::size_t>(static_cast<uint64_t>(frames) *
-                                                     static_cast<uint64_t>(have_.freq) / format_.SamplesPerSec);
+        const auto wanted = static_cast<std::size_t>(
+            static_cast<uint64_t>(frames) * static_cast<uint64_t>(have_.freq) / format_.SamplesPerSec);
         if (converted->size() > wanted)
             converted->resize(wanted);
     }
@@ -209,7 +211,8 @@ uint64_t SdlAudioDevice::Place(uint32_t tick, bool &late) {
     }
     const double perMs = have_.freq / 1000.0;
     const double tickMs = UnwrapTick(tick, ProgramMs());
-    const double target = static_cast<double>(baseFrame) + (tickMs - baseProgram + options_.LatencyMs) * perMs;
+    const double target =
+        static_cast<double>(baseFrame) + (tickMs - baseProgram + options_.LatencyMs) * perMs;
     auto start = static_cast<uint64_t>(std::max(0.0, std::round(target)));
     if (start < framesFetched_) {
         late = true;
@@ -287,7 +290,9 @@ uint64_t SdlAudioDevice::FramesFetched() const {
     return framesFetched_;
 }
 
-std::vector<SdlAudioDevice::Placed> SdlAudioDevice::Placements() const { return placed_; }
+std::vector<SdlAudioDevice::Placed> SdlAudioDevice::Placements() const {
+    return placed_;
+}
 
 void SdlAudioDevice::Callback(void *self, Uint8 *stream, int len) {
     static_cast<SdlAudioDevice *>(self)->Fill(reinterpret_cast<int16_t *>(stream),
@@ -304,7 +309,8 @@ void SdlAudioDevice::Fill(int16_t *out, int frames) {
         const double program = options_.ExactTiming ? 0.0 : ProgramMs();
         std::lock_guard lock(clockMutex_);
         if (options_.ExactTiming)
-            baseProgramMs_ = haveCallback_ ? std::max(PaceLocked(wall), baseProgramMs_ + periodMs_) : PaceLocked(wall);
+            baseProgramMs_ =
+                haveCallback_ ? std::max(PaceLocked(wall), baseProgramMs_ + periodMs_) : PaceLocked(wall);
         else
             baseProgramMs_ = program;
         baseWallMs_ = wall;
@@ -319,7 +325,8 @@ void SdlAudioDevice::Fill(int16_t *out, int frames) {
         const uint64_t from = std::max(first, playStart_);
         const uint64_t to = std::min(end, bufferEnd);
         if (from < to)
-            std::memcpy(out + (from - first), samples.data() + (from - playStart_), (to - from) * sizeof(int16_t));
+            std::memcpy(out + (from - first), samples.data() + (from - playStart_),
+                        (to - from) * sizeof(int16_t));
         if (bufferEnd <= end) {
             playing_.reset();
             DoneCallback done = std::move(done_);

@@ -40,9 +40,9 @@ class SdlAudioDevice : public AudioDevice, public ProgramTimeSource {
     // One record per write, for measurements.
     struct Placed {
         uint32_t Tick = 0;
-        uint64_t StartFrame = 0;  // device frame of the buffer's first sample
-        uint64_t Frames = 0;      // device frames of the buffer
-        bool Late = false;        // the placement had already passed; started as soon as possible
+        uint64_t StartFrame = 0; // device frame of the buffer's first sample
+        uint64_t Frames = 0;     // device frames of the buffer
+        bool Late = false;       // the placement had already passed; started as soon as possible
     };
 
     SdlAudioDevice();

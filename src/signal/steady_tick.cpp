@@ -12,8 +12,8 @@ namespace {
 struct ProgramClock {
     std::mutex mutex;
     ProgramTimeSource *source = nullptr;
-    double offset = 0;      // program time - steady time while no source paces it
-    double lastValue = 0;   // the program time never goes back
+    double offset = 0;    // program time - steady time while no source paces it
+    double lastValue = 0; // the program time never goes back
 };
 
 ProgramClock &Program() {
@@ -34,7 +34,9 @@ double SteadyMs() {
     return std::chrono::duration<double, std::milli>(now).count();
 }
 
-uint32_t SteadyTickCount() { return static_cast<uint32_t>(static_cast<uint64_t>(SteadyMs())); }
+uint32_t SteadyTickCount() {
+    return static_cast<uint32_t>(static_cast<uint64_t>(SteadyMs()));
+}
 
 double ProgramMs() {
     ProgramClock &c = Program();
@@ -42,7 +44,9 @@ double ProgramMs() {
     return ProgramMsLocked(c, SteadyMs());
 }
 
-uint32_t ProgramTickCount() { return static_cast<uint32_t>(static_cast<uint64_t>(std::floor(ProgramMs()))); }
+uint32_t ProgramTickCount() {
+    return static_cast<uint32_t>(static_cast<uint64_t>(std::floor(ProgramMs())));
+}
 
 void AttachProgramTimeSource(ProgramTimeSource *source) {
     ProgramClock &c = Program();

@@ -8,10 +8,12 @@ namespace zorv {
 
 namespace {
 
-uint16_t Le16(const uint8_t *p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t Le16(const uint8_t *p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 uint32_t Le32(const uint8_t *p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 void Put16(uint8_t *p, uint16_t v) {
     p[0] = static_cast<uint8_t>(v);
@@ -21,7 +23,9 @@ void Put32(uint8_t *p, uint32_t v) {
     for (int i = 0; i < 4; ++i)
         p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
-bool Tag(const uint8_t *p, const char *tag) { return std::memcmp(p, tag, 4) == 0; }
+bool Tag(const uint8_t *p, const char *tag) {
+    return std::memcmp(p, tag, 4) == 0;
+}
 
 } // namespace
 

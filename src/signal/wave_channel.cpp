@@ -32,7 +32,9 @@ ChannelPlatform &Platform() {
     return platform;
 }
 
-WaveHeader &Hdr() { return Engine().WaveHdr; }
+WaveHeader &Hdr() {
+    return Engine().WaveHdr;
+}
 
 void ClearHeader() {
     WaveHeader &h = Hdr();
@@ -43,7 +45,9 @@ void ClearHeader() {
 }
 
 // The device of an open channel; a call on a closed channel fails as on an invalid handle.
-AudioDevice *OpenDevice() { return Engine().WaveOut; }
+AudioDevice *OpenDevice() {
+    return Engine().WaveOut;
+}
 
 bool Open(WaveDoneTarget &window, const WaveFormat &format) {
     MorseSettings &e = Engine();
@@ -70,7 +74,8 @@ bool PrepareHeader(uint32_t length) {
     h.BufferLength = length;
     h.Flags.store(WHDR_DONE);
     AudioDevice *device = OpenDevice();
-    e.WaveResult = device ? device->Prepare(std::span<const uint8_t>(h.Data, h.BufferLength)) : WAVE_INVALHANDLE;
+    e.WaveResult =
+        device ? device->Prepare(std::span<const uint8_t>(h.Data, h.BufferLength)) : WAVE_INVALHANDLE;
     if (e.WaveResult == WAVE_OK)
         h.Flags.fetch_or(WHDR_PREPARED);
     return TMorse::ReportWaveError();
@@ -101,11 +106,14 @@ std::string WaveErrorText(int32_t result) {
 
 bool PlayableFormat(const WaveFormat &f) {
     return f.FormatTag == 1 && (f.Channels == 1 || f.Channels == 2) &&
-           (f.BitsPerSample == 8 || f.BitsPerSample == 16) && f.BlockAlign == f.Channels * f.BitsPerSample / 8 &&
-           f.SamplesPerSec >= 1000 && f.SamplesPerSec <= 1000000;
+           (f.BitsPerSample == 8 || f.BitsPerSample == 16) &&
+           f.BlockAlign == f.Channels * f.BitsPerSample / 8 && f.SamplesPerSec >= 1000 &&
+           f.SamplesPerSec <= 1000000;
 }
 
-void SetWaveErrorReporter(WaveErrorReporter reporter) { Platform().reporter = std::move(reporter); }
+void SetWaveErrorReporter(WaveErrorReporter reporter) {
+    Platform().reporter = std::move(reporter);
+}
 
 void ShowWaveError(const std::string &text) {
     if (Platform().reporter)
@@ -128,7 +136,15 @@ AudioDevice &CurrentAudioDevice() {
     return *Platform().device;
 }
 
-void ReleaseAudioDevice() { SetAudioDevice(nullptr); }
+void ReleaseAudioDevice() {
+    SetAudioDevice(nullptr);
+}
+
+bool StartAudioOutput() {
+    if (auto *sdl = dynamic_cast<SdlAudioDevice *>(&CurrentAudioDevice()))
+        return sdl->Start();
+    return true;
+}
 
 void ForgetWaveTarget(WaveDoneTarget *window) {
     std::lock_guard lock(Platform().targetMutex);
@@ -136,9 +152,13 @@ void ForgetWaveTarget(WaveDoneTarget *window) {
         Platform().target = nullptr;
 }
 
-void SetWaveTickSource(std::function<uint32_t()> tick) { Platform().tick = std::move(tick); }
+void SetWaveTickSource(std::function<uint32_t()> tick) {
+    Platform().tick = std::move(tick);
+}
 
-bool TMorse::OpenForTones(WaveDoneTarget &window) { return Open(window, ToneFormat); }
+bool TMorse::OpenForTones(WaveDoneTarget &window) {
+    return Open(window, ToneFormat);
+}
 
 bool TMorse::OpenForWav(WaveDoneTarget &window) {
     const MorseSettings &e = Engine();
@@ -252,7 +272,9 @@ bool TMorse::ReportWaveError() {
     return false;
 }
 
-bool TMorse::HdrFlag(uint32_t mask) { return (Hdr().Flags.load() & mask) == mask; }
+bool TMorse::HdrFlag(uint32_t mask) {
+    return (Hdr().Flags.load() & mask) == mask;
+}
 
 bool TMorse::LoadWav(const std::string &fileName) {
     MorseSettings &e = Engine();

@@ -17,7 +17,9 @@ namespace zorv {
 
 Clock::~Clock() = default;
 
-void Clock::Fire(PhaseTimer &timer, uint64_t nowMs) { timer.Tick(nowMs); }
+void Clock::Fire(PhaseTimer &timer, uint64_t nowMs) {
+    timer.Tick(nowMs);
+}
 
 void Clock::BroadcastApplicationState(bool active) {
     // A handler may create or destroy timers: each one still registered is told once.
@@ -37,9 +39,13 @@ RealClock::RealClock(QObject *parent) : QObject(parent) {
 
 RealClock::~RealClock() = default;
 
-uint32_t RealClock::GetTickCount() const { return ProgramTickCount(); }
+uint32_t RealClock::GetTickCount() const {
+    return ProgramTickCount();
+}
 
-uint64_t RealClock::NowMs() const { return static_cast<uint64_t>(std::floor(ProgramMs())); }
+uint64_t RealClock::NowMs() const {
+    return static_cast<uint64_t>(std::floor(ProgramMs()));
+}
 
 void RealClock::SetApplicationActive(bool active) {
     if (active == active_)
@@ -192,9 +198,13 @@ void VirtualClock::Run(uint64_t until, bool ticks) {
     now_ = std::max(now_, until);
 }
 
-void VirtualClock::Advance(uint64_t ms) { Run(now_ + ms, true); }
+void VirtualClock::Advance(uint64_t ms) {
+    Run(now_ + ms, true);
+}
 
-void VirtualClock::WaitProcessingMessages(uint32_t ms) { Run(now_ + ms, false); }
+void VirtualClock::WaitProcessingMessages(uint32_t ms) {
+    Run(now_ + ms, false);
+}
 
 uint64_t VirtualClock::RunUntilIdle(uint64_t limitMs) {
     const uint64_t start = now_;

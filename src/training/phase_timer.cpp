@@ -6,14 +6,18 @@
 
 namespace zorv {
 
-PhaseTimer::PhaseTimer(Clock &clock) : clock_(clock) { clock_.Register(this); }
+PhaseTimer::PhaseTimer(Clock &clock) : clock_(clock) {
+    clock_.Register(this);
+}
 
 PhaseTimer::~PhaseTimer() {
     clock_.Release(*this);
     clock_.Unregister(this);
 }
 
-bool PhaseTimer::Counting() const { return enabled_ && (!activeOnly_ || clock_.ApplicationActive()); }
+bool PhaseTimer::Counting() const {
+    return enabled_ && (!activeOnly_ || clock_.ApplicationActive());
+}
 
 void PhaseTimer::StartCount() {
     if (!Counting()) {

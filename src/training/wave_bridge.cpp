@@ -9,7 +9,9 @@ namespace zorv {
 WaveBridge::WaveBridge(std::function<void()> handler, QObject *parent)
     : QObject(parent), handler_(std::move(handler)) {}
 
-WaveBridge::~WaveBridge() { ForgetWaveTarget(this); }
+WaveBridge::~WaveBridge() {
+    ForgetWaveTarget(this);
+}
 
 void WaveBridge::PostWaveDone() {
     const uint64_t generation = generation_.load();

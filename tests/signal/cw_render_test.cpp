@@ -102,11 +102,11 @@ TEST_F(ZorvCw, WritesTextAndPatternsAsCanonicalWav) {
 
 TEST_F(ZorvCw, RefusesBadArgumentsAndReportsAnUnwritableOutput) {
     const std::string out = (dir_ / "x.wav").string();
-    for (const std::string &args : std::vector<std::string>{"--speed 29 -o " + out + " a", "--ratio 5 -o " + out + " a",
-                                   "--spacing 0.5 -o " + out + " a", "--tone 7 -o " + out + " a",
-                                   "--attack 14 -o " + out + " a", "--shape saw -o " + out + " a",
-                                   "--speed fast -o " + out + " a", "--bogus -o " + out + " a", std::string("a"),
-                                   "-o " + out, "-o " + out + " 'a#'", "--alphabet /no/such/file -o " + out + " a"})
+    for (const std::string &args : std::vector<std::string>{
+             "--speed 29 -o " + out + " a", "--ratio 5 -o " + out + " a", "--spacing 0.5 -o " + out + " a",
+             "--tone 7 -o " + out + " a", "--attack 14 -o " + out + " a", "--shape saw -o " + out + " a",
+             "--speed fast -o " + out + " a", "--bogus -o " + out + " a", std::string("a"), "-o " + out,
+             "-o " + out + " 'a#'", "--alphabet /no/such/file -o " + out + " a"})
         EXPECT_EQ(Run(args), 2) << args;
     EXPECT_FALSE(std::filesystem::exists(out));
     EXPECT_EQ(Run("-o " + (dir_ / "no" / "x.wav").string() + " a"), 1);

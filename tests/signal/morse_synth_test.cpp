@@ -80,8 +80,8 @@ TEST_F(EngineTest, EverySineSampleLiesInOneTo255AndTheRestIsSilence) {
             EXPECT_EQ(e.DashBuf[e.DashLen], 128);
             EXPECT_TRUE(std::all_of(e.DashBuf.begin() + e.DashLen, e.DashBuf.end(),
                                     [](uint8_t v) { return v == 128; }));
-            EXPECT_TRUE(std::all_of(e.DotBuf.begin() + e.DotLen, e.DotBuf.end(),
-                                    [](uint8_t v) { return v == 128; }));
+            EXPECT_TRUE(
+                std::all_of(e.DotBuf.begin() + e.DotLen, e.DotBuf.end(), [](uint8_t v) { return v == 128; }));
         }
 }
 
@@ -158,11 +158,11 @@ TEST_P(OutOfRangeSettings, NeverOverflowTheElementBuffers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, OutOfRangeSettings,
-                         ::testing::Values(OutOfRange{22, 30, 23, 4},     // dot of 3005 would not fit
+                         ::testing::Values(OutOfRange{22, 30, 23, 4}, // dot of 3005 would not fit
                                            OutOfRange{1, 45, 23, 4}, OutOfRange{0, 30, 23, 4},
-                                           OutOfRange{-60, -30, 0, 0},    // no division by zero
-                                           OutOfRange{30, 100, 23, 4},    // dash above 15000
-                                           OutOfRange{100000, 30, 23, 13}, // elements shorter than a ramp
+                                           OutOfRange{-60, -30, 0, 0},      // no division by zero
+                                           OutOfRange{30, 100, 23, 4},      // dash above 15000
+                                           OutOfRange{100000, 30, 23, 13},  // elements shorter than a ramp
                                            OutOfRange{60, 30, 23, 20000})); // ramp longer than a buffer
 
 TEST_F(EngineTest, SlowestClampedSpeedGivesTheLongestDotThatFits) {

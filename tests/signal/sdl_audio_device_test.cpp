@@ -61,8 +61,8 @@ TEST_F(SdlDeviceTest, PlaysAToneBufferAndReportsItsEnd) {
     ASSERT_EQ(device.Prepare(tone), WAVE_OK);
     DoneWaiter waiter;
     const double start = SteadyMs();
-    ASSERT_EQ(device.Write(SteadyTickCount(), waiter.Callback()), WAVE_OK);
-    EXPECT_EQ(device.Write(SteadyTickCount(), waiter.Callback()), WAVE_STILLPLAYING);
+    ASSERT_EQ(device.Write(ProgramTickCount(), waiter.Callback()), WAVE_OK);
+    EXPECT_EQ(device.Write(ProgramTickCount(), waiter.Callback()), WAVE_STILLPLAYING);
     ASSERT_TRUE(waiter.WaitFor(1, 2000ms));
     EXPECT_GE(SteadyMs() - start, 90.0);
     EXPECT_FALSE(device.Playing());
@@ -78,7 +78,7 @@ TEST_F(SdlDeviceTest, ResetCutsTheBufferWithoutItsEnd) {
     ASSERT_EQ(device.Open(ToneFormat), WAVE_OK);
     ASSERT_EQ(device.Prepare(std::vector<uint8_t>(11025, 200)), WAVE_OK); // one second
     DoneWaiter waiter;
-    ASSERT_EQ(device.Write(SteadyTickCount(), waiter.Callback()), WAVE_OK);
+    ASSERT_EQ(device.Write(ProgramTickCount(), waiter.Callback()), WAVE_OK);
     EXPECT_EQ(device.Unprepare(), WAVE_STILLPLAYING);
     EXPECT_EQ(device.Close(), WAVE_STILLPLAYING);
     EXPECT_EQ(device.Reset(), WAVE_OK);
@@ -97,30 +97,28 @@ TEST_F(SdlDeviceTest, RefusesFormatsItCannotPlay) {
     EXPECT_EQ(device.Open(WaveFormat{1, 2, 36750, 44100, 4, 16}), WAVE_OK);
     ASSERT_EQ(device.Prepare(std::vector<uint8_t>(36750 * 4 / 10 + 3)), WAVE_OK); // partial frame dropped
     DoneWaiter waiter;
-    ASSERT_EQ(device.Write(SteadyTickCount(), waiter.Callback()), WAVE_OK);
+    ASSERT_EQ(device.Write(ProgramTickCount(), waiter.Callback()), WAVE_OK);
     EXPECT_NEAR(static_cast<double>(device.Placements()[0].Frames), 4410.0, 2.0);
     EXPECT_TRUE(waiter.WaitFor(1, 2000ms));
 }
 
 // Two buffers written 150 ticks apart start 150 ms of device samples apart, whatever the moment
-// the device happened to fetch its next period.
+// the device happened to fetch its next period and however its driver keeps time.
 TEST_F(SdlDeviceTest, PlacesBuffersAtTheirTicks) {
     SdlAudioDevice device;
     ASSERT_EQ(device.Open(ToneFormat), WAVE_OK);
     ASSERT_EQ(device.Prepare(std::vector<uint8_t>(110, 200)), WAVE_OK); // 10 ms
     DoneWaiter waiter;
     std::this_thread::sleep_for(30ms); // the device has run a few periods
-    const uint32_t first = SteadyTickCount();
+    const uint32_t first = ProgramTickCount();
     ASSERT_EQ(device.Write(first, waiter.Callback()), WAVE_OK);
     ASSERT_TRUE(waiter.WaitFor(1, 1000ms));
-    while (SteadyTickCount() - first < 150)
+    while (ProgramTickCount() - first < 150)
         std::this_thread::sleep_for(1ms);
     ASSERT_EQ(device.Write(first + 150, waiter.Callback()), WAVE_OK);
     ASSERT_TRUE(waiter.WaitFor(2, 1000ms));
     const auto placed = device.Placements();
     ASSERT_EQ(placed.size(), 2u);
-    EXPECT_TRUE(placed[0].Reanchored);
-    EXPECT_FALSE(placed[1].Reanchored);
     EXPECT_FALSE(placed[1].Late);
     EXPECT_EQ(placed[1].StartFrame - placed[0].StartFrame, 6615u);
 }

@@ -212,13 +212,16 @@ TEST_P(DamagedWav, IsRefusedWithAMessageAndChangesNothing) {
     EXPECT_EQ(e.WavHeader, header);
 }
 
-std::string Le32(uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; }
+std::string Le32(uint32_t v) {
+    return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DamagedWav,
     ::testing::Values(Damage{"empty", -1, "0", "shorter than the 44 bytes"},
                       Damage{"cut header", -1, "30", "shorter than the 44 bytes"},
-                      Damage{"not riff", 0, "RIFX", "not a RIFF/WAVE"}, Damage{"not wave", 8, "AVI ", "not a RIFF/WAVE"},
+                      Damage{"not riff", 0, "RIFX", "not a RIFF/WAVE"},
+                      Damage{"not wave", 8, "AVI ", "not a RIFF/WAVE"},
                       Damage{"long fmt chunk", 16, Le32(18), "44-byte layout"},
                       Damage{"no data chunk", 36, "LIST", "44-byte layout"},
                       Damage{"float samples", 20, std::string("\x03\x00", 2), "not plain PCM"},

@@ -169,7 +169,8 @@ TEST_F(EngineReset, AGroupRunOnTheVirtualClockKeepsTheNominalPauses) {
         e.WaveOpen = TMorse::StopAndClose();
         if (sent == 20)
             return;
-        const auto elapsed = static_cast<uint16_t>(static_cast<uint16_t>(clock.GetTickCount()) - playStartTick);
+        const auto elapsed =
+            static_cast<uint16_t>(static_cast<uint16_t>(clock.GetTickCount()) - playStartTick);
         timer.SetInterval(DotMs() * gapUnits + patternTime - elapsed);
         timer.SetEnabled(true);
     });
