@@ -3,9 +3,7 @@
 // The lesson shape comes from the course cutter; these handlers keep the position, the limits and
 // the controls in step with it.
 #include <QDialog>
-#include <QGroupBox>
 #include <QLabel>
-#include <QMenu>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
