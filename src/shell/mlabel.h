@@ -1,0 +1,27 @@
+#pragma once
+// The link label of the about window: it clicks audibly and turns navy under the pointer, and turns
+// yellow again when the pointer leaves.
+#include <QLabel>
+#include <filesystem>
+
+namespace zorv {
+
+class ClickSound;
+
+class TMLabel : public QLabel {
+    Q_OBJECT
+  public:
+    explicit TMLabel(QWidget *parent = nullptr);
+
+    // Where "Reload.wav" is found, and the sound that plays it; wired once at start-up.
+    static void SetClickSound(ClickSound *sound, std::filesystem::path file);
+
+    void CMMouseEnter();
+    void CMMouseLeave();
+
+  protected:
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+};
+
+} // namespace zorv
