@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "content/content_folder.h"
 #include "shell/about_box.h"
 #include "shell/gr_form.h"
 #include "textwindow/mem_form.h"
@@ -48,10 +49,7 @@ std::filesystem::path DefaultSettingsFile() {
 
 std::filesystem::path DefaultContentDir() {
     std::filesystem::path exe = QCoreApplication::applicationDirPath().toStdString();
-    std::filesystem::path beside = exe / "data";
-    if (std::filesystem::is_directory(beside))
-        return beside;
-    return exe / ".." / "share" / "zorv-mtr";
+    return LocateContentFolder(exe).value_or(exe / "data");
 }
 
 void CreateWindows(Windows &w, const std::filesystem::path &settingsFile, const std::filesystem::path &contentDir) {

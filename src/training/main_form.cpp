@@ -166,9 +166,9 @@ void TAForm::abClick() {
 }
 
 void TAForm::Contence1Click() {
-    std::filesystem::path page = contentDir_ / "help.html";
-    if (!std::filesystem::exists(page)) {
-        ShowMessage(QString::fromStdString(page.string()) + " is not found!", this);
+    std::optional<std::filesystem::path> page = content_.Find("help.html");
+    if (!page) {
+        ShowMessage("help.html is not found!", this);
         return;
     }
     QDialog help(this);
@@ -177,7 +177,7 @@ void TAForm::Contence1Click() {
     auto *browser = new QTextBrowser(&help);
     browser->setObjectName("HelpBrowser");
     browser->setOpenExternalLinks(false);
-    browser->setSource(QUrl::fromLocalFile(QString::fromStdString(page.string())));
+    browser->setSource(QUrl::fromLocalFile(QString::fromStdString(page->string())));
     auto *layout = new QVBoxLayout(&help);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(browser);

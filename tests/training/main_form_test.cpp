@@ -9,6 +9,8 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "shell/controls.h"
@@ -310,6 +312,28 @@ TEST_F(MainFormTest, SoundPanelKeepsItsRangesAndShowsBracketsForUnusualTiming) {
     EXPECT_EQ(Engine().Attack, 13);
     form->TnBar->setValue(30);
     EXPECT_EQ(Engine().TonePeriod, 30);
+}
+
+} // namespace
+} // namespace zorv
+
+namespace zorv {
+namespace {
+
+TEST_F(MainFormTest, HelpShowsTheBeginnersPageInsideTheProgram) {
+    auto form = Start();
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        QWidget *help = QApplication::activeModalWidget();
+        ASSERT_NE(help, nullptr);
+        auto *browser = help->findChild<QTextBrowser *>("HelpBrowser");
+        ASSERT_NE(browser, nullptr);
+        shown = browser->toPlainText();
+        help->close();
+    });
+    form->Contence1->trigger();
+    EXPECT_TRUE(shown.contains("Morse")) << shown.left(200).toStdString();
+    EXPECT_TRUE(messages.empty());
 }
 
 } // namespace
