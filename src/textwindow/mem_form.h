@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <cstdint>
 
 namespace zorv {
 
@@ -11,8 +12,12 @@ class TMemForm : public QDialog {
   public:
     TMemForm(TrainerState &state, QWidget *parent = nullptr);
 
+    void FormCreate();
+    int32_t TextSpeed() const { return textSpeed_; }
+
   private:
     TrainerState &state_;
+    int32_t textSpeed_ = 0;
 };
 
 } // namespace zorv

@@ -20,8 +20,9 @@
 namespace zorv {
 
 TAForm::TAForm(std::filesystem::path settingsFile, std::filesystem::path contentDir, QWidget *parent)
-    : QMainWindow(parent), settingsFile_(std::move(settingsFile)), contentDir_(std::move(contentDir)),
-      content_(contentDir_), layouts_(std::make_unique<OwnKeyboardLayouts>()) {
+    : QMainWindow(parent), clock_(std::make_unique<RealClock>()),
+      waveBridge_(std::make_unique<WaveBridge>([this] { WaveDone(); })), settingsFile_(std::move(settingsFile)),
+      contentDir_(std::move(contentDir)), content_(contentDir_), layouts_(std::make_unique<OwnKeyboardLayouts>()) {
     setObjectName("AForm");
     setWindowTitle("ZORV-MTR 2.2");
     // Fixed single border, system menu and minimize box only.
@@ -29,12 +30,27 @@ TAForm::TAForm(std::filesystem::path settingsFile, std::filesystem::path content
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     BuildForm();
     TMButton::SetHoverContext(&state_, MerkWLabel);
+    SetWaveErrorReporter([this](const std::string &text) { ShowMessage(QString::fromStdString(text), this); });
+    Timer1 = std::make_unique<PhaseTimer>(*clock_);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     setFixedSize(sizeHint());
     setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen()->availableGeometry()));
 }
 
-TAForm::~TAForm() = default;
+TAForm::~TAForm() {
+    // No end of a buffer reaches a window that is gone; the timers go before their clock.
+    ForgetWaveTarget(waveBridge_.get());
+    SetWaveErrorReporter({});
+    ArbTimer.reset();
+    Timer1.reset();
+}
+
+void TAForm::SetClock(std::unique_ptr<Clock> clock) {
+    ArbTimer.reset();
+    Timer1.reset();
+    clock_ = std::move(clock);
+    Timer1 = std::make_unique<PhaseTimer>(*clock_);
+}
 
 void TAForm::SetSecondaryWindows(QDialog *memForm, QDialog *aboutBox, QDialog *grForm) {
     memForm_ = memForm;
@@ -81,6 +97,11 @@ void TAForm::FormActivate() {
     CreateAnswerButtons(5);
     CreateKeyButtons();
 
+    // 4. The phase timer: disabled until a run or the Test loop starts it.
+    ArbTimer = std::make_unique<PhaseTimer>(*clock_);
+    ArbTimer->SetEnabled(false);
+    ArbTimer->SetInterval(1);
+
     // 5. Course position and sound settings from the record.
     CopySettingsToState();
 
@@ -106,6 +127,11 @@ void TAForm::FormActivate() {
     // 15. The mode icons of the idle state.
     ArrangeModeIcons();
 
+    // 16. The signal engine object; the sound output opens now, so a missing device is reported
+    // at start rather than at the first sound.
+    Morse = std::make_unique<TMorse>();
+    StartAudioOutput();
+
     // 17-18. The stored lesson and exercise, and the character sets reached so far.
     LektADDownClick(nullptr);
     EnableCharSets();
@@ -113,6 +139,9 @@ void TAForm::FormActivate() {
     // 19. The keyboards are offered once the whole course is done.
     const bool courseDone = state_.MaxLesson > state_.LastLesson;
     Keyboard1->setEnabled(courseDone);
+
+    // 20. Whether runs pause while the program is not the active application.
+    ArbTimer->SetActiveOnly(ActWinBox->isChecked());
 
     // 21.
     if (courseDone)
@@ -151,6 +180,11 @@ void TAForm::FormClose() {
         SaveSettings();
     // 3.
     state_.Sequence.clear();
+    // 4. A sound still playing is cut off.
+    if (Engine().WaveOpen)
+        TMorse::StopAndClose();
+    // 5. The engine object exists only when the start-up got that far.
+    Morse.reset();
 }
 
 void TAForm::closeEvent(QCloseEvent *event) {

@@ -9,6 +9,10 @@
 
 #include "content/content_folder.h"
 #include "content/key_maps.h"
+#include "signal/morse.h"
+#include "training/clock.h"
+#include "training/phase_timer.h"
+#include "training/wave_bridge.h"
 
 #include "signal/morse_state.h"
 #include "training/trainer_state.h"
@@ -77,8 +81,13 @@ class TAForm : public QMainWindow {
     void Scroller1Click(QObject *sender);
     void ActWinBoxMouseUp();
 
-    // The end of a sound buffer at the device.
+    // The end of a sound buffer at the device, delivered on the GUI thread.
     void WaveDone();
+    WaveBridge &WaveTarget() { return *waveBridge_; }
+
+    // The clock of every timer; tests put in a virtual one before the start-up.
+    void SetClock(std::unique_ptr<Clock> clock);
+    Clock &Time() { return *clock_; }
 
     // Character buttons (created once at start-up).
     void CreateAnswerButtons(int count);
@@ -213,11 +222,17 @@ class TAForm : public QMainWindow {
     QLabel *TimeLabel = nullptr;
     std::array<TMButton *, 6> AnswerButtons{}; // 1..5
     std::array<TMButton *, 50> KeyButtons{};   // 0..49
+    std::unique_ptr<TMorse> Morse;             // the signal engine object, from start-up to close
+    std::unique_ptr<PhaseTimer> ArbTimer;      // the phase timer, from start-up to close
+    std::unique_ptr<PhaseTimer> Timer1;        // the plain window timer (whole seconds)
     QFrame *Bevel5 = nullptr;
     TImage *Image1 = nullptr;
     TImage *Image2 = nullptr;
 
   private:
+    // Declared first: the timers and the bridge go before the clock they run on.
+    std::unique_ptr<Clock> clock_;
+    std::unique_ptr<WaveBridge> waveBridge_;
     TrainerState state_;
     std::filesystem::path settingsFile_;
     std::filesystem::path contentDir_;

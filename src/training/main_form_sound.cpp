@@ -10,7 +10,7 @@
 
 namespace zorv {
 
-void TAForm::MakeElements() {}
+void TAForm::MakeElements() { TMorse::MakeElements(); }
 
 void TAForm::SpeedSBDownClick(QObject *sender) {
     MorseSettings &e = Engine();
@@ -94,6 +94,9 @@ void TAForm::Scroller1Click(QObject *) {
         TonPanel->raise();
 }
 
-void TAForm::ActWinBoxMouseUp() {}
+void TAForm::ActWinBoxMouseUp() {
+    if (ArbTimer)
+        ArbTimer->SetActiveOnly(ActWinBox->isChecked());
+}
 
 } // namespace zorv

@@ -338,3 +338,48 @@ TEST_F(MainFormTest, HelpShowsTheBeginnersPageInsideTheProgram) {
 
 } // namespace
 } // namespace zorv
+
+namespace zorv {
+namespace {
+
+TEST_F(MainFormTest, StartupMakesTheEngineTheTimerAndTheFirstElements) {
+    WriteSettings(Bytes({2, 2, 60, 23, 10, 8, 3}));
+    auto form = Start();
+    ASSERT_NE(form->Morse, nullptr);
+    ASSERT_NE(form->ArbTimer, nullptr);
+    EXPECT_FALSE(form->ArbTimer->Enabled());
+    EXPECT_EQ(form->ArbTimer->Interval(), 1);
+    EXPECT_FALSE(form->ArbTimer->ActiveOnly());
+    // Speed 60 and ratio 3.0: a dot of 1102 samples, a dash of 3306.
+    EXPECT_EQ(Engine().DotLen, 1102);
+    EXPECT_EQ(Engine().DashLen, 3306);
+
+    // A mouse release over "Active" hands its state to the phase timer; the keyboard does not.
+    QTest::mouseClick(form->ActWinBox, Qt::LeftButton, {}, QPoint(8, form->ActWinBox->height() / 2));
+    EXPECT_TRUE(form->ActWinBox->isChecked());
+    EXPECT_TRUE(form->ArbTimer->ActiveOnly());
+    form->ActWinBox->setChecked(false);
+    EXPECT_TRUE(form->ArbTimer->ActiveOnly());
+
+    // The speed buttons make the elements anew.
+    form->SpeedSBUpClick(form->SpeedSB);
+    EXPECT_LT(Engine().DotLen, 1102);
+    form->close();
+    EXPECT_EQ(form->Morse, nullptr);
+}
+
+TEST_F(MainFormTest, ClosingWhileASoundPlaysCutsItOffAndFreesTheBuffer) {
+    auto form = Start();
+    ASSERT_TRUE(TMorse::OpenForTones(form->WaveTarget()));
+    Engine().WaveOpen = true;
+    TMorse::MakePattern(std::string_view("-----.-----"));
+    ASSERT_TRUE(TMorse::PrepareTones());
+    ASSERT_TRUE(TMorse::WriteOut());
+    form->close();
+    EXPECT_FALSE(Engine().WaveOpen);
+    EXPECT_TRUE(Engine().PlayBuf.empty());
+    EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+} // namespace
+} // namespace zorv
