@@ -71,7 +71,7 @@ void RealClock::Arm(PhaseTimer &timer, uint64_t dueMs) {
 
 void RealClock::Wait(QTimer &qtimer, double remainingMs) {
     // QTimer counts whole milliseconds and may round a wait up by almost one, so it is asked to
-    // wake the program a millisecond early; the rest is waited out by turns of the event loop.
+    // wake the program two milliseconds early; the rest is waited out by turns of the event loop.
     const double sleep = std::floor(remainingMs - ApproachMs);
     qtimer.start(sleep >= 1 ? static_cast<int>(std::min(sleep, double{INT32_MAX})) : 0);
 }

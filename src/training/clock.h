@@ -76,8 +76,8 @@ class RealClock : public QObject, public Clock {
 
   private:
     // The last stretch before a due tick is waited out by turns of the event loop, at most this long.
-    static constexpr double ApproachMs = 1.0;
-    static constexpr double MaxApproachMs = 3.0;
+    static constexpr double ApproachMs = 2.0;
+    static constexpr double MaxApproachMs = 5.0;
 
     void Timeout(PhaseTimer *timer);
     void Wait(QTimer &qtimer, double remainingMs);
