@@ -55,10 +55,7 @@ AlphabetRead LoadAlphabet(const ContentFolder &folder, const std::string &fileNa
         result.error = file.error;
         return result;
     }
-    std::vector<Text> lines;
-    lines.reserve(file.lines.size());
-    for (const std::string &line : file.lines)
-        lines.push_back(Decode(line, page));
+    std::vector<Text> lines = DecodeLines(file.lines, page);
     result.tables = BuildAlphabet(lines, &result.warnings, fileName);
     return result;
 }

@@ -197,4 +197,12 @@ Text Utf8Decode(std::string_view bytes) {
     return out;
 }
 
+std::vector<Text> DecodeLines(const std::vector<std::string> &lines, CodePage page) {
+    std::vector<Text> decoded;
+    decoded.reserve(lines.size());
+    for (const std::string &line : lines)
+        decoded.push_back(Decode(line, page));
+    return decoded;
+}
+
 } // namespace zorv

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "content/text.h"
 
@@ -26,6 +27,8 @@ CodePage CodePageOfKeyboard(int keyboardNo);
 
 char32_t DecodeByte(uint8_t byte, CodePage page);
 Text Decode(std::string_view bytes, CodePage page);
+// Every line of a file, decoded.
+std::vector<Text> DecodeLines(const std::vector<std::string> &lines, CodePage page);
 
 std::optional<uint8_t> EncodeChar(char32_t c, CodePage page);
 std::optional<std::string> Encode(const Text &text, CodePage page);

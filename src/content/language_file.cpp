@@ -78,10 +78,7 @@ LanguageFileRead ReadLanguageTexts(const ContentFolder &folder, const std::strin
         result.error = file.error;
         return result;
     }
-    std::vector<Text> lines;
-    lines.reserve(file.lines.size());
-    for (const std::string &line : file.lines)
-        lines.push_back(Decode(line, page));
+    std::vector<Text> lines = DecodeLines(file.lines, page);
     result.texts = ParseLanguageLines(lines, previous);
     return result;
 }
