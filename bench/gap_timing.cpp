@@ -85,11 +85,8 @@ RunResult RunSpeed(int speed, int chars, bool placement, bool verbose, const std
     }
 
     MorseSettings &e = Engine();
+    e.RestoreDefaultSettings();
     e.Speed = speed;
-    e.DashRatio = 30;
-    e.Spacing = 10;
-    e.TonePeriod = 23;
-    e.SineMode = false;
     MakeElements();
 
     RealClock clock;

@@ -10,10 +10,8 @@ using namespace zorv;
 
 void SetSound(int32_t speed, bool sine) {
     MorseSettings &e = Engine();
+    e.RestoreDefaultSettings();
     e.Speed = speed;
-    e.DashRatio = 30;
-    e.TonePeriod = 23;
-    e.Attack = 4;
     e.SineMode = sine;
 }
 

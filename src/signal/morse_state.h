@@ -52,6 +52,11 @@ struct MorseSettings {
     int32_t Attack = 4;      // edge ramp in half milliseconds, 1..13
     bool SineMode = false;   // shaped sine (true) or square wave (false)
 
+    // Puts the six settings back to the module defaults (the results stay until MakeElements).
+    void RestoreDefaultSettings() {
+        Speed = 60, DashRatio = 30, Spacing = 10, TonePeriod = 23, Attack = 4, SineMode = false;
+    }
+
     // Results of MakeElements. Zero and all-zero buffers until its first call.
     int32_t DotLen = 0;  // samples of a dot and of every unit pause
     int32_t DashLen = 0; // samples of a dash

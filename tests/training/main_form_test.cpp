@@ -30,8 +30,7 @@ std::string Bytes(std::initializer_list<int> values) {
 class MainFormTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        MorseSettings &e = Engine();
-        e.Speed = 60, e.DashRatio = 30, e.Spacing = 10, e.TonePeriod = 23, e.Attack = 4, e.SineMode = false;
+        Engine().RestoreDefaultSettings();
         SetMessageHook([this](const QString &text) { messages.push_back(text.toStdString()); });
     }
     void TearDown() override { SetMessageHook({}); }

@@ -52,15 +52,7 @@ TEST(WaveBridge, AnEndDroppedBeforeDeliveryNeverArrives) {
 // The engine's state is one per process: each test here starts from the default sound.
 class EngineReset : public ::testing::Test {
   protected:
-    static void DefaultSound() {
-        MorseSettings &e = Engine();
-        e.Speed = 60;
-        e.DashRatio = 30;
-        e.Spacing = 10;
-        e.TonePeriod = 23;
-        e.Attack = 4;
-        e.SineMode = false;
-    }
+    static void DefaultSound() { Engine().RestoreDefaultSettings(); }
     void SetUp() override { DefaultSound(); }
     void TearDown() override {
         ReleaseAudioDevice();
