@@ -32,6 +32,8 @@ TAForm::TAForm(std::filesystem::path settingsFile, std::filesystem::path content
     TMButton::SetHoverContext(&state_, MerkWLabel);
     SetWaveErrorReporter([this](const std::string &text) { ShowMessage(QString::fromStdString(text), this); });
     Timer1 = std::make_unique<PhaseTimer>(*clock_);
+    // The channel places each buffer at the tick its sound belongs to (PlayPattern sets it).
+    SetWaveTickSource([this] { return soundTick_; });
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     setFixedSize(sizeHint());
     setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen()->availableGeometry()));
@@ -41,6 +43,7 @@ TAForm::~TAForm() {
     // No end of a buffer reaches a window that is gone; the timers go before their clock.
     ForgetWaveTarget(waveBridge_.get());
     SetWaveErrorReporter({});
+    SetWaveTickSource({});
     ArbTimer.reset();
     Timer1.reset();
 }
@@ -101,6 +104,8 @@ void TAForm::FormActivate() {
     ArbTimer = std::make_unique<PhaseTimer>(*clock_);
     ArbTimer->SetEnabled(false);
     ArbTimer->SetInterval(1);
+    ArbTimer->SetOnActivate([this] { ArbTimerActivate(); });
+    ArbTimer->SetOnDeactivate([this] { ArbTimerDeactivate(); });
 
     // 5. Course position and sound settings from the record.
     CopySettingsToState();
@@ -178,6 +183,13 @@ void TAForm::FormClose() {
     // 2. Nothing is saved when the start-up never read the settings: the file keeps what it had.
     if (activated_)
         SaveSettings();
+    // Nothing of a run goes on: no tick, no next sound.
+    if (ArbTimer)
+        ArbTimer->SetEnabled(false);
+    if (Timer1)
+        Timer1->SetEnabled(false);
+    state_.Idle = true;
+    state_.TestRunning = false;
     // 3.
     state_.Sequence.clear();
     // 4. A sound still playing is cut off.
@@ -218,7 +230,5 @@ void TAForm::Contence1Click() {
     help.resize(640, 520);
     help.exec();
 }
-
-void TAForm::WaveDone() {}
 
 } // namespace zorv

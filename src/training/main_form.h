@@ -5,13 +5,18 @@
 #include <QMainWindow>
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 #include "content/content_folder.h"
 #include "content/key_maps.h"
 #include "signal/morse.h"
 #include "training/clock.h"
 #include "training/phase_timer.h"
+#include "training/random_source.h"
+#include "training/run_timing.h"
 #include "training/wave_bridge.h"
 
 #include "signal/morse_state.h"
@@ -81,9 +86,48 @@ class TAForm : public QMainWindow {
     void Scroller1Click(QObject *sender);
     void ActWinBoxMouseUp();
 
+    // Exercise runs: start and stop, the run state, the start of each exercise.
+    void StartBtnClick(QObject *sender);
+    void BeginRun();
+    void EndRun();
+    void StartPresentation();
+    void StartNewCharDrill();
+    void StartLessonDrill();
+    void StartGroups();
+    void StartCountdown();
+    // The drill order of the run from the mode buttons and the marked keys.
+    void GenerateSequence(int n, int a);
+    // The random source of the drill orders; tests put in a seeded one.
+    void SetRandomSource(std::unique_ptr<RandomSource> random);
+    // The pause bookkeeping of the phase timer when the program loses or regains activation.
+    void ArbTimerDeactivate();
+    void ArbTimerActivate();
+    // Free play: a character button outside a run plays its character.
+    void FreiClick(TMButton *button);
+
+    // Playback. A sound is placed at the output at startTick (a timer's due moment) when given,
+    // otherwise at once; an empty pattern plays the buffer rendered last.
+    void PlayPattern(std::u32string_view pattern = {}, std::optional<uint32_t> startTick = {});
+    void PlayRecording();
     // The end of a sound buffer at the device, delivered on the GUI thread.
     void WaveDone();
     WaveBridge &WaveTarget() { return *waveBridge_; }
+    void PrepareNext();
+    // Tick handlers of the phase timer (and CountdownTimer of Timer1).
+    void PresentTimer();
+    void NextPresentation();
+    void CountdownTimer();
+    void IntroTimer();
+    void GroupTimer();
+    void TestTimer();
+    // The tick a sound started now belongs to: inside a tick of the timer, the moment it fell due.
+    uint32_t TimedTick(const PhaseTimer &timer) const;
+
+    // The Test loop and the speed panel of exercise 4.
+    void TestBtnClick(QObject *sender);
+    void ShowSpeedPanel();
+    // The text window's part of the end of a buffer it sent: the pause before its next character.
+    void SetTextSendDone(std::function<void(const ScheduledPause &)> handler) { textSendDone_ = std::move(handler); }
 
     // The clock of every timer; tests put in a virtual one before the start-up.
     void SetClock(std::unique_ptr<Clock> clock);
@@ -143,6 +187,13 @@ class TAForm : public QMainWindow {
     void MakeElements();
     // Wires the navigation controls to their handlers and loads the mode icons.
     void ConnectNavigation();
+    void ConnectRunControls();
+    // Installs a phase's tick handler on the phase timer and records the phase.
+    void InstallPhase(RunPhase phase, void (TAForm::*handler)());
+    void SetAnswerButtonsClick(std::function<void(TMButton *)> handler);
+    void SetKeyButtonsClick(std::function<void(TMButton *)> handler);
+    void DestroySpeedPanel();
+    static void SetSpeedLabelColor(QLabel *label, const QColor &color);
 
   public:
     // Controls, by form name.
@@ -220,6 +271,8 @@ class TAForm : public QMainWindow {
     QCheckBox *TimeCB = nullptr;
     TCheckBox *ActWinBox = nullptr;
     QLabel *TimeLabel = nullptr;
+    TPanel *SpeedPanel = nullptr; // exists during an exercise-4 run (SpeedPanelShown)
+    bool KeyPreview = true;       // keys typed on the window are taken as answers
     std::array<TMButton *, 6> AnswerButtons{}; // 1..5
     std::array<TMButton *, 50> KeyButtons{};   // 0..49
     std::unique_ptr<TMorse> Morse;             // the signal engine object, from start-up to close
@@ -241,6 +294,9 @@ class TAForm : public QMainWindow {
     QDialog *memForm_ = nullptr;
     QDialog *aboutBox_ = nullptr;
     QDialog *grForm_ = nullptr;
+    std::unique_ptr<RandomSource> random_ = std::make_unique<ClockRandomSource>();
+    std::function<void(const ScheduledPause &)> textSendDone_;
+    uint32_t soundTick_ = 0; // where the channel places the buffer being written
     bool activated_ = false;
     bool shutDown_ = false;
 };

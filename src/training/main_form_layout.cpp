@@ -293,6 +293,7 @@ void TAForm::BuildForm() {
     BuildBottomStrip(client);
     R1Panel->raise();
     ConnectNavigation();
+    ConnectRunControls();
 }
 
 } // namespace zorv

@@ -11,6 +11,7 @@ PhaseTimer::PhaseTimer(Clock &clock) : clock_(clock) {
 }
 
 PhaseTimer::~PhaseTimer() {
+    *alive_ = false;
     clock_.Release(*this);
     clock_.Unregister(this);
 }
@@ -54,13 +55,23 @@ void PhaseTimer::Tick(uint64_t nowMs) {
         return;
     const uint64_t elapsed = nowMs - countStart_;
     lagCount_ = interval_ > 0 ? std::max<int64_t>(1, static_cast<int64_t>(elapsed / interval_)) : 1;
+    const uint64_t due = std::min(nowMs, countStart_ + static_cast<uint64_t>(interval_));
     countStart_ = nowMs;
     // The next tick is armed before the handler runs, so that a handler that disables the timer or
     // restarts it has the last word.
     clock_.Arm(*this, countStart_ + static_cast<uint64_t>(std::max(interval_, 1)));
     if (onTimer_) {
         const Handler handler = onTimer_; // the handler may exchange itself
+        const bool outer = inTick_;
+        const uint64_t outerDue = dueMs_;
+        const std::shared_ptr<bool> alive = alive_;
+        inTick_ = true;
+        dueMs_ = due;
         handler();
+        if (!*alive)
+            return;
+        inTick_ = outer;
+        dueMs_ = outerDue;
     }
 }
 

@@ -5,6 +5,7 @@
 // so in use it is a one-shot delay.
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace zorv {
 
@@ -45,6 +46,12 @@ class PhaseTimer {
     // loop came late).
     int64_t LagCount() const { return lagCount_; }
 
+    // While the tick handler runs: the clock's millisecond at which this tick fell due. The event
+    // loop may run a tick a little late; a sound started from it is placed at this moment, so the
+    // lateness is not heard.
+    bool InTick() const { return inTick_; }
+    uint64_t DueMs() const { return dueMs_; }
+
   private:
     friend class Clock;
     bool Counting() const;
@@ -58,6 +65,9 @@ class PhaseTimer {
     bool activeOnly_ = false;
     uint64_t countStart_ = 0;
     int64_t lagCount_ = 0;
+    bool inTick_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true); // a handler may destroy its timer
+    uint64_t dueMs_ = 0;
     Handler onTimer_;
     Handler onActivate_;
     Handler onDeactivate_;

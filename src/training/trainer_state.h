@@ -25,6 +25,23 @@ inline constexpr std::size_t NewCharsCapacity = 5;
 inline constexpr int32_t MaxSpeed = 200;
 inline constexpr int32_t TestTrimMs = 21;
 
+// Where an exercise run stands: set together with the tick handler each phase installs on the phase
+// timer, so a run can be traced (and asserted in tests) by one value.
+enum class RunPhase {
+    Idle,         // no run: the timer is off
+    Presentation, // exercise 1: PresentTimer plays the new characters
+    Drill,        // exercise 2: DrillTimer plays the next new character
+    LessonDrill,  // exercise 3: LessonDrillTimer plays the next character of the lesson
+    AwaitAnswer,  // exercises 2 and 3: the character has sounded, the timer is off
+    Correction,   // exercises 2 and 3: CorrectionTimer replays the right character
+    Countdown,    // exercise 4: Timer1 counts 5..1 before the groups
+    Calls,        // exercise 4: IntroTimer sends the calls before the groups
+    Groups,       // exercise 4: GroupTimer sends the next group character
+    EndWait,      // exercise 4: the last buffer plays out before the run ends
+    TestLoop,     // TestTimer repeats the Test signal
+};
+const char *RunPhaseName(RunPhase phase);
+
 struct TrainerState {
     // Settings record as loaded and saved (byte 6 is the stored keyboard).
     Settings Saved{};
@@ -66,6 +83,7 @@ struct TrainerState {
     // Exercise run.
     bool Idle = true;
     bool TestRunning = false;
+    RunPhase Phase = RunPhase::Idle;
     std::vector<int32_t> Sequence;
     int32_t ItemCount = 0;
     int32_t ItemPos = 0;
@@ -96,6 +114,7 @@ struct TrainerState {
     bool StartWasEnabled = true;
     bool TestWasEnabled = true;
     bool SpeedPanelShown = false;
+    bool TextPlaying = false; // the buffer playing was sent by the text window
 
     // Answer input.
     bool KeyLatched = false;

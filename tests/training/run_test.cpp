@@ -1,0 +1,404 @@
+// Exercise runs through the real window on the virtual clock: Start and Stop, the presentation of
+// exercise 1, the groups of exercise 4 with their countdown or calls, the pauses that keep the
+// nominal speed, the real speed, the endless mode, pausing while inactive, and the Test loop.
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+
+#include "run_fixture.h"
+#include "shell/controls.h"
+#include "shell/mbutton.h"
+
+namespace zorv {
+namespace {
+
+using test::RunFixture;
+
+QString Q(const Text &text) { return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size())); }
+
+class RunTest : public RunFixture {
+  protected:
+    // The first sign lesson: its new characters are ".,?" in every course.
+    int SignLesson() { return S().LastDigitLesson + 1; }
+    void MoveTo(int lesson, int exercise) {
+        S().LessonNo = static_cast<uint8_t>(lesson);
+        S().ExerciseNo = static_cast<uint8_t>(exercise);
+        S().MaxLesson = std::max<uint8_t>(S().MaxLesson, static_cast<uint8_t>(lesson));
+        S().MaxExercise = static_cast<uint8_t>(exercise);
+        form->LektADDownClick(nullptr);
+    }
+    void PressStart() { Click(form->StartBtn); }
+    // The real speed the window should show after the end of buffer k, measured on the buffers
+    // themselves: characters started over the time since the first one, less the time away.
+    int32_t RealSpeedAtEndOf(std::size_t k, uint32_t away = 0) const {
+        const uint32_t end = Played()[k].StartTick + LatencyMs + audio->PlayMs(Played()[k].Data.size());
+        return static_cast<int32_t>(Nearest((k + 1) * 60000.0 / (end - Played()[0].StartTick - away)));
+    }
+    bool SpeedLabelRed() const { return form->SpeedLB->palette().color(QPalette::Window) == QColor(Qt::red); }
+    const std::vector<MemoryAudioDevice::Played> &Played() const { return audio->History(); }
+    // Runs the clock until the run is over (the window idle, nothing armed).
+    void RunToEnd(uint64_t limitMs = 3600000) { clock->RunUntilIdle(limitMs); }
+    void ExpectIdle(const std::string &where) {
+        EXPECT_TRUE(S().Idle) << where;
+        EXPECT_EQ(S().Phase, RunPhase::Idle) << where << ": " << RunPhaseName(S().Phase);
+        EXPECT_EQ(form->StartBtn->text(), Q(S().ButtonTexts[1])) << where;
+        EXPECT_TRUE(form->TestBtn->isEnabled()) << where;
+        EXPECT_TRUE(form->InfPanel->isEnabled()) << where;
+        EXPECT_FALSE(form->ArbTimer->Enabled()) << where;
+        EXPECT_EQ(form->SpeedPanel, nullptr) << where;
+    }
+};
+
+TEST_F(RunTest, PresentationPlaysTheFirstCharacterSixTimesAndEveryLaterOneSeven) {
+    for (bool highest : {true, false}) {
+        const std::string where = highest ? "at the highest position" : "below it";
+        Start(1, 1);
+        form->MerkCheckBox->setChecked(false);
+        const int lesson = SignLesson();
+        MoveTo(lesson, 1);
+        if (!highest) {
+            S().MaxLesson = static_cast<uint8_t>(lesson + 1);
+            form->LektADDownClick(nullptr);
+        }
+        ASSERT_EQ(S().NewChars, U".,?");
+        PressStart();
+        EXPECT_EQ(S().Phase, RunPhase::Presentation);
+        EXPECT_FALSE(S().Idle);
+        EXPECT_TRUE(form->AnswerButtons[1]->Down());
+        EXPECT_FALSE(form->AnswerButtons[2]->isEnabled());
+        RunToEnd();
+
+        const std::vector<int> plays{6, 7, 7};
+        ASSERT_EQ(Played().size(), 20u) << where;
+        std::size_t k = 0;
+        for (int c = 0; c < 3; ++c) {
+            const std::vector<uint8_t> expected = Rendered(form->AnswerButtons[c + 1]->Code);
+            for (int p = 0; p < plays[static_cast<std::size_t>(c)]; ++p, ++k) {
+                EXPECT_EQ(Played()[k].Data, expected) << where << " character " << c << " play " << p;
+                if (k == 0)
+                    continue;
+                // 500 ms after the end of a play, 1500 ms before the next character.
+                const uint32_t end = Played()[k - 1].StartTick + LatencyMs + audio->PlayMs(Played()[k - 1].Data.size());
+                EXPECT_EQ(Played()[k].StartTick - end, p == 0 ? 1500u : 500u) << where << " play " << k;
+            }
+        }
+        EXPECT_EQ(Played().front().StartTick, StartTick + 100);
+        ExpectIdle(where);
+        EXPECT_EQ(form->WeiterBtn->isEnabled(), highest) << where;
+        for (int i = 1; i <= 3; ++i) {
+            TMButton *b = form->AnswerButtons[i];
+            EXPECT_TRUE(b->isEnabled() && !b->Down() && b->GroupIndex() == 0 && b->HasOnClick()) << where << i;
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(RunTest, RecordingsFollowTheirPatternAndAMissingOneIsSkipped) {
+    test::TempDir content;
+    std::filesystem::copy(ZORV_BINARY_DIR "/data", content.path(), std::filesystem::copy_options::recursive);
+    std::filesystem::remove(content / "question.wav"); // "?" has no recording
+    Start(1, 1, 60, 10, content.path());
+    MoveTo(SignLesson(), 1);
+    form->MerkCheckBox->setChecked(true);
+    PressStart();
+    RunToEnd();
+
+    // "." and "," are each followed by their recording, "?" sounds alone; the chain goes on.
+    ASSERT_EQ(Played().size(), 6u * 2 + 7 * 2 + 7);
+    for (std::size_t k = 0; k < Played().size(); ++k) {
+        const bool recording = k < 26 && k % 2 == 1;
+        EXPECT_EQ(Played()[k].Format.SamplesPerSec != ToneFormat.SamplesPerSec || recording, recording) << k;
+        EXPECT_EQ(Played()[k].Data.size() > 0, true) << k;
+    }
+    EXPECT_FALSE(S().SpeakAfter);
+    ExpectIdle("after the presentation");
+}
+
+TEST_F(RunTest, StopDuringThePresentationRebuildsTheAnswerButtons) {
+    Start(1, 1);
+    PressStart();
+    clock->Advance(1200);
+    const std::size_t played = Played().size();
+    ASSERT_GT(played, 0u);
+    PressStart(); // Stop
+    ExpectIdle("after Stop");
+    EXPECT_FALSE(form->WeiterBtn->isEnabled());
+    for (int i = 1; i <= static_cast<int>(S().NewChars.size()); ++i) {
+        TMButton *b = form->AnswerButtons[i];
+        EXPECT_TRUE(b->isEnabled() && !b->Down() && b->GroupIndex() == 0) << i;
+        EXPECT_EQ(b->Char, S().NewChars.substr(static_cast<std::size_t>(i - 1), 1)) << i;
+    }
+    RunToEnd();
+    EXPECT_LE(Played().size(), played + 1) << "a sound that was playing may finish; nothing new starts";
+}
+
+TEST_F(RunTest, GroupsKeepThreeAndSevenDotsTimesTheSpacing) {
+    for (int spacing : {10, 20}) {
+        const std::string where = "spacing " + std::to_string(spacing);
+        Start(1, 4, 60, spacing);
+        PressStart();
+        EXPECT_EQ(S().Phase, RunPhase::Countdown);
+        ASSERT_NE(form->SpeedPanel, nullptr);
+        EXPECT_EQ(form->SpeedPanel->text(), "Speed(Paris): 60");
+        EXPECT_FALSE(form->SpeedPanel->isVisible());
+        EXPECT_FALSE(form->KeyPanel->isEnabled());
+        RunToEnd();
+
+        ASSERT_EQ(Played().size(), 50u) << where;
+        const double dot = DotMsExact();
+        for (std::size_t k = 1; k < Played().size(); ++k) {
+            const int gapUnits = k % 5 == 0 ? 6 : 2;
+            const double dots = (gapUnits + 1) * spacing / 10.0;
+            // Whole milliseconds: the dot is counted as 99 ms of its 99.9, once per dot.
+            EXPECT_NEAR(SilenceBeforeMs(k), dots * dot, dots + 1) << where << " character " << k;
+        }
+        EXPECT_EQ(memForm.Shown, 1) << where;
+        ExpectIdle(where);
+        EXPECT_TRUE(S().Sequence.empty());
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(RunTest, ADeviceTooSlowForTheSpeedGivesOneMillisecondPausesAndARedLabel) {
+    Start(1, 4, 200, 10);
+    // The end of every buffer arrives long after the next character was due.
+    auto device = std::make_unique<MemoryAudioDevice>(clock->Scheduler(), 400);
+    audio = device.get();
+    SetAudioDevice(std::move(device));
+    S().GroupCount = 5;
+    PressStart();
+    clock->Advance(5000 + 3000);
+    EXPECT_TRUE(SpeedLabelRed());
+    RunToEnd();
+    ASSERT_EQ(Played().size(), 25u);
+    for (std::size_t k = 1; k < Played().size(); ++k)
+        EXPECT_EQ(Played()[k].StartTick - Played()[k - 1].StartTick,
+                  400 + audio->PlayMs(Played()[k - 1].Data.size()) + 1)
+            << k;
+    ExpectIdle("after the run");
+    EXPECT_FALSE(SpeedLabelRed());
+}
+
+TEST_F(RunTest, TimerCheckedCountsDownAndEndsSilentlyUncheckedSendsTheCalls) {
+    // Checked: 5, 4, 3, 2, 1 on the time panel, the first character 5 s after Start, no end call.
+    Start(1, 4);
+    S().GroupCount = 5;
+    PressStart();
+    for (int shown : {5, 4, 3, 2, 1}) {
+        EXPECT_TRUE(form->TimePanel->isVisible());
+        EXPECT_EQ(form->TimePanel->text(), QString::number(shown));
+        clock->Advance(1000);
+    }
+    EXPECT_FALSE(form->TimePanel->isVisible());
+    clock->Advance(1);
+    ASSERT_EQ(Played().size(), 1u);
+    EXPECT_EQ(Played()[0].StartTick, StartTick + 5001);
+    EXPECT_TRUE(form->SpeedPanel->isVisible());
+    RunToEnd();
+    ASSERT_EQ(Played().size(), 25u);
+    const std::vector<uint8_t> endCall = Rendered(U"...-.-");
+    EXPECT_NE(Played().back().Data, endCall);
+    TearDown();
+    SetUp();
+
+    // Unchecked: "...-" three times and "-...-", the groups, then "...-.-".
+    Start(1, 4);
+    S().GroupCount = 5;
+    form->TimeCB->setChecked(false);
+    PressStart();
+    EXPECT_EQ(S().Phase, RunPhase::Calls);
+    RunToEnd();
+    ASSERT_EQ(Played().size(), 4u + 25 + 1);
+    const std::vector<uint8_t> call = Rendered(U"...-");
+    for (std::size_t k = 0; k < 3; ++k)
+        EXPECT_EQ(Played()[k].Data, call) << k;
+    EXPECT_EQ(Played()[3].Data, Rendered(U"-...-"));
+    EXPECT_EQ(Played().back().Data, endCall);
+    EXPECT_EQ(Played()[0].StartTick, StartTick + IntroIntervalMs(Engine().DotLen, Engine().Spacing));
+    // The calls keep the pauses of group characters: 3 dots after "...-", 7 after "-...-".
+    const double dot = DotMsExact();
+    EXPECT_NEAR(SilenceBeforeMs(1), 3 * dot, 4);
+    EXPECT_NEAR(SilenceBeforeMs(4), 7 * dot, 8);
+    EXPECT_EQ(memForm.Shown, 1);
+    ExpectIdle("after the calls run");
+}
+
+TEST_F(RunTest, TheRealSpeedIsShownAfterEveryGroupButNotAfterTheLastCharacter) {
+    Start(1, 4, 120, 10);
+    PressStart();
+    std::vector<int> captionChanges; // characters started when the caption changed
+    std::vector<int> speedChanges;
+    QString caption;
+    int32_t speed = S().RealSpeed;
+    while (!S().Idle || S().Phase != RunPhase::Idle) {
+        clock->Advance(1);
+        if (form->SpeedPanel && form->SpeedPanel->text() != caption) {
+            caption = form->SpeedPanel->text();
+            captionChanges.push_back(S().ItemPos);
+        }
+        if (S().RealSpeed != speed) {
+            speed = S().RealSpeed;
+            speedChanges.push_back(S().ItemPos);
+        }
+        ASSERT_LT(clock->GetTickCount() - StartTick, 600000u);
+    }
+    ASSERT_FALSE(captionChanges.empty());
+    EXPECT_EQ(captionChanges.front(), 0); // the nominal speed while hidden
+    for (std::size_t k = 1; k < captionChanges.size(); ++k)
+        EXPECT_TRUE(captionChanges[k] % 5 == 0 && captionChanges[k] <= 45) << captionChanges[k];
+    EXPECT_EQ(captionChanges.at(1), 5);
+    ASSERT_FALSE(speedChanges.empty());
+    EXPECT_LT(speedChanges.back(), 50);
+    // The figure left is the one after the 49th character.
+    EXPECT_EQ(S().RealSpeed, RealSpeedAtEndOf(48));
+}
+
+TEST_F(RunTest, TheEndlessModeDrawsANewBlockAndMeasuresItAfresh) {
+    Start(1, 4, 200, 10);
+    while (S().GroupCount < 51)
+        Click(form->GroupAD->UpButton());
+    ASSERT_EQ(form->GroupLabel->text(), "==");
+    PressStart();
+    ASSERT_EQ(S().ItemCount, 255);
+    const std::vector<int32_t> first = S().Sequence;
+    while (Played().size() < 256)
+        clock->Advance(10);
+    EXPECT_FALSE(S().Idle);
+    EXPECT_EQ(S().ItemPos, 1);
+    EXPECT_NE(S().Sequence, first);
+    EXPECT_EQ(static_cast<uint32_t>(S().RunStartTick), Played()[255].StartTick);
+    // The gap into the new block is the usual one after a group.
+    EXPECT_NEAR(SilenceBeforeMs(255), 7 * DotMsExact(), 8);
+    PressStart(); // Stop
+    ExpectIdle("after Stop");
+}
+
+TEST_F(RunTest, AnInactiveProgramPausesTheChainAndTheTimeAwayIsNotCounted) {
+    Start(1, 4, 60, 10);
+    QTest::mouseClick(form->ActWinBox, Qt::LeftButton, {}, QPoint(8, form->ActWinBox->height() / 2));
+    ASSERT_TRUE(form->ActWinBox->isChecked());
+    ASSERT_TRUE(form->ArbTimer->ActiveOnly());
+    PressStart();
+    clock->Advance(5000 + 3500); // a few characters into the groups
+    ASSERT_TRUE(S().Playing || form->ArbTimer->Enabled());
+    const std::size_t before = Played().size();
+    const bool startWasEnabled = form->StartBtn->isEnabled();
+
+    clock->SetApplicationActive(false);
+    EXPECT_FALSE(form->StartBtn->isEnabled());
+    EXPECT_FALSE(form->TestBtn->isEnabled());
+    clock->Advance(20000);
+    EXPECT_LE(Played().size(), before + 1) << "only the sound that was playing finishes";
+    const std::size_t paused = Played().size();
+    const int32_t pending = form->ArbTimer->Interval();
+
+    const uint32_t back = clock->GetTickCount();
+    clock->SetApplicationActive(true);
+    EXPECT_EQ(form->StartBtn->isEnabled(), startWasEnabled);
+    EXPECT_EQ(S().PausedTotal, 20000);
+    clock->Advance(static_cast<uint64_t>(pending));
+    ASSERT_EQ(Played().size(), paused + 1);
+    EXPECT_EQ(Played().back().StartTick, back + static_cast<uint32_t>(pending));
+
+    RunToEnd();
+    EXPECT_EQ(S().RealSpeed, RealSpeedAtEndOf(48, 20000));
+}
+
+TEST_F(RunTest, StopDuringGroupsDestroysTheSpeedPanelAndRestoresTheKeys) {
+    Start(3, 4);
+    std::vector<bool> enabled;
+    for (TMButton *key : form->KeyButtons)
+        enabled.push_back(key->isEnabled());
+    PressStart();
+    clock->Advance(7000);
+    ASSERT_TRUE(S().SpeedPanelShown);
+    PressStart();
+    ExpectIdle("after Stop");
+    EXPECT_FALSE(S().SpeedPanelShown);
+    EXPECT_EQ(form->findChild<QLabel *>("SpeedPanel"), nullptr);
+    for (std::size_t i = 0; i < form->KeyButtons.size(); ++i)
+        EXPECT_EQ(form->KeyButtons[i]->isEnabled(), enabled[i]) << i;
+    EXPECT_EQ(memForm.Shown, 0);
+}
+
+TEST_F(RunTest, TheTestLoopRepeatsTheSignalAndHearsTheSliderFromTheNextRendering) {
+    Start(1, 1, 60, 10);
+    Click(form->TestBtn);
+    EXPECT_TRUE(S().TestRunning);
+    EXPECT_EQ(form->TestBtn->text(), "Stop");
+    EXPECT_FALSE(form->StartBtn->isEnabled());
+    const std::vector<uint8_t> before = Rendered(U"...-");
+    while (Played().size() < 3)
+        clock->Advance(1);
+    for (std::size_t k = 1; k < 3; ++k)
+        EXPECT_EQ(Played()[k].StartTick - Played()[k - 1].StartTick,
+                  audio->PlayMs(before.size()) + LatencyMs +
+                      static_cast<uint32_t>(TestIntervalMs(Engine().DotLen, Engine().Spacing, TestTrimMs)))
+            << k;
+
+    // A higher tone while the third repetition sounds: the fourth was rendered before the change,
+    // the fifth is rendered after it.
+    form->TnBar->setValue(form->TnBar->value() - 5);
+    while (Played().size() < 6)
+        clock->Advance(1);
+    EXPECT_EQ(Played()[3].Data, before);
+    EXPECT_NE(Played()[4].Data, before);
+    EXPECT_EQ(Played()[5].Data, Played()[4].Data);
+
+    // Stop while a sound plays: it finishes, nothing follows.
+    while (!S().Playing)
+        clock->Advance(1);
+    Click(form->TestBtn);
+    EXPECT_EQ(form->TestBtn->text(), "Test");
+    EXPECT_FALSE(S().TestRunning);
+    const std::size_t count = Played().size();
+    RunToEnd();
+    EXPECT_EQ(Played().size(), count);
+    EXPECT_TRUE(Played().back().Finished);
+    ExpectIdle("after the Test loop");
+}
+
+TEST_F(RunTest, ClosingTheWindowDuringARunSavesAsAtAnIdleCloseAndStopsTheChain) {
+    enum class When { Groups, TestLoop, EndWait };
+    for (When when : {When::Groups, When::TestLoop, When::EndWait}) {
+        const std::string where = when == When::Groups ? "groups" : when == When::TestLoop ? "Test loop" : "end wait";
+        Start(2, 4, 100, 12);
+        S().GroupCount = 5;
+        if (when == When::TestLoop)
+            Click(form->TestBtn);
+        else
+            PressStart();
+        if (when == When::EndWait) {
+            // Closed from inside the wait, as a close event arriving meanwhile would.
+            std::function<void()> watch = [&] {
+                if (S().Phase == RunPhase::EndWait)
+                    form->close();
+                else
+                    clock->CallAt(clock->GetTickCount() + 1, watch);
+            };
+            clock->CallAt(clock->GetTickCount() + 1, watch);
+        } else {
+            clock->Advance(6500);
+            form->close();
+        }
+        RunToEnd();
+        const std::size_t count = Played().size();
+        clock->Advance(10000);
+        EXPECT_EQ(Played().size(), count) << where;
+        EXPECT_TRUE(form->ShutDown()) << where;
+        EXPECT_EQ(memForm.Shown, 0) << where;
+        std::string expected;
+        for (int v : {2, 4, 100, 23, 12, 8, 3})
+            expected.push_back(static_cast<char>(v));
+        EXPECT_EQ(dir.read("config/CWK.dat"), expected) << where;
+        TearDown();
+        SetUp();
+    }
+}
+
+} // namespace
+} // namespace zorv
