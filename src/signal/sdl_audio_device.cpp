@@ -94,7 +94,9 @@ bool SdlAudioDevice::Start() {
             return false;
         }
     }
-    if (options_.ExactTiming) {
+    // The fallback driver plays into nothing and paces itself with sleeps that run some percent
+    // slow: without a real device the program keeps the wall clock's time.
+    if (options_.ExactTiming && !fellBack_) {
         AttachProgramTimeSource(this);
         attached_ = true;
     }
@@ -204,7 +206,7 @@ uint64_t SdlAudioDevice::Place(uint32_t tick, bool &late) {
     uint64_t baseFrame = 0;
     {
         std::lock_guard lock(clockMutex_);
-        if (!options_.ExactTiming || !haveCallback_)
+        if (!attached_ || !haveCallback_)
             return framesFetched_;
         baseProgram = baseProgramMs_;
         baseFrame = baseFrame_;

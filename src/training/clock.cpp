@@ -65,14 +65,13 @@ void RealClock::Arm(PhaseTimer &timer, uint64_t dueMs) {
     }
     due_[&timer] = dueMs;
     deferred_.erase(&timer);
-    approachStart_.erase(&timer);
     Wait(*qtimer, static_cast<double>(dueMs) - ProgramMs());
 }
 
 void RealClock::Wait(QTimer &qtimer, double remainingMs) {
-    // QTimer counts whole milliseconds and may round a wait up by almost one, so it is asked to
-    // wake the program two milliseconds early; the rest is waited out by turns of the event loop.
-    const double sleep = std::floor(remainingMs - ApproachMs);
+    // A tick may run a little late: sounds started from it are placed at its due moment, so the
+    // process sleeps until then rather than spinning the event loop to be punctual.
+    const double sleep = std::ceil(remainingMs);
     qtimer.start(sleep >= 1 ? static_cast<int>(std::min(sleep, double{INT32_MAX})) : 0);
 }
 
@@ -82,7 +81,6 @@ void RealClock::Disarm(PhaseTimer &timer) {
         it->second->stop();
     due_.erase(&timer);
     deferred_.erase(&timer);
-    approachStart_.erase(&timer);
 }
 
 void RealClock::Release(PhaseTimer &timer) {
@@ -105,17 +103,10 @@ void RealClock::Timeout(PhaseTimer *timer) {
     }
     const double now = ProgramMs();
     const double remaining = static_cast<double>(due->second) - now;
-    if (remaining > 0) { // never early
-        const double wall = SteadyMs();
-        const double since = approachStart_.try_emplace(timer, wall).first->second;
-        QTimer &qtimer = *qtimers_[timer];
-        if (remaining > ApproachMs || wall - since < MaxApproachMs)
-            Wait(qtimer, remaining);
-        else
-            qtimer.start(1); // the device holds the program time back: no need to turn the loop meanwhile
+    if (remaining > 0) { // never early: the program time may run a little behind the wall clock
+        Wait(*qtimers_[timer], remaining);
         return;
     }
-    approachStart_.erase(timer);
     due_.erase(due);
     Fire(*timer, static_cast<uint64_t>(std::floor(now)));
 }

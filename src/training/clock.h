@@ -75,10 +75,6 @@ class RealClock : public QObject, public Clock {
     void Release(PhaseTimer &timer) override;
 
   private:
-    // The last stretch before a due tick is waited out by turns of the event loop, at most this long.
-    static constexpr double ApproachMs = 2.0;
-    static constexpr double MaxApproachMs = 5.0;
-
     void Timeout(PhaseTimer *timer);
     void Wait(QTimer &qtimer, double remainingMs);
 
@@ -87,7 +83,6 @@ class RealClock : public QObject, public Clock {
     std::map<PhaseTimer *, std::unique_ptr<QTimer>> qtimers_;
     std::map<PhaseTimer *, uint64_t> due_;
     std::set<PhaseTimer *> deferred_;
-    std::map<PhaseTimer *, double> approachStart_; // wall time the last stretch began
 };
 
 // A clock for tests: time stands still until Advance. Timers and scheduled calls that fall due on

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "engine_fixture.h"
 #include "signal/sdl_audio_device.h"
@@ -134,6 +135,10 @@ TEST_F(SdlDeviceTest, FallsBackToTheDummyDriverWithOneMessage) {
         ASSERT_EQ(messages_.size(), 1u);
         EXPECT_NE(messages_[0].find("No sound output could be opened"), std::string::npos);
         EXPECT_NE(messages_[0].find("goes on without sound"), std::string::npos);
+        // No real device: the program time is the wall clock's, not the silent driver's slower pace.
+        const double program = ProgramMs(), wall = SteadyMs();
+        std::this_thread::sleep_for(600ms);
+        EXPECT_NEAR(ProgramMs() - program, SteadyMs() - wall, 3.0);
     }
     // The fallback does not outlive its device: the next one tries the chosen driver again.
     SdlAudioDevice next;

@@ -400,5 +400,36 @@ TEST_F(RunTest, ClosingTheWindowDuringARunSavesAsAtAnIdleCloseAndStopsTheChain) 
     }
 }
 
+// The whole path in real time: the program clock, SDL's dummy driver, the end of each buffer
+// through the event loop. A short run with the calls ends idle with the text window shown.
+TEST(RunRealTime, AShortGroupRunEndsIdleWithTheTextWindowShownAndClosed) {
+    Engine().RestoreDefaultSettings();
+    SetMessageHook([](const QString &) {});
+    test::TempDir dir;
+    std::filesystem::create_directories(dir / "config");
+    dir.write("config/CWK.dat", std::string{1, 4, static_cast<char>(200), 23, 10, 8, 3});
+    ReleaseAudioDevice(); // the first sound opens SDL's device on the dummy driver
+    test::ClosingDialog memForm;
+    {
+        TAForm form(dir / "config" / "CWK.dat", ZORV_BINARY_DIR "/data");
+        form.SetSecondaryWindows(&memForm, nullptr, nullptr);
+        form.FormActivate();
+        form.show();
+        form.State().GroupCount = 1;
+        form.TimeCB->setChecked(false);
+        QTest::mouseClick(form.StartBtn, Qt::LeftButton);
+        EXPECT_FALSE(form.State().Idle);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return memForm.Shown == 1 && !memForm.isVisible(); }, 20000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form.State().Idle && form.StartBtn->isEnabled(); }, 2000));
+        EXPECT_EQ(form.State().Phase, RunPhase::Idle);
+        EXPECT_EQ(form.SpeedPanel, nullptr);
+        EXPECT_TRUE(form.State().Sequence.empty());
+        EXPECT_GT(form.State().RealSpeed, 0);
+        form.FormClose();
+    }
+    ReleaseAudioDevice();
+    SetMessageHook({});
+}
+
 } // namespace
 } // namespace zorv
