@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "recording.h"
 #include "signal/morse.h"
 #include "signal/sdl_audio_device.h"
 #include "signal/steady_tick.h"
@@ -49,25 +50,6 @@ struct Sent {
     uint32_t startTick = 0;
     std::size_t elements = 0;
 };
-
-// Onsets of the elements in the recording: runs above the threshold, with dips shorter than 2 ms
-// (zero crossings of the tone) bridged.
-std::vector<std::size_t> ElementOnsets(const std::vector<int16_t> &samples, int rate) {
-    const int threshold = 6000;
-    const auto bridge = static_cast<std::size_t>(rate / 500);
-    std::vector<std::size_t> onsets;
-    bool inside = false;
-    std::size_t lastLoud = 0;
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        if (std::abs(samples[i]) < threshold)
-            continue;
-        if (!inside || i - lastLoud > bridge)
-            onsets.push_back(i);
-        inside = true;
-        lastLoud = i;
-    }
-    return onsets;
-}
 
 RunResult RunSpeed(int speed, int chars, bool placement, bool verbose, const std::filesystem::path &raw) {
     RunResult result;
@@ -98,13 +80,17 @@ RunResult RunSpeed(int speed, int chars, bool placement, bool verbose, const std
     int next = 0;
 
     WaveBridge bridge;
+    uint32_t placeTick = 0; // each buffer is placed at its character's start tick
+    SetWaveTickSource([&] { return placeTick; });
     timer.SetOnTimer([&] {
         timer.SetEnabled(false);
         const std::string &pattern = Patterns[static_cast<std::size_t>(next) % Patterns.size()];
         gapUnits = (next + 1) % 5 == 0 ? 6 : 2;
         ++next;
-        const uint32_t tick = clock.GetTickCount();
+        // The sound belongs to the moment the timer fell due, however late the tick runs.
+        const uint32_t tick = timer.InTick() ? static_cast<uint32_t>(timer.DueMs()) : clock.GetTickCount();
         playStartTick = static_cast<uint16_t>(tick);
+        placeTick = tick;
         e.WaveOpen = TMorse::OpenForTones(bridge);
         if (!e.WaveOpen)
             return;
@@ -142,14 +128,11 @@ RunResult RunSpeed(int speed, int chars, bool placement, bool verbose, const std
         result.late += p.Late ? 1 : 0;
     }
     const int rate = device->DeviceRate();
+    SetWaveTickSource({});
     ReleaseAudioDevice(); // closes the file
 
-    std::ifstream in(raw, std::ios::binary);
-    std::vector<int16_t> samples;
-    int16_t s = 0;
-    while (in.read(reinterpret_cast<char *>(&s), sizeof s))
-        samples.push_back(s);
-    const std::vector<std::size_t> onsets = ElementOnsets(samples, rate);
+    const std::vector<int16_t> samples = bench::ReadRaw(raw);
+    const std::vector<std::size_t> onsets = bench::ElementOnsets(samples, rate);
     std::size_t expected = 0;
     for (const Sent &c : sent)
         expected += c.elements;
@@ -176,14 +159,6 @@ RunResult RunSpeed(int speed, int chars, bool placement, bool verbose, const std
                                       static_cast<int>(intended));
     }
     return result;
-}
-
-double Percentile(std::vector<double> v, double p) {
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const auto i = static_cast<std::size_t>(std::ceil(p * static_cast<double>(v.size())) - 1);
-    return v[std::min(i, v.size() - 1)];
 }
 
 } // namespace
@@ -237,8 +212,8 @@ int main(int argc, char **argv) {
         for (int t : r.tickErrorsMs)
             tickErrors.push_back(std::abs(t));
         std::printf("%5d %5zu %6.3f ms %6.3f ms %6.3f ms %7.0f ms %6d %6d\n", speed, r.errorsMs.size(),
-                    Percentile(r.errorsMs, 0.5), Percentile(r.errorsMs, 0.95),
-                    *std::max_element(r.errorsMs.begin(), r.errorsMs.end()), Percentile(tickErrors, 0.95),
+                    bench::Percentile(r.errorsMs, 0.5), bench::Percentile(r.errorsMs, 0.95),
+                    *std::max_element(r.errorsMs.begin(), r.errorsMs.end()), bench::Percentile(tickErrors, 0.95),
                     r.late, r.zeroPauses);
     }
     return ok ? 0 : 1;

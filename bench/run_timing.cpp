@@ -1,0 +1,260 @@
+// Measures exercise-4 runs as the learner hears them. Drives the real main window (offscreen, the
+// program clock, SDL's disk driver) through runs of groups at several speeds and spacings, with
+// the countdown ("Timer" checked) and with the calls, finds every character's onset in the
+// recorded device output, and prints per case:
+//   - the gap error: measured start-to-start distance against the pause formula (median, p95, max);
+//   - the real speed the window last showed against the speed measured from the recording over the
+//     same characters;
+//   - the CPU time the process used per second of the run.
+//
+//   build/bench/run_timing [--speeds 30,60,120,200] [--spacings 10,20] [--groups N] [--verbose] [--keep DIR]
+#include <QApplication>
+#include <QDialog>
+#include <QEventLoop>
+#include <QLabel>
+#include <QPushButton>
+#include <QCheckBox>
+#include <QTimer>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "recording.h"
+#include "shell/controls.h"
+#include "signal/morse.h"
+#include "signal/sdl_audio_device.h"
+#include "signal/steady_tick.h"
+#include "training/main_form.h"
+#include "training/run_timing.h"
+
+using namespace zorv;
+
+namespace {
+
+// The text window's stand-in: the run is over when it shows.
+class EndOfRun : public QDialog {
+  public:
+    QEventLoop *loop = nullptr;
+
+  protected:
+    void showEvent(QShowEvent *event) override {
+        QDialog::showEvent(event);
+        QTimer::singleShot(0, this, [this] {
+            accept();
+            if (loop)
+                loop->quit();
+        });
+    }
+};
+
+struct Case {
+    int speed = 60;
+    int spacing = 10;
+    bool timer = true;
+};
+
+struct Result {
+    bool ok = true;
+    std::string problem;
+    std::vector<double> errorsMs;
+    int shownSpeed = 0;
+    int shownAfter = 0; // characters the shown figure counts
+    double measuredSpeed = 0;
+    double cpuPercent = 0;
+    double seconds = 0;
+};
+
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+int Elements(const Text &code) {
+    return static_cast<int>(std::count_if(code.begin(), code.end(), [](char32_t c) { return c == U'.' || c == U'-'; }));
+}
+
+Result RunCase(const Case &c, int groups, const std::filesystem::path &dir, bool verbose) {
+    Result result;
+    const std::filesystem::path raw = dir / "run_timing.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+    auto owned = std::make_unique<SdlAudioDevice>();
+    SdlAudioDevice *device = owned.get();
+    SetAudioDevice(std::move(owned));
+    if (!device->Start() || device->DriverName() != "disk") {
+        result.ok = false;
+        result.problem = "the disk driver did not open";
+        return result;
+    }
+
+    Engine().RestoreDefaultSettings();
+    std::filesystem::create_directories(dir / "config");
+    {
+        std::ofstream settings(dir / "config" / "CWK.dat", std::ios::binary);
+        for (int v : {3, 4, c.speed, 23, c.spacing, 8, 3})
+            settings.put(static_cast<char>(v));
+    }
+    EndOfRun memForm;
+    TAForm form(dir / "config" / "CWK.dat", ZORV_BINARY_DIR "/data");
+    form.SetSecondaryWindows(&memForm, nullptr, nullptr);
+    form.FormActivate();
+    form.show();
+    form.State().GroupCount = groups;
+    form.TimeCB->setChecked(c.timer);
+
+    // The last real speed the panel showed, read at each change of its caption.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!form.SpeedPanel)
+            return;
+        // Between the end of a group's fifth character and the next start, the caption holds the
+        // figure for the characters started so far.
+        const TrainerState &s = form.State();
+        const QString text = form.SpeedPanel->text();
+        if (text.startsWith("Speed(real)") && s.GroupCharPos == 0 && !s.Playing && s.ItemPos > 0 &&
+            s.ItemPos < s.ItemCount) {
+            result.shownSpeed = text.mid(text.indexOf(':') + 1).trimmed().toInt();
+            result.shownAfter = s.ItemPos;
+        }
+    });
+    watch.start(20);
+
+    QEventLoop loop;
+    memForm.loop = &loop;
+    const double cpu0 = CpuSeconds(), wall0 = SteadyMs();
+    form.StartBtn->click();
+    const std::vector<int32_t> sequence = form.State().Sequence;
+    loop.exec();
+    result.seconds = (SteadyMs() - wall0) / 1000.0;
+    result.cpuPercent = (CpuSeconds() - cpu0) / result.seconds * 100.0;
+    watch.stop();
+    form.FormClose();
+    const int rate = device->DeviceRate();
+    ReleaseAudioDevice(); // closes the file
+
+    // What was sent, in order, with the gap units that follow each sound.
+    const TrainerState &s = form.State();
+    std::vector<std::pair<Text, int>> sounds;
+    if (!c.timer) {
+        for (int k = 0; k < 3; ++k)
+            sounds.emplace_back(U"...-", 2);
+        sounds.emplace_back(U"-...-", 6);
+    }
+    for (std::size_t i = 0; i < sequence.size(); ++i) {
+        const char32_t ch = s.CharOrder[static_cast<std::size_t>(sequence[i] - 1)];
+        sounds.emplace_back(s.MorseCodes[static_cast<std::size_t>(Pos(ch, s.Alphabet))], (i + 1) % 5 == 0 ? 6 : 2);
+    }
+    if (!c.timer)
+        sounds.emplace_back(U"...-.-", 0);
+
+    const std::vector<int16_t> samples = bench::ReadRaw(raw);
+    std::filesystem::remove(raw);
+    const std::vector<std::size_t> onsets = bench::ElementOnsets(samples, rate);
+    std::size_t expected = 0;
+    for (const auto &sound : sounds)
+        expected += static_cast<std::size_t>(Elements(sound.first));
+    if (onsets.size() != expected) {
+        result.ok = false;
+        result.problem = "found " + std::to_string(onsets.size()) + " elements, sent " + std::to_string(expected);
+        return result;
+    }
+    std::vector<std::size_t> starts;
+    std::vector<int32_t> patternTimes;
+    std::size_t at = 0;
+    const MorseSettings &e = Engine();
+    for (const auto &sound : sounds) {
+        starts.push_back(onsets[at]);
+        at += static_cast<std::size_t>(Elements(sound.first));
+        patternTimes.push_back(TMorse::MakePattern(sound.first));
+    }
+    const double perMs = rate / 1000.0;
+    for (std::size_t k = 0; k + 1 < sounds.size(); ++k) {
+        const ScheduledPause intended = PauseAfter(0, 0, patternTimes[k], static_cast<uint16_t>(sounds[k].second),
+                                                   e.DotLen, e.Spacing);
+        const double measured = static_cast<double>(starts[k + 1] - starts[k]) / perMs;
+        result.errorsMs.push_back(std::abs(measured - intended.IntervalMs));
+        if (verbose && result.errorsMs.back() > 0.05)
+            std::fprintf(stderr, "gap %zu after %s: intended %d ms, measured %.3f ms\n", k,
+                         QString::fromStdU32String(sounds[k].first).toStdString().c_str(), intended.IntervalMs,
+                         measured);
+    }
+    // The shown figure counts the characters started over the time from the first group
+    // character to the end of the last counted one's buffer (its closing dot included).
+    if (result.shownAfter > 0) {
+        const std::size_t first = c.timer ? 0 : 4;
+        const std::size_t last = first + static_cast<std::size_t>(result.shownAfter) - 1;
+        const double spanMs = static_cast<double>(starts[last] - starts[first]) / perMs +
+                              static_cast<double>(patternTimes[last]);
+        result.measuredSpeed = result.shownAfter * 60000.0 / spanMs;
+    }
+    return result;
+}
+
+std::vector<int> List(const char *text) {
+    std::vector<int> values;
+    std::stringstream list(text);
+    for (std::string item; std::getline(list, item, ',');)
+        values.push_back(std::stoi(item));
+    return values;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    std::vector<int> speeds{30, 60, 120, 200};
+    std::vector<int> spacings{10, 20};
+    int groups = 10;
+    bool verbose = false;
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / "zorv-run-timing";
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--speeds" && i + 1 < argc) {
+            speeds = List(argv[++i]);
+        } else if (arg == "--spacings" && i + 1 < argc) {
+            spacings = List(argv[++i]);
+        } else if (arg == "--groups" && i + 1 < argc) {
+            groups = std::max(1, std::stoi(argv[++i]));
+        } else if (arg == "--verbose") {
+            verbose = true;
+        } else if (arg == "--keep" && i + 1 < argc) {
+            dir = argv[++i];
+        } else {
+            std::cerr << "usage: run_timing [--speeds 30,60,120,200] [--spacings 10,20] [--groups N] [--verbose] [--keep DIR]\n";
+            return 2;
+        }
+    }
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    SetWaveErrorReporter([](const std::string &text) { std::cerr << "wave output: " << text << '\n'; });
+    std::filesystem::create_directories(dir);
+    std::printf("exercise-4 runs of %d groups through the main window, SDL disk driver, program clock\n", groups);
+    std::printf("%4s %4s %6s %5s %9s %9s %9s %7s %9s %7s %6s\n", "cpm", "sp", "timer", "gaps", "median", "p95",
+                "max", "shown", "measured", "diff", "cpu");
+    bool ok = true;
+    for (int speed : speeds)
+        for (int spacing : spacings)
+            for (bool timer : {true, false}) {
+                const Result r = RunCase(Case{speed, spacing, timer}, groups, dir, verbose);
+                if (!r.ok) {
+                    std::printf("%4d %4d %6s  %s\n", speed, spacing, timer ? "on" : "off", r.problem.c_str());
+                    ok = false;
+                    continue;
+                }
+                const double diff =
+                    r.measuredSpeed > 0 ? (r.shownSpeed - r.measuredSpeed) / r.measuredSpeed * 100.0 : 0.0;
+                std::printf("%4d %4d %6s %5zu %6.3f ms %6.3f ms %6.3f ms %7d %9.2f %6.2f%% %5.2f%%\n", speed, spacing,
+                            timer ? "on" : "off", r.errorsMs.size(), bench::Percentile(r.errorsMs, 0.5),
+                            bench::Percentile(r.errorsMs, 0.95),
+                            *std::max_element(r.errorsMs.begin(), r.errorsMs.end()), r.shownSpeed, r.measuredSpeed,
+                            diff, r.cpuPercent);
+                std::fflush(stdout);
+            }
+    return ok ? 0 : 1;
+}
