@@ -1,0 +1,82 @@
+# Installation as a desktop program (`cmake --install build --prefix DIR`) and the Debian package
+# (`cpack -G DEB` in the build folder, or `make package` from the top).
+#
+#   bin/zorv-mtr, bin/zorv-cw
+#   share/zorv-mtr/                      the content files; the program looks there from bin/
+#   share/applications/ID.desktop        menu entry
+#   share/metainfo/ID.metainfo.xml       software-centre description
+#   share/icons/hicolor/*/apps/ID.*      icon: scalable SVG and 48, 128 and 256 pixel PNGs
+#   share/man/man1/zorv-mtr.1.gz, zorv-cw.1.gz
+include(GNUInstallDirs)
+
+# One reverse-DNS id names the desktop entry, the metainfo file and the icon.
+set(ZORV_APP_ID "org.zorvmtr.ZorvMtr")
+set(ZORV_RELEASE_DATE "2026-12-15")
+# Software centres fetch screenshots from the web: dist/screenshots/ is published under this address
+# (the domain the id above stands for).
+set(ZORV_WEB_URL "https://zorvmtr.org" CACHE STRING "Web address under which dist/screenshots/ is published")
+set(ZORV_SCREENSHOT_WIDTH 100)
+set(ZORV_SCREENSHOT_HEIGHT 100)
+set(ZORV_DIST_DIR ${CMAKE_SOURCE_DIR}/dist)
+set(ZORV_DIST_BUILD_DIR ${CMAKE_BINARY_DIR}/dist)
+
+install(TARGETS zorv-mtr zorv-cw RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# The content folder's files go straight into share/zorv-mtr: ../share/zorv-mtr is where the
+# program looks from bin/. The folder's README describes the formats for developers.
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/ DESTINATION ${CMAKE_INSTALL_DATADIR}/zorv-mtr
+        PATTERN README.md EXCLUDE)
+
+configure_file(${ZORV_DIST_DIR}/zorv-mtr.desktop.in ${ZORV_DIST_BUILD_DIR}/${ZORV_APP_ID}.desktop @ONLY)
+configure_file(${ZORV_DIST_DIR}/zorv-mtr.metainfo.xml.in ${ZORV_DIST_BUILD_DIR}/${ZORV_APP_ID}.metainfo.xml @ONLY)
+install(FILES ${ZORV_DIST_BUILD_DIR}/${ZORV_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${ZORV_DIST_BUILD_DIR}/${ZORV_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+install(FILES ${ZORV_DIST_DIR}/icons/zorv-mtr.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME ${ZORV_APP_ID}.svg)
+foreach(size 48 128 256)
+  install(FILES ${ZORV_DIST_DIR}/icons/zorv-mtr-${size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME ${ZORV_APP_ID}.png)
+endforeach()
+
+# Manual pages are installed compressed, as Debian keeps them; -n leaves the time stamp out, so
+# the package's bytes do not depend on the build time.
+set(ZORV_MAN_PAGES)
+foreach(page zorv-mtr.1 zorv-cw.1)
+  set(compressed ${ZORV_DIST_BUILD_DIR}/man/${page}.gz)
+  add_custom_command(OUTPUT ${compressed}
+    COMMAND ${CMAKE_COMMAND} -E copy ${ZORV_DIST_DIR}/man/${page} ${ZORV_DIST_BUILD_DIR}/man/${page}
+    COMMAND gzip -9nf ${ZORV_DIST_BUILD_DIR}/man/${page}
+    DEPENDS ${ZORV_DIST_DIR}/man/${page}
+    VERBATIM)
+  list(APPEND ZORV_MAN_PAGES ${compressed})
+endforeach()
+add_custom_target(man_pages ALL DEPENDS ${ZORV_MAN_PAGES})
+install(FILES ${ZORV_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# The Debian package holds exactly the tree above, under /usr.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME zorv-mtr)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "ZORV-MTR project")
+set(CPACK_PACKAGE_CONTACT "ZORV-MTR project")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "ZORV-MTR project")
+set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The libraries' packages come from the linked libraries; Qt finds its platform plugins (the
+# window system connection) only at run time, so they are named here.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Morse code (CW) trainer that teaches by ear")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Morse code (CW) trainer that teaches by ear
+ZORV-MTR leads one user through a fixed course: the letters of the chosen
+alphabet four at a time, then the digits, the signs and a final lesson with
+every character. Each lesson presents the new characters with mnemonic words,
+drills them with immediate correction, and sends random five-character groups
+at the nominal speed while the real speed is measured. International, German,
+Russian and Turkish alphabets. The companion zorv-cw renders text or
+dot-dash patterns to a WAV file with the same engine.")
+include(CPack)
