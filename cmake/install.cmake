@@ -15,8 +15,9 @@ set(ZORV_RELEASE_DATE "2026-12-15")
 # Software centres fetch screenshots from the web: dist/screenshots/ is published under this address
 # (the domain the id above stands for).
 set(ZORV_WEB_URL "https://zorvmtr.org" CACHE STRING "Web address under which dist/screenshots/ is published")
-set(ZORV_SCREENSHOT_WIDTH 100)
-set(ZORV_SCREENSHOT_HEIGHT 100)
+# dist/screenshots/main-window.png: the main window of a fresh start under Xvfb, 618 x 311.
+set(ZORV_SCREENSHOT_WIDTH 618)
+set(ZORV_SCREENSHOT_HEIGHT 311)
 set(ZORV_DIST_DIR ${CMAKE_SOURCE_DIR}/dist)
 set(ZORV_DIST_BUILD_DIR ${CMAKE_BINARY_DIR}/dist)
 
