@@ -72,8 +72,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Morse code (CW) trainer that teaches by ear")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Morse code (CW) trainer that teaches by ear
-ZORV-MTR leads one user through a fixed course: the letters of the chosen
+# CPack puts the summary on the Description line; this is the long text below it.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "ZORV-MTR leads one user through a fixed course: the letters of the chosen
 alphabet four at a time, then the digits, the signs and a final lesson with
 every character. Each lesson presents the new characters with mnemonic words,
 drills them with immediate correction, and sends random five-character groups
