@@ -18,7 +18,9 @@ QStringList &MessagesSeen() {
     return messages;
 }
 
-QString Line(const QString &text) { return QString(text).replace('\n', ' '); }
+QString Line(const QString &text) {
+    return QString(text).replace('\n', ' ');
+}
 
 void WriteReport(const QString &path) {
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
@@ -27,8 +29,9 @@ void WriteReport(const QString &path) {
     for (QWidget *window : QApplication::topLevelWidgets()) {
         if (!window->isVisible())
             continue;
-        report += QString("window %1 %2 %3\n")
-                      .arg(window->metaObject()->className(), window->objectName(), Line(window->windowTitle()));
+        report +=
+            QString("window %1 %2 %3\n")
+                .arg(window->metaObject()->className(), window->objectName(), Line(window->windowTitle()));
         if (auto *box = qobject_cast<QMessageBox *>(window); box && !MessagesSeen().contains(box->text()))
             MessagesSeen() << box->text();
         for (QWidget *child : window->findChildren<QWidget *>()) {
