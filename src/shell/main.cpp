@@ -11,8 +11,8 @@ namespace {
 
 const char *Description =
     "ZORV-MTR teaches Morse code (CW) by ear through a fixed course of lessons.\n"
-    "The trainer is used through its window and takes no arguments of its own; Qt's standard\n"
-    "options such as -style and -platform are passed on (--help-all lists them).\n"
+    "The trainer is used through its window and takes no arguments of its own; the Qt toolkit's\n"
+    "standard options, such as -style, -platform and -geometry, are passed on to it.\n"
     "\n"
     "Progress and sound settings: CWK.dat in ~/.config/zorv-mtr/ (or $XDG_CONFIG_HOME/zorv-mtr/).\n"
     "Course content: data/ beside the program, else ../share/zorv-mtr/ from the program's folder.";
@@ -36,7 +36,7 @@ std::optional<int> AnswerInformationOptions(int argc, char **argv) {
     QCoreApplication::setApplicationName("zorv-mtr");
     QCoreApplication::setApplicationVersion(ZORV_VERSION);
     // Each of these prints and ends the program. Only --help-all goes through process(), the one
-    // way to list Qt's own options; it also reports unknown ones.
+    // way to list the Qt core library's options; it also reports unknown ones.
     if (parser.isSet("version"))
         parser.showVersion();
     if (parser.isSet("help-all"))
