@@ -24,9 +24,10 @@ set(ZORV_DIST_BUILD_DIR ${CMAKE_BINARY_DIR}/dist)
 install(TARGETS zorv-mtr zorv-cw RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The content folder's files go straight into share/zorv-mtr: ../share/zorv-mtr is where the
-# program looks from bin/. The folder's README describes the formats for developers.
+# program looks from bin/. The folder's README (the formats, for developers) and its git
+# attributes are not content.
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/ DESTINATION ${CMAKE_INSTALL_DATADIR}/zorv-mtr
-        PATTERN README.md EXCLUDE)
+        PATTERN README.md EXCLUDE PATTERN .git* EXCLUDE)
 
 configure_file(${ZORV_DIST_DIR}/zorv-mtr.desktop.in ${ZORV_DIST_BUILD_DIR}/${ZORV_APP_ID}.desktop @ONLY)
 configure_file(${ZORV_DIST_DIR}/zorv-mtr.metainfo.xml.in ${ZORV_DIST_BUILD_DIR}/${ZORV_APP_ID}.metainfo.xml @ONLY)
