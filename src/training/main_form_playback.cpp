@@ -119,11 +119,11 @@ void TAForm::WaveDone() {
             Timer1->SetEnabled(true);
         break;
     case 4: {
-        const ScheduledPause pause =
-            PauseAfter(clock_->GetTickCount(), s.PlayStartTick, s.PatternTime, s.GapUnits, e.DotLen, e.Spacing);
+        const uint32_t now = clock_->GetTickCount();
+        const ScheduledPause pause = PauseAfter(now, s.PlayStartTick, s.PatternTime, s.GapUnits, e.DotLen, e.Spacing);
         ArbTimer->SetInterval(pause.IntervalMs);
+        ArbTimer->EnableFrom(now); // the pause counts from the tick it was computed at
         SetSpeedLabelColor(SpeedLB, pause.TooSlow ? Qt::red : Qt::blue);
-        ArbTimer->SetEnabled(true);
         // The real speed, after every character but the last of the block.
         if (s.ItemPos > 0 && s.ItemPos < s.ItemCount) {
             if (std::optional<int32_t> speed =

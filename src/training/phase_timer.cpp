@@ -41,6 +41,18 @@ void PhaseTimer::SetEnabled(bool enabled) {
     StartCount();
 }
 
+void PhaseTimer::EnableFrom(uint32_t tick) {
+    enabled_ = true;
+    if (!Counting()) {
+        clock_.Disarm(*this);
+        return;
+    }
+    const uint64_t now = clock_.NowMs();
+    const auto ago = static_cast<int32_t>(static_cast<uint32_t>(now) - tick);
+    countStart_ = ago > 0 && static_cast<uint64_t>(ago) <= now ? now - static_cast<uint64_t>(ago) : now;
+    clock_.Arm(*this, countStart_ + static_cast<uint64_t>(interval_));
+}
+
 void PhaseTimer::SetActiveOnly(bool activeOnly) {
     if (activeOnly == activeOnly_)
         return;

@@ -28,6 +28,10 @@ class PhaseTimer {
     // Enabling (also when already enabled) starts the count afresh from this moment.
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
+    // Enables the timer with the count started at an earlier tick of its clock (at most ~24 days
+    // ago): a delay computed from the tick read at that moment then ends exactly where it should,
+    // however long the code between the reading and the enabling took.
+    void EnableFrom(uint32_t tick);
 
     // The tick handler; it may be exchanged at any time, also from within a tick.
     const Handler &OnTimer() const { return onTimer_; }

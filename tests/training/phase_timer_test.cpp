@@ -76,6 +76,30 @@ TEST_F(VirtualTimerTest, EnablingRestartsTheCount) {
     EXPECT_EQ(log.ticks, std::vector<uint32_t>{1900});
 }
 
+// A pause computed from a tick read a moment ago ends where it was computed to end, and the
+// handler learns the moment the tick fell due.
+TEST_F(VirtualTimerTest, EnableFromCountsFromTheGivenTickAndTheTickKnowsWhenItFellDue) {
+    std::vector<uint64_t> due;
+    timer.SetOnTimer([&] {
+        timer.SetEnabled(false);
+        ASSERT_TRUE(timer.InTick());
+        due.push_back(timer.DueMs());
+    });
+    timer.SetInterval(100);
+    clock.Advance(30);
+    timer.EnableFrom(1010); // read 20 ms ago
+    clock.Advance(79);
+    EXPECT_TRUE(due.empty());
+    clock.Advance(1);
+    EXPECT_EQ(due, std::vector<uint64_t>{1110});
+    EXPECT_FALSE(timer.InTick());
+
+    // A tick the clock never reached is not in the past: the count starts now.
+    timer.EnableFrom(clock.GetTickCount() + 50);
+    clock.Advance(100);
+    EXPECT_EQ(due.back(), 1210u);
+}
+
 TEST_F(VirtualTimerTest, ChangingTheIntervalKeepsTheStartOfTheCount) {
     timer.SetOnTimer(log.Handler());
     timer.SetInterval(500);
