@@ -10,6 +10,7 @@
 #include "content/content_folder.h"
 #include "shell/about_box.h"
 #include "shell/gr_form.h"
+#include "shell/message_box.h"
 #include "textwindow/mem_form.h"
 #include "training/main_form.h"
 
@@ -67,7 +68,9 @@ void CloseOnTerminationSignals(TAForm &form) {
     QObject::connect(notifier, &QSocketNotifier::activated, &form, [&form] {
         char byte;
         [[maybe_unused]] ssize_t got = ::read(signalPipe[1], &byte, 1);
-        // A modal window in front would keep its own loop running: close it first.
+        // Nothing may hold the program up now: a failure on the way out goes to standard error,
+        // and a modal window in front, which would keep its own loop running, is closed first.
+        SetMessagesToStandardError(true);
         if (QWidget *modal = QApplication::activeModalWidget())
             modal->close();
         form.close();
@@ -79,8 +82,10 @@ void CloseOnTerminationSignals(TAForm &form) {
     for (int number : {SIGTERM, SIGINT, SIGHUP})
         ::sigaction(number, &action, nullptr);
 
-    // The session manager ends the program without closing its windows: run the shutdown anyway.
-    QObject::connect(qApp, &QGuiApplication::commitDataRequest, &form, [&form](QSessionManager &) { form.FormClose(); });
+    // Saving the session is not the end of the program (the logout may be cancelled, or the
+    // session only saved): the settings are written and the program runs on. Should the session
+    // manager then end the program without closing its windows, the shutdown runs on the way out.
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, &form, [&form](QSessionManager &) { form.CommitData(); });
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, &form, [&form] { form.FormClose(); });
 }
 
