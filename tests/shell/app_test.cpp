@@ -180,7 +180,7 @@ TEST_F(SessionTest, ATerminationSignalWhileAMessageIsShownEndsTheStartUpAndSaves
     SetMessageHook([&](const QString &text) {
         messages.push_back(text.toStdString());
         ::raise(SIGTERM);
-        QTest::qWaitFor([&] { return form.ShutDown(); }, 5000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form.ShutDown(); }, 5000));
     });
     form.FormActivate();
     ASSERT_EQ(messages.size(), 1u);
