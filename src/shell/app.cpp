@@ -1,6 +1,7 @@
 #include "shell/app.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <csignal>
@@ -71,8 +72,12 @@ void CloseOnTerminationSignals(TAForm &form) {
         // Nothing may hold the program up now: a failure on the way out goes to standard error,
         // and a modal window in front, which would keep its own loop running, is closed first.
         SetMessagesToStandardError(true);
-        if (QWidget *modal = QApplication::activeModalWidget())
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            // A message the user had no time to read is not lost.
+            if (auto *box = qobject_cast<QMessageBox *>(modal))
+                ShowMessage(box->text());
             modal->close();
+        }
         form.close();
     });
     struct sigaction action {};

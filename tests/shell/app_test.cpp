@@ -20,14 +20,15 @@ namespace zorv {
 namespace {
 
 // Runs build/zorv-mtr on the offscreen platform with `config` as its configuration home.
-std::unique_ptr<QProcess> Launch(const std::filesystem::path &config) {
+std::unique_ptr<QProcess> Launch(const std::filesystem::path &config,
+                                 const std::filesystem::path &program = ZORV_BINARY_DIR "/zorv-mtr") {
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_CONFIG_HOME", QString::fromStdString(config.string()));
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("SDL_AUDIODRIVER", "dummy");
     process->setProcessEnvironment(env);
-    process->setProgram(ZORV_BINARY_DIR "/zorv-mtr");
+    process->setProgram(QString::fromStdString(program.string()));
     process->start();
     return process;
 }
@@ -57,6 +58,11 @@ bool WaitUntilIdle(qint64 pid) {
         20000);
 }
 
+// The settings record as the trainer writes it: speed 60, tone 23, spacing 3.0, attack 8, Russian.
+std::string Record(int lesson, int exercise) {
+    return {static_cast<char>(lesson), static_cast<char>(exercise), 60, 23, 30, 8, 3};
+}
+
 // A termination signal closes the window the way its close box does: the settings are saved.
 TEST(Application, TerminationSignalsSaveTheSettingsLikeClosingTheWindow) {
     for (int number : {SIGTERM, SIGINT, SIGHUP}) {
@@ -75,11 +81,6 @@ TEST(Application, TerminationSignalsSaveTheSettingsLikeClosingTheWindow) {
         EXPECT_EQ(process->exitCode(), 0) << number;
         EXPECT_EQ(dir.read("zorv-mtr/CWK.dat"), std::string("\x01\x01\x3C\x17\x1E\x08\x03", 7)) << number;
     }
-}
-
-// The settings record as the trainer writes it: speed 60, tone 23, spacing 3.0, attack 8, Russian.
-std::string Record(int lesson, int exercise) {
-    return {static_cast<char>(lesson), static_cast<char>(exercise), 60, 23, 30, 8, 3};
 }
 
 // A termination signal while the settings error is shown: the values in use are saved, and the
@@ -113,6 +114,33 @@ TEST(Application, ASaveThatFailsOnATerminationSignalIsReportedOnStandardErrorAnd
     // The report names the settings folder that cannot be made.
     const QString errors = QString::fromLocal8Bit(process->readAllStandardError());
     EXPECT_TRUE(errors.contains(QString::fromStdString((dir.path() / "zorv-mtr").string()))) << errors.toStdString();
+}
+
+// The program installed beside a damaged copy of its content, as a user might have it: the
+// message about the damage is shown, and a termination signal while it is shown saves the
+// settings and writes the message to standard error, so it is not lost.
+TEST(Application, DamagedContentIsToldAtStartAndTheSettingsAreSavedOnATerminationSignal) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir / "bin");
+    std::filesystem::copy_file(ZORV_BINARY_DIR "/zorv-mtr", dir / "bin" / "zorv-mtr");
+    std::filesystem::copy(ZORV_BINARY_DIR "/data", dir / "bin" / "data", std::filesystem::copy_options::recursive);
+    std::string alphabet = dir.read("bin/data/Rus.txt");
+    const std::string secondLine = "\xE1-...\r\n"; // "б-..." in Windows-1251
+    ASSERT_NE(alphabet.find(secondLine), std::string::npos);
+    alphabet.replace(alphabet.find(secondLine), secondLine.size(), "\xE1-x..\r\n");
+    dir.write("bin/data/Rus.txt", alphabet);
+
+    auto process = Launch(dir / "config", dir / "bin" / "zorv-mtr");
+    ASSERT_TRUE(process->waitForStarted(5000));
+    ASSERT_TRUE(WaitUntilIdle(process->processId()));
+    ::kill(static_cast<pid_t>(process->processId()), SIGTERM);
+    ASSERT_TRUE(process->waitForFinished(10000));
+    EXPECT_EQ(process->exitCode(), 0);
+    const std::string errors = process->readAllStandardError().toStdString();
+    EXPECT_NE(errors.find("Rus.txt, line 2: the code of \"б\", \"-x..\", holds characters other than"),
+              std::string::npos)
+        << errors;
+    EXPECT_EQ(dir.read("config/zorv-mtr/CWK.dat"), Record(1, 1));
 }
 
 class SessionTest : public ::testing::Test {
