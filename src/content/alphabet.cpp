@@ -6,31 +6,61 @@ char32_t FoldCapitalAtoZ(char32_t c) {
     return (c >= U'A' && c <= U'Z') ? c + 0x20 : c;
 }
 
+namespace {
+
+std::string Quoted(const Text &text) { return "\"" + Utf8Encode(text) + "\""; }
+
+// What is wrong with the code of a letter, if anything, and what the tables make of it.
+void CheckCode(const Text &code, const Text &letter, const std::string &where, std::vector<std::string> &warnings) {
+    if (code.empty()) {
+        warnings.push_back(where + Quoted(letter) + " has no code; it sounds as nothing.");
+        return;
+    }
+    const Text kept = Cut(code, content::CodeCapacity);
+    if (kept.find_first_not_of(U".-") != Text::npos)
+        warnings.push_back(where + "the code of " + Quoted(letter) + ", " + Quoted(kept) +
+                           ", holds characters other than \".\" and \"-\"; they are not sounded.");
+    if (code.size() > content::CodeCapacity)
+        warnings.push_back(where + "the code of " + Quoted(letter) + " is longer than 10 characters; only " +
+                           Quoted(kept) + " is used.");
+}
+
+} // namespace
+
 AlphabetTables BuildAlphabet(const std::vector<Text> &lines, std::vector<std::string> *warnings,
                              const std::string &fileName) {
     AlphabetTables t;
-    bool tooMany = false;
-    for (const Text &line : lines) {
+    std::vector<std::string> ignored;
+    std::vector<std::string> &notes = warnings ? *warnings : ignored;
+    std::vector<std::size_t> lineOf; // file line of each letter, by alphabet position - 1
+    std::size_t firstLeftOut = 0;
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        const Text &line = lines[n];
         if (line.empty())
             continue;
+        const std::string where = fileName + ", line " + std::to_string(n + 1) + ": ";
         char32_t letter = FoldCapitalAtoZ(line[0]);
         if (Pos(letter, content::Digits) > 0 || Pos(letter, content::Signs) > 0) {
             // A digit or sign here would take the built-in codes away from the letters after it.
-            if (warnings)
-                warnings->push_back("\"" + Utf8Encode(Text(1, letter)) + "\" in " + fileName +
-                                    " is a built-in character; its line is left out.");
+            notes.push_back(where + Quoted(Text(1, letter)) + " is a built-in character; its line is left out.");
             continue;
         }
         if (t.Alphabet.size() >= content::MaxFileLetters) {
-            tooMany = true;
+            if (firstLeftOut == 0)
+                firstLeftOut = n + 1;
             continue;
         }
+        if (int earlier = Pos(letter, t.Alphabet); earlier > 0)
+            notes.push_back(where + Quoted(Text(1, letter)) + " is given a second time (first on line " +
+                            std::to_string(lineOf[earlier - 1]) + "); this line is never used.");
+        CheckCode(line.substr(1), Text(1, letter), where, notes);
         t.Alphabet += letter;
+        lineOf.push_back(n + 1);
         t.MorseCodes[t.Alphabet.size()] = Cut(line.substr(1), content::CodeCapacity);
     }
-    if (tooMany && warnings)
-        warnings->push_back(fileName +
-                            " holds more than 32 letters; the letters after the 32nd are left out.");
+    if (firstLeftOut > 0)
+        notes.push_back(fileName + " holds more than 32 letters; the letters from line " +
+                        std::to_string(firstLeftOut) + " on are left out.");
 
     t.Alphabet = Cut(t.Alphabet + content::Digits + content::Signs, content::AlphabetCapacity);
     int p = Pos(U'1', t.Alphabet);
@@ -52,7 +82,7 @@ AlphabetRead LoadAlphabet(const ContentFolder &folder, const std::string &fileNa
         return result;
     }
     if (file.status == ReadStatus::Failed) {
-        result.error = file.error;
+        result.error = fileName + " could not be read: " + file.error;
         return result;
     }
     std::vector<Text> lines = DecodeLines(file.lines, page);

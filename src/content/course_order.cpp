@@ -25,24 +25,30 @@ CourseOrderLoad LoadCourseOrder(const ContentFolder &folder, int keyboardNo, std
     result.AlphabetFileName = std::move(alphabetFileName);
     const CodePage page = CodePageOfKeyboard(keyboardNo);
 
+    const std::string orderFile = OrderFileName;
     LinesRead file = folder.ReadLines(OrderFileName);
     if (file.status == ReadStatus::Failed) {
-        result.error = file.error;
+        result.error = orderFile + " could not be read: " + file.error;
         return result;
     }
+    // Where the letters of the order come from, for the warnings.
+    std::string source;
     if (file.status == ReadStatus::Missing) {
         std::string written =
             folder.WriteFile(OrderFileName, Utf8Encode(content::DefaultCourseOrder) + "\r\n");
         // The built-in order needs no file, so a content folder that cannot be written to
         // (an installed, read-only one) still gives a working course.
         if (!written.empty())
-            result.warnings.push_back(std::string(OrderFileName) + " could not be created: " + written);
+            result.warnings.push_back(orderFile + " is missing and could not be created (" + written +
+                                      "); the built-in Latin course order with eng.txt is used.");
         else
             result.orderFileCreated = true;
         result.CourseOrder = content::DefaultCourseOrder;
         result.AlphabetFileName = "eng.txt";
+        source = "The built-in course order";
     } else {
         const int lineCount = static_cast<int>(file.lines.size());
+        source = orderFile + ", line " + std::to_string(keyboardNo);
         for (int i = 1; i <= keyboardNo; ++i) {
             // Reading at the end of the file gives an empty line.
             result.CourseOrder = i <= lineCount ? Decode(file.lines[i - 1], page) : Text{};
@@ -50,6 +56,10 @@ CourseOrderLoad LoadCourseOrder(const ContentFolder &folder, int keyboardNo, std
             if (atEnd && i < keyboardNo) {
                 result.CourseOrder = content::DefaultCourseOrder;
                 result.AlphabetFileName = "Eng.Txt";
+                result.warnings.push_back(orderFile + " has no line " + std::to_string(keyboardNo) +
+                                          " for this keyboard; the built-in Latin course order with " +
+                                          "Eng.Txt is used.");
+                source = "The built-in course order";
                 break;
             }
         }
@@ -70,6 +80,21 @@ CourseOrderLoad LoadCourseOrder(const ContentFolder &folder, int keyboardNo, std
         result.tables = std::move(alphabet.tables);
         result.alphabetLoaded = true;
         break;
+    }
+    // A missing alphabet file has its own message; otherwise say which characters the order
+    // names in vain.
+    if (result.alphabetLoaded) {
+        std::string dropped;
+        Text listed;
+        for (char32_t c : result.CourseOrder)
+            if (Pos(c, result.tables.Alphabet) == 0 && Pos(c, listed) == 0) {
+                listed += c;
+                dropped += (dropped.empty() ? "\"" : ", \"") + Utf8Encode(Text(1, c)) + "\"";
+            }
+        if (!dropped.empty())
+            result.warnings.push_back(source + " names " + dropped + ", which " + result.AlphabetFileName +
+                                      " lacks; " + (listed.size() == 1 ? "it is" : "they are") +
+                                      " left out of the course.");
     }
     result.CourseOrder = FilterCourseOrder(std::move(result.CourseOrder), result.tables.Alphabet);
     return result;

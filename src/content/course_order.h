@@ -7,7 +7,9 @@
 //       previous: the tables held before, kept when the alphabet file is missing.
 //       Result: CourseOrder, AlphabetFileName (replaced by "eng.txt" / "Eng.Txt" when the built-in
 //       order is used), the tables to hold from now on, a message to show (alphabet missing),
-//       and `error` for an input/output error, which abandons the keyboard selection.
+//       `warnings` about damaged content (each naming its file and line: an order line missing
+//       for k, characters of the order the alphabet lacks, the alphabet's own warnings), and
+//       `error` for an input/output error, which abandons the keyboard selection.
 //   FilterCourseOrder(order, alphabet)   drops what the alphabet lacks, then repeated characters
 //   OrderFileName                        "LD.dat"
 //

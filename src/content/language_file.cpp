@@ -39,7 +39,7 @@ LanguageIndexRead ReadLanguageIndex(const ContentFolder &folder, int keyboardNo)
         return result;
     }
     if (file.status == ReadStatus::Failed) {
-        result.error = file.error;
+        result.error = std::string(LanguageIndexFileName) + " could not be read: " + file.error;
         return result;
     }
     // Reading stops at the end of the file, so a short index gives its last line.
@@ -49,18 +49,41 @@ LanguageIndexRead ReadLanguageIndex(const ContentFolder &folder, int keyboardNo)
     return result;
 }
 
-InterfaceTexts ParseLanguageLines(const std::vector<Text> &lines, InterfaceTexts texts) {
+InterfaceTexts ParseLanguageLines(const std::vector<Text> &lines, InterfaceTexts texts,
+                                  std::vector<std::string> *warnings, const std::string &fileName) {
+    std::array<bool, LanguageSections.size()> found{};
     std::size_t i = 0;
     while (i < lines.size()) {
         const Text &line = lines[i++];
         for (std::size_t s = 0; s < LanguageSections.size(); ++s) {
             if (line != LanguageSections[s].header)
                 continue;
-            for (Text &entry : SectionTable(texts, s))
+            found[s] = true;
+            const std::size_t headerLine = i;
+            int missing = 0;
+            for (Text &entry : SectionTable(texts, s)) {
+                missing += i >= lines.size();
                 entry = i < lines.size() ? lines[i++] : Text{};
+            }
+            if (missing > 0 && warnings)
+                warnings->push_back(fileName + ", line " + std::to_string(headerLine) + ": the section \"" +
+                                    Utf8Encode(LanguageSections[s].header) +
+                                    "\" is cut short by the end of the file; its last " + std::to_string(missing) +
+                                    (missing == 1 ? " text is" : " texts are") + " empty.");
             break;
         }
     }
+    std::string absent;
+    int absentCount = 0;
+    for (std::size_t s = 0; s < LanguageSections.size(); ++s)
+        if (!found[s]) {
+            absent += (absent.empty() ? "\"" : ", \"") + Utf8Encode(LanguageSections[s].header) + "\"";
+            ++absentCount;
+        }
+    if (!absent.empty() && warnings)
+        warnings->push_back(fileName + " has no section " + absent + "; " +
+                            (absentCount == 1 ? "its texts stay" : "their texts stay") +
+                            " as they were (empty at start).");
     return texts;
 }
 
@@ -75,11 +98,11 @@ LanguageFileRead ReadLanguageTexts(const ContentFolder &folder, const std::strin
         return result;
     }
     if (file.status == ReadStatus::Failed) {
-        result.error = file.error;
+        result.error = fileName + " could not be read: " + file.error;
         return result;
     }
     std::vector<Text> lines = DecodeLines(file.lines, page);
-    result.texts = ParseLanguageLines(lines, previous);
+    result.texts = ParseLanguageLines(lines, previous, &result.warnings, fileName);
     return result;
 }
 

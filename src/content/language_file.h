@@ -9,7 +9,8 @@
 //   ReadLanguageTexts(folder, name, codePage, previous) -> LanguageFileRead
 //       status Ok: `texts` is `previous` with every section found in the file read over it.
 //       status Missing: `message` is "File is not found!"; `texts` is `previous`.
-//   ParseLanguageLines(lines, previous)   the same over decoded lines
+//       `warnings`: sections that are missing or cut short by the end of the file.
+//   ParseLanguageLines(lines, previous, warnings, fileName)   the same over decoded lines
 //   LanguageSections                      header, entry count and table of each section
 //
 // A line equal to a header (exactly, letter case and blanks included) is followed by that
@@ -69,12 +70,14 @@ struct LanguageFileRead {
     InterfaceTexts texts;
     std::string message;
     std::string error;
+    std::vector<std::string> warnings;
     bool ok() const { return status == ReadStatus::Ok; }
 };
 
 LanguageIndexRead ReadLanguageIndex(const ContentFolder &folder, int keyboardNo);
 
-InterfaceTexts ParseLanguageLines(const std::vector<Text> &lines, InterfaceTexts previous);
+InterfaceTexts ParseLanguageLines(const std::vector<Text> &lines, InterfaceTexts previous,
+                                  std::vector<std::string> *warnings = nullptr, const std::string &fileName = {});
 
 LanguageFileRead ReadLanguageTexts(const ContentFolder &folder, const std::string &fileName, CodePage page,
                                    const InterfaceTexts &previous);

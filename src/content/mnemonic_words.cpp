@@ -19,14 +19,23 @@ MnemonicRead LoadMnemonicWords(const ContentFolder &folder, int storedKeyboard, 
     MnemonicRead result;
     LinesRead file = folder.ReadLines(MnemonicWordsFileName(storedKeyboard));
     result.status = file.status;
+    const std::string fileName = MnemonicWordsFileName(storedKeyboard);
     if (file.status != ReadStatus::Ok) {
         result.words = previous;
-        result.error = file.error;
+        if (file.status == ReadStatus::Failed)
+            result.error = fileName + " could not be read: " + file.error;
         return result;
     }
     const CodePage page = CodePageOfKeyboard(storedKeyboard);
-    for (std::size_t i = 1; i <= content::AlphabetCapacity && i <= file.lines.size(); ++i)
-        result.words[i] = Cut(Decode(file.lines[i - 1], page), content::MnemonicCapacity);
+    for (std::size_t i = 1; i <= content::AlphabetCapacity && i <= file.lines.size(); ++i) {
+        Text word = Cut(Decode(file.lines[i - 1], page), content::MnemonicCapacity);
+        // A control character would show as a box or break the label's lines.
+        auto control = [](char32_t c) { return c < 0x20 || c == 0x7F; };
+        if (std::erase_if(word, control) > 0)
+            result.warnings.push_back(fileName + ", line " + std::to_string(i) +
+                                      ": control characters in the word are dropped.");
+        result.words[i] = word;
+    }
     return result;
 }
 
@@ -40,6 +49,19 @@ Text SyllableText(const Text &code) {
         out += element == U'.' ? U"ти" : U"та";
     }
     return out;
+}
+
+Text HoverSyllableText(const Text &code) {
+    Text out;
+    for (std::size_t i = 0; i < code.size(); ++i) {
+        const bool last = i + 1 == code.size();
+        if (code[i] == U'.')
+            out += last ? U"ти" : U"ти - ";
+        else if (code[i] == U'-')
+            out += last ? U"та" : U"та - ";
+    }
+    // The hover display holds the syllables in a text of 30 characters.
+    return Cut(out, 30);
 }
 
 Text DisplayText(const Text &caption, const Text &mnemonic, const Text &code) {

@@ -1,6 +1,7 @@
 #include "shell/app.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <csignal>
@@ -10,6 +11,7 @@
 #include "content/content_folder.h"
 #include "shell/about_box.h"
 #include "shell/gr_form.h"
+#include "shell/message_box.h"
 #include "textwindow/mem_form.h"
 #include "training/main_form.h"
 
@@ -67,9 +69,15 @@ void CloseOnTerminationSignals(TAForm &form) {
     QObject::connect(notifier, &QSocketNotifier::activated, &form, [&form] {
         char byte;
         [[maybe_unused]] ssize_t got = ::read(signalPipe[1], &byte, 1);
-        // A modal window in front would keep its own loop running: close it first.
-        if (QWidget *modal = QApplication::activeModalWidget())
+        // Nothing may hold the program up now: a failure on the way out goes to standard error,
+        // and a modal window in front, which would keep its own loop running, is closed first.
+        SetMessagesToStandardError(true);
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            // A message the user had no time to read is not lost.
+            if (auto *box = qobject_cast<QMessageBox *>(modal))
+                ShowMessage(box->text());
             modal->close();
+        }
         form.close();
     });
     struct sigaction action {};
@@ -79,8 +87,10 @@ void CloseOnTerminationSignals(TAForm &form) {
     for (int number : {SIGTERM, SIGINT, SIGHUP})
         ::sigaction(number, &action, nullptr);
 
-    // The session manager ends the program without closing its windows: run the shutdown anyway.
-    QObject::connect(qApp, &QGuiApplication::commitDataRequest, &form, [&form](QSessionManager &) { form.FormClose(); });
+    // Saving the session is not the end of the program (the logout may be cancelled, or the
+    // session only saved): the settings are written and the program runs on. Should the session
+    // manager then end the program without closing its windows, the shutdown runs on the way out.
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, &form, [&form](QSessionManager &) { form.CommitData(); });
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, &form, [&form] { form.FormClose(); });
 }
 

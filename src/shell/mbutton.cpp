@@ -1,5 +1,7 @@
 #include "shell/mbutton.h"
 
+#include <QApplication>
+#include <algorithm>
 #include <QEvent>
 #include <QLabel>
 
@@ -16,6 +18,17 @@ QString ToQString(const Text &text) { return QString::fromUcs4(text.data(), stat
 void SetLabelFontSize(QLabel *label, int points) {
     QFont f = label->font();
     f.setPointSize(points);
+    label->setFont(f);
+}
+
+// The label's size four units below `font`, in the unit that font is given in: the key buttons'
+// font is set in pixels and has no point size.
+void SetLabelFontSmallerThan(QLabel *label, const QFont &font) {
+    QFont f = label->font();
+    if (font.pixelSize() > 0)
+        f.setPixelSize(std::max(1, font.pixelSize() - 4));
+    else
+        f.setPointSizeF(std::max(1.0, font.pointSizeF() - 4));
     label->setFont(f);
 }
 } // namespace
@@ -58,6 +71,15 @@ void TMButton::nextCheckState() {
     SetDown(!isChecked());
 }
 
+void TMButton::SetFontColor(const QColor &color) {
+    QPalette p = palette();
+    p.setColor(QPalette::Active, QPalette::ButtonText, color);
+    p.setColor(QPalette::Inactive, QPalette::ButtonText, color);
+    p.setColor(QPalette::Disabled, QPalette::ButtonText,
+               QApplication::palette(this).color(QPalette::Disabled, QPalette::ButtonText));
+    setPalette(p);
+}
+
 void TMButton::SetGlyph(const QPixmap &twoImages) {
     glyph_ = twoImages;
     ShowGlyph();
@@ -87,9 +109,10 @@ void TMButton::CMMouseEnter() {
         return;
     if (hoverState->Idle && UseMnemonic) {
         SetLabelFontSize(hoverLabel, 16);
-        hoverLabel->setText(ToQString(DisplayText(ShownName, Mnemonic, Code)));
+        const Text aid = Mnemonic.empty() ? HoverSyllableText(Code) : Mnemonic;
+        hoverLabel->setText(ToQString(ShownName + U"\n\r" + aid));
     } else if (!Down()) {
-        SetLabelFontSize(hoverLabel, font().pointSize() - 4);
+        SetLabelFontSmallerThan(hoverLabel, font());
         hoverLabel->setText(ToQString(ShownName));
     }
 }

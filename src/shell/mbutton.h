@@ -38,6 +38,9 @@ class TMButton : public QPushButton {
     void SetDown(bool down);
     bool Down() const { return isChecked(); }
 
+    // The text colour of the enabled button; disabled, it shows the desktop's greyed text.
+    void SetFontColor(const QColor &color);
+
     // A picture holding two images side by side: normal and disabled. A null pixmap removes it.
     void SetGlyph(const QPixmap &twoImages);
     bool HasGlyph() const { return !glyph_.isNull(); }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <cstdio>
 
 namespace zorv {
 namespace {
@@ -9,9 +10,15 @@ MessageHook &Hook() {
     static MessageHook hook;
     return hook;
 }
+bool toStandardError = false;
 } // namespace
 
 void ShowMessage(const QString &text, QWidget *parent) {
+    if (toStandardError) {
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        std::fflush(stderr);
+        return;
+    }
     if (Hook()) {
         Hook()(text);
         return;
@@ -19,6 +26,8 @@ void ShowMessage(const QString &text, QWidget *parent) {
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text, QMessageBox::Ok, parent);
     box.exec();
 }
+
+void SetMessagesToStandardError(bool on) { toStandardError = on; }
 
 void SetMessageHook(MessageHook hook) { Hook() = std::move(hook); }
 

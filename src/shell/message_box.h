@@ -13,6 +13,10 @@ using MessageHook = std::function<void(const QString &)>;
 // Shows `text` in a modal message box (or passes it to the installed hook).
 void ShowMessage(const QString &text, QWidget *parent = nullptr);
 
+// While the program ends on a termination signal no modal box may hold it up: messages then go to
+// standard error.
+void SetMessagesToStandardError(bool on);
+
 // Installs a hook that receives every message instead of the box; an empty hook restores the box.
 void SetMessageHook(MessageHook hook);
 

@@ -86,14 +86,13 @@ void TAForm::CopySettingsToState() {
 }
 
 void TAForm::FormActivate() {
-    if (activated_)
+    // A window closed before its first activation (a termination signal at start) is not started.
+    if (activated_ || shutDown_)
         return;
     activated_ = true;
 
     // 1. The settings record; a damaged record is brought into the ranges the trainer works with.
     SettingsIo io = LoadKund(settingsFile_, state_.Saved);
-    if (!io.ok())
-        ShowMessage(QString::fromStdString(io.error), this);
     state_.Saved = ClampLoaded(state_.Saved);
 
     // 2-3. The character buttons.
@@ -109,6 +108,14 @@ void TAForm::FormActivate() {
 
     // 5. Course position and sound settings from the record.
     CopySettingsToState();
+
+    // A settings error is shown once the record is in use: a close while its box is open then
+    // saves the values the program runs with.
+    if (!io.ok()) {
+        ShowMessage(QString::fromStdString(io.error), this);
+        if (shutDown_)
+            return;
+    }
 
     // 6. Every start selects the Russian keyboard.
     state_.Saved[SavedKeyboard] = 3;
@@ -136,6 +143,8 @@ void TAForm::FormActivate() {
     // at start rather than at the first sound.
     Morse = std::make_unique<TMorse>();
     StartAudioOutput();
+    if (shutDown_)
+        return;
 
     // 17-18. The stored lesson and exercise, and the character sets reached so far.
     LektADDownClick(nullptr);
@@ -160,13 +169,12 @@ void TAForm::FormActivate() {
     state_.Starting = false;
 }
 
-void TAForm::SaveSettings() {
+void TAForm::SaveSettings(uint8_t maxExercise) {
     const MorseSettings &engine = Engine();
     Settings current = state_.Saved;
-    KundSetzen(current, state_.MaxLesson, state_.MaxExercise, static_cast<uint8_t>(engine.Speed),
+    KundSetzen(current, state_.MaxLesson, maxExercise, static_cast<uint8_t>(engine.Speed),
                static_cast<uint8_t>(engine.TonePeriod), static_cast<uint8_t>(engine.Spacing),
                static_cast<uint8_t>(FrontBar->value()), state_.Saved[SavedKeyboard]);
-    state_.Saved = current;
     SettingsIo io = KundSpeichern(settingsFile_, current);
     if (!io.ok())
         ShowMessage(QString::fromStdString(io.error), this);
@@ -182,7 +190,7 @@ void TAForm::FormClose() {
         state_.MaxExercise = static_cast<uint8_t>(state_.MaxExercise - 1);
     // 2. Nothing is saved when the start-up never read the settings: the file keeps what it had.
     if (activated_)
-        SaveSettings();
+        SaveSettings(state_.MaxExercise);
     // Nothing of a run goes on: no tick, no next sound.
     if (ArbTimer)
         ArbTimer->SetEnabled(false);
@@ -197,6 +205,14 @@ void TAForm::FormClose() {
         TMorse::StopAndClose();
     // 5. The engine object exists only when the start-up got that far.
     Morse.reset();
+}
+
+void TAForm::CommitData() {
+    if (!activated_ || shutDown_)
+        return;
+    // What the shutdown's first step would take away, without taking it: the run goes on.
+    const auto reached = static_cast<uint8_t>(state_.FirstPass ? state_.MaxExercise - 1 : state_.MaxExercise);
+    SaveSettings(reached);
 }
 
 void TAForm::closeEvent(QCloseEvent *event) {

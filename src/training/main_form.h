@@ -8,7 +8,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "content/content_folder.h"
 #include "content/key_maps.h"
@@ -64,6 +66,9 @@ class TAForm : public QMainWindow {
     void FormActivate();
     // Shutdown sequence, run once whatever closes the window.
     void FormClose();
+    // The desktop session asks the program to save its data: the settings are written as the
+    // shutdown would write them, and the program runs on.
+    void CommitData();
     bool Activated() const { return activated_; }
     bool ShutDown() const { return shutDown_; }
 
@@ -137,11 +142,12 @@ class TAForm : public QMainWindow {
     void CreateAnswerButtons(int count);
     void CreateKeyButtons();
 
-    // Keyboard selection and interface language.
+    // Keyboard selection and interface language. The loaders return false when an input/output
+    // error (or the missing language index) ends the selection.
     void EnglishClick(QAction *item);
-    void LoadCourseOrder(int keyboardNo);
-    void LoadLanguage(int keyboardNo);
-    void ReadLanguageFile(const std::string &name);
+    bool LoadCourseOrder(int keyboardNo);
+    bool LoadLanguage(int keyboardNo);
+    bool ReadLanguageFile(const std::string &name);
     void ApplyLanguage();
     void LayOutKeys();
     void AssignKeys();
@@ -183,7 +189,7 @@ class TAForm : public QMainWindow {
     void BuildCourseControls();
     void BuildBottomStrip(QWidget *client);
     void CopySettingsToState();
-    void SaveSettings();
+    void SaveSettings(uint8_t maxExercise);
     void MakeElements();
     // Wires the navigation controls to their handlers and loads the mode icons.
     void ConnectNavigation();
@@ -194,6 +200,10 @@ class TAForm : public QMainWindow {
     void SetKeyButtonsClick(std::function<void(TMButton *)> handler);
     void DestroySpeedPanel();
     static void SetSpeedLabelColor(QLabel *label, const QColor &color);
+    // What the content files of a keyboard selection hold wrong, shown in one message box at the
+    // end of the selection; outside a selection a report is shown at once.
+    void ReportContent(const std::string &text);
+    void ShowContentReport();
 
   public:
     // Controls, by form name.
@@ -299,6 +309,8 @@ class TAForm : public QMainWindow {
     uint32_t soundTick_ = 0; // where the channel places the buffer being written
     bool activated_ = false;
     bool shutDown_ = false;
+    bool selecting_ = false;                // a keyboard selection gathers its content report
+    std::vector<std::string> contentReport_; // the report's lines
 };
 
 } // namespace zorv

@@ -60,14 +60,13 @@ void TAForm::CreateAnswerButtons(int count) {
 }
 
 void TAForm::CreateKeyButtons() {
-    QPalette red = KeyPanel->palette();
-    red.setColor(QPalette::ButtonText, Qt::red);
     for (int i = 0; i < KeyButtonCount; ++i) {
         auto *b = new TMButton(KeyPanel);
         b->setObjectName(QString("KeyButton%1").arg(i + 1));
         b->resize(30, 30);
         b->setFont(KeyPanel->font());
-        b->setPalette(red);
+        b->setPalette(KeyPanel->palette());
+        b->SetFontColor(Qt::red);
         b->SetAllowAllUp(true);
         b->setEnabled(false);
         b->hide();
@@ -76,6 +75,17 @@ void TAForm::CreateKeyButtons() {
 }
 
 void TAForm::EnglishClick(QAction *item) {
+    // The keyboard in use, which an input/output error while loading the new one brings back.
+    const auto keyRowsInUse = state_.KeyRows;
+    const int32_t keyRowsLeftInUse = state_.KeyRowsLeft;
+    const std::string alphabetFileInUse = state_.AlphabetFileName;
+    const uint8_t keyboardInUse = state_.KeyboardNo;
+    QAction *items[] = {nullptr, English, German, Russish, Turkish};
+    auto checkItemInUse = [&] {
+        if (state_.KeyboardNo >= 1 && state_.KeyboardNo <= 4)
+            items[state_.KeyboardNo]->setChecked(true);
+    };
+
     // 1-4. The active layout, the check mark, the keyboard's row of the table, the wanted layout.
     state_.ActiveLayoutId = layouts_->ActiveLayoutName();
     if (!item->isChecked())
@@ -93,9 +103,7 @@ void TAForm::EnglishClick(QAction *item) {
     // 6. The system layout.
     if (!layouts_->LoadAndActivate(state_.WantedLayoutId)) {
         ShowMessage("This layout is not installed.", this);
-        QAction *inUse[] = {nullptr, English, German, Russish, Turkish};
-        if (state_.KeyboardNo >= 1 && state_.KeyboardNo <= 4)
-            inUse[state_.KeyboardNo]->setChecked(true);
+        checkItemInUse();
         item->setEnabled(false);
         return;
     }
@@ -104,63 +112,121 @@ void TAForm::EnglishClick(QAction *item) {
     state_.KeyRows = KeyRowsOf(keyboard);
     state_.KeyboardNo = static_cast<uint8_t>(keyboard);
 
-    // 9-13. Content of the keyboard, the on-screen keyboard, the key assignments.
-    if (state_.KeyboardNo == state_.Saved[SavedKeyboard]) {
-        LoadLanguage(state_.KeyboardNo);
-        if (shutDown_)
-            return;
+    // 9-10. Content of the keyboard. What its files hold wrong is told in one message box; an
+    // input/output error ends the selection there.
+    selecting_ = true;
+    bool loaded = true;
+    if (state_.KeyboardNo == state_.Saved[SavedKeyboard])
+        loaded = LoadLanguage(state_.KeyboardNo);
+    if (loaded && !shutDown_)
+        loaded = LoadCourseOrder(state_.KeyboardNo);
+    selecting_ = false;
+    ShowContentReport();
+    if (shutDown_)
+        return;
+    if (!loaded) {
+        // The keyboard in use stays, with its layout, its rows and its tables; the item stays
+        // enabled, since the file may be mended while the program runs.
+        state_.KeyRows = keyRowsInUse;
+        state_.KeyRowsLeft = keyRowsLeftInUse;
+        state_.AlphabetFileName = alphabetFileInUse;
+        state_.KeyboardNo = keyboardInUse;
+        layouts_->LoadAndActivate(state_.ActiveLayoutId);
+        checkItemInUse();
+        return;
     }
-    LoadCourseOrder(state_.KeyboardNo);
+
+    // 11-13. The on-screen keyboard and the key assignments.
     LayOutKeys();
     if (Keyboard1->isEnabled())
         state_.LayoutChanged = true;
     AssignKeys();
 }
 
-void TAForm::LoadCourseOrder(int keyboardNo) {
+void TAForm::ReportContent(const std::string &text) {
+    if (selecting_)
+        contentReport_.push_back(text);
+    else
+        ShowMessage(QString::fromStdString(text), this);
+}
+
+void TAForm::ShowContentReport() {
+    if (contentReport_.empty())
+        return;
+    std::string text;
+    for (const std::string &line : contentReport_)
+        text += (text.empty() ? "" : "\n") + line;
+    contentReport_.clear();
+    ShowMessage(QString::fromStdString(text), this);
+}
+
+bool TAForm::LoadCourseOrder(int keyboardNo) {
     AlphabetTables previous{state_.Alphabet, state_.MorseCodes};
     CourseOrderLoad load = zorv::LoadCourseOrder(content_, keyboardNo, state_.AlphabetFileName, previous);
     if (!load.ok()) {
-        ShowMessage(QString::fromStdString(load.error), this);
-        return;
+        ReportContent(load.error);
+        return false;
     }
+    // The mnemonic words belong to the stored keyboard only. They are read before anything is
+    // taken over, so an unreadable file leaves the keyboard's tables as they were.
+    const bool storedKeyboard = keyboardNo == state_.Saved[SavedKeyboard];
+    MnemonicRead words;
+    if (storedKeyboard) {
+        words = LoadMnemonicWords(content_, keyboardNo, state_.MnemonicWords);
+        if (words.status == ReadStatus::Failed) {
+            ReportContent(words.error);
+            return false;
+        }
+    }
+
     state_.CourseOrder = load.CourseOrder;
     state_.AlphabetFileName = load.AlphabetFileName;
     state_.Alphabet = load.tables.Alphabet;
     state_.MorseCodes = load.tables.MorseCodes;
     if (!load.message.empty())
-        ShowMessage(QString::fromStdString(load.message), this);
-
-    // The mnemonic words belong to the stored keyboard only.
-    if (keyboardNo == state_.Saved[SavedKeyboard]) {
-        MnemonicRead words = LoadMnemonicWords(content_, keyboardNo, state_.MnemonicWords);
-        if (words.status == ReadStatus::Failed)
-            ShowMessage(QString::fromStdString(words.error), this);
+        ReportContent(load.message);
+    for (const std::string &warning : load.warnings)
+        ReportContent(warning);
+    if (storedKeyboard) {
+        for (const std::string &warning : words.warnings)
+            ReportContent(warning);
         state_.MnemonicWords = words.words;
         MerkCheckBox->setEnabled(words.ok());
         MerkCheckBox->setChecked(words.ok());
     }
+    return true;
 }
 
-void TAForm::LoadLanguage(int keyboardNo) {
+bool TAForm::LoadLanguage(int keyboardNo) {
     LanguageIndexRead index = ReadLanguageIndex(content_, keyboardNo);
-    if (!index.ok()) {
+    if (index.status == ReadStatus::Missing) {
         // Without the index the program cannot speak to the user: it ends.
-        ShowMessage(QString::fromStdString(index.message.empty() ? index.error : index.message), this);
+        ReportContent(index.message);
+        ShowContentReport();
         close();
-        return;
+        return false;
     }
-    ReadLanguageFile(index.fileName);
+    if (!index.ok()) {
+        ReportContent(index.error);
+        return false;
+    }
+    return ReadLanguageFile(index.fileName);
 }
 
-void TAForm::ReadLanguageFile(const std::string &name) {
+bool TAForm::ReadLanguageFile(const std::string &name) {
     InterfaceTexts current{state_.MenuTexts,   state_.RadioTexts,    state_.LessonTexts, state_.SoundParamTexts,
                            state_.ButtonTexts, state_.TextFormTexts, state_.LabelTexts,  state_.MessageTexts};
     LanguageFileRead read = ReadLanguageTexts(content_, name, CodePageOfKeyboard(state_.KeyboardNo), current);
-    if (!read.ok()) {
-        ShowMessage(QString::fromStdString(read.message.empty() ? read.error : read.message), this);
-        return;
+    if (read.status == ReadStatus::Missing) {
+        ReportContent(read.message);
+        return true; // the texts stay as they were; the course still loads
     }
+    if (!read.ok()) {
+        ReportContent(read.error);
+        return false;
+    }
+    for (const std::string &warning : read.warnings)
+        ReportContent(warning);
     const InterfaceTexts &t = read.texts;
     state_.MenuTexts = t.MenuTexts;
     state_.RadioTexts = t.RadioTexts;
@@ -172,6 +238,7 @@ void TAForm::ReadLanguageFile(const std::string &name) {
     state_.MessageTexts = t.MessageTexts;
     ApplyLanguage();
     LektADDownClick(nullptr);
+    return true;
 }
 
 void TAForm::ApplyLanguage() {

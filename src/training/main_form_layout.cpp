@@ -107,6 +107,7 @@ void TAForm::BuildMenus() {
     Turkish = keyboardItem("Turkish", "Turkian", 604);
     English->setChecked(true);
     Turkish->setVisible(false);
+    connect(KeyboardGroup, &QActionGroup::triggered, this, &TAForm::EnglishClick);
 
     Meth = bar->addMenu("Methode");
     Meth->setObjectName("Meth");

@@ -57,11 +57,7 @@ QFont EnlargedFont(QFont font, int morePoints) {
 }
 
 // The font colour of a character button ("lime" marks a character for "x 2" and "Only").
-void SetButtonFontColor(QWidget *button, const QColor &color) {
-    QPalette p = button->palette();
-    p.setColor(QPalette::ButtonText, color);
-    button->setPalette(p);
-}
+void SetButtonFontColor(TMButton *button, const QColor &color) { button->SetFontColor(color); }
 
 } // namespace
 

@@ -20,7 +20,9 @@ namespace {
 QString Q(const Text &text) { return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size())); }
 
 // A marked key shows its character in lime.
-bool IsMarked(const TMButton *key) { return key->palette().color(QPalette::ButtonText) == QColor(0, 255, 0); }
+bool IsMarked(const TMButton *key) {
+    return key->palette().color(QPalette::Active, QPalette::ButtonText) == QColor(0, 255, 0);
+}
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "content_fixture.h"
+#include "content/code_page.h"
 
 namespace zorv {
 namespace {
@@ -68,6 +69,36 @@ TEST(Alphabet, LettersPastTheThirtySecondAreLeftOutSoTheDigitsAndSignsStay) {
     EXPECT_NE(warnings[0].find("32"), std::string::npos);
 }
 
+TEST(Alphabet, DamagedLinesAreKeptAsTheyAreAndNamedWithTheirLine) {
+    struct Case {
+        std::vector<Text> lines;
+        std::vector<std::string> warnings;
+    };
+    const Case cases[] = {
+        {{U"a.-", U"b-...", U"", U"c-.-."}, {}},
+        {{U"a.-", U"b-x.."}, {"Rus.txt, line 2: the code of \"b\", \"-x..\", holds characters other than \".\" and \"-\"; "
+                              "they are not sounded."}},
+        {{U"a.-", U"", U"b"}, {"Rus.txt, line 3: \"b\" has no code; it sounds as nothing."}},
+        {{U"a.-.-.-.-.-.-"}, {"Rus.txt, line 1: the code of \"a\" is longer than 10 characters; only \".-.-.-.-.-\" "
+                              "is used."}},
+        {{U"a.-", U"b-...", U"A--"}, {"Rus.txt, line 3: \"a\" is given a second time (first on line 1); this line "
+                                      "is never used."}},
+        {{U"1.-"}, {"Rus.txt, line 1: \"1\" is a built-in character; its line is left out."}},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> warnings;
+        AlphabetTables t = BuildAlphabet(c.lines, &warnings, "Rus.txt");
+        EXPECT_EQ(warnings, c.warnings) << Utf8Encode(c.lines.back());
+    }
+    // The tables stay as the file says: the second "a" takes its place and its code.
+    AlphabetTables t = BuildAlphabet({U"a.-", U"b-x..", U"A--", U"c"});
+    EXPECT_EQ(t.Alphabet.substr(0, 4), U"abac");
+    EXPECT_EQ(t.MorseCodes[2], U"-x..");
+    EXPECT_EQ(t.MorseCodes[3], U"--");
+    EXPECT_EQ(CodeOf(U'a', t), U".-");
+    EXPECT_EQ(t.MorseCodes[4], U"");
+}
+
 TEST(Alphabet, AMissingFileGivesTheNotFoundMessage) {
     TempDir dir;
     AlphabetRead r = LoadAlphabet(ContentFolder(dir.path()), "Rus.txt", CodePage::Windows1251);
@@ -110,6 +141,8 @@ TEST_F(CourseOrder, AFileWithoutALineForTheKeyboardUsesTheBuiltInOrderAndStaysUn
     EXPECT_EQ(r.CourseOrder, content::DefaultCourseOrder + DigitsAndSigns);
     EXPECT_FALSE(r.orderFileCreated);
     EXPECT_EQ(dir.read("LD.dat"), "etaoin\r\n");
+    EXPECT_EQ(r.warnings, std::vector<std::string>{"LD.dat has no line 3 for this keyboard; the built-in Latin course "
+                                                   "order with Eng.Txt is used."});
 }
 
 TEST_F(CourseOrder, AnEmptyOrderFileGivesNoLettersForKeyboardOneAndTheBuiltInOrderForOthers) {
@@ -132,6 +165,12 @@ TEST_F(CourseOrder, LineKIsReadInKeyboardKsCodePageAndFilteredAgainstItsAlphabet
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(r.CourseOrder, U"ет" + DigitsAndSigns);
     EXPECT_EQ(r.tables.Alphabet.substr(0, 3), U"етЖ");
+    EXPECT_EQ(r.warnings, std::vector<std::string>{"LD.dat, line 3 names \"ж\", \"ъ\", which Rus.txt lacks; they "
+                                                   "are left out of the course."});
+    // A full match says nothing; a missing alphabet has its own message and no list.
+    WriteLines(dir, "Rus.txt", {U"е.", U"т-", U"ж...-", U"ъ--.--"}, CodePage::Windows1251);
+    EXPECT_TRUE(LoadCourseOrder(folder, 3, "Rus.txt", {}).warnings.empty());
+    EXPECT_TRUE(LoadCourseOrder(folder, 3, "Tur.txt", {}).warnings.empty());
 }
 
 TEST_F(CourseOrder, ALineOfTheLastKeyboardIsFoundWithoutATrailingLineEnd) {
@@ -178,7 +217,7 @@ TEST(CourseOrderFolder, AnUnwritableFolderStillGivesTheBuiltInOrder) {
     EXPECT_TRUE(r.ok());
     EXPECT_FALSE(r.orderFileCreated);
     ASSERT_FALSE(r.warnings.empty());
-    EXPECT_NE(r.warnings[0].find("LD.dat"), std::string::npos);
+    EXPECT_EQ(r.warnings[0].rfind("LD.dat is missing and could not be created (", 0), 0u) << r.warnings[0];
     EXPECT_EQ(r.CourseOrder, content::DefaultCourseOrder + DigitsAndSigns);
 }
 

@@ -65,6 +65,18 @@ TEST(LanguageFile, ASectionCutShortGetsEmptyTextsAndAMissingOneKeepsWhatWasThere
     EXPECT_EQ(t.MenuTexts[3], U"");
     EXPECT_EQ(t.MenuTexts[7], U"");
     EXPECT_EQ(t.ButtonTexts[1], U"Start");
+    // Both are told, with the file and the line of the header.
+    std::vector<std::string> warnings;
+    ParseLanguageLines({U"<Menu>", U"Menu", U"Exit"}, previous, &warnings, "Russian.lng");
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_EQ(warnings[0], "Russian.lng, line 1: the section \"<Menu>\" is cut short by the end of the file; its "
+                           "last 5 texts are empty.");
+    EXPECT_EQ(warnings[1], "Russian.lng has no section \"<Radiogr>\", \"<Lekt>\", \"<SParam>\", \"<Buttons>\", "
+                           "\"<TextForm>\", \"<Label>\", \"<Messages>\"; their texts stay as they were (empty at "
+                           "start).");
+    warnings.clear();
+    ParseLanguageLines(FullFile(), {}, &warnings, "Russian.lng");
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
     // Letter case counts: "<menu>" is not a header.
     EXPECT_EQ(ParseLanguageLines({U"<menu>", U"x"}, {}).MenuTexts[1], U"");
 }

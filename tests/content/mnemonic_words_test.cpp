@@ -43,6 +43,21 @@ TEST(MnemonicWords, LinesAreCutToThirtyAndEmptyLinesLeaveTheirEntryEmpty) {
     EXPECT_EQ(r.words[3], U"be-ne-fit");
 }
 
+TEST(MnemonicWords, ControlCharactersAreDroppedAndTheirLinesNamed) {
+    TempDir dir;
+    dir.write("RusMerkW.txt", "one\r\ntw\to\r\nthr\x01" "ee\x7f\r\nfour\r\n");
+    MnemonicRead r = LoadMnemonicWords(ContentFolder(dir.path()), 3, {});
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.words[1], U"one");
+    EXPECT_EQ(r.words[2], U"two");
+    EXPECT_EQ(r.words[3], U"three");
+    EXPECT_EQ(r.words[4], U"four");
+    EXPECT_EQ(r.warnings, (std::vector<std::string>{
+                              "RusMerkW.txt, line 2: control characters in the word are dropped.",
+                              "RusMerkW.txt, line 3: control characters in the word are dropped.",
+                          }));
+}
+
 TEST(MnemonicWords, AnEmptyFileIsReadAndEmptiesTheTable) {
     TempDir dir;
     dir.write("MerkW.txt", "");
@@ -73,19 +88,29 @@ TEST(MnemonicWords, LinesPastTheFiftiethAreIgnored) {
 }
 
 TEST(DisplayText, SpellsTheCodeAsSyllablesWhenThereIsNoWord) {
+    // The character buttons' hover text differs: a separator follows every position of the code
+    // but the last, and it holds 30 characters, so long codes and odd characters show apart.
     struct Case {
-        Text code, syllables;
+        Text code, syllables, hover;
     };
     const Case cases[] = {
-        {U".-", U"ти - та"},
-        {U"-...", U"та - ти - ти - ти"},
-        {U"...-.-", U"ти - ти - ти - та - ти - та"},
-        {U".", U"ти"},
-        {U"", U""},
-        {U" .x-", U"ти - та"}, // other characters add neither a syllable nor a separator
+        {U".-", U"ти - та", U"ти - та"},
+        {U"-...", U"та - ти - ти - ти", U"та - ти - ти - ти"},
+        {U"...-.-", U"ти - ти - ти - та - ти - та", U"ти - ти - ти - та - ти - та"},
+        {U".", U"ти", U"ти"},
+        {U"", U"", U""},
+        // other characters add neither a syllable nor a separator; to the hover, the last
+        // position of the code is the last, whatever it holds
+        {U" .x-", U"ти - та", U"ти - та"},
+        {U".-x", U"ти - та", U"ти - та - "},
+        // 7 elements give 32 characters, which the hover text cuts to 30
+        {U"...-..-", U"ти - ти - ти - та - ти - ти - та", U"ти - ти - ти - та - ти - ти - "},
+        {U"-.-.-.-.-.", U"та - ти - та - ти - та - ти - та - ти - та - ти", U"та - ти - та - ти - та - ти - "},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(SyllableText(c.code), c.syllables);
+    for (const Case &c : cases) {
+        EXPECT_EQ(SyllableText(c.code), c.syllables) << Utf8Encode(c.code);
+        EXPECT_EQ(HoverSyllableText(c.code), c.hover) << Utf8Encode(c.code);
+    }
 }
 
 TEST(DisplayText, IsTheCaptionThenLineFeedAndCarriageReturnThenTheWordOrTheSyllables) {

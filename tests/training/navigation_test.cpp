@@ -657,7 +657,7 @@ TEST_F(NavigationTest, EveryBuildReturnsToNormalAndClearsTheMarks) {
         EXPECT_FALSE(S().MarkedChars[4]);
         for (TMButton *key : form->KeyButtons) {
             if (key) {
-                EXPECT_EQ(key->palette().color(QPalette::ButtonText), QColor(Qt::red));
+                EXPECT_EQ(key->palette().color(QPalette::Active, QPalette::ButtonText), QColor(Qt::red));
             }
         }
         Click(form->UebAD->UpButton());
