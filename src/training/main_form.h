@@ -107,9 +107,46 @@ class TAForm : public QMainWindow {
     // The pause bookkeeping of the phase timer when the program loses or regains activation.
     void ArbTimerDeactivate();
     void ArbTimerActivate();
-    // Free play: a character button outside a run plays its character.
-    void FreiClick(TMButton *button);
 
+    // Answers by ear (main_form_answers.cpp). Free play: a character button outside a run plays
+    // its character and, in exercise 4 with "x 2" or "Only", marks it.
+    void FreiClick(TMButton *button);
+    // The keyboard: one physical key press gives at most one answer, completed on its release.
+    // Keys are the virtual-key codes of the chosen keyboard's layout for the physical key.
+    void FormKeyDown(uint16_t key);
+    void FormKeyPress(char32_t typed);
+    void FormKeyUp(uint16_t key);
+    bool IsLayoutKey(uint16_t key);
+    // Opens the key latch without an answer (the window lost focus, or the key went unseen).
+    void ReleaseKeyLatch();
+    // Exercise 2: the new characters on the answer buttons; exercise 3: the lesson on the keys.
+    void DrillTimer();
+    void AnswerClick(TMButton *button);
+    void LessonDrillTimer();
+    void KeyAnswerClick(TMButton *button);
+    void RepBtnClick(QObject *sender);
+    // A wrong answer: the right character shown and played three times.
+    void ShowCorrection(int index);
+    void CorrectionTimer();
+    void RepeatReadyTimer();
+    // A marked character button shows its character in lime ("x 2" and "Only" use it).
+    static bool IsMarked(const TMButton *button);
+
+  protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    bool event(QEvent *event) override;
+
+  private:
+    // The drills of exercises 2 and 3: the first character, the next one after an answer (false
+    // at the end of the run), and the end with the message or "Weiter" where it is due.
+    void BeginDrill(RunPhase phase, void (TAForm::*tick)());
+    bool NextDrillItem(RunPhase phase, void (TAForm::*tick)());
+    void EndDrill(bool weiterDue);
+    // The key buttons get back the enabled state saved at Start.
+    void RestoreKeyButtons();
+
+  public:
     // Playback. A sound is placed at the output at startTick (a timer's due moment) when given,
     // otherwise at once; an empty pattern plays the buffer rendered last.
     void PlayPattern(std::u32string_view pattern = {}, std::optional<uint32_t> startTick = {});

@@ -55,6 +55,7 @@ void TAForm::CreateAnswerButtons(int count) {
         b->SetAllowAllUp(true);
         b->setEnabled(false);
         b->hide();
+        b->SetOnClick([this](TMButton *button) { FreiClick(button); }); // outside a run it plays
         AnswerButtons[i] = b;
     }
 }
@@ -70,8 +71,10 @@ void TAForm::CreateKeyButtons() {
         b->SetAllowAllUp(true);
         b->setEnabled(false);
         b->hide();
+        b->SetOnClick([this](TMButton *button) { FreiClick(button); });
         KeyButtons[i] = b;
     }
+    R1Panel->raise(); // the answer page covers the keys in exercises 1 and 2
 }
 
 void TAForm::EnglishClick(QAction *item) {
@@ -311,6 +314,9 @@ TranslatedKey TAForm::ResolveTypedKey(const QKeyEvent &event) const {
     KeyModifiers mods;
     mods.shift = event.modifiers() & Qt::ShiftModifier;
     mods.keypad = event.modifiers() & Qt::KeypadModifier;
+    // Caps Lock as the window system reports it (the X lock bit), so the chosen layout gives the
+    // capital a system layout of that language would give.
+    mods.capsLock = event.nativeModifiers() & 0x2;
     QList<uint> text = event.text().toUcs4();
     char32_t delivered = text.isEmpty() ? 0 : static_cast<char32_t>(text.first());
     return ResolveKey(layouts_->ActiveLayoutName(), event.nativeScanCode(), mods, delivered,

@@ -232,7 +232,11 @@ void TAForm::BuildCourseControls() {
     TimePanel->setFont(PixelFont("Times New Roman", 48, true));
     TimePanel->hide();
 
-    R1Panel = Make<TPanel>(client, "R1Panel", {128, 8, 486, 172});
+    // The answer page lies inside the key panel, so a sound that disables the panel keeps both
+    // button sets from being clicked; it keeps the window's own font and colours.
+    R1Panel = Make<TPanel>(KeyPanel, "R1Panel", {0, 0, 486, 172});
+    R1Panel->setPalette(client->palette());
+    R1Panel->setFont(client->font());
     Label1 = CentredLabel(R1Panel, "Label1", {8, 4, 470, 22}, "Die neuen Morsezeichen");
     Label1->setFont(PixelFont("Times New Roman", 16, true));
     MerkWLabel = CentredLabel(R1Panel, "MerkWLabel", {8, 28, 470, 58}, "");

@@ -11,6 +11,7 @@
 #include "content/recording_name.h"
 #include "shell/controls.h"
 #include "shell/mbutton.h"
+#include "training/answers.h"
 #include "training/main_form.h"
 #include "training/sequence.h"
 
@@ -19,16 +20,24 @@ namespace {
 
 QString Q(const Text &text) { return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size())); }
 
-// A marked key shows its character in lime.
-bool IsMarked(const TMButton *key) {
-    return key->palette().color(QPalette::Active, QPalette::ButtonText) == QColor(0, 255, 0);
+// The mnemonic word an answer button shows for its character.
+Text MnemonicOf(const TrainerState &s, const TMButton &b) {
+    const int p = b.Char.empty() ? 0 : Pos(b.Char[0], s.Alphabet);
+    return p >= 1 && p <= static_cast<int>(AlphabetCapacity) ? Cut(s.MnemonicWords[p], MnemonicCapacity)
+                                                             : Text{};
 }
 
 } // namespace
 
+// A marked key shows its character in lime.
+bool TAForm::IsMarked(const TMButton *key) {
+    return key->palette().color(QPalette::Active, QPalette::ButtonText) == QColor(0, 255, 0);
+}
+
 void TAForm::ConnectRunControls() {
     connect(StartBtn, &QPushButton::clicked, this, [this] { StartBtnClick(StartBtn); });
     connect(TestBtn, &QPushButton::clicked, this, [this] { TestBtnClick(TestBtn); });
+    connect(RepBtn, &QPushButton::clicked, this, [this] { RepBtnClick(RepBtn); });
 }
 
 void TAForm::InstallPhase(RunPhase phase, void (TAForm::*handler)()) {
@@ -70,7 +79,7 @@ void TAForm::StartBtnClick(QObject *) {
     const bool start = StartBtn->text() == Q(s.ButtonTexts[1]) && (s.ButtonTexts[1] != s.ButtonTexts[2] || s.Idle);
     if (start) {
         for (std::size_t i = 0; i < KeyButtons.size(); ++i)
-            s.KeyEnabledSave[i] = KeyButtons[i] && KeyButtons[i]->isEnabled();
+            s.KeyEnabledSave[i] = KeyButtons[i] && KeyButtons[i]->isEnabledTo(KeyPanel);
         for (int i = 1; i <= 5; ++i)
             if (TMButton *b = AnswerButtons[i]) {
                 b->SetDown(false);
@@ -96,9 +105,7 @@ void TAForm::StartBtnClick(QObject *) {
         }
         return;
     }
-    for (std::size_t i = 0; i < KeyButtons.size(); ++i)
-        if (KeyButtons[i])
-            KeyButtons[i]->setEnabled(s.KeyEnabledSave[i]);
+    RestoreKeyButtons();
     EndRun();
     WeiterBtn->setEnabled(false);
     Timer1->SetEnabled(false);
@@ -182,14 +189,12 @@ void TAForm::StartPresentation() {
     // 1. The buttons of the new characters show which one plays; the user cannot press them.
     for (int i = 1; i <= 5; ++i) {
         TMButton *b = AnswerButtons[i];
-        if (!b || !b->isEnabled())
+        if (!b || !b->isEnabledTo(R1Panel))
             continue;
         b->SetGroupIndex(77);
         b->SetAllowAllUp(false);
         b->SetOnClick({});
-        const int p = b->Char.empty() ? 0 : Pos(b->Char[0], s.Alphabet);
-        b->Mnemonic = p >= 1 && p <= static_cast<int>(AlphabetCapacity) ? Cut(s.MnemonicWords[p], MnemonicCapacity)
-                                                                         : Text{};
+        b->Mnemonic = MnemonicOf(s, *b);
     }
     // 2-3. The first character is shown pressed, with its mnemonic.
     for (int i = 2; i <= n && i <= 5; ++i)
@@ -238,10 +243,64 @@ void TAForm::StartGroups() {
     StartCountdown();
 }
 
-// The drills of exercises 2 and 3 answer by ear; until their answer handling is there, a start
-// returns to the idle window at once rather than leaving a run that cannot end.
-void TAForm::StartNewCharDrill() { EndRun(); }
-void TAForm::StartLessonDrill() { EndRun(); }
+void TAForm::StartNewCharDrill() {
+    TrainerState &s = state_;
+    const int a = static_cast<int>(std::min<std::size_t>(s.NewChars.size(), NewCharsCapacity));
+    if (a == 0) {
+        EndRun(); // nothing to ask
+        return;
+    }
+    // 1-2. The answer buttons take the answers; no key can be played.
+    for (TMButton *key : KeyButtons)
+        if (key)
+            key->setEnabled(false);
+    for (int i = 1; i <= 5; ++i) {
+        TMButton *b = AnswerButtons[i];
+        if (!b)
+            continue;
+        if (b->isEnabledTo(R1Panel)) {
+            b->SetGroupIndex(0);
+            b->SetAllowAllUp(true);
+            b->SetDown(false);
+            b->Mnemonic = MnemonicOf(s, *b);
+        }
+        b->SetOnClick([this](TMButton *button) { AnswerClick(button); });
+    }
+    // 3. Each new character five times.
+    s.ErrorCount = 0;
+    s.ItemCount = 5 * a;
+    s.Sequence.assign(static_cast<std::size_t>(s.ItemCount), 0);
+    GenerateSequence(s.ItemCount, a);
+    // 4-5.
+    BeginDrill(RunPhase::Drill, &TAForm::DrillTimer);
+}
+
+void TAForm::StartLessonDrill() {
+    TrainerState &s = state_;
+    if (s.LessonChars.empty()) {
+        EndRun(); // nothing to ask
+        return;
+    }
+    // 1. The on-screen keyboard shows; "Repeat" is offered later.
+    BeginRun();
+    s.RepeatCount = 0;
+    R1Panel->hide();
+    RepBtn->setEnabled(false);
+    RepBtn->show();
+    // 2. Every key answers; the lesson's keys stay enabled as the lesson made them.
+    SetKeyButtonsClick([this](TMButton *button) { KeyAnswerClick(button); });
+    // 3.
+    Timer1->SetEnabled(false);
+    Timer1->SetInterval(RepeatDelayMs);
+    Timer1->SetOnTimer([this] { RepeatReadyTimer(); });
+    // 4-5. Each character of the lesson three times.
+    s.ItemCount = 3 * static_cast<int>(s.LessonChars.size());
+    s.Sequence.assign(static_cast<std::size_t>(s.ItemCount), 0);
+    GenerateSequence(s.ItemCount, static_cast<int>(s.LessonChars.size()));
+    s.ErrorCount = 0;
+    // 5-6.
+    BeginDrill(RunPhase::LessonDrill, &TAForm::LessonDrillTimer);
+}
 
 void TAForm::StartCountdown() {
     TrainerState &s = state_;
@@ -280,15 +339,6 @@ void TAForm::ArbTimerActivate() {
     s.PausedTotal += s.PauseTick;
     StartBtn->setEnabled(s.StartWasEnabled);
     TestBtn->setEnabled(s.TestWasEnabled);
-}
-
-void TAForm::FreiClick(TMButton *button) {
-    TrainerState &s = state_;
-    if (!button)
-        return;
-    s.SpeakAfter = true;
-    s.WaveFileName = RecordingFileName(button->Char);
-    PlayPattern(button->Code);
 }
 
 } // namespace zorv

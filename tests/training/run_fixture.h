@@ -70,6 +70,15 @@ class RunFixture : public ::testing::Test {
     }
 
     TrainerState &S() { return form->State(); }
+    // Moves to a lesson and exercise, reached as the highest so far.
+    void MoveTo(int lesson, int exercise) {
+        S().LessonNo = static_cast<uint8_t>(lesson);
+        S().ExerciseNo = static_cast<uint8_t>(exercise);
+        S().MaxLesson = std::max<uint8_t>(S().MaxLesson, static_cast<uint8_t>(lesson));
+        S().MaxExercise = static_cast<uint8_t>(exercise);
+        form->LektADDownClick(nullptr);
+    }
+    void PressStart() { Click(form->StartBtn); }
     void Click(QAbstractButton *b) { QTest::mouseClick(b, Qt::LeftButton); }
 
     // The bytes the engine renders for a pattern with the settings of now.

@@ -22,14 +22,6 @@ class RunTest : public RunFixture {
   protected:
     // The first sign lesson: its new characters are ".,?" in every course.
     int SignLesson() { return S().LastDigitLesson + 1; }
-    void MoveTo(int lesson, int exercise) {
-        S().LessonNo = static_cast<uint8_t>(lesson);
-        S().ExerciseNo = static_cast<uint8_t>(exercise);
-        S().MaxLesson = std::max<uint8_t>(S().MaxLesson, static_cast<uint8_t>(lesson));
-        S().MaxExercise = static_cast<uint8_t>(exercise);
-        form->LektADDownClick(nullptr);
-    }
-    void PressStart() { Click(form->StartBtn); }
     // The real speed the window should show after the end of buffer k, measured on the buffers
     // themselves: characters started over the time since the first one, less the time away.
     int32_t RealSpeedAtEndOf(std::size_t k, uint32_t away = 0) const {

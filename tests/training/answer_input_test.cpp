@@ -1,0 +1,482 @@
+// Answers through the real window on the virtual clock: physical keys (X keycodes) and clicks,
+// the drills of exercises 2 and 3 to their end, the correction, "Repeat", free play and marking.
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "content/key_maps.h"
+#include "content/keyboards.h"
+#include "run_fixture.h"
+#include "shell/controls.h"
+#include "shell/mbutton.h"
+
+namespace zorv {
+namespace {
+
+using test::RunFixture;
+
+QString Q(const Text &text) {
+    return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+constexpr quint32 CapsLockBit = 0x2; // the X lock modifier
+constexpr quint32 KeypadSeven = 79;
+constexpr quint32 KeypadThree = 89;
+constexpr quint32 KeypadZero = 90;
+
+class AnswerTest : public RunFixture {
+  protected:
+    // A key event as the window system delivers it: the physical key and the text of the system
+    // layout (US unless a test says otherwise), sent to the widget with the keyboard focus.
+    void Key(QEvent::Type type, quint32 keycode, const QString &text, Qt::KeyboardModifiers mods = {},
+             quint32 nativeMods = 0) {
+        QKeyEvent event(type, 0, mods, keycode, 0, nativeMods, text);
+        QWidget *target = QApplication::focusWidget();
+        QApplication::sendEvent(target && target->window() == form.get() ? target : form.get(), &event);
+    }
+    void Press(quint32 keycode, const QString &text, Qt::KeyboardModifiers mods = {},
+               quint32 nativeMods = 0) {
+        Key(QEvent::KeyPress, keycode, text, mods, nativeMods);
+    }
+    void Release(quint32 keycode, const QString &text, Qt::KeyboardModifiers mods = {},
+                 quint32 nativeMods = 0) {
+        Key(QEvent::KeyRelease, keycode, text, mods, nativeMods);
+    }
+    void Type(quint32 keycode, const QString &text, Qt::KeyboardModifiers mods = {}, quint32 nativeMods = 0) {
+        Press(keycode, text, mods, nativeMods);
+        Release(keycode, text, mods, nativeMods);
+    }
+    // The physical key that gives c in the active layout, and what a US system layout delivers.
+    struct PhysicalKey {
+        quint32 keycode = 0;
+        QString usText;
+    };
+    PhysicalKey KeyOf(char32_t c) const {
+        for (quint32 k = 10; k <= 61; ++k) {
+            auto mine = TranslateKey(form->Layouts().ActiveLayoutName(), k, {});
+            if (mine && mine->character == c) {
+                auto us = TranslateKey(LayoutIds[0], k, {});
+                return {k, us ? QString::fromUcs4(&us->character, 1) : QString()};
+            }
+        }
+        ADD_FAILURE() << "no key gives " << static_cast<uint32_t>(c);
+        return {};
+    }
+    void TypeChar(char32_t c) {
+        const PhysicalKey k = KeyOf(c);
+        Type(k.keycode, k.usText);
+    }
+
+    // The character asked now: exercise 2 by answer button, exercise 3 by course position.
+    char32_t Asked() {
+        const int32_t e = S().Sequence.at(static_cast<std::size_t>(S().ItemPos));
+        return S().ExerciseNo == 2 ? form->AnswerButtons[static_cast<std::size_t>(e)]->Char[0]
+                                   : S().CharOrder[static_cast<std::size_t>(e - 1)];
+    }
+    // A character of the lesson other than the one asked.
+    char32_t OtherThanAsked() {
+        const Text &pool = S().ExerciseNo == 2 ? S().NewChars : S().LessonChars;
+        return pool[0] == Asked() ? pool[1] : pool[0];
+    }
+    Text CodeOf(char32_t c) { return S().MorseCodes[static_cast<std::size_t>(Pos(c, S().Alphabet))]; }
+    // A letter of the key rows that the lesson does not teach (its key is disabled).
+    char32_t OutsideLesson() {
+        for (char32_t c : JoinKeyRows(S().KeyRows))
+            if (Pos(c, S().LessonChars) == 0 && !(c >= U'0' && c <= U'9'))
+                return c;
+        ADD_FAILURE() << "the lesson holds every key";
+        return 0;
+    }
+    TMButton *KeyButtonOf(char32_t c) {
+        for (TMButton *k : form->KeyButtons)
+            if (k->Char == Text(1, c))
+                return k;
+        return nullptr;
+    }
+
+    // Runs the clock until the drill waits for an answer; returns false if the run ended.
+    bool AwaitAnswer(uint64_t limitMs = 60000) {
+        for (uint64_t t = 0; t < limitMs; ++t) {
+            if (S().Phase == RunPhase::AwaitAnswer)
+                return true;
+            if (S().Idle)
+                return false;
+            clock->Advance(1);
+        }
+        ADD_FAILURE() << "no answer awaited within " << limitMs << " ms, phase " << RunPhaseName(S().Phase);
+        return false;
+    }
+    // Starts a drill without recordings and runs it to its first question.
+    bool StartDrill(int lesson, int exercise) {
+        Start(lesson, exercise);
+        form->MerkCheckBox->setChecked(false);
+        PressStart();
+        return AwaitAnswer();
+    }
+    // Answers every item right from the keyboard until the run ends.
+    int AnswerAllRight() {
+        int answered = 0;
+        while (AwaitAnswer()) {
+            EXPECT_EQ(Played().back().Data, Rendered(CodeOf(Asked()))) << "item " << S().ItemPos;
+            EXPECT_EQ(form->ZPanel->text(), QString::number(S().ItemCount - S().ItemPos));
+            TypeChar(Asked());
+            ++answered;
+        }
+        return answered;
+    }
+    const std::vector<MemoryAudioDevice::Played> &Played() const { return audio->History(); }
+    void RunToEnd() { clock->RunUntilIdle(3600000); }
+    uint32_t EndOf(std::size_t k) const {
+        return Played()[k].StartTick + LatencyMs + audio->PlayMs(Played()[k].Data.size());
+    }
+    std::string ErrorMessage() {
+        return (Q(S().MessageTexts[1]) + "\n" + Q(S().MessageTexts[3])).toStdString();
+    }
+};
+
+TEST_F(AnswerTest, AWholeExercise2RunAnsweredFromTheKeyboardEnablesWeiter) {
+    Start(1, 2);
+    form->MerkCheckBox->setChecked(false);
+    const std::size_t n = S().NewChars.size();
+    ASSERT_GE(n, 2u);
+    PressStart();
+    EXPECT_EQ(S().Phase, RunPhase::Drill);
+    EXPECT_TRUE(form->ZPanel->isVisible());
+    EXPECT_EQ(form->ZPanel->text(), QString::number(5 * n));
+    for (TMButton *k : form->KeyButtons)
+        EXPECT_FALSE(k->isEnabledTo(form->KeyPanel));
+
+    // The pressed look while the key is down; the answer on its release.
+    ASSERT_TRUE(AwaitAnswer());
+    EXPECT_EQ(Played().front().StartTick, StartTick + 1000);
+    TMButton *asked = form->AnswerButtons[static_cast<std::size_t>(S().Sequence[0])];
+    const PhysicalKey key = KeyOf(Asked());
+    Press(key.keycode, key.usText);
+    EXPECT_TRUE(asked->isDown());
+    EXPECT_EQ(S().ItemPos, 0);
+    Release(key.keycode, key.usText);
+    EXPECT_FALSE(asked->isDown());
+    EXPECT_EQ(S().ItemPos, 1);
+    EXPECT_EQ(S().Phase, RunPhase::Drill);
+    const uint32_t answeredAt = clock->GetTickCount();
+
+    EXPECT_EQ(AnswerAllRight() + 1, static_cast<int>(5 * n));
+    ASSERT_EQ(Played().size(), 5 * n);
+    EXPECT_EQ(Played()[1].StartTick, answeredAt + 500);
+    EXPECT_TRUE(S().Idle);
+    EXPECT_EQ(S().ErrorCount, 0);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(form->WeiterBtn->isEnabled());
+    EXPECT_FALSE(form->ZPanel->isVisible());
+    EXPECT_TRUE(S().Sequence.empty());
+    EXPECT_TRUE(form->KeyPreview);
+    // The buttons play freely again.
+    const std::size_t before = Played().size();
+    Click(form->AnswerButtons[1]);
+    EXPECT_EQ(Played().size(), before + 1);
+}
+
+TEST_F(AnswerTest, AWholeExercise3RunAnsweredFromTheKeyboardEnablesWeiter) {
+    Start(3, 3);
+    form->MerkCheckBox->setChecked(false);
+    ASSERT_EQ(S().LessonChars.size(), 12u);
+    std::vector<bool> enabled;
+    for (TMButton *k : form->KeyButtons)
+        enabled.push_back(k->isEnabledTo(form->KeyPanel));
+    PressStart();
+    EXPECT_EQ(S().Phase, RunPhase::LessonDrill);
+    EXPECT_FALSE(form->R1Panel->isVisible());
+    EXPECT_TRUE(form->RepBtn->isVisible());
+    EXPECT_FALSE(form->RepBtn->isEnabled());
+    EXPECT_EQ(form->ZPanel->text(), "36");
+    EXPECT_EQ(AnswerAllRight(), 36);
+    EXPECT_EQ(Played().size(), 36u);
+    EXPECT_TRUE(S().Idle);
+    EXPECT_EQ(S().Phase, RunPhase::Idle);
+    EXPECT_EQ(S().ErrorCount, 0);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(form->WeiterBtn->isEnabled());
+    EXPECT_FALSE(form->RepBtn->isVisible());
+    EXPECT_FALSE(form->Timer1->Enabled());
+    EXPECT_TRUE(S().Sequence.empty());
+    for (std::size_t i = 0; i < form->KeyButtons.size(); ++i)
+        EXPECT_EQ(form->KeyButtons[i]->isEnabledTo(form->KeyPanel), enabled[i]) << i;
+}
+
+TEST_F(AnswerTest, AWrongAnswerOnTheLastItemOfExercise2IsCorrectedThenTheRunEndsWithTheMessage) {
+    Start(1, 2);
+    form->MerkCheckBox->setChecked(true);
+    PressStart();
+    ASSERT_TRUE(AwaitAnswer());
+    while (S().ItemPos < S().ItemCount - 1) {
+        TypeChar(Asked());
+        ASSERT_TRUE(AwaitAnswer());
+    }
+    const char32_t asked = Asked();
+    const std::size_t before = Played().size();
+    // A wrong button clicked with the mouse.
+    TMButton *wrong = form->AnswerButtons[static_cast<std::size_t>(Pos(OtherThanAsked(), S().NewChars))];
+    Click(wrong);
+    EXPECT_EQ(S().ErrorCount, 1);
+    EXPECT_EQ(S().Phase, RunPhase::Correction);
+    EXPECT_TRUE(form->TimePanel->isVisible());
+    EXPECT_EQ(form->TimePanel->text(), Q(Text(1, asked)));
+    EXPECT_FALSE(form->R1Panel->isEnabled());
+    EXPECT_FALSE(form->KeyPreview);
+    // Keys during the correction are no answers.
+    TypeChar(asked);
+    EXPECT_EQ(S().ItemPos, S().ItemCount - 1);
+
+    RunToEnd();
+    // Three replays, each followed by the character's recording, the first a second after the
+    // answer and each next a second after the recording before it.
+    const auto code = Rendered(CodeOf(asked));
+    ASSERT_EQ(Played().size(), before + 6);
+    for (std::size_t r = 0; r < 3; ++r) {
+        const std::size_t k = before + 2 * r;
+        EXPECT_EQ(Played()[k].Data, code) << r;
+        EXPECT_NE(Played()[k + 1].Data, code) << "recording " << r;
+        if (r > 0) {
+            EXPECT_EQ(Played()[k].StartTick, EndOf(k - 1) + 1000) << r;
+        }
+    }
+    EXPECT_TRUE(S().Idle);
+    EXPECT_FALSE(form->TimePanel->isVisible());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], ErrorMessage());
+    EXPECT_FALSE(form->WeiterBtn->isEnabled());
+    EXPECT_TRUE(form->R1Panel->isEnabled());
+}
+
+TEST_F(AnswerTest, TheThirdRepeatOfARunCountsOneErrorAndTheNextAnswerGoesUnchecked) {
+    ASSERT_TRUE(StartDrill(2, 3));
+    // "Repeat" is offered 15 s after the character has sounded.
+    clock->Advance(14999);
+    EXPECT_FALSE(form->RepBtn->isEnabled());
+    clock->Advance(1);
+    EXPECT_TRUE(form->RepBtn->isEnabled());
+
+    for (int press = 1; press <= 3; ++press) {
+        const std::size_t before = Played().size();
+        const char32_t asked = Asked();
+        Click(form->RepBtn);
+        EXPECT_FALSE(form->RepBtn->isEnabled());
+        ASSERT_TRUE(AwaitAnswer());
+        ASSERT_EQ(Played().size(), before + 1) << press;
+        EXPECT_EQ(Played().back().Data, Rendered(CodeOf(asked)))
+            << "the same character again, press " << press;
+        EXPECT_EQ(S().ErrorCount, press == 3 ? 1 : 0) << press;
+        clock->Advance(15000);
+    }
+    // The answer after the third press is taken without a check: a wrong one moves on.
+    const int32_t pos = S().ItemPos;
+    TypeChar(OtherThanAsked());
+    EXPECT_EQ(S().ItemPos, pos + 1);
+    EXPECT_EQ(S().ErrorCount, 1);
+    EXPECT_NE(S().Phase, RunPhase::Correction);
+
+    // A fourth press in the same run counts nothing; the next wrong answer is checked again.
+    ASSERT_TRUE(AwaitAnswer());
+    clock->Advance(15000);
+    Click(form->RepBtn);
+    ASSERT_TRUE(AwaitAnswer());
+    EXPECT_EQ(S().RepeatCount, 4);
+    EXPECT_EQ(S().ErrorCount, 1);
+    TypeChar(OtherThanAsked());
+    EXPECT_EQ(S().ErrorCount, 2);
+    EXPECT_EQ(S().Phase, RunPhase::Correction);
+}
+
+TEST_F(AnswerTest, ATypedCharacterOutsideTheLessonIsCheckedAndWrong) {
+    ASSERT_TRUE(StartDrill(2, 3));
+    const char32_t outside = OutsideLesson();
+    ASSERT_FALSE(KeyButtonOf(outside)->isEnabledTo(form->KeyPanel));
+    const int32_t pos = S().ItemPos;
+    const char32_t asked = Asked();
+    TypeChar(outside);
+    EXPECT_EQ(S().ErrorCount, 1);
+    EXPECT_EQ(S().Phase, RunPhase::Correction);
+    EXPECT_EQ(form->TimePanel->text(), Q(Text(1, asked)));
+    for (TMButton *k : form->KeyButtons)
+        EXPECT_FALSE(k->isEnabledTo(form->KeyPanel));
+    // After the correction the item is not asked again, and the lesson's keys are back.
+    ASSERT_TRUE(AwaitAnswer());
+    EXPECT_EQ(S().ItemPos, pos + 1);
+    EXPECT_TRUE(KeyButtonOf(S().LessonChars[0])->isEnabledTo(form->KeyPanel));
+    EXPECT_FALSE(KeyButtonOf(outside)->isEnabledTo(form->KeyPanel));
+}
+
+TEST_F(AnswerTest, KeypadSevenAnswersTheFirstSignAndKeypadZeroNothing) {
+    Start(2, 3);
+    form->MerkCheckBox->setChecked(false);
+    MoveTo(S().LastDigitLesson + 2, 3);
+    ASSERT_EQ(S().LessonChars.substr(0, 3), U".,?");
+    PressStart();
+    ASSERT_TRUE(AwaitAnswer());
+    // The keypad's digits in the order of the signs they give: 7 8 9 / 4 5 6 / 1 2.
+    const quint32 keycodes[] = {79, 80, 81, 83, 84, 85, 87, 88};
+    const char *digits[] = {"7", "8", "9", "4", "5", "6", "1", "2"};
+    while (Asked() != U'.') {
+        const auto sign = static_cast<std::size_t>(Pos(Asked(), content::Signs) - 1);
+        Type(keycodes[sign], digits[sign], Qt::KeypadModifier);
+        ASSERT_TRUE(AwaitAnswer());
+    }
+    EXPECT_EQ(S().ErrorCount, 0);
+    const int32_t pos = S().ItemPos;
+    // Keypad 0 and 3 stand for no sign: nothing is answered.
+    Type(KeypadZero, "0", Qt::KeypadModifier);
+    Type(KeypadThree, "3", Qt::KeypadModifier);
+    EXPECT_EQ(S().ItemPos, pos);
+    EXPECT_FALSE(S().KeyLatched);
+    Press(KeypadSeven, "7", Qt::KeypadModifier);
+    EXPECT_TRUE(KeyButtonOf(U'.')->isDown());
+    Release(KeypadSeven, "7", Qt::KeypadModifier);
+    EXPECT_EQ(S().ItemPos, pos + 1);
+    EXPECT_EQ(S().ErrorCount, 0);
+}
+
+TEST_F(AnswerTest, CapsLockLowersLatinLettersButNotCyrillicOnes) {
+    // The international keyboard: a Latin capital answers as its small letter.
+    Start(2, 3);
+    form->MerkCheckBox->setChecked(false);
+    form->EnglishClick(form->English);
+    MoveTo(2, 3);
+    PressStart();
+    ASSERT_TRUE(AwaitAnswer());
+    const char32_t latin = Asked();
+    const PhysicalKey key = KeyOf(latin);
+    Type(key.keycode, key.usText.toUpper(), {}, CapsLockBit);
+    EXPECT_EQ(S().ItemPos, 1);
+    EXPECT_EQ(S().ErrorCount, 0);
+    TearDown();
+    SetUp();
+
+    // The Russian keyboard: with Caps Lock the key gives a Cyrillic capital, which selects nothing,
+    // whether the system layout is US or Russian.
+    ASSERT_TRUE(StartDrill(2, 3));
+    const char32_t cyrillic = Asked();
+    const PhysicalKey russian = KeyOf(cyrillic);
+    Type(russian.keycode, russian.usText.toUpper(), {}, CapsLockBit);
+    Type(russian.keycode, Q(Text(1, cyrillic)).toUpper(), {}, CapsLockBit);
+    EXPECT_EQ(S().ItemPos, 0);
+    EXPECT_EQ(S().ErrorCount, 0);
+    EXPECT_FALSE(S().KeyLatched);
+    TypeChar(cyrillic);
+    EXPECT_EQ(S().ItemPos, 1);
+}
+
+TEST_F(AnswerTest, OnlyTheFirstOfTwoHeldKeysCounts) {
+    ASSERT_TRUE(StartDrill(2, 3));
+    const PhysicalKey right = KeyOf(Asked());
+    const PhysicalKey wrong = KeyOf(OtherThanAsked());
+    Press(right.keycode, right.usText);
+    Press(wrong.keycode, wrong.usText);
+    EXPECT_FALSE(KeyButtonOf(OtherThanAsked())->isDown());
+    Release(wrong.keycode, wrong.usText);
+    EXPECT_EQ(S().ItemPos, 0);
+    EXPECT_TRUE(S().KeyLatched);
+    Release(right.keycode, right.usText);
+    EXPECT_EQ(S().ItemPos, 1);
+    EXPECT_EQ(S().ErrorCount, 0);
+}
+
+TEST_F(AnswerTest, AKeyPressedDuringTheSoundAndReleasedAfterItIsNoAnswer) {
+    Start(2, 3);
+    form->MerkCheckBox->setChecked(false);
+    PressStart();
+    while (!S().Playing)
+        clock->Advance(1);
+    const PhysicalKey key = KeyOf(Asked());
+    Press(key.keycode, key.usText);
+    ASSERT_TRUE(AwaitAnswer());
+    Release(key.keycode, key.usText);
+    EXPECT_EQ(S().ItemPos, 0);
+    EXPECT_EQ(S().ErrorCount, 0);
+    EXPECT_FALSE(S().KeyLatched);
+    TypeChar(Asked());
+    EXPECT_EQ(S().ItemPos, 1);
+}
+
+TEST_F(AnswerTest, LosingFocusWithAKeyDownReleasesTheLatch) {
+    ASSERT_TRUE(StartDrill(2, 3));
+    const PhysicalKey first = KeyOf(OtherThanAsked());
+    Press(first.keycode, first.usText);
+    EXPECT_TRUE(S().KeyLatched);
+    // The key goes up in another program: the window only learns that it lost focus.
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QApplication::sendEvent(form.get(), &deactivate);
+    EXPECT_FALSE(S().KeyLatched);
+    EXPECT_FALSE(KeyButtonOf(OtherThanAsked())->isDown());
+    TypeChar(Asked());
+    EXPECT_EQ(S().ItemPos, 1);
+    EXPECT_EQ(S().ErrorCount, 0);
+    // Its late release, once the window has focus again, answers nothing.
+    ASSERT_TRUE(AwaitAnswer());
+    Release(first.keycode, first.usText);
+    EXPECT_EQ(S().ItemPos, 1);
+}
+
+TEST_F(AnswerTest, IdleKeysPlayTheCyrillicLetterOfThePhysicalKey) {
+    Start(1, 2);
+    form->MerkCheckBox->setChecked(false);
+    const char32_t first = S().NewChars[0];
+    const PhysicalKey key = KeyOf(first);
+    Press(key.keycode, key.usText);
+    EXPECT_TRUE(form->AnswerButtons[1]->isDown());
+    Release(key.keycode, key.usText);
+    ASSERT_EQ(Played().size(), 1u);
+    EXPECT_EQ(Played()[0].Data, Rendered(CodeOf(first)));
+    RunToEnd();
+
+    // A keypad key, or a key whose character is not on the key rows, plays nothing, not the
+    // button of the key before it.
+    Type(KeypadSeven, "7", Qt::KeypadModifier);
+    Type(10, "!", Qt::ShiftModifier);
+    RunToEnd();
+    EXPECT_EQ(Played().size(), 1u);
+
+    // Exercise 3: every key of the lesson plays; a key outside it is disabled and silent.
+    MoveTo(2, 3);
+    TypeChar(S().LessonChars[1]);
+    RunToEnd();
+    ASSERT_EQ(Played().size(), 2u);
+    EXPECT_EQ(Played()[1].Data, Rendered(CodeOf(S().LessonChars[1])));
+    TypeChar(OutsideLesson());
+    RunToEnd();
+    EXPECT_EQ(Played().size(), 2u);
+}
+
+TEST_F(AnswerTest, OnlyInExercise4MarksAKeyLimeThenRed) {
+    Start(3, 4);
+    form->MerkCheckBox->setChecked(false);
+    QTest::mouseClick(form->OnlyRB, Qt::LeftButton, {}, QPoint(8, form->OnlyRB->height() / 2));
+    ASSERT_TRUE(form->OnlyRB->isChecked());
+    const char32_t c = S().LessonChars[2];
+    TMButton *key = KeyButtonOf(c);
+    const auto p = static_cast<std::size_t>(Pos(c, S().Alphabet));
+    Click(key);
+    EXPECT_TRUE(TAForm::IsMarked(key));
+    EXPECT_TRUE(S().MarkedChars[p]);
+    ASSERT_EQ(Played().size(), 1u);
+    EXPECT_EQ(Played()[0].Data, Rendered(CodeOf(c)));
+    RunToEnd();
+    Click(key);
+    EXPECT_FALSE(TAForm::IsMarked(key));
+    EXPECT_EQ(key->palette().color(QPalette::ButtonText), QColor(Qt::red));
+    EXPECT_FALSE(S().MarkedChars[p]);
+    EXPECT_EQ(Played().size(), 2u);
+    RunToEnd();
+
+    // With "Normal" a click only plays.
+    QTest::mouseClick(form->NormalRB, Qt::LeftButton, {}, QPoint(8, form->NormalRB->height() / 2));
+    Click(key);
+    EXPECT_FALSE(TAForm::IsMarked(key));
+    EXPECT_EQ(Played().size(), 3u);
+}
+
+} // namespace
+} // namespace zorv
