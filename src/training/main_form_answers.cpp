@@ -36,8 +36,9 @@ TMButton *AskedButton(const std::array<TMButton *, 6> &buttons, const TrainerSta
 } // namespace
 
 void TAForm::keyPressEvent(QKeyEvent *event) {
-    // X repeats a held key as release-press pairs; a held key is one press.
-    if (!KeyPreview || event->isAutoRepeat()) {
+    // X repeats a held key as release-press pairs; a held key is one press. The Test loop takes
+    // no keys, as its disabled key panel takes no clicks.
+    if (!KeyPreview || state_.TestRunning || event->isAutoRepeat()) {
         QMainWindow::keyPressEvent(event);
         return;
     }
@@ -53,7 +54,7 @@ void TAForm::keyReleaseEvent(QKeyEvent *event) {
         return;
     }
     const uint16_t key = ResolveTypedKey(*event).virtualKey;
-    if (KeyPreview) {
+    if (KeyPreview && !state_.TestRunning) {
         FormKeyUp(key);
         return;
     }
