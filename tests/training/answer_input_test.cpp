@@ -466,7 +466,7 @@ TEST_F(AnswerTest, OnlyInExercise4MarksAKeyLimeThenRed) {
     RunToEnd();
     Click(key);
     EXPECT_FALSE(TAForm::IsMarked(key));
-    EXPECT_EQ(key->palette().color(QPalette::ButtonText), QColor(Qt::red));
+    EXPECT_EQ(key->palette().color(QPalette::Active, QPalette::ButtonText), QColor(Qt::red));
     EXPECT_FALSE(S().MarkedChars[p]);
     EXPECT_EQ(Played().size(), 2u);
     RunToEnd();
