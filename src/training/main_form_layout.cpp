@@ -235,7 +235,9 @@ void TAForm::BuildCourseControls() {
     // The answer page lies inside the key panel, so a sound that disables the panel keeps both
     // button sets from being clicked; it keeps the window's own font and colours.
     R1Panel = Make<TPanel>(KeyPanel, "R1Panel", {0, 0, 486, 172});
-    R1Panel->setPalette(client->palette());
+    QPalette page = client->palette();
+    page.setColor(QPalette::WindowText, page.color(QPalette::WindowText)); // not the keys' red
+    R1Panel->setPalette(page);
     R1Panel->setFont(client->font());
     Label1 = CentredLabel(R1Panel, "Label1", {8, 4, 470, 22}, "Die neuen Morsezeichen");
     Label1->setFont(PixelFont("Times New Roman", 16, true));

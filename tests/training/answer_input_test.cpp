@@ -143,6 +143,8 @@ TEST_F(AnswerTest, AWholeExercise2RunAnsweredFromTheKeyboardEnablesWeiter) {
     form->MerkCheckBox->setChecked(false);
     const std::size_t n = S().NewChars.size();
     ASSERT_GE(n, 2u);
+    // The answer page keeps the window's black text over the red-lettered key panel.
+    EXPECT_EQ(form->Label1->palette().color(QPalette::WindowText), QColor(Qt::black));
     PressStart();
     EXPECT_EQ(S().Phase, RunPhase::Drill);
     EXPECT_TRUE(form->ZPanel->isVisible());
@@ -225,6 +227,8 @@ TEST_F(AnswerTest, AWrongAnswerOnTheLastItemOfExercise2IsCorrectedThenTheRunEnds
     EXPECT_EQ(S().Phase, RunPhase::Correction);
     EXPECT_TRUE(form->TimePanel->isVisible());
     EXPECT_EQ(form->TimePanel->text(), Q(Text(1, asked)));
+    // The character is shown over the answer page, which is greyed.
+    EXPECT_EQ(form->KeyPanel->childAt(form->TimePanel->geometry().center()), form->TimePanel);
     EXPECT_FALSE(form->R1Panel->isEnabled());
     EXPECT_FALSE(form->KeyPreview);
     // Keys during the correction are no answers.
