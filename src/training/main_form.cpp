@@ -125,12 +125,12 @@ void TAForm::FormActivate() {
         return;
 
     // 7-13. Show the loaded sound settings and make the elements.
-    SpeedSBDownClick(nullptr);
+    SpeedSBDownClick(Internal);
     Engine().TonePeriod = TnBar->value();
-    VerhaltSBDownClick(nullptr);
-    AbstSBDownClick(nullptr);
-    FrontBarChange(nullptr);
-    TnBarChange(nullptr);
+    VerhaltSBDownClick(Internal);
+    AbstSBDownClick(Internal);
+    FrontBarChange(Internal);
+    TnBarChange(Internal);
     VerhLB->setText("3.0");
 
     // 14. The group count.
@@ -147,7 +147,7 @@ void TAForm::FormActivate() {
         return;
 
     // 17-18. The stored lesson and exercise, and the character sets reached so far.
-    LektADDownClick(nullptr);
+    LektADDownClick(Internal);
     EnableCharSets();
 
     // 19. The keyboards are offered once the whole course is done.

@@ -4,6 +4,7 @@
 // is an internal call that re-validates and shows a value without stepping it.
 #include <QMainWindow>
 #include <array>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -45,6 +46,10 @@ class TMButton;
 class TPanel;
 class TScroller;
 class TUpDown;
+
+// The sender of a handler called from code: the handler re-validates and shows its value without
+// stepping it (SpeedSBDownClick(Internal)).
+inline constexpr std::nullptr_t Internal = nullptr;
 
 class TAForm : public QMainWindow {
     Q_OBJECT
@@ -169,7 +174,9 @@ class TAForm : public QMainWindow {
     void TestBtnClick(QObject *sender);
     void ShowSpeedPanel();
     // The text window's part of the end of a buffer it sent: the pause before its next character.
-    void SetTextSendDone(std::function<void(const ScheduledPause &)> handler) { textSendDone_ = std::move(handler); }
+    void SetTextSendDone(std::function<void(const ScheduledPause &)> handler) {
+        textSendDone_ = std::move(handler);
+    }
 
     // The clock of every timer; tests put in a virtual one before the start-up.
     void SetClock(std::unique_ptr<Clock> clock);
@@ -244,89 +251,162 @@ class TAForm : public QMainWindow {
 
   public:
     // Controls, by form name.
+    // the "Menu" menu (exit)
     QMenu *MMenu = nullptr;
+    // its "Exit" item
     QAction *MExit = nullptr;
+    // the keyboard menu, offered once the whole course is done
     QMenu *Keyboard1 = nullptr;
+    // the exclusive group of the four keyboard items
     QActionGroup *KeyboardGroup = nullptr;
+    // keyboard item: international (Latin alphabet)
     QAction *English = nullptr;
+    // keyboard item: German
     QAction *German = nullptr;
+    // keyboard item: Russian, selected at every start
     QAction *Russish = nullptr;
+    // keyboard item: Turkish (hidden)
     QAction *Turkish = nullptr;
+    // the hidden "Methode" menu
     QMenu *Meth = nullptr;
+    // its radio item "Dashdot" (read by nothing)
     QAction *Dashdot = nullptr;
+    // its radio item "Merkwörter" (read by nothing)
     QAction *SAlik = nullptr;
+    // the help menu
     QMenu *Hilfe1 = nullptr;
+    // its item that opens the help page
     QAction *Contence1 = nullptr;
+    // its item that opens the about window
     QAction *ab = nullptr;
 
+    // the left column: character sets and the sound settings
     TPanel *BdPanel = nullptr;
+    // the character-set radio group
     QGroupBox *GroupBox1 = nullptr;
+    // character set: letters
     QRadioButton *BRB = nullptr;
+    // character set: digits
     QRadioButton *ZiffRB = nullptr;
+    // character set: signs
     QRadioButton *ZeichRB = nullptr;
+    // character set: all characters
     QRadioButton *AllRB = nullptr;
+    // two-arrow scroller that switches between the speed page and the tone page
     TScroller *Scroller1 = nullptr;
+    // the speed page: speed, dash/dot ratio and spacing
     TPanel *SpPanel = nullptr;
+    // caption "Speed"
     QLabel *Label6 = nullptr;
+    // the speed in characters per minute, between "<" ">" when timing is not normal; red when a pause came
+    // out as 0
     QLabel *SpeedLB = nullptr;
+    // speed spin buttons (step 5, 30..200)
     TUpDown *SpeedSB = nullptr;
+    // caption "- / ." of the ratio
     QLabel *Label7 = nullptr;
+    // the dash/dot ratio, 2.5..4.5
     QLabel *VerhLB = nullptr;
+    // dash/dot ratio spin buttons (step 0.5)
     TUpDown *VerhaltSB = nullptr;
+    // caption "Abstand" (spacing)
     QLabel *Label10 = nullptr;
+    // the character spacing factor, x1.0..x6.0
     QLabel *AbstandLB = nullptr;
+    // spacing spin buttons (step 0.2)
     TUpDown *AbstSB = nullptr;
+    // the tone page: pitch and attack sliders
     TPanel *TonPanel = nullptr;
+    // caption "Ton" (pitch)
     QLabel *Label3 = nullptr;
+    // caption "Atacke"; grey while the attack slider is off
     QLabel *Label9 = nullptr;
+    // pitch slider: tone period 8..38 samples, top is highest
     QSlider *TnBar = nullptr;
+    // attack slider: attack = 13 - position, only for the shaped sine
     QSlider *FrontBar = nullptr;
+    // "Test"/"Stop": the repeating test signal
     QPushButton *TestBtn = nullptr;
 
+    // the course position strip, disabled during a run
     TPanel *InfPanel = nullptr;
+    // caption of the lesson number
     QLabel *Label15 = nullptr;
+    // the lesson number
     QLabel *LektLabel = nullptr;
+    // lesson spin buttons
     TUpDown *LektAD = nullptr;
+    // caption of the exercise number
     QLabel *Label16 = nullptr;
+    // the exercise number (1..4)
     QLabel *UebLabel = nullptr;
+    // exercise spin buttons
     TUpDown *UebAD = nullptr;
+    // caption of the group count
     QLabel *Label14 = nullptr;
+    // groups per exercise-4 run, 5..50, or "==" for endless
     QLabel *GroupLabel = nullptr;
+    // group count spin buttons
     TUpDown *GroupAD = nullptr;
+    // mode "Normal": every lesson character, marks cleared
     QRadioButton *NormalRB = nullptr;
+    // mode "x 2": marked characters are sent twice in a row
     QRadioButton *DoopRB = nullptr;
+    // mode "Only": only the marked characters
     QRadioButton *OnlyRB = nullptr;
+    // remaining drill items, white on black
     TPanel *ZPanel = nullptr;
+    // "Merkwörter": play the spoken recording after a character
     QCheckBox *MerkCheckBox = nullptr;
 
+    // the on-screen keyboard, red bold letters; disabled while a sound plays
     TPanel *KeyPanel = nullptr;
+    // title of the key panel's page (the exercise's name)
     QLabel *Label4 = nullptr;
+    // big digits: the exercise-4 countdown, or the character being corrected
     TPanel *TimePanel = nullptr;
+    // the answer page of exercises 1 and 2, over the key buttons
     TPanel *R1Panel = nullptr;
+    // title of the answer page
     QLabel *Label1 = nullptr;
+    // the character with its mnemonic word or dit-dah syllables
     QLabel *MerkWLabel = nullptr;
 
+    // the mode icons' panel: green when idle, red during a run
     TPanel *IcoPanel = nullptr;
+    // icon "listen"
     TImage *HorIm = nullptr;
+    // icon "say the mnemonic"
     TImage *SprechIm = nullptr;
+    // icon "answer with the mouse"
     TImage *MouseIm = nullptr;
+    // icon "write down"
     TImage *SchreibIm = nullptr;
 
+    // "Start"/"Stop" of a run; its caption tells which
     QPushButton *StartBtn = nullptr;
+    // "Weiter": on to the next exercise, enabled after a clean run
     QPushButton *WeiterBtn = nullptr;
+    // "Repeat" of exercise 3, offered 15 s after a character
     QPushButton *RepBtn = nullptr;
+    // "Timer": exercise 4 starts after a countdown (checked) or with calls
     QCheckBox *TimeCB = nullptr;
+    // "Active": runs pause while the program is not the active one
     TCheckBox *ActWinBox = nullptr;
+    // hidden label, "00:00" at each run's start
     QLabel *TimeLabel = nullptr;
-    TPanel *SpeedPanel = nullptr; // exists during an exercise-4 run (SpeedPanelShown)
-    bool KeyPreview = true;       // keys typed on the window are taken as answers
+    TPanel *SpeedPanel = nullptr;              // exists during an exercise-4 run (SpeedPanelShown)
+    bool KeyPreview = true;                    // keys typed on the window are taken as answers
     std::array<TMButton *, 6> AnswerButtons{}; // 1..5
     std::array<TMButton *, 50> KeyButtons{};   // 0..49
     std::unique_ptr<TMorse> Morse;             // the signal engine object, from start-up to close
     std::unique_ptr<PhaseTimer> ArbTimer;      // the phase timer, from start-up to close
     std::unique_ptr<PhaseTimer> Timer1;        // the plain window timer (whole seconds)
+    // raised/lowered frame around the tone-shape pictures
     QFrame *Bevel5 = nullptr;
+    // picture of a sine period; a click returns to the square wave
     TImage *Image1 = nullptr;
+    // picture of a square period; a click switches to the shaped sine
     TImage *Image2 = nullptr;
 
   private:
@@ -346,7 +426,7 @@ class TAForm : public QMainWindow {
     uint32_t soundTick_ = 0; // where the channel places the buffer being written
     bool activated_ = false;
     bool shutDown_ = false;
-    bool selecting_ = false;                // a keyboard selection gathers its content report
+    bool selecting_ = false;                 // a keyboard selection gathers its content report
     std::vector<std::string> contentReport_; // the report's lines
 };
 

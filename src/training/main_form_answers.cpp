@@ -361,12 +361,12 @@ void TAForm::CorrectionTimer() {
     if (s.ExerciseNo == 2) {
         R1Panel->setEnabled(true);
         InstallPhase(RunPhase::Drill, &TAForm::DrillTimer);
-        AnswerClick(nullptr);
+        AnswerClick(Internal);
         return;
     }
     RestoreKeyButtons();
     InstallPhase(RunPhase::LessonDrill, &TAForm::LessonDrillTimer);
-    KeyAnswerClick(nullptr);
+    KeyAnswerClick(Internal);
 }
 
 } // namespace zorv

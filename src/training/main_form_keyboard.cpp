@@ -240,7 +240,7 @@ bool TAForm::ReadLanguageFile(const std::string &name) {
     state_.LabelTexts = t.LabelTexts;
     state_.MessageTexts = t.MessageTexts;
     ApplyLanguage();
-    LektADDownClick(nullptr);
+    LektADDownClick(Internal);
     return true;
 }
 
@@ -305,7 +305,7 @@ void TAForm::AssignKeys() {
                                                     state_.MaxLesson, state_.LastLesson);
         state_.ExerciseNo = static_cast<uint8_t>(at.exerciseNo);
         state_.LessonNo = static_cast<uint8_t>(at.lessonNo);
-        LektADDownClick(nullptr);
+        LektADDownClick(Internal);
         state_.LayoutChanged = false;
     }
 }

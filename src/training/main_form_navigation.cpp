@@ -249,7 +249,7 @@ void TAForm::LektADDownClick(QObject *sender) {
     }
     LektLabel->setText(QString::number(s.LessonNo));
     BuildLesson();
-    UebADDownClick(nullptr);
+    UebADDownClick(Internal);
 }
 
 void TAForm::LektADUpClick(QObject *sender) {
@@ -272,7 +272,7 @@ void TAForm::LektADUpClick(QObject *sender) {
     if (s.LessonNo < s.MaxLesson || (s.LessonNo == s.MaxLesson && s.ExerciseNo < s.MaxExercise))
         WeiterBtn->setEnabled(false);
     LektLabel->setText(QString::number(s.LessonNo));
-    LektADDownClick(nullptr);
+    LektADDownClick(Internal);
 }
 
 void TAForm::UebADDownClick(QObject *sender) {
@@ -369,7 +369,7 @@ void TAForm::WeiterBtnClick(QObject *) {
     }
 
     WeiterBtn->setEnabled(false);
-    LektADUpClick(nullptr);
+    LektADUpClick(Internal);
     EnableCharSets();
     if (s.LessonNo == s.MaxLesson && s.ExerciseNo == 4 && s.LessonNo < s.LastLesson)
         s.FirstPass = true;
@@ -393,7 +393,7 @@ void TAForm::BRBClick() {
         s.LessonNo = static_cast<uint8_t>(s.LastLetterLesson);
         s.ExerciseNo = 4;
     }
-    LektADDownClick(nullptr);
+    LektADDownClick(Internal);
 }
 
 void TAForm::ZiffRBClick() {
@@ -407,7 +407,7 @@ void TAForm::ZiffRBClick() {
         s.LessonNo = s.MaxLesson;
         s.ExerciseNo = s.MaxExercise;
     }
-    LektADDownClick(nullptr);
+    LektADDownClick(Internal);
 }
 
 void TAForm::ZeichRBClick() {
@@ -421,7 +421,7 @@ void TAForm::ZeichRBClick() {
         s.LessonNo = s.MaxLesson;
         s.ExerciseNo = s.MaxExercise;
     }
-    LektADDownClick(nullptr);
+    LektADDownClick(Internal);
 }
 
 void TAForm::AllRBClick() {
@@ -430,7 +430,7 @@ void TAForm::AllRBClick() {
         return;
     s.LessonNo = s.MaxLesson;
     s.ExerciseNo = s.MaxExercise;
-    LektADDownClick(nullptr);
+    LektADDownClick(Internal);
 }
 
 void TAForm::GroupADDownClick(QObject *sender) {

@@ -28,7 +28,7 @@ void TAForm::SpeedSBDownClick(QObject *sender) {
 void TAForm::SpeedSBUpClick(QObject *) {
     MorseSettings &e = Engine();
     e.Speed = std::min(e.Speed + 5, MaxSpeed);
-    SpeedSBDownClick(nullptr);
+    SpeedSBDownClick(Internal);
 }
 
 void TAForm::VerhaltSBDownClick(QObject *sender) {
@@ -37,13 +37,13 @@ void TAForm::VerhaltSBDownClick(QObject *sender) {
         e.DashRatio = std::max(e.DashRatio - 5, 25);
     VerhLB->setText(QString::fromStdString(RatioCaption(e.DashRatio)));
     MakeElements();
-    SpeedSBDownClick(nullptr);
+    SpeedSBDownClick(Internal);
 }
 
 void TAForm::VerhaltSBUpClick(QObject *) {
     MorseSettings &e = Engine();
     e.DashRatio = std::min(e.DashRatio + 5, 45);
-    VerhaltSBDownClick(nullptr);
+    VerhaltSBDownClick(Internal);
 }
 
 void TAForm::AbstSBDownClick(QObject *sender) {
@@ -51,13 +51,13 @@ void TAForm::AbstSBDownClick(QObject *sender) {
     if (sender)
         e.Spacing = std::max(e.Spacing - 2, 10);
     AbstandLB->setText(QString::fromStdString(SpacingCaption(e.Spacing)));
-    SpeedSBDownClick(nullptr);
+    SpeedSBDownClick(Internal);
 }
 
 void TAForm::AbstSBUpClick(QObject *) {
     MorseSettings &e = Engine();
     e.Spacing = std::min(e.Spacing + 2, 60);
-    AbstSBDownClick(nullptr);
+    AbstSBDownClick(Internal);
 }
 
 void TAForm::TnBarChange(QObject *) {

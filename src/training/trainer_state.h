@@ -47,82 +47,83 @@ struct TrainerState {
     Settings Saved{};
 
     // Course position.
-    uint8_t LessonNo = 0;
-    uint8_t ExerciseNo = 0;
-    uint8_t MaxLesson = 0;
-    uint8_t MaxExercise = 0;
-    int32_t LastLetterLesson = 0;
-    int32_t LastDigitLesson = 0;
-    int32_t LastLesson = 0;
-    int32_t GroupCount = 10;
-    bool BuildingLesson = false;
-    bool FirstPass = false;
+    uint8_t LessonNo = 0;         // the lesson shown, 1-based
+    uint8_t ExerciseNo = 0;       // the exercise shown, 1..4
+    uint8_t MaxLesson = 0;        // the highest lesson reached
+    uint8_t MaxExercise = 0;      // the highest exercise reached in MaxLesson
+    int32_t LastLetterLesson = 0; // the last lesson of letters in this course
+    int32_t LastDigitLesson = 0;  // the last lesson of digits
+    int32_t LastLesson = 0;       // the last lesson of signs; the all-characters lesson follows it
+    int32_t GroupCount = 10;      // groups of five per exercise-4 run; 51 means endless
+    bool BuildingLesson = false;  // a lesson is being built: the character-set radio buttons move nothing
+    bool FirstPass = false;       // exercise 4 of the newest lesson, reached by "Weiter", not yet completed
 
     // Character tables; index 0 of the 1-based arrays is unused.
-    Text Alphabet;
-    CodeTable MorseCodes{};
-    CodeTable MnemonicWords{};
-    Text CourseOrder;
-    Text CharOrder;
-    Text LessonChars;
-    Text NewChars;
-    Text GroupChars;
-    Text OnlyChars;
-    std::string AlphabetFileName;
+    Text Alphabet;                // the keyboard's letters, then the digits and signs (alphabet positions)
+    CodeTable MorseCodes{};       // dot-dash code by alphabet position
+    CodeTable MnemonicWords{};    // mnemonic word by alphabet position
+    Text CourseOrder;             // the teaching order as read from LD.dat
+    Text CharOrder;               // the teaching order in use (course positions)
+    Text LessonChars;             // every character of the current lesson
+    Text NewChars;                // the characters the current lesson introduces (answer buttons)
+    Text GroupChars;              // the characters exercise 4 sends: LessonChars without <ka> and <sk>
+    Text OnlyChars;               // the marked characters an "Only" run draws from
+    std::string AlphabetFileName; // the keyboard's alphabet file ("Rus.txt")
 
     // Keyboard.
-    uint8_t KeyboardNo = 0;
-    std::array<Text, 5> KeyRows{};
-    int32_t KeyRowsLeft = 0;
-    Text KeyboardChars;
-    std::string WantedLayoutId;
-    std::string ActiveLayoutId;
-    bool Starting = true;
-    bool LayoutChanged = false;
+    uint8_t KeyboardNo = 0;        // the keyboard in use: 1 international, 2 German, 3 Russian, 4 Turkish
+    std::array<Text, 5> KeyRows{}; // the on-screen keyboard's letter rows
+    int32_t KeyRowsLeft = 0;       // left offset of the key rows
+    Text KeyboardChars;            // every character of the on-screen keyboard, in key-button order
+    std::string WantedLayoutId;    // the layout id the chosen keyboard needs ("00000419")
+    std::string ActiveLayoutId;    // the layout id active before the selection
+    bool Starting = true;          // the start-up sequence is running
+    bool LayoutChanged = false;    // the keyboard was changed from the menu
 
     // Exercise run.
-    bool Idle = true;
-    bool TestRunning = false;
+    bool Idle = true;         // no run is active
+    bool TestRunning = false; // the Test loop runs
     RunPhase Phase = RunPhase::Idle;
-    std::vector<int32_t> Sequence;
-    int32_t ItemCount = 0;
-    int32_t ItemPos = 0;
-    int32_t PlaysLeft = 0;
-    int32_t GroupCharPos = 0;
-    int32_t ErrorCount = 0;
-    int32_t RepeatCount = 0;
-    bool Correcting = false;
-    int32_t CorrectionPlaysLeft = 0;
-    bool DoubleOn = false;
+    std::vector<int32_t> Sequence;   // the drill order of the run (answer-button numbers or course positions)
+    int32_t ItemCount = 0;           // drill items of the run; the 1-based new character in exercise 1
+    int32_t ItemPos = 0;             // items already played or answered
+    int32_t PlaysLeft = 0;           // plays left of the presented character (exercise 1)
+    int32_t GroupCharPos = 0;        // position inside the current group of five
+    int32_t ErrorCount = 0;          // wrong answers in this run
+    int32_t RepeatCount = 0;         // "Repeat" presses in this run
+    bool Correcting = false;         // the next answer advances without being checked
+    int32_t CorrectionPlaysLeft = 0; // replays left of a correction
+    bool DoubleOn = false;           // "x 2" applies to this exercise-4 run
+    // characters marked (lime) for "x 2" and "Only", by alphabet position
     std::array<bool, AlphabetCapacity + 1> MarkedChars{};
-    std::array<bool, 50> KeyEnabledSave{};
-    int32_t IntroLeft = 0;
+    std::array<bool, 50> KeyEnabledSave{}; // the key buttons' enabled states saved at Start
+    int32_t IntroLeft = 0;                 // calls left before the groups
 
     // Playback and timing.
-    bool Playing = false;
-    bool SpeakAfter = false;
-    std::string WaveFileName;
-    Text CurrentCode;
-    int32_t NextPatternTime = 0;
-    int32_t PatternTime = 0;
-    uint16_t PlayStartTick = 0;
-    uint16_t GapUnits = 0;
-    int32_t RunStartTick = 0;
-    int32_t RealSpeed = 0;
-    int32_t PauseTick = 0;
-    int32_t PausedTotal = 0;
-    bool StartWasEnabled = true;
-    bool TestWasEnabled = true;
-    bool SpeedPanelShown = false;
-    bool TextPlaying = false; // the buffer playing was sent by the text window
+    bool Playing = false;         // a buffer is on the device
+    bool SpeakAfter = false;      // the recording WaveFileName follows the playing pattern
+    std::string WaveFileName;     // the recording due after the pattern
+    Text CurrentCode;             // the code of the character rendered ahead
+    int32_t NextPatternTime = 0;  // milliseconds of the character rendered ahead
+    int32_t PatternTime = 0;      // milliseconds of the playing character, its closing dot included
+    uint16_t PlayStartTick = 0;   // low 16 bits of the tick the playing character started at
+    uint16_t GapUnits = 0;        // dots after the playing character: 2 inside a group, 6 after it
+    int32_t RunStartTick = 0;     // the tick the first group character of the block started at
+    int32_t RealSpeed = 0;        // the measured speed, characters per minute
+    int32_t PauseTick = 0;        // the tick the program went inactive, then the length of that pause
+    int32_t PausedTotal = 0;      // milliseconds spent inactive since the block started
+    bool StartWasEnabled = true;  // StartBtn's state when the program went inactive
+    bool TestWasEnabled = true;   // TestBtn's state when the program went inactive
+    bool SpeedPanelShown = false; // the speed panel exists
+    bool TextPlaying = false;     // the buffer playing was sent by the text window
 
     // Answer input.
-    bool KeyLatched = false;
-    uint16_t PendingKey = 0;
-    uint16_t HeldKey = 0;
-    int32_t KeyButtonNo = 0;
-    int32_t AnswerButtonNo = 0;
-    char32_t TypedChar = 0;
+    bool KeyLatched = false;    // a counted key is down; no other key counts until it is released
+    uint16_t PendingKey = 0;    // the physical key whose release completes the answer
+    uint16_t HeldKey = 0;       // the key shown pressed
+    int32_t KeyButtonNo = 0;    // the key button the typed key selects (exercise 3)
+    int32_t AnswerButtonNo = 0; // the answer button the typed key selects (exercises 1, 2)
+    char32_t TypedChar = 0;     // the character of the typed key
 
     // Interface texts, 1-based.
     std::array<Text, 8> MenuTexts{};

@@ -96,7 +96,7 @@ class NavigationTest : public ::testing::Test {
         s.CourseOrder = load.CourseOrder;
         s.CharOrder = s.CourseOrder;
         s.MnemonicWords = LoadMnemonicWords(folder, keyboard, {}).words;
-        form->LektADDownClick(nullptr);
+        form->LektADDownClick(Internal);
     }
 
     // The built-in teaching order over the English alphabet.
@@ -108,7 +108,7 @@ class NavigationTest : public ::testing::Test {
         s.MorseCodes = eng.tables.MorseCodes;
         s.CourseOrder = BuiltInOrder;
         s.CharOrder = BuiltInOrder;
-        form->LektADDownClick(nullptr);
+        form->LektADDownClick(Internal);
     }
 
     // The window creates its answer buttons at start-up; until it does, the test puts them there.
@@ -129,7 +129,7 @@ class NavigationTest : public ::testing::Test {
         s.ExerciseNo = static_cast<uint8_t>(exercise);
         s.MaxLesson = static_cast<uint8_t>(maxLesson);
         s.MaxExercise = static_cast<uint8_t>(maxExercise);
-        form->LektADDownClick(nullptr);
+        form->LektADDownClick(Internal);
         form->EnableCharSets();
     }
 

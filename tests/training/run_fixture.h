@@ -76,7 +76,7 @@ class RunFixture : public ::testing::Test {
         S().ExerciseNo = static_cast<uint8_t>(exercise);
         S().MaxLesson = std::max<uint8_t>(S().MaxLesson, static_cast<uint8_t>(lesson));
         S().MaxExercise = static_cast<uint8_t>(exercise);
-        form->LektADDownClick(nullptr);
+        form->LektADDownClick(Internal);
     }
     void PressStart() { Click(form->StartBtn); }
     void Click(QAbstractButton *b) { QTest::mouseClick(b, Qt::LeftButton); }

@@ -52,7 +52,7 @@ TEST_F(RunTest, PresentationPlaysTheFirstCharacterSixTimesAndEveryLaterOneSeven)
         MoveTo(lesson, 1);
         if (!highest) {
             S().MaxLesson = static_cast<uint8_t>(lesson + 1);
-            form->LektADDownClick(nullptr);
+            form->LektADDownClick(Internal);
         }
         ASSERT_EQ(S().NewChars, U".,?");
         PressStart();
