@@ -1,12 +1,16 @@
 #pragma once
 // What the benchmarks read back from SDL's disk driver: the raw device stream (16-bit signed mono)
-// and the onsets of the tone elements in it, plus a percentile of the measured errors.
+// and the onsets of the tone elements in it, plus a percentile of the measured errors, the CPU time
+// the process has used, and the comma-separated lists of the command lines.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace zorv::bench {
@@ -45,6 +49,48 @@ inline double Percentile(std::vector<double> v, double p) {
     std::sort(v.begin(), v.end());
     const auto i = static_cast<std::size_t>(std::ceil(p * static_cast<double>(v.size())) - 1);
     return v[std::min(i, v.size() - 1)];
+}
+
+// Seconds of CPU time (user and system) the process has used.
+inline double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The options the timing measurements share: --speeds 30,60 --spacings 10,20 --groups N --verbose.
+struct CaseOptions {
+    std::vector<int> speeds{30, 60, 120, 200};
+    std::vector<int> spacings{10, 20};
+    int groups = 10;
+    bool verbose = false;
+};
+std::vector<int> IntList(const char *text);
+
+// Takes the option at argv[i] (and its value, moving i on); false when it is none of these.
+inline bool TakeCaseOption(CaseOptions &options, int argc, char **argv, int &i) {
+    const std::string arg = argv[i];
+    if (arg == "--speeds" && i + 1 < argc)
+        options.speeds = IntList(argv[++i]);
+    else if (arg == "--spacings" && i + 1 < argc)
+        options.spacings = IntList(argv[++i]);
+    else if (arg == "--groups" && i + 1 < argc)
+        options.groups = std::max(1, std::stoi(argv[++i]));
+    else if (arg == "--verbose")
+        options.verbose = true;
+    else
+        return false;
+    return true;
+}
+
+// "30,60,120" -> {30, 60, 120}.
+inline std::vector<int> IntList(const char *text) {
+    std::vector<int> values;
+    std::stringstream list(text);
+    for (std::string item; std::getline(list, item, ',');)
+        values.push_back(std::stoi(item));
+    return values;
 }
 
 } // namespace zorv::bench

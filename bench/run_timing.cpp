@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QCheckBox>
 #include <QTimer>
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <iostream>
@@ -67,13 +66,6 @@ struct Result {
     double cpuPercent = 0;
     double seconds = 0;
 };
-
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 int Elements(const Text &code) {
     return static_cast<int>(std::count_if(code.begin(), code.end(), [](char32_t c) { return c == U'.' || c == U'-'; }));
@@ -127,12 +119,12 @@ Result RunCase(const Case &c, int groups, const std::filesystem::path &dir, bool
 
     QEventLoop loop;
     memForm.loop = &loop;
-    const double cpu0 = CpuSeconds(), wall0 = SteadyMs();
+    const double cpu0 = bench::CpuSeconds(), wall0 = SteadyMs();
     form.StartBtn->click();
     const std::vector<int32_t> sequence = form.State().Sequence;
     loop.exec();
     result.seconds = (SteadyMs() - wall0) / 1000.0;
-    result.cpuPercent = (CpuSeconds() - cpu0) / result.seconds * 100.0;
+    result.cpuPercent = (bench::CpuSeconds() - cpu0) / result.seconds * 100.0;
     watch.stop();
     form.FormClose();
     const int rate = device->DeviceRate();
@@ -196,39 +188,22 @@ Result RunCase(const Case &c, int groups, const std::filesystem::path &dir, bool
     return result;
 }
 
-std::vector<int> List(const char *text) {
-    std::vector<int> values;
-    std::stringstream list(text);
-    for (std::string item; std::getline(list, item, ',');)
-        values.push_back(std::stoi(item));
-    return values;
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
-    std::vector<int> speeds{30, 60, 120, 200};
-    std::vector<int> spacings{10, 20};
-    int groups = 10;
-    bool verbose = false;
+    bench::CaseOptions options;
     std::filesystem::path dir = std::filesystem::temp_directory_path() / "zorv-run-timing";
     for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--speeds" && i + 1 < argc) {
-            speeds = List(argv[++i]);
-        } else if (arg == "--spacings" && i + 1 < argc) {
-            spacings = List(argv[++i]);
-        } else if (arg == "--groups" && i + 1 < argc) {
-            groups = std::max(1, std::stoi(argv[++i]));
-        } else if (arg == "--verbose") {
-            verbose = true;
-        } else if (arg == "--keep" && i + 1 < argc) {
+        if (bench::TakeCaseOption(options, argc, argv, i))
+            continue;
+        if (std::string(argv[i]) == "--keep" && i + 1 < argc) {
             dir = argv[++i];
         } else {
             std::cerr << "usage: run_timing [--speeds 30,60,120,200] [--spacings 10,20] [--groups N] [--verbose] [--keep DIR]\n";
             return 2;
         }
     }
+    const auto &[speeds, spacings, groups, verbose] = options;
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -1,13 +1,54 @@
 #pragma once
+// The about window: the product title over its shadow, the copyright line and two links, on a
+// background picture. Shown modally; a click on the background closes it, a click on a link opens
+// the link with the desktop's handler and leaves the window open.
 #include <QDialog>
+
+#include "content/about_text.h"
+#include "shell/click_sound.h"
+
+class QLabel;
 
 namespace zorv {
 
-// The about window: product title, copyright and two links; shown modally, closes on a click.
+class ContentFolder;
+class TImage;
+class TMLabel;
+
 class TAboutBox : public QDialog {
     Q_OBJECT
   public:
-    explicit TAboutBox(QWidget *parent = nullptr);
+    static constexpr int LinkStep = 25; // the links stand 25 and 50 pixels below the copyright line
+
+    // The lines and the pictures come from the content folder.
+    explicit TAboutBox(const ContentFolder &content, QWidget *parent = nullptr);
+    ~TAboutBox() override;
+
+    void FormCreate();
+    void MailLClick();
+    void UrlLClick();
+    void Image2Click();
+
+    const AboutText &Lines() const { return about_; }
+    // How many click sounds the links have started.
+    int ClicksPlayed() const { return clickSound_.Started(); }
+
+    // Controls, by form name.
+    TImage *Image2 = nullptr; // the background picture, stretched to the window
+    TImage *Image1 = nullptr; // the small picture, a Morse key
+    QLabel *Label1 = nullptr; // the title's blue shadow
+    QLabel *Label2 = nullptr; // the title in white
+    QLabel *Copyright = nullptr;
+    TMLabel *MailL = nullptr; // the e-mail link, created at FormCreate
+    TMLabel *UrlL = nullptr;  // the web link, created at FormCreate
+
+  private:
+    TMLabel *CreateLink(const QString &name, int top, const QString &text);
+    void Open(const QString &url);
+
+    const ContentFolder &content_;
+    AboutText about_;
+    ClickSound clickSound_;
 };
 
 } // namespace zorv

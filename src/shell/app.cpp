@@ -56,8 +56,8 @@ std::filesystem::path DefaultContentDir() {
 
 void CreateWindows(Windows &w, const std::filesystem::path &settingsFile, const std::filesystem::path &contentDir) {
     w.AForm = std::make_unique<TAForm>(settingsFile, contentDir);
-    w.MemForm = std::make_unique<TMemForm>(w.AForm->State(), w.AForm.get());
-    w.AboutBox = std::make_unique<TAboutBox>(w.AForm.get());
+    w.MemForm = std::make_unique<TMemForm>(*w.AForm);
+    w.AboutBox = std::make_unique<TAboutBox>(w.AForm->Content(), w.AForm.get());
     w.GrForm = std::make_unique<TGrForm>(w.AForm.get());
     w.AForm->SetSecondaryWindows(w.MemForm.get(), w.AboutBox.get(), w.GrForm.get());
 }

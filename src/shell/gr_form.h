@@ -1,13 +1,23 @@
 #pragma once
+// The congratulation window shown once when the course is completed; a click anywhere closes it.
 #include <QDialog>
+
+class QLabel;
 
 namespace zorv {
 
-// The congratulation window shown once when the course is completed; closes on a click.
 class TGrForm : public QDialog {
     Q_OBJECT
   public:
     explicit TGrForm(QWidget *parent = nullptr);
+
+    void Label1Click();
+
+    QLabel *Label1 = nullptr; // the congratulation, filling the window
+
+  protected:
+    // The label passes its clicks on to the window.
+    void mouseReleaseEvent(QMouseEvent *event) override;
 };
 
 } // namespace zorv

@@ -1,5 +1,7 @@
 #include "shell/mlabel.h"
 
+#include <QMouseEvent>
+
 #include "shell/click_sound.h"
 
 namespace zorv {
@@ -27,11 +29,22 @@ void TMLabel::CMMouseEnter() {
     SetTextColor(this, QColor(0, 0, 128));
 }
 
-void TMLabel::CMMouseLeave() { SetTextColor(this, Qt::yellow); }
+void TMLabel::CMMouseLeave() {
+    SetTextColor(this, Qt::yellow);
+}
 
 void TMLabel::enterEvent(QEnterEvent *event) {
     QLabel::enterEvent(event);
     CMMouseEnter();
+}
+
+void TMLabel::mouseReleaseEvent(QMouseEvent *event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        event->accept();
+        emit Click();
+        return;
+    }
+    QLabel::mouseReleaseEvent(event);
 }
 
 void TMLabel::leaveEvent(QEvent *event) {

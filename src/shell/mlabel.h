@@ -1,6 +1,6 @@
 #pragma once
 // The link label of the about window: it clicks audibly and turns navy under the pointer, and turns
-// yellow again when the pointer leaves.
+// yellow again when the pointer leaves. A click is reported by Click.
 #include <QLabel>
 #include <filesystem>
 
@@ -19,7 +19,12 @@ class TMLabel : public QLabel {
     void CMMouseEnter();
     void CMMouseLeave();
 
+  signals:
+    // A left click released over the label.
+    void Click();
+
   protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
 };

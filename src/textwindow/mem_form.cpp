@@ -1,27 +1,355 @@
 #include "textwindow/mem_form.h"
 
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QStyle>
+#include <QToolButton>
+
+#include "shell/controls.h"
 #include "signal/morse.h"
 #include "signal/morse_state.h"
+#include "training/main_form.h"
 #include "training/trainer_state.h"
 
 namespace zorv {
+namespace {
 
-TMemForm::TMemForm(TrainerState &state, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      state_(state) {
+QString Q(const Text &text) {
+    return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+void SetColors(QWidget *w, const QColor &background, const QColor &text) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, background);
+    p.setColor(QPalette::Base, background);
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::Text, text);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+// A caption from the language file, or the built-in one when the file left it empty.
+QString TextOr(const Text &text, const char *builtIn) {
+    return text.empty() ? QString(builtIn) : Q(text);
+}
+
+} // namespace
+
+TMemForm::TMemForm(TAForm &main)
+    : QDialog(&main, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      main_(main), state_(main.State()) {
     setObjectName("MemForm");
     setWindowTitle("Text");
     setFixedSize(362, 300);
     setModal(true);
+    BuildForm();
+    ApplyLanguage();
+    MemTimer = std::make_unique<PhaseTimer>(main_.Time());
+    MemTimer->SetInterval(1000);
+    MemTimer->SetActiveOnly(true);
+    MemTimer->SetOnTimer([this] { MemTimerTimer(); });
+    main_.SetTextSendDone([this](const ScheduledPause &pause) { TextSendDone(pause); });
     FormCreate();
+}
+
+TMemForm::~TMemForm() {
+    main_.SetTextSendDone({});
+}
+
+void TMemForm::BuildForm() {
+    GebText = new QPlainTextEdit(this);
+    GebText->setObjectName("GebText");
+    GebText->setGeometry(8, 8, 346, 178);
+    GebText->setReadOnly(true);
+    GebText->setTextInteractionFlags(Qt::NoTextInteraction);
+    GebText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    GebText->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    SetColors(GebText, Qt::yellow, Qt::black);
+    {
+        // The highlight stays visible while the buttons have the focus.
+        QPalette p = GebText->palette();
+        for (auto role : {QPalette::Highlight, QPalette::HighlightedText})
+            p.setColor(QPalette::Inactive, role, p.color(QPalette::Active, role));
+        GebText->setPalette(p);
+    }
+
+    GebEdit = new QLineEdit(this);
+    GebEdit->setObjectName("GebEdit");
+    GebEdit->setGeometry(8, 194, 346, 28);
+    GebEdit->setReadOnly(true);
+    GebEdit->setFocusPolicy(Qt::NoFocus);
+
+    MemPlayBtn = new QToolButton(this);
+    MemPlayBtn->setObjectName("MemPlayBtn");
+    MemPlayBtn->setText("Geben");
+    MemPlayBtn->setGeometry(8, 234, 84, 26);
+    connect(MemPlayBtn, &QToolButton::clicked, this, [this] { MemPlayBtnClick(); });
+
+    MemPausBtn = new QToolButton(this);
+    MemPausBtn->setObjectName("MemPausBtn");
+    MemPausBtn->setText("Pause");
+    MemPausBtn->setCheckable(true);
+    MemPausBtn->setGeometry(100, 234, 84, 26);
+    connect(MemPausBtn, &QToolButton::clicked, this, [this] { MemPausBtnClick(); });
+
+    MemClBtn = new QPushButton("Close", this);
+    MemClBtn->setObjectName("MemClBtn");
+    MemClBtn->setGeometry(8, 266, 176, 26);
+    MemClBtn->setAutoDefault(false);
+    connect(MemClBtn, &QPushButton::clicked, this, [this] { MemClBtnClick(); });
+
+    Label1 = new QLabel("Speed", this);
+    Label1->setObjectName("Label1");
+    Label1->setGeometry(198, 236, 72, 20);
+    Label1->setAlignment(Qt::AlignCenter);
+
+    SPLabel = new QLabel("30", this);
+    SPLabel->setObjectName("SPLabel");
+    SPLabel->setGeometry(206, 260, 40, 28);
+    SPLabel->setAlignment(Qt::AlignCenter);
+    SetColors(SPLabel, Qt::blue, Qt::white);
+
+    SPSpeed = new TUpDown(this);
+    SPSpeed->setObjectName("SPSpeed");
+    SPSpeed->setGeometry(248, 260, 17, 28);
+    connect(SPSpeed, &TUpDown::DownClick, this, [this] { SPSpeedDownClick(SPSpeed); });
+    connect(SPSpeed, &TUpDown::UpClick, this, [this] { SPSpeedUpClick(SPSpeed); });
+
+    Label3 = new QLabel(" Real ", this);
+    Label3->setObjectName("Label3");
+    Label3->setGeometry(278, 236, 72, 20);
+    Label3->setAlignment(Qt::AlignCenter);
+
+    RSpeedLb = new QLabel("30", this);
+    RSpeedLb->setObjectName("RSpeedLb");
+    RSpeedLb->setGeometry(290, 260, 48, 28);
+    RSpeedLb->setAlignment(Qt::AlignCenter);
+    SetColors(RSpeedLb, QColor(128, 0, 0), Qt::white);
+}
+
+QString TMemForm::IdleCaption() const {
+    return TextOr(state_.TextFormTexts[2], "Geben");
+}
+QString TMemForm::SendingCaption() const {
+    return TextOr(state_.TextFormTexts[3], "Stop");
+}
+
+void TMemForm::ApplyLanguage() {
+    const auto &t = state_.TextFormTexts;
+    MemClBtn->setText(TextOr(t[1], "Close"));
+    MemPlayBtn->setText(sending_ ? SendingCaption() : IdleCaption());
+    MemPausBtn->setText(TextOr(t[4], "Pause"));
+    Label1->setText(TextOr(t[5], "Speed"));
+}
+
+void TMemForm::changeEvent(QEvent *event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        ApplyLanguage();
 }
 
 // The window keeps a speed of its own; creating it makes the program's first sound elements.
 void TMemForm::FormCreate() {
     textSpeed_ = Engine().Speed;
+    SPSpeedDownClick(nullptr);
+}
+
+void TMemForm::SPSpeedDownClick(QObject *sender) {
+    if (sender)
+        textSpeed_ = std::max(textSpeed_ - 5, 30);
     Engine().Speed = textSpeed_;
+    SPLabel->setText(QString::number(textSpeed_));
     TMorse::MakeElements();
+}
+
+void TMemForm::SPSpeedUpClick(QObject *sender) {
+    if (sender)
+        textSpeed_ = std::min(textSpeed_ + 5, MaxSpeed);
+    SPSpeedDownClick(nullptr);
+}
+
+void TMemForm::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return; // the window came back from the task bar: nothing to rebuild
+    if (QScreen *s = screen())
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), s->availableGeometry()));
+    FormActivate();
+}
+
+void TMemForm::FormActivate() {
+    // 1. The window never sends slower than the run it shows.
+    mainSpeed_ = Engine().Speed;
+    if (Engine().Speed > textSpeed_)
+        textSpeed_ = Engine().Speed;
+    // 2.
+    MemPausBtn->setEnabled(false);
+    SPSpeedDownClick(nullptr);
+    // 3. Fixed pitch, so the groups stand in columns.
+    QFont font("Courier New");
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPointSize(12);
+    GebText->setFont(font);
+    GebEdit->setFont(font);
+    // 4.
+    FillText();
+    GebEdit->clear();
+    RSpeedLb->setText(QString::number(state_.RealSpeed));
+    MemTimer->SetActiveOnly(main_.ActWinBox && main_.ActWinBox->isChecked());
+    sending_ = false;
+    MemPlayBtn->setText(IdleCaption());
+}
+
+void TMemForm::FillText() {
+    items_ = TextItemsOf(state_.Sequence, state_.ItemCount, state_.CourseOrder, state_.CharOrder,
+                         state_.Alphabet, state_.MorseCodes);
+    memText_ = GroupedText(items_);
+    GebText->setPlainText(Q(memText_));
+    MemPausBtn->setChecked(false);
+    pauseMark_ = 0;
+    QTextCursor c(GebText->document());
+    c.setPosition(std::min(1, GebText->document()->characterCount() - 1));
+    GebText->setTextCursor(c);
+}
+
+void TMemForm::SelectGroup(std::size_t offset) {
+    QTextCursor c(GebText->document());
+    const int length = static_cast<int>(GebText->document()->characterCount()) - 1;
+    const int from = std::min(static_cast<int>(offset), length);
+    c.setPosition(from);
+    c.setPosition(std::min(from + static_cast<int>(TextGroupSize), length), QTextCursor::KeepAnchor);
+    GebText->setTextCursor(c);
+}
+
+void TMemForm::ClearSelections() {
+    QTextCursor c(GebText->document());
+    c.setPosition(0);
+    GebText->setTextCursor(c);
+    GebEdit->deselect();
+}
+
+void TMemForm::MemPlayBtnClick() {
+    // 1. Stop: the next tick finds nothing left to send.
+    if (sending_) {
+        textPos_ = items_.size();
+        sending_ = false;
+        MemPlayBtn->setText(IdleCaption());
+        MemPausBtn->setEnabled(true);
+        return;
+    }
+    StartSending();
+}
+
+// Starts sending, from the position Pause saved or else from the beginning.
+void TMemForm::StartSending() {
+    // 2.
+    MemPausBtn->setEnabled(true);
+    if (pauseMark_ > 0) {
+        textPos_ = pauseMark_;
+        MemPausBtn->setChecked(false);
+        SelectGroup(GroupOffset(textPos_));
+    } else {
+        textPos_ = 0;
+        selectPending_ = true;
+        GebEdit->clear();
+    }
+    // 3. The first delay is the pause computed last (1000 ms before any).
+    MemTimer->SetEnabled(true);
+    sending_ = true;
+    MemPlayBtn->setText(SendingCaption());
+    pauseMark_ = 0;
+}
+
+void TMemForm::MemPausBtnClick() {
+    if (pauseMark_ > 0) {
+        StartSending();
+        return;
+    }
+    // Position 0 (nothing sent yet) counts as no pause: sending simply ends.
+    pauseMark_ = textPos_;
+    textPos_ = items_.size();
+}
+
+void TMemForm::MemTimerTimer() {
+    TrainerState &s = state_;
+    // 1.
+    MemTimer->SetEnabled(false);
+    // A buffer of this window still at the device (sending was stopped and started again): its end
+    // arms the timer once more, so no character is skipped.
+    if (s.TextPlaying)
+        return;
+    // The main window's last sound still plays out: try again after the interval.
+    if (s.Playing) {
+        MemTimer->SetEnabled(true);
+        return;
+    }
+    // 2.
+    if (textPos_ < items_.size()) {
+        const TextItem &item = items_[textPos_];
+        const uint32_t start = main_.TimedTick(*MemTimer);
+        s.CurrentCode = item.Code;
+        s.PlayStartTick = static_cast<uint16_t>(start);
+        s.PatternTime = TMorse::MakePattern(item.Code);
+        // 3. Played like a group character, placed at the moment the timer fell due.
+        s.TextPlaying = true;
+        main_.PlayPattern({}, start);
+        s.TextPlaying = s.Playing;
+        // 4.
+        GebEdit->setText(Q(SentLineText(items_, textPos_ + 1)));
+        // 5.
+        if (selectPending_) {
+            SelectGroup(GroupOffset(textPos_));
+            selectPending_ = false;
+        }
+        // 6. - 8.
+        s.GapUnits = GapUnitsAfter(textPos_);
+        ++textPos_;
+        if (textPos_ % TextGroupSize == 0)
+            selectPending_ = true;
+        return;
+    }
+    // 3. Everything sent, stopped or paused.
+    sending_ = false;
+    MemPlayBtn->setText(IdleCaption());
+    if (pauseMark_ == 0) {
+        MemPausBtn->setChecked(false);
+        MemPausBtn->setEnabled(false);
+    }
+    ClearSelections();
+}
+
+void TMemForm::TextSendDone(const ScheduledPause &pause) {
+    MemTimer->SetInterval(pause.IntervalMs);
+    SetColors(SPLabel, pause.TooSlow ? Qt::red : Qt::blue, Qt::white);
+    MemTimer->SetEnabled(true);
+}
+
+void TMemForm::MemClBtnClick() {
+    close();
+}
+
+// Whatever closes the window (the button, the close box, Escape): sending stops after the character
+// at the device, and the main window plays at its own speed again.
+void TMemForm::FormClose() {
+    if (mainSpeed_ == 0)
+        return; // never shown
+    textPos_ = items_.size();
+    sending_ = false;
+    MemPlayBtn->setText(IdleCaption());
+    Engine().Speed = mainSpeed_;
+    TMorse::MakeElements();
+    pauseMark_ = 0;
+}
+
+void TMemForm::done(int result) {
+    FormClose();
+    QDialog::done(result);
 }
 
 } // namespace zorv

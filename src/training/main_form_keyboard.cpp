@@ -3,6 +3,9 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -269,6 +272,12 @@ void TAForm::ApplyLanguage() {
 
     StartBtn->setText(Q(s.ButtonTexts[1]));
     WeiterBtn->setText(Q(s.ButtonTexts[3]));
+
+    // The text window takes its captions from the same tables.
+    if (memForm_) {
+        QEvent changed(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(memForm_, &changed);
+    }
 }
 
 void TAForm::LayOutKeys() {

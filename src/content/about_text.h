@@ -1,0 +1,29 @@
+#pragma once
+// The about window's own lines, kept in "About.txt" of the content folder so that a distributor can
+// set them without rebuilding. The file is UTF-8 text; a line "key=value" sets one entry, blanks
+// around the key and the value are dropped, lines starting with "#" and unknown keys are skipped,
+// and a key given twice takes the later value:
+//
+//   copyright=Copyright (c) the ZORV-MTR project
+//   mail=zorv-mtr@example.org
+//   url=https://example.org/zorv-mtr
+//
+// An entry the file leaves out (or a missing file) is empty: the window then leaves that line out.
+#include <string>
+#include <vector>
+
+#include "content/text.h"
+
+namespace zorv {
+
+inline constexpr const char *AboutFileName = "About.txt";
+
+struct AboutText {
+    Text Copyright; // the copyright line
+    Text Mail;      // the e-mail address, without "mailto:"
+    Text Url;       // the web page
+};
+
+AboutText ParseAboutText(const std::vector<std::string> &lines);
+
+} // namespace zorv

@@ -1,0 +1,347 @@
+// The text keying window through the real window on the virtual clock, with the main window's wave
+// output on the in-memory audio device: the text of a run, sending with the moving highlight,
+// pause and resume, stop, the window's own speed, and the whole path from the end of a group run.
+#include "textwindow/mem_form.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "../training/run_fixture.h"
+#include "shell/controls.h"
+
+namespace zorv {
+namespace {
+
+using test::RunFixture;
+
+QString Q(const Text &text) {
+    return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+class MemFormTest : public RunFixture {
+  protected:
+    void TearDown() override {
+        if (mem)
+            mem->hide();
+        mem.reset(); // its timer goes before the main window's clock
+        RunFixture::TearDown();
+    }
+
+    // The main window at exercise 4 of lesson 1 with the real text window in place.
+    void StartWithTextWindow(int speed = 100) {
+        Start(1, 4, speed, 10);
+        mem = std::make_unique<TMemForm>(*form);
+        form->SetSecondaryWindows(mem.get(), nullptr, nullptr);
+    }
+
+    // Opens the window as the end of a run does, after a run of `groups` groups over the lesson's
+    // four characters; returns the characters in the order they were sent.
+    Text Open(int groups) {
+        S().ItemCount = groups * 5;
+        S().Sequence.clear();
+        Text sent;
+        for (int i = 0; i < S().ItemCount; ++i) {
+            S().Sequence.push_back(i * 3 % 4 + 1);
+            sent += S().CourseOrder[static_cast<std::size_t>(S().Sequence.back() - 1)];
+        }
+        mem->show();
+        return sent;
+    }
+
+    // The code the window should key for a character, looked up in the trainer's tables.
+    Text CodeOf(char32_t c) const {
+        const int p = Pos(c, form->State().Alphabet);
+        return p >= 1 ? form->State().MorseCodes[static_cast<std::size_t>(p)] : Text();
+    }
+
+    const std::vector<MemoryAudioDevice::Played> &Played() const { return audio->History(); }
+
+    // Runs the clock until the device has been given `count` buffers.
+    void RunUntilSent(std::size_t count) {
+        const uint32_t start = clock->GetTickCount();
+        while (Played().size() < count) {
+            clock->Advance(1);
+            ASSERT_LT(clock->GetTickCount() - start, 120000u) << "waiting for buffer " << count;
+        }
+    }
+
+    int SelectionStart() const { return mem->GebText->textCursor().selectionStart(); }
+    int SelectionLength() const {
+        const QTextCursor c = mem->GebText->textCursor();
+        return c.selectionEnd() - c.selectionStart();
+    }
+    QString IdleCaption() const { return Q(form->State().TextFormTexts[2]); }
+
+    std::unique_ptr<TMemForm> mem;
+};
+
+TEST_F(MemFormTest, TenGroupsAreShownAndSentWithTheHighlightMovingBySevenPerGroup) {
+    StartWithTextWindow();
+    const Text sent = Open(10);
+    // One blank, then the groups, each followed by two blanks.
+    Text expected = U" ";
+    for (std::size_t g = 0; g < 10; ++g)
+        expected += sent.substr(5 * g, 5) + U"  ";
+    EXPECT_EQ(mem->GebText->toPlainText(), Q(expected));
+    EXPECT_EQ(mem->MemPlayBtn->text(), IdleCaption());
+    EXPECT_FALSE(mem->MemPausBtn->isEnabled());
+    EXPECT_TRUE(mem->GebEdit->text().isEmpty());
+
+    Click(mem->MemPlayBtn);
+    EXPECT_EQ(mem->MemPlayBtn->text(), Q(S().TextFormTexts[3]));
+    EXPECT_TRUE(mem->MemPausBtn->isEnabled());
+    for (std::size_t i = 0; i < 50; ++i) {
+        RunUntilSent(i + 1);
+        const std::string where = "character " + std::to_string(i);
+        EXPECT_EQ(SelectionStart(), 1 + 7 * static_cast<int>(i / 5)) << where;
+        EXPECT_EQ(SelectionLength(), 5) << where;
+        EXPECT_EQ(Played()[i].Data, Rendered(CodeOf(sent[i]))) << where;
+        // The line being sent: a blank, then its groups so far; a new line after every fifth group.
+        const std::size_t lineStart = i / 25 * 25;
+        Text line = U" ";
+        for (std::size_t k = lineStart; k <= i; ++k)
+            line += sent.substr(k, 1) + (k % 5 == 4 && k < i ? U"  " : U"");
+        EXPECT_EQ(mem->GebEdit->text(), Q(line)) << where;
+    }
+    EXPECT_EQ(SelectionStart(), 64); // the tenth group
+    clock->RunUntilIdle(60000);
+    ASSERT_EQ(Played().size(), 50u);
+    // The pauses of the group run: 3 dots inside a group, 7 between groups.
+    for (std::size_t k = 1; k < 50; ++k)
+        EXPECT_NEAR(SilenceBeforeMs(k), (k % 5 == 0 ? 7 : 3) * DotMsExact(), 8) << k;
+    EXPECT_EQ(mem->MemPlayBtn->text(), IdleCaption());
+    EXPECT_FALSE(mem->MemPausBtn->isEnabled());
+    EXPECT_EQ(SelectionLength(), 0);
+    EXPECT_FALSE(S().TextPlaying);
+    EXPECT_EQ(mem->SPLabel->palette().color(QPalette::Window), QColor(Qt::blue));
+}
+
+TEST_F(MemFormTest, PauseInAGroupStopsAfterTheCurrentCharacterAndPlayOrPauseResumesWithTheNext) {
+    for (bool byPause : {false, true}) {
+        const std::string where = byPause ? "resumed by Pause" : "resumed by Play";
+        StartWithTextWindow();
+        const Text sent = Open(2);
+        Click(mem->MemPlayBtn);
+        RunUntilSent(8); // the third character of the second group is at the device
+        Click(mem->MemPausBtn);
+        EXPECT_TRUE(mem->MemPausBtn->isChecked());
+        clock->RunUntilIdle(60000);
+        EXPECT_EQ(Played().size(), 8u) << where;
+        EXPECT_EQ(mem->MemPlayBtn->text(), IdleCaption()) << where;
+        EXPECT_TRUE(mem->MemPausBtn->isEnabled()) << where;
+        EXPECT_TRUE(mem->MemPausBtn->isChecked()) << where;
+
+        Click(byPause ? mem->MemPausBtn : mem->MemPlayBtn);
+        EXPECT_FALSE(mem->MemPausBtn->isChecked()) << where;
+        EXPECT_EQ(SelectionStart(), 8) << where; // the current group is highlighted again
+        EXPECT_EQ(SelectionLength(), 5) << where;
+        clock->RunUntilIdle(60000);
+        ASSERT_EQ(Played().size(), 10u) << where;
+        EXPECT_EQ(Played()[8].Data, Rendered(CodeOf(sent[8]))) << where;
+        EXPECT_EQ(Played()[9].Data, Rendered(CodeOf(sent[9]))) << where;
+        EXPECT_FALSE(mem->MemPausBtn->isEnabled()) << where;
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(MemFormTest, PauseBeforeTheFirstCharacterIsNoPauseAndTheNextPlayStartsFromTheBeginning) {
+    StartWithTextWindow();
+    const Text sent = Open(2);
+    Click(mem->MemPlayBtn);
+    Click(mem->MemPausBtn); // within the first delay
+    clock->RunUntilIdle(60000);
+    EXPECT_TRUE(Played().empty());
+    EXPECT_EQ(mem->MemPlayBtn->text(), IdleCaption());
+    EXPECT_FALSE(mem->MemPausBtn->isEnabled());
+    EXPECT_FALSE(mem->MemPausBtn->isChecked());
+
+    Click(mem->MemPlayBtn);
+    clock->RunUntilIdle(60000);
+    ASSERT_EQ(Played().size(), 10u);
+    EXPECT_EQ(Played()[0].Data, Rendered(CodeOf(sent[0])));
+}
+
+TEST_F(MemFormTest, StopEndsAfterTheCurrentCharacterAndTheNextPlayStartsAgain) {
+    StartWithTextWindow();
+    const Text sent = Open(2);
+    Click(mem->MemPlayBtn);
+    RunUntilSent(3);
+    Click(mem->MemPlayBtn); // Stop
+    EXPECT_EQ(mem->MemPlayBtn->text(), IdleCaption());
+    // Started again while the third character still sounds: nothing is skipped or doubled.
+    Click(mem->MemPlayBtn);
+    clock->RunUntilIdle(60000);
+    ASSERT_EQ(Played().size(), 3u + 10);
+    for (std::size_t i = 0; i < 10; ++i)
+        EXPECT_EQ(Played()[3 + i].Data, Rendered(CodeOf(sent[i]))) << i;
+}
+
+TEST_F(MemFormTest, TheWindowSpeedIsItsOwnRaisedToTheMainSpeedAndClosingRestoresTheMainSpeed) {
+    StartWithTextWindow(60);
+    const int32_t dotAt60 = Engine().DotLen;
+    Open(1);
+    EXPECT_EQ(mem->SPLabel->text(), "60");
+    for (int i = 0; i < 3; ++i)
+        Click(mem->SPSpeed->UpButton());
+    EXPECT_EQ(mem->SPLabel->text(), "75");
+    EXPECT_EQ(Engine().Speed, 75);
+    EXPECT_LT(Engine().DotLen, dotAt60);
+    Click(mem->MemPlayBtn);
+    RunUntilSent(1);
+    EXPECT_EQ(Played()[0].Data, Rendered(CodeOf(S().CourseOrder[0])));
+
+    Click(mem->MemClBtn);
+    EXPECT_FALSE(mem->isVisible());
+    EXPECT_EQ(Engine().Speed, 60);
+    EXPECT_EQ(Engine().DotLen, dotAt60);
+    clock->RunUntilIdle(60000); // the character at the device finishes, nothing follows
+    EXPECT_EQ(Played().size(), 1u);
+    EXPECT_EQ(mem->MemPlayBtn->text(), IdleCaption());
+
+    // A lower main speed leaves the window at its own; a higher one raises it.
+    mem->show();
+    EXPECT_EQ(mem->TextSpeed(), 75);
+    mem->close();
+    for (int i = 0; i < 8; ++i)
+        form->SpeedSBUpClick(form->SpeedSB);
+    ASSERT_EQ(Engine().Speed, 100);
+    mem->show();
+    EXPECT_EQ(mem->TextSpeed(), 100);
+    EXPECT_EQ(mem->SPLabel->text(), "100");
+    // Neither limit is passed.
+    for (int i = 0; i < 30; ++i)
+        Click(mem->SPSpeed->UpButton());
+    EXPECT_EQ(mem->TextSpeed(), MaxSpeed);
+    for (int i = 0; i < 50; ++i)
+        Click(mem->SPSpeed->DownButton());
+    EXPECT_EQ(mem->TextSpeed(), 30);
+    mem->close();
+    EXPECT_EQ(Engine().Speed, 100);
+}
+
+// The fault mended: positions that do not lead into the tables give no character, never a read
+// past their end, and the text and the sending agree.
+TEST_F(MemFormTest, AnEmptyOrStaleSequenceGivesAnEmptyOrShorterText) {
+    StartWithTextWindow();
+    S().ItemCount = 50;
+    S().Sequence.clear();
+    mem->show();
+    EXPECT_EQ(mem->GebText->toPlainText(), " ");
+    Click(mem->MemPlayBtn);
+    clock->RunUntilIdle(60000);
+    EXPECT_TRUE(Played().empty());
+    EXPECT_EQ(mem->MemPlayBtn->text(), IdleCaption());
+    mem->close();
+
+    S().Sequence = {1, 0, 2, 9999, -4, 3};
+    mem->show();
+    const Text &order = S().CourseOrder;
+    EXPECT_EQ(mem->GebText->toPlainText(), Q(Text(U" ") + order[0] + order[1] + order[2]));
+    Click(mem->MemPlayBtn);
+    clock->RunUntilIdle(60000);
+    ASSERT_EQ(Played().size(), 3u);
+    EXPECT_EQ(Played()[2].Data, Rendered(CodeOf(order[2])));
+}
+
+TEST_F(MemFormTest, APauseThatCannotBeKeptTurnsTheSpeedRedAndSendsBackToBack) {
+    StartWithTextWindow(200);
+    // The end of every buffer arrives long after the next character was due.
+    auto device = std::make_unique<MemoryAudioDevice>(clock->Scheduler(), 400);
+    audio = device.get();
+    SetAudioDevice(std::move(device));
+    Open(1);
+    Click(mem->MemPlayBtn);
+    RunUntilSent(2);
+    EXPECT_EQ(mem->SPLabel->palette().color(QPalette::Window), QColor(Qt::red));
+    clock->RunUntilIdle(60000);
+    ASSERT_EQ(Played().size(), 5u);
+    for (std::size_t k = 1; k < 5; ++k)
+        EXPECT_EQ(Played()[k].StartTick - Played()[k - 1].StartTick,
+                  400 + audio->PlayMs(Played()[k - 1].Data.size()) + 1);
+}
+
+TEST_F(MemFormTest, TheLanguageFileCaptionsTheButtonsAndTheSpeedLabel) {
+    StartWithTextWindow();
+    TrainerState &s = S();
+    for (int k = 1; k <= 5; ++k)
+        EXPECT_FALSE(s.TextFormTexts[static_cast<std::size_t>(k)].empty()) << k;
+    EXPECT_EQ(mem->MemClBtn->text(), Q(s.TextFormTexts[1]));
+    EXPECT_EQ(mem->MemPlayBtn->text(), Q(s.TextFormTexts[2]));
+    EXPECT_EQ(mem->MemPausBtn->text(), Q(s.TextFormTexts[4]));
+    EXPECT_EQ(mem->Label1->text(), Q(s.TextFormTexts[5]));
+    s.TextFormTexts[1] = U"Zu";
+    s.TextFormTexts[5] = U"Tempo";
+    form->ApplyLanguage();
+    EXPECT_EQ(mem->MemClBtn->text(), "Zu");
+    EXPECT_EQ(mem->Label1->text(), "Tempo");
+}
+
+// Watches a window being shown and runs a step inside its modal loop.
+class WhenShown : public QObject {
+  public:
+    WhenShown(QWidget *window, std::function<void()> step) : step_(std::move(step)) {
+        window->installEventFilter(this);
+    }
+    int Runs = 0;
+
+  protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::Show)
+            QTimer::singleShot(0, this, [this] {
+                ++Runs;
+                step_();
+            });
+        return false;
+    }
+
+  private:
+    std::function<void()> step_;
+};
+
+TEST_F(MemFormTest, AGroupRunThatEndsOpensTheWindowWithTheCharactersSentAndGebenSendsThemAgain) {
+    StartWithTextWindow(100);
+    S().GroupCount = 5;
+    std::vector<MemoryAudioDevice::Played> run;
+    QString shown;
+    QString realSpeed;
+    WhenShown whenShown(mem.get(), [&] {
+        run = Played();
+        shown = mem->GebText->toPlainText();
+        realSpeed = mem->RSpeedLb->text();
+        Click(mem->MemPlayBtn);
+        clock->RunUntilIdle(600000);
+        mem->close();
+    });
+    Click(form->StartBtn);
+    clock->RunUntilIdle(3600000);
+    ASSERT_EQ(whenShown.Runs, 1);
+    ASSERT_EQ(run.size(), 25u);
+
+    // The text holds exactly the characters that were sent, in groups.
+    const std::u32string text = shown.toStdU32String();
+    ASSERT_EQ(text.size(), 1u + 5 * 7);
+    for (std::size_t i = 0; i < 25; ++i)
+        EXPECT_EQ(Rendered(CodeOf(text[GroupOffset(i) + i % 5])), run[i].Data) << i;
+    // The real speed measured up to the second-to-last character of the run.
+    const uint32_t end = run[23].StartTick + LatencyMs + audio->PlayMs(run[23].Data.size());
+    EXPECT_EQ(realSpeed.toInt(), static_cast<int>(Nearest(24 * 60000.0 / (end - run[0].StartTick))));
+    EXPECT_EQ(realSpeed.toInt(), S().RealSpeed);
+
+    // "Geben" sent the same characters again at the same speed, with the pauses of the run.
+    ASSERT_EQ(Played().size(), 50u);
+    for (std::size_t i = 0; i < 25; ++i)
+        EXPECT_EQ(Played()[25 + i].Data, run[i].Data) << i;
+    for (std::size_t k = 26; k < 50; ++k)
+        EXPECT_NEAR(SilenceBeforeMs(k), ((k - 25) % 5 == 0 ? 7 : 3) * DotMsExact(), 8) << k;
+    EXPECT_EQ(Engine().Speed, 100);
+    EXPECT_TRUE(S().Idle);
+}
+
+} // namespace
+} // namespace zorv
