@@ -341,6 +341,9 @@ void TMemForm::FormClose() {
         return; // never shown
     textPos_ = items_.size();
     sending_ = false;
+    // The character still at the device is no longer the window's: its end goes to whatever the
+    // main window does next, so a run started meanwhile carries on.
+    state_.TextPlaying = false;
     MemPlayBtn->setText(IdleCaption());
     Engine().Speed = mainSpeed_;
     TMorse::MakeElements();

@@ -182,6 +182,23 @@ TEST_F(MemFormTest, StopEndsAfterTheCurrentCharacterAndTheNextPlayStartsAgain) {
         EXPECT_EQ(Played()[3 + i].Data, Rendered(CodeOf(sent[i]))) << i;
 }
 
+// The window closed while its character still sounds, and a presentation started at once: the end
+// of that character belongs to nobody's text any more, and the run goes on to its end.
+TEST_F(MemFormTest, ARunStartedWhileTheClosedWindowsLastCharacterSoundsGoesOn) {
+    StartWithTextWindow();
+    Open(2);
+    Click(mem->MemPlayBtn);
+    RunUntilSent(1);
+    ASSERT_TRUE(S().Playing);
+    mem->close();
+    MoveTo(1, 1);
+    PressStart();
+    clock->RunUntilIdle(600000);
+    EXPECT_TRUE(S().Idle);
+    EXPECT_EQ(S().Phase, RunPhase::Idle) << RunPhaseName(S().Phase);
+    EXPECT_FALSE(S().TextPlaying);
+}
+
 TEST_F(MemFormTest, TheWindowSpeedIsItsOwnRaisedToTheMainSpeedAndClosingRestoresTheMainSpeed) {
     StartWithTextWindow(60);
     const int32_t dotAt60 = Engine().DotLen;
