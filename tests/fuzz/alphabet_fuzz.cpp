@@ -7,10 +7,11 @@ using namespace zorv;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static const ContentFolder folder(fuzz::ScratchFolder());
-    if (size == 0)
+    const auto input = fuzz::SplitKeyboard(data, size);
+    if (!input)
         return 0;
-    const CodePage page = CodePageOfKeyboard(1 + data[0] % 4);
-    fuzz::WriteBytes(fuzz::ScratchFolder() / "Alpha.txt", fuzz::AsText(data + 1, size - 1));
+    const CodePage page = CodePageOfKeyboard(input->keyboard);
+    fuzz::WriteBytes(fuzz::ScratchFolder() / "Alpha.txt", input->bytes);
     AlphabetRead read = LoadAlphabet(folder, "alpha.TXT", page);
     fuzz::Check(read.ok(), "an alphabet file that is there loads");
     const AlphabetTables &t = read.tables;

@@ -11,10 +11,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         fuzz::WriteBytes(fuzz::ScratchFolder() / "Rus.txt", "\xE0.-\r\n\xE1-...\r\n");
         return ContentFolder(fuzz::ScratchFolder());
     }();
-    if (size == 0)
+    const auto input = fuzz::SplitKeyboard(data, size);
+    if (!input)
         return 0;
-    const int keyboard = 1 + data[0] % 4;
-    const std::string_view order = fuzz::AsText(data + 1, size - 1);
+    const int keyboard = input->keyboard;
+    const std::string_view order = input->bytes;
     fuzz::WriteBytes(fuzz::ScratchFolder() / "LD.dat", order);
     const char *alphabets[] = {"Eng.txt", "Deu.txt", "Rus.txt", "Tur.txt"};
     CourseOrderLoad r = LoadCourseOrder(folder, keyboard, alphabets[keyboard - 1], BuildAlphabet({}));

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -47,6 +48,17 @@ inline void Check(bool holds, const char *what) {
 
 inline std::string_view AsText(const uint8_t *data, size_t size) {
     return {reinterpret_cast<const char *>(data), size};
+}
+
+// Inputs that start with a byte choosing the keyboard (1..4) and go on with a file's bytes.
+struct KeyboardInput {
+    int keyboard = 1;
+    std::string_view bytes;
+};
+inline std::optional<KeyboardInput> SplitKeyboard(const uint8_t *data, size_t size) {
+    if (size == 0)
+        return std::nullopt;
+    return KeyboardInput{1 + data[0] % 4, AsText(data + 1, size - 1)};
 }
 
 } // namespace zorv::fuzz

@@ -6,10 +6,11 @@ using namespace zorv;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static const ContentFolder folder(fuzz::ScratchFolder());
-    if (size == 0)
+    const auto input = fuzz::SplitKeyboard(data, size);
+    if (!input)
         return 0;
-    const int keyboard = 1 + data[0] % 4;
-    const std::string_view bytes = fuzz::AsText(data + 1, size - 1);
+    const int keyboard = input->keyboard;
+    const std::string_view bytes = input->bytes;
     fuzz::WriteBytes(fuzz::ScratchFolder() / LanguageIndexFileName, bytes);
     LanguageIndexRead index = ReadLanguageIndex(folder, keyboard);
     fuzz::Check(index.ok(), "an index that is there loads");
