@@ -255,7 +255,7 @@ std::string ContentFolder::WriteFile(std::string_view name, std::string_view byt
     if (entry.status == ReadStatus::Failed)
         return entry.error;
     if (entry.path.empty())
-        return shown + ": " + ErrorText(ENOENT); // no content folder
+        return ErrorText(ENOENT); // no content folder
     // A file found is replaced in place; a missing one is made new and never through a link, so
     // nothing outside the folder is written and nothing that appeared meanwhile is overwritten.
     const int flags = entry.status == ReadStatus::Ok
@@ -263,7 +263,7 @@ std::string ContentFolder::WriteFile(std::string_view name, std::string_view byt
                           : O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
     int fd = ::open(entry.path.c_str(), flags, 0644);
     if (fd < 0)
-        return shown + ": " + ErrorText(errno);
+        return ErrorText(errno);
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
@@ -286,7 +286,7 @@ std::string ContentFolder::WriteFile(std::string_view name, std::string_view byt
         ok = false;
         error = errno;
     }
-    return ok ? std::string{} : shown + ": " + ErrorText(error);
+    return ok ? std::string{} : ErrorText(error);
 }
 
 std::optional<std::filesystem::path> LocateContentFolder(const std::filesystem::path &executableDir) {

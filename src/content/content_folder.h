@@ -6,7 +6,8 @@
 //   folder.Find(name)          -> the file's path, or nullopt (missing, unusable, or a refused name)
 //   folder.ReadLines(name)     -> LinesRead: status Ok / Missing / Failed, the lines as raw bytes
 //   folder.ReadBytes(name)     -> BytesRead: the whole file (pictures, recordings)
-//   folder.WriteFile(name, b)  -> empty string on success, else the text to show
+//   folder.WriteFile(name, b)  -> empty on success, else the platform's error text, or why the
+//                                 entry is refused (not a regular file, leads outside)
 //   IsBareName(name)           -> false for "", ".", "..", and names with "/", "\" or a control char
 //   SplitLines(bytes)          -> lines ended by CR LF, LF or CR; no empty line after the last end
 //   LocateContentFolder(dir)   -> "data" beside the executable, else "../share/zorv-mtr"
