@@ -1,9 +1,12 @@
 #include "content/content_folder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 #include "content/code_page.h"
 
@@ -46,6 +49,33 @@ std::string ErrorText(int err) {
     return std::strerror(err != 0 ? err : EIO);
 }
 
+// The path that `path` names once every symbolic link on the way is followed; it need not exist,
+// so a dangling link gives the place it points to. Nullopt, with errno ELOOP, for a loop.
+std::optional<std::filesystem::path> FollowLinks(std::filesystem::path path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        const std::filesystem::path parent = std::filesystem::weakly_canonical(path.parent_path(), ec);
+        path = (ec ? path.parent_path() : parent) / path.filename();
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return path.lexically_normal();
+        std::filesystem::path target = std::filesystem::read_symlink(path, ec);
+        if (ec) {
+            errno = ec.value();
+            return std::nullopt;
+        }
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    errno = ELOOP;
+    return std::nullopt;
+}
+
+// Whether `real` (links followed) lies inside `folder` (canonical), the folder itself excluded.
+bool LiesInside(const std::filesystem::path &real, const std::filesystem::path &folder) {
+    const std::filesystem::path relative = real.lexically_relative(folder);
+    return !relative.empty() && relative != "." && *relative.begin() != "..";
+}
+
 } // namespace
 
 bool IsBareName(std::string_view name) {
@@ -84,51 +114,126 @@ std::vector<std::string> SplitLines(std::string_view bytes) {
 
 ContentFolder::ContentFolder(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
-std::optional<std::filesystem::path> ContentFolder::Find(std::string_view name) const {
+ContentFolder::Entry ContentFolder::Locate(std::string_view name) const {
+    Entry missing;
     if (!IsBareName(name) || folder_.empty())
-        return std::nullopt;
+        return missing;
     std::error_code ec;
-    std::filesystem::path exact = folder_ / std::filesystem::path(std::string(name));
-    if (std::filesystem::is_regular_file(exact, ec))
-        return exact;
+    const std::filesystem::path folder = std::filesystem::canonical(folder_, ec);
+    if (ec)
+        return missing;
+    const std::string wanted(name);
+    missing.path = folder / wanted;
 
-    Text wanted = FoldName(name);
-    std::optional<std::filesystem::path> best;
-    std::string bestName;
-    for (std::filesystem::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
+    // Every entry the name matches, the one spelt exactly as asked first, then in byte order.
+    std::vector<std::string> candidates;
+    struct stat st {};
+    if (::lstat(missing.path.c_str(), &st) == 0)
+        candidates.push_back(wanted);
+    const Text folded = FoldName(name);
+    std::vector<std::string> others;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         std::string candidate = it->path().filename().string();
-        if (FoldName(candidate) != wanted)
-            continue;
-        std::error_code typeEc;
-        if (!std::filesystem::is_regular_file(it->path(), typeEc))
-            continue;
-        if (!best || candidate < bestName) {
-            best = it->path();
-            bestName = candidate;
+        if (candidate != wanted && FoldName(candidate) == folded)
+            others.push_back(std::move(candidate));
+    }
+    std::sort(others.begin(), others.end());
+    candidates.insert(candidates.end(), others.begin(), others.end());
+
+    // The first regular file inside the folder wins. Without one, the first entry that is there
+    // but unusable is reported: it is never taken for a missing file that may be created anew.
+    std::optional<Entry> refused;
+    for (const std::string &candidate : candidates) {
+        Entry entry = Classify(folder, candidate);
+        if (entry.status == ReadStatus::Ok)
+            return entry;
+        if (entry.status == ReadStatus::Failed) {
+            if (!refused)
+                refused = std::move(entry);
+        } else if (candidate == wanted) {
+            missing.path = entry.path; // a link to a file not yet made inside the folder
         }
     }
-    return best;
+    return refused ? *refused : missing;
+}
+
+ContentFolder::Entry ContentFolder::Classify(const std::filesystem::path &folder, const std::string &name) {
+    Entry entry;
+    errno = 0;
+    std::optional<std::filesystem::path> real = FollowLinks(folder / name);
+    if (!real) {
+        entry.status = ReadStatus::Failed;
+        entry.error = name + ": " + ErrorText(errno);
+        return entry;
+    }
+    if (!LiesInside(*real, folder)) {
+        entry.status = ReadStatus::Failed;
+        entry.error = name + " leads outside the content folder and is not used.";
+        return entry;
+    }
+    entry.path = *real;
+    struct stat st {};
+    if (::stat(real->c_str(), &st) != 0) {
+        // A link to a file that does not exist (yet) inside the folder.
+        entry.status = errno == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
+        entry.error = errno == ENOENT ? std::string{} : name + ": " + ErrorText(errno);
+        return entry;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        entry.status = ReadStatus::Failed;
+        entry.error = name + " is not a regular file.";
+        return entry;
+    }
+    entry.status = ReadStatus::Ok;
+    return entry;
+}
+
+std::optional<std::filesystem::path> ContentFolder::Find(std::string_view name) const {
+    Entry entry = Locate(name);
+    if (entry.status != ReadStatus::Ok)
+        return std::nullopt;
+    return entry.path;
 }
 
 BytesRead ContentFolder::ReadBytes(std::string_view name) const {
     BytesRead result;
-    auto path = Find(name);
-    if (!path)
+    Entry entry = Locate(name);
+    result.status = entry.status;
+    result.error = entry.error;
+    if (entry.status != ReadStatus::Ok)
         return result;
-    errno = 0;
-    std::ifstream in(*path, std::ios::binary);
-    if (!in) {
-        // A file that is there but cannot be opened counts as missing, as a failed open always does.
-        return result;
-    }
-    result.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
+    const std::string shown(name);
+    // No blocking open, and no link followed that appeared since the look-up.
+    int fd = ::open(entry.path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    struct stat st {};
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
+        ::close(fd);
         result.status = ReadStatus::Failed;
-        result.error = ErrorText(errno);
-        result.bytes.clear();
+        result.error = shown + " is not a regular file.";
         return result;
     }
-    result.status = ReadStatus::Ok;
+    if (fd < 0) {
+        // Only a file that is not there is missing; one that cannot be opened is an error.
+        result.status = errno == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
+        result.error = errno == ENOENT ? std::string{} : shown + ": " + ErrorText(errno);
+        return result;
+    }
+    char chunk[65536];
+    for (;;) {
+        ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            result.status = ReadStatus::Failed;
+            result.error = shown + ": " + ErrorText(errno);
+            result.bytes.clear();
+            break;
+        }
+        if (got == 0)
+            break;
+        result.bytes.append(chunk, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
     return result;
 }
 
@@ -145,16 +250,43 @@ LinesRead ContentFolder::ReadLines(std::string_view name) const {
 std::string ContentFolder::WriteFile(std::string_view name, std::string_view bytes) const {
     if (!IsBareName(name))
         return "\"" + std::string(name) + "\" is not a file name of the content folder.";
-    auto path = Find(name).value_or(folder_ / std::filesystem::path(std::string(name)));
-    errno = 0;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
+    const std::string shown(name);
+    Entry entry = Locate(name);
+    if (entry.status == ReadStatus::Failed)
+        return entry.error;
+    if (entry.path.empty())
+        return ErrorText(ENOENT); // no content folder
+    // A file found is replaced in place; a missing one is made new and never through a link, so
+    // nothing outside the folder is written and nothing that appeared meanwhile is overwritten.
+    const int flags = entry.status == ReadStatus::Ok
+                          ? O_WRONLY | O_TRUNC | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC
+                          : O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(entry.path.c_str(), flags, 0644);
+    if (fd < 0)
         return ErrorText(errno);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out)
-        return ErrorText(errno);
-    return {};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return shown + " is not a regular file.";
+    }
+    bool ok = true;
+    int error = 0;
+    for (std::size_t at = 0; ok && at < bytes.size();) {
+        ssize_t put = ::write(fd, bytes.data() + at, bytes.size() - at);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put < 0) {
+            ok = false;
+            error = errno;
+        } else {
+            at += static_cast<std::size_t>(put);
+        }
+    }
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    return ok ? std::string{} : ErrorText(error);
 }
 
 std::optional<std::filesystem::path> LocateContentFolder(const std::filesystem::path &executableDir) {

@@ -3,10 +3,11 @@
 // letter case ("Eng.txt", "eng.TXT" and "Eng.Txt" name one file).
 //
 //   ContentFolder folder(path);
-//   folder.Find(name)          -> the file's path, or nullopt (missing, or a refused name)
+//   folder.Find(name)          -> the file's path, or nullopt (missing, unusable, or a refused name)
 //   folder.ReadLines(name)     -> LinesRead: status Ok / Missing / Failed, the lines as raw bytes
 //   folder.ReadBytes(name)     -> BytesRead: the whole file (pictures, recordings)
-//   folder.WriteFile(name, b)  -> empty string on success, else the platform's error text
+//   folder.WriteFile(name, b)  -> empty on success, else the platform's error text, or why the
+//                                 entry is refused (not a regular file, leads outside)
 //   IsBareName(name)           -> false for "", ".", "..", and names with "/", "\" or a control char
 //   SplitLines(bytes)          -> lines ended by CR LF, LF or CR; no empty line after the last end
 //   LocateContentFolder(dir)   -> "data" beside the executable, else "../share/zorv-mtr"
@@ -16,6 +17,12 @@
 // the Turkish dotless ı and dotted İ are never folded, so "ı.wav" and "i.wav" stay two files.
 // When several files differ only in case, the one spelt exactly as asked wins, else the first
 // in byte order, so the choice never depends on the order of the directory listing.
+//
+// Only a name that finds nothing is missing (a loader may then make the file with built-in
+// content). A file that is there but cannot be used is Failed, with a text naming it, and is never
+// replaced: one that cannot be opened or read (permissions), one that is not a regular file
+// (a folder, a device, a FIFO: never opened in a way that could block), and a symbolic link that
+// leads outside the folder, dangling or not. Links that stay inside the folder are followed.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -58,6 +65,16 @@ class ContentFolder {
     std::string WriteFile(std::string_view name, std::string_view bytes) const;
 
   private:
+    // What a name finds: Ok with the file's path (links followed), Missing with the path where the
+    // file would be made (empty without a folder), or Failed with the text to show.
+    struct Entry {
+        ReadStatus status = ReadStatus::Missing;
+        std::filesystem::path path;
+        std::string error;
+    };
+    Entry Locate(std::string_view name) const;
+    static Entry Classify(const std::filesystem::path &folder, const std::string &name);
+
     std::filesystem::path folder_;
 };
 

@@ -7,7 +7,6 @@
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace zorv {
 namespace {
@@ -16,20 +15,20 @@ std::string ErrorText(const std::filesystem::path &file, int error) {
     return file.string() + ": " + std::strerror(error);
 }
 
-// Reads the whole file from an open descriptor.
-bool ReadAll(int fd, std::vector<uint8_t> &bytes) {
-    uint8_t chunk[4096];
-    for (;;) {
-        ssize_t got = ::read(fd, chunk, sizeof chunk);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
+// Reads up to `size` bytes; fewer only at the end of the file.
+bool ReadUpTo(int fd, uint8_t *data, std::size_t size, std::size_t &got) {
+    got = 0;
+    while (got < size) {
+        ssize_t n = ::read(fd, data + got, size - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
             return false;
-        }
-        if (got == 0)
-            return true;
-        bytes.insert(bytes.end(), chunk, chunk + got);
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
     }
+    return true;
 }
 
 bool WriteAll(int fd, const uint8_t *data, std::size_t size) {
@@ -46,8 +45,42 @@ bool WriteAll(int fd, const uint8_t *data, std::size_t size) {
     return true;
 }
 
-// Replaces `file` by `bytes`: a temporary file beside it is written and synced, then renamed over it.
-SettingsIo WriteAtomically(const std::filesystem::path &file, const std::vector<uint8_t> &bytes) {
+// Copies the rest of `from` to `to` in chunks, so a file of any length costs one chunk of memory.
+bool CopyRest(int from, int to) {
+    uint8_t chunk[65536];
+    for (;;) {
+        std::size_t got = 0;
+        if (!ReadUpTo(from, chunk, sizeof chunk, got) || !WriteAll(to, chunk, got))
+            return false;
+        if (got < sizeof chunk)
+            return true;
+    }
+}
+
+// The settings file opened for reading: never blocks (a FIFO), never makes a terminal ours.
+// Returns the descriptor, -1 with `error` set when it cannot be used, or -1 with an empty `error`
+// when it does not exist.
+int OpenExisting(const std::filesystem::path &file, std::string &error) {
+    int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno == ENOENT ? std::string{} : ErrorText(file, errno);
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        error = ErrorText(file, errno);
+    else if (!S_ISREG(st.st_mode))
+        error = file.string() + ": not a regular file";
+    if (!error.empty()) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Replaces `file` by the record followed by the rest of `tail` (from its current position, when
+// given): a temporary file beside it is written and synced, then renamed over it.
+SettingsIo WriteAtomically(const std::filesystem::path &file, const Settings &record, int tail = -1) {
     std::error_code ec;
     std::filesystem::path folder = file.parent_path();
     if (!folder.empty()) {
@@ -65,7 +98,8 @@ SettingsIo WriteAtomically(const std::filesystem::path &file, const std::vector<
         return {ErrorText(file, errno)};
     struct stat old {};
     mode_t mode = ::stat(file.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-    bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, record.data(), record.size()) &&
+              (tail < 0 || CopyRest(tail, fd)) && ::fsync(fd) == 0;
     int error = errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
@@ -90,43 +124,50 @@ void KundSetzen(Settings &settings, uint8_t lesson, uint8_t exercise, uint8_t sp
 }
 
 SettingsIo LoadKund(const std::filesystem::path &file, Settings &settings) {
-    int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+    std::string error;
+    int fd = OpenExisting(file, error);
     if (fd < 0) {
-        // Missing, locked or read-only: start with the defaults and try to create the file.
+        // Only a missing file is made anew. One that is there but cannot be read, or is no regular
+        // file, is reported and left alone; the program goes on with the defaults.
         settings = StartDefaults;
-        return WriteAtomically(file, std::vector<uint8_t>(StartDefaults.begin(), StartDefaults.end()));
+        if (!error.empty())
+            return {error};
+        return WriteAtomically(file, StartDefaults);
     }
-    std::vector<uint8_t> bytes;
-    bool read = ReadAll(fd, bytes);
-    int error = errno;
+    // Only the record is read, however long the file is.
+    Settings record{};
+    std::size_t got = 0;
+    bool read = ReadUpTo(fd, record.data(), record.size(), got);
+    int readError = errno;
     ::close(fd);
-    if (!read) {
-        settings = StartDefaults;
-        return {ErrorText(file, error)};
-    }
-    if (bytes.size() < settings.size()) {
-        settings = StartDefaults;
+    settings = StartDefaults;
+    if (!read)
+        return {ErrorText(file, readError)};
+    if (got < record.size())
         return {file.string() + ": Read beyond end of file"};
-    }
-    std::copy_n(bytes.begin(), settings.size(), settings.begin());
+    settings = record;
     return {};
 }
 
 SettingsIo KundSpeichern(const std::filesystem::path &file, const Settings &current) {
-    std::vector<uint8_t> bytes;
-    int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd >= 0) {
-        bool read = ReadAll(fd, bytes);
-        int error = errno;
-        ::close(fd);
-        if (!read)
-            return {ErrorText(file, error)};
+    std::string error;
+    int fd = OpenExisting(file, error);
+    if (fd < 0) {
+        // A file that cannot be read, or is no regular file, is not replaced: its tail would be lost.
+        if (!error.empty())
+            return {error};
+        return WriteAtomically(file, current);
     }
     // The record overwrites the first 7 bytes; whatever lies behind them stays.
-    if (bytes.size() < current.size())
-        bytes.resize(current.size());
-    std::copy(current.begin(), current.end(), bytes.begin());
-    return WriteAtomically(file, bytes);
+    Settings head{};
+    std::size_t got = 0;
+    SettingsIo io;
+    if (!ReadUpTo(fd, head.data(), head.size(), got))
+        io = {ErrorText(file, errno)};
+    else
+        io = WriteAtomically(file, current, fd);
+    ::close(fd);
+    return io;
 }
 
 Settings ClampLoaded(Settings s) {

@@ -34,15 +34,18 @@ struct SettingsIo {
 void KundSetzen(Settings &settings, uint8_t lesson, uint8_t exercise, uint8_t speed, uint8_t tone,
                 uint8_t spacing, uint8_t attack, uint8_t keyboard);
 
-// Reads the record from `file`. When the file cannot be opened for reading and writing it counts as
-// missing: its folder and the file are created with StartDefaults, which are also returned.
-// A file shorter than 7 bytes, or a file or folder that cannot be created, is an error; `settings`
-// then holds StartDefaults so the program can go on.
+// Reads the record from `file`. Only a file that does not exist counts as missing: its folder and
+// the file are created with StartDefaults, which are also returned. A file shorter than 7 bytes,
+// one that cannot be opened or read, one that is not a regular file (a FIFO, a folder, a device:
+// never read in a way that could block), or a file or folder that cannot be created, is an error;
+// `settings` then holds StartDefaults so the program can go on, and the file is left as it is.
+// Only the first 7 bytes are read, however long the file.
 SettingsIo LoadKund(const std::filesystem::path &file, Settings &settings);
 
-// Writes `current` as the first 7 bytes of `file`. A longer file keeps its tail; a missing file is
-// created with `current`, so progress is never replaced by defaults. The write goes to a temporary
-// file that then replaces the old one, so a crash never leaves a half-written record.
+// Writes `current` as the first 7 bytes of `file`. A longer file keeps its tail, copied in chunks;
+// a missing file is created with `current`, so progress is never replaced by defaults. A file that
+// cannot be read or is no regular file is an error and is not replaced. The write goes to a
+// temporary file that then replaces the old one, so a crash never leaves a half-written record.
 SettingsIo KundSpeichern(const std::filesystem::path &file, const Settings &current);
 
 // Brings every byte of a loaded record into the range the trainer works with; a valid record is

@@ -20,6 +20,10 @@ namespace {
 
 // Lowest speed whose dot still fits DotBuf: 66120 / 23 gives 2875 samples, 66120 / 22 gives 3005.
 constexpr int32_t MinSynthSpeed = 23;
+// The attack slider's range; a ramp outside it is never wanted, and a huge one would walk the
+// synthesis over hundreds of millions of samples that all fall outside the buffers.
+constexpr int32_t MinAttack = 1;
+constexpr int32_t MaxAttack = 13;
 
 // Writes one element of n samples into buf: rise, body, fall, in that order. Indices outside the
 // buffer are never written, whatever the settings.
@@ -56,7 +60,7 @@ void MakeElements() {
     const int32_t speed = std::max(e.Speed, MinSynthSpeed);
     const int32_t ratio = std::max(e.DashRatio, 1);
     const int32_t period = std::max(e.TonePeriod, 1);
-    const int32_t attack = std::max(e.Attack, 1);
+    const int32_t attack = std::clamp(e.Attack, MinAttack, MaxAttack);
 
     e.DotLen = static_cast<int32_t>(std::max<int64_t>(1, Nearest(66120.0 / speed)));
     // The product is an exact integer; only the division by ten is rounded.

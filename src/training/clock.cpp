@@ -113,9 +113,16 @@ void RealClock::Timeout(PhaseTimer *timer) {
 
 void RealClock::WaitProcessingMessages(uint32_t ms) {
     ++holds_;
-    QEventLoop loop;
-    QTimer::singleShot(std::chrono::milliseconds(ms), Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
+    // The wait is counted on the program time, like the timers and the tick count: while an audio
+    // device paces that time, the wall clock runs ahead of it, and a wait counted in wall time
+    // would end before the program's tick had moved on by `ms`.
+    const double end = ProgramMs() + ms;
+    for (double remaining = ms; remaining > 0; remaining = end - ProgramMs()) {
+        QEventLoop loop;
+        QTimer::singleShot(std::chrono::milliseconds(static_cast<int64_t>(std::ceil(remaining))),
+                           Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
     --holds_;
     if (holds_ == 0) {
         for (PhaseTimer *timer : std::set<PhaseTimer *>(std::move(deferred_)))

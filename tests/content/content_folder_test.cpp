@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "content/recording_name.h"
 #include "temp_dir.h"
 
@@ -65,6 +67,83 @@ TEST(ContentFolder, AFolderIsNotAFile) {
     test::TempDir dir;
     std::filesystem::create_directories(dir / "LD.dat");
     EXPECT_FALSE(ContentFolder(dir.path()).Find("ld.dat"));
+}
+
+// What the name finds in the folder: an entry that is there but is no usable file is an error that
+// names it, never "missing", and neither reading nor writing replaces it or leaves the folder.
+TEST(ContentFolder, AnEntryThatIsThereButUnusableIsAnErrorAndIsKept) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char *what;
+        void (*make)(const test::TempDir &dir); // makes "inner/LD.dat" (the folder is "inner")
+    };
+    const Case cases[] = {
+        {"a folder", [](const test::TempDir &d) { fs::create_directories(d / "inner/LD.dat"); }},
+        {
+            "a FIFO",
+            [](const test::TempDir &d) { ASSERT_EQ(::mkfifo((d / "inner/LD.dat").c_str(), 0644), 0); },
+        },
+        {"a link to a file outside",
+         [](const test::TempDir &d) {
+             d.write("outside.dat", "teacher's order\r\n");
+             fs::create_symlink("../outside.dat", d / "inner/LD.dat");
+         }},
+        {"a dangling link toward outside",
+         [](const test::TempDir &d) { fs::create_symlink(d / "outside.dat", d / "inner/LD.dat"); }},
+        {
+            "a link to a device",
+            [](const test::TempDir &d) { fs::create_symlink("/dev/zero", d / "inner/LD.dat"); },
+        },
+        {"a link out through a link inside",
+         [](const test::TempDir &d) {
+             fs::create_symlink("..", d / "inner/up");
+             fs::create_symlink("up/outside.dat", d / "inner/LD.dat");
+         }},
+        {"a loop of links",
+         [](const test::TempDir &d) {
+             fs::create_symlink("b", d / "inner/LD.dat");
+             fs::create_symlink("LD.dat", d / "inner/b");
+         }},
+    };
+    for (const Case &c : cases) {
+        test::TempDir dir;
+        fs::create_directories(dir / "inner");
+        c.make(dir);
+        const fs::file_status before = fs::symlink_status(dir / "inner/LD.dat");
+        const bool outsideBefore = fs::exists(dir / "outside.dat");
+        ContentFolder folder(dir / "inner");
+
+        EXPECT_FALSE(folder.Find("ld.dat")) << c.what;
+        LinesRead read = folder.ReadLines("LD.dat");
+        EXPECT_EQ(read.status, ReadStatus::Failed) << c.what;
+        EXPECT_TRUE(read.lines.empty()) << c.what;
+        EXPECT_NE(read.error.find("LD.dat"), std::string::npos) << c.what << ": " << read.error;
+        EXPECT_NE(folder.WriteFile("LD.dat", "tm\r\n"), "") << c.what;
+
+        EXPECT_EQ(fs::symlink_status(dir / "inner/LD.dat").type(), before.type()) << c.what;
+        EXPECT_EQ(fs::exists(dir / "outside.dat"), outsideBefore) << c.what;
+        if (outsideBefore) {
+            EXPECT_EQ(dir.read("outside.dat"), "teacher's order\r\n") << c.what;
+        }
+    }
+}
+
+// Links that stay inside the folder are followed; a dangling one is made where it points.
+TEST(ContentFolder, LinksInsideTheFolderAreFollowed) {
+    namespace fs = std::filesystem;
+    test::TempDir dir;
+    fs::create_directories(dir / "sounds");
+    dir.write("sounds/a.wav", "RIFF");
+    fs::create_symlink("sounds/a.wav", dir / "A.wav");
+    fs::create_symlink("sounds/LD.dat", dir / "LD.dat");
+    ContentFolder folder(dir.path());
+    EXPECT_EQ(folder.ReadBytes("a.wav").bytes, "RIFF");
+    EXPECT_EQ(folder.Find("a.wav"), fs::canonical(dir / "sounds/a.wav"));
+
+    EXPECT_EQ(folder.ReadLines("LD.dat").status, ReadStatus::Missing);
+    EXPECT_EQ(folder.WriteFile("LD.dat", "tm\r\n"), "");
+    EXPECT_EQ(dir.read("sounds/LD.dat"), "tm\r\n");
+    EXPECT_TRUE(fs::is_symlink(dir / "LD.dat"));
 }
 
 TEST(ContentFolder, CrLfAndLfOnlyFilesGiveTheSameLines) {

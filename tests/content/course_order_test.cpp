@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "content_fixture.h"
 #include "content/code_page.h"
 
@@ -177,6 +182,47 @@ TEST_F(CourseOrder, ALineOfTheLastKeyboardIsFoundWithoutATrailingLineEnd) {
     dir.write("LD.dat", "abc\r\ndef\nghi");
     EXPECT_EQ(LoadCourseOrder(folder, 3, "Eng.txt", {}).CourseOrder, U"ghi" + DigitsAndSigns);
     EXPECT_EQ(LoadCourseOrder(folder, 2, "Eng.txt", {}).CourseOrder, U"def" + DigitsAndSigns);
+}
+
+// An order file that is there but cannot be read is an error that abandons the selection; it is
+// never taken for a missing one and replaced by the built-in line, and nothing is made elsewhere.
+TEST_F(CourseOrder, AnOrderFileThatCannotBeReadIsReportedAndKept) {
+    namespace fs = std::filesystem;
+    const std::string course = "etaoinshrdlu\r\n";
+    struct Case {
+        const char *what;
+        std::function<void()> make;
+        bool asRootToo; // permissions do not stop root
+    };
+    const Case cases[] = {
+        {"write-only",
+         [&] {
+             dir.write("LD.dat", course);
+             fs::permissions(dir / "LD.dat", fs::perms::owner_write);
+         },
+         false},
+        {"a folder", [&] { fs::create_directories(dir / "LD.dat"); }, true},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo((dir / "LD.dat").c_str(), 0600), 0); }, true},
+        {"a dangling link out of the folder",
+         [&] { fs::create_symlink(dir / "../zorv-outside-LD.dat", dir / "LD.dat"); }, true},
+    };
+    for (const Case &c : cases) {
+        if (!c.asRootToo && ::geteuid() == 0)
+            continue; // root reads a write-only file
+        c.make();
+        const fs::file_type type = fs::symlink_status(dir / "LD.dat").type();
+        CourseOrderLoad r = LoadCourseOrder(folder, 1, "Eng.txt", {});
+        EXPECT_FALSE(r.ok()) << c.what;
+        EXPECT_NE(r.error.find("LD.dat"), std::string::npos) << c.what << ": " << r.error;
+        EXPECT_FALSE(r.orderFileCreated) << c.what;
+        EXPECT_EQ(fs::symlink_status(dir / "LD.dat").type(), type) << c.what;
+        EXPECT_FALSE(fs::exists(dir / "../zorv-outside-LD.dat")) << c.what;
+        if (type == fs::file_type::regular) {
+            fs::permissions(dir / "LD.dat", fs::perms::owner_all);
+            EXPECT_EQ(dir.read("LD.dat"), course) << c.what;
+        }
+        fs::remove_all(dir / "LD.dat");
+    }
 }
 
 TEST(CourseOrderFilter, DropsWhatTheAlphabetLacksAndKeepsTheRestInOrder) {

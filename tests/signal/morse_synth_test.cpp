@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "engine_fixture.h"
@@ -164,6 +165,28 @@ INSTANTIATE_TEST_SUITE_P(Table, OutOfRangeSettings,
                                            OutOfRange{30, 100, 23, 4},      // dash above 15000
                                            OutOfRange{100000, 30, 23, 13},  // elements shorter than a ramp
                                            OutOfRange{60, 30, 23, 20000})); // ramp longer than a buffer
+
+// An attack from outside the slider (through the engine's own settings) is brought into 1..13:
+// the elements are those of the nearest end of the range, made at once.
+TEST_F(EngineTest, AttackOutsideItsRangeIsClampedToTheNearestEnd) {
+    struct Case {
+        int32_t attack, clamped;
+    };
+    for (bool sine : {true, false}) {
+        for (Case c : {Case{0, 1}, Case{-7, 1}, Case{INT32_MIN, 1}, Case{14, 13}, Case{20000, 13},
+                       Case{INT32_MAX, 13}}) {
+            SetSound(60, 30, 23, c.clamped, sine);
+            MakeElements();
+            const auto dot = Engine().DotBuf;
+            const auto dash = Engine().DashBuf;
+            SetSound(60, 30, 23, c.attack, sine);
+            MakeElements();
+            EXPECT_EQ(Engine().DotBuf, dot) << "attack " << c.attack;
+            EXPECT_EQ(Engine().DashBuf, dash) << "attack " << c.attack;
+            EXPECT_EQ(Engine().Attack, c.attack) << "the setting itself stays";
+        }
+    }
+}
 
 TEST_F(EngineTest, SlowestClampedSpeedGivesTheLongestDotThatFits) {
     SetSound(10);

@@ -307,16 +307,25 @@ TEST(RealClockTimer, KeepsItsPropertiesOnQTimer) {
                          (after.ru_stime.tv_usec - before.ru_stime.tv_usec) / 1e3;
     EXPECT_LT(cpuMs, 15.0) << "the wait must sleep, not poll";
 
-    // ActiveOnly: no tick while inactive; the full interval again after reactivation.
+    // ActiveOnly: no tick while inactive; the full interval again after reactivation. The
+    // reactivation comes from a wall-clock QTimer, so the interval is measured from the moment it
+    // happened: the program time runs slower than the wall clock while an audio device paces it
+    // (an earlier test in this process may have started the program's device).
     timer.SetActiveOnly(true);
     timer.SetEnabled(true);
     clock.SetApplicationActive(false);
-    QTimer::singleShot(80, &loop, [&] { clock.SetApplicationActive(true); });
-    const double away = ProgramMs();
+    double back = 0;
+    std::size_t ticksWhileAway = 0;
+    QTimer::singleShot(80, &loop, [&] {
+        ticksWhileAway = ticks.size();
+        back = ProgramMs();
+        clock.SetApplicationActive(true);
+    });
     watchdog.start(2000);
     loop.exec();
     ASSERT_EQ(ticks.size(), 2u);
-    EXPECT_GE(ticks[1] - away, 80.0 + 39.0);
+    EXPECT_EQ(ticksWhileAway, 1u);
+    EXPECT_GE(ticks[1] - back, 39.0);
 
     // A wait that keeps handling events holds the tick back until it is over.
     timer.SetInterval(10);
@@ -328,6 +337,50 @@ TEST(RealClockTimer, KeepsItsPropertiesOnQTimer) {
     loop.exec();
     ASSERT_EQ(ticks.size(), 3u);
     EXPECT_GE(ticks[2] - waitStart, 50.0);
+}
+
+// A time source that runs at half the wall clock's pace, as a device that fetches its samples
+// slowly would.
+class HalfPaceSource : public ProgramTimeSource {
+  public:
+    void Continue(double programMs, double wallMs) override {
+        program_ = programMs;
+        wall_ = wallMs;
+    }
+    double ProgramMsAt(double wallMs) override { return program_ + (wallMs - wall_) / 2; }
+
+  private:
+    double program_ = 0;
+    double wall_ = 0;
+};
+
+// A wait and a tick that falls due during it are counted on the same program time, whatever
+// paces it: the fault behind the earlier order-dependent failure of the test above, where the
+// wait ended on the wall clock while the program's time lagged behind it.
+TEST(RealClockTimer, WaitsInTheProgramTimeWhileADevicePacesIt) {
+    RealClock clock;
+    PhaseTimer timer(clock);
+    HalfPaceSource source;
+    AttachProgramTimeSource(&source);
+    std::vector<double> ticks;
+    QEventLoop loop;
+    timer.SetInterval(10);
+    timer.SetOnTimer([&] {
+        timer.SetEnabled(false);
+        ticks.push_back(ProgramMs());
+        loop.quit();
+    });
+    timer.SetEnabled(true);
+    const double waitStart = ProgramMs();
+    clock.WaitProcessingMessages(30);
+    const double waited = ProgramMs() - waitStart;
+    EXPECT_TRUE(ticks.empty());
+    QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+    loop.exec();
+    DetachProgramTimeSource(&source);
+    EXPECT_GE(waited, 30.0);
+    ASSERT_EQ(ticks.size(), 1u);
+    EXPECT_GE(ticks[0] - waitStart, 30.0);
 }
 
 } // namespace

@@ -1,0 +1,26 @@
+// The interface language index and language files on any content.
+#include "content/language_file.h"
+#include "fuzz_support.h"
+
+using namespace zorv;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    static const ContentFolder folder(fuzz::ScratchFolder());
+    const auto input = fuzz::SplitKeyboard(data, size);
+    if (!input)
+        return 0;
+    const int keyboard = input->keyboard;
+    const std::string_view bytes = input->bytes;
+    fuzz::WriteBytes(fuzz::ScratchFolder() / LanguageIndexFileName, bytes);
+    LanguageIndexRead index = ReadLanguageIndex(folder, keyboard);
+    fuzz::Check(index.ok(), "an index that is there loads");
+
+    fuzz::WriteBytes(fuzz::ScratchFolder() / "Lang.lng", bytes);
+    InterfaceTexts previous;
+    previous.MenuTexts[1] = U"kept";
+    LanguageFileRead read = ReadLanguageTexts(folder, "lang.LNG", CodePageOfKeyboard(keyboard), previous);
+    fuzz::Check(read.ok(), "a language file that is there loads");
+    const bool hasMenu = bytes.find("<Menu>") != std::string_view::npos;
+    fuzz::Check(hasMenu || read.texts.MenuTexts[1] == U"kept", "a section not in the file keeps its texts");
+    return 0;
+}
