@@ -29,13 +29,14 @@ package: build
 	cd $(BUILD) && cpack -G DEB
 
 # The whole test suite built with AddressSanitizer and UndefinedBehaviorSanitizer (only the test
-# programs are built); the first report stops the test that made it.
+# programs are built); the first report stops the test that made it. The install check is left to
+# `make test`: this build makes no installable tree.
 check-sanitized: deps
 	@cmake -S . -B $(SANITIZED_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORV_SANITIZE=ON >/dev/null
 	@cmake --build $(SANITIZED_BUILD) --target test_programs
 	cd $(SANITIZED_BUILD) && QT_QPA_PLATFORM=$${QT_QPA_PLATFORM:-offscreen} SDL_AUDIODRIVER=$${SDL_AUDIODRIVER:-dummy} \
 		ASAN_OPTIONS=halt_on_error=1:detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-		ctest --output-on-failure -j2 --timeout 600
+		ctest --output-on-failure -j2 --timeout 600 -E '^install_tree$$'
 
 # Every libFuzzer harness of tests/fuzz for FUZZ_SECONDS each (clang, ASan, UBSan).
 fuzz: deps

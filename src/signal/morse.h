@@ -37,7 +37,13 @@ class TMorse {
     static bool LoadWav(const std::string &fileName);
 };
 
-// Element synthesis without the object (the same operation as TMorse::MakeElements).
+// Synthesis and rendering on an engine given as a parameter: the settings they read and the
+// buffers they write are the engine's. Tests own an engine of their own this way.
+void MakeElements(MorseSettings &engine);
+int32_t MakePattern(MorseSettings &engine, std::u32string_view pattern);
+int32_t MakePattern(MorseSettings &engine, std::string_view pattern);
+
+// The same on the program's one engine (Engine()), as TMorse does.
 void MakeElements();
 int32_t MakePattern(std::u32string_view pattern);
 int32_t MakePattern(std::string_view pattern);

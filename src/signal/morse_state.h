@@ -83,8 +83,11 @@ struct MorseSettings {
 MorseSettings &Engine();
 
 // One dot in whole milliseconds, the unit of every pause computation.
+inline int32_t DotMs(const MorseSettings &engine) {
+    return static_cast<int32_t>(static_cast<int64_t>(engine.DotLen) * 1000 / ToneRate);
+}
 inline int32_t DotMs() {
-    return static_cast<int32_t>(static_cast<int64_t>(Engine().DotLen) * 1000 / ToneRate);
+    return DotMs(Engine());
 }
 
 } // namespace zorv

@@ -54,7 +54,10 @@ template <std::size_t Size> void MakeSquare(std::array<uint8_t, Size> &buf, int3
 } // namespace
 
 void MakeElements() {
-    MorseSettings &e = Engine();
+    MakeElements(Engine());
+}
+
+void MakeElements(MorseSettings &e) {
     // Values from outside the controls' ranges are clamped here, so that the elements always fit
     // their buffers and no division goes by zero; the settings themselves stay as they are.
     const int32_t speed = std::max(e.Speed, MinSynthSpeed);

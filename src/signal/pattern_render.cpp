@@ -9,8 +9,7 @@ namespace zorv {
 
 namespace {
 
-template <typename Char> int32_t Render(std::basic_string_view<Char> pattern) {
-    MorseSettings &e = Engine();
+template <typename Char> int32_t Render(MorseSettings &e, std::basic_string_view<Char> pattern) {
     const int64_t dot = e.DotLen;
     const int64_t dash = e.DashLen;
 
@@ -56,17 +55,23 @@ template <typename Char> int32_t Render(std::basic_string_view<Char> pattern) {
 
 } // namespace
 
+int32_t MakePattern(MorseSettings &engine, std::u32string_view pattern) {
+    return Render(engine, pattern);
+}
+int32_t MakePattern(MorseSettings &engine, std::string_view pattern) {
+    return Render(engine, pattern);
+}
 int32_t MakePattern(std::u32string_view pattern) {
-    return Render(pattern);
+    return Render(Engine(), pattern);
 }
 int32_t MakePattern(std::string_view pattern) {
-    return Render(pattern);
+    return Render(Engine(), pattern);
 }
 int32_t TMorse::MakePattern(std::u32string_view pattern) {
-    return Render(pattern);
+    return Render(Engine(), pattern);
 }
 int32_t TMorse::MakePattern(std::string_view pattern) {
-    return Render(pattern);
+    return Render(Engine(), pattern);
 }
 
 } // namespace zorv

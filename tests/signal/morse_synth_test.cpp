@@ -7,8 +7,7 @@
 namespace zorv {
 namespace {
 
-using test::EngineTest;
-using test::SetSound;
+using test::OwnEngineTest;
 
 TEST(Nearest, HalvesGoToTheEvenNeighbour) {
     EXPECT_EQ(Nearest(826.5), 826);
@@ -29,14 +28,14 @@ struct LengthCase {
     int32_t speed, ratio, dot, dash;
 };
 
-class ElementLengths : public EngineTest, public ::testing::WithParamInterface<LengthCase> {};
+class ElementLengths : public OwnEngineTest, public ::testing::WithParamInterface<LengthCase> {};
 
 TEST_P(ElementLengths, MatchTheTimingTable) {
     const LengthCase c = GetParam();
     SetSound(c.speed, c.ratio);
-    MakeElements();
-    EXPECT_EQ(Engine().DotLen, c.dot);
-    EXPECT_EQ(Engine().DashLen, c.dash);
+    MakeElements(engine);
+    EXPECT_EQ(engine.DotLen, c.dot);
+    EXPECT_EQ(engine.DashLen, c.dash);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ElementLengths,
@@ -48,17 +47,17 @@ INSTANTIATE_TEST_SUITE_P(Table, ElementLengths,
 
 TEST_F(ElementLengths, DotMsTruncatesToWholeMilliseconds) {
     SetSound(60);
-    MakeElements();
-    EXPECT_EQ(DotMs(), 99);
+    MakeElements(engine);
+    EXPECT_EQ(DotMs(engine), 99);
     SetSound(200);
-    MakeElements();
-    EXPECT_EQ(DotMs(), 30); // 331 samples are 30.02 ms
+    MakeElements(engine);
+    EXPECT_EQ(DotMs(engine), 30); // 331 samples are 30.02 ms
 }
 
-TEST_F(EngineTest, SineDotMatchesTheWorkedExample) {
+TEST_F(OwnEngineTest, SineDotMatchesTheWorkedExample) {
     SetSound(60, 30, 23, 4, true);
-    MakeElements();
-    const MorseSettings &e = Engine();
+    MakeElements(engine);
+    const MorseSettings &e = engine;
     const std::vector<int> head{128, 130, 134, 141, 149, 156, 163, 166, 166, 161, 151, 137, 119,
                                 98,  77,  57,  41,  30,  26,  31,  44,  65,  94,  128, 162, 194};
     for (std::size_t i = 0; i < head.size(); ++i)
@@ -70,12 +69,12 @@ TEST_F(EngineTest, SineDotMatchesTheWorkedExample) {
     EXPECT_EQ(e.DashWave, e.DashBuf.data());
 }
 
-TEST_F(EngineTest, EverySineSampleLiesInOneTo255AndTheRestIsSilence) {
+TEST_F(OwnEngineTest, EverySineSampleLiesInOneTo255AndTheRestIsSilence) {
     for (int32_t attack : {1, 13})
         for (int32_t period : {8, 23, 38}) {
             SetSound(30, 45, period, attack, true);
-            MakeElements();
-            const MorseSettings &e = Engine();
+            MakeElements(engine);
+            const MorseSettings &e = engine;
             for (int32_t i = 0; i < e.DashLen; ++i)
                 ASSERT_GE(e.DashBuf[i], 1);
             EXPECT_EQ(e.DashBuf[e.DashLen], 128);
@@ -86,10 +85,10 @@ TEST_F(EngineTest, EverySineSampleLiesInOneTo255AndTheRestIsSilence) {
         }
 }
 
-TEST_F(EngineTest, SquareDotMatchesTheWorkedExample) {
+TEST_F(OwnEngineTest, SquareDotMatchesTheWorkedExample) {
     SetSound(60, 30, 23, 4, false);
-    MakeElements();
-    const MorseSettings &e = Engine();
+    MakeElements(engine);
+    const MorseSettings &e = engine;
     EXPECT_EQ(e.DotBuf[0], 8);
     for (int i = 1; i <= 11; ++i)
         EXPECT_EQ(e.DotBuf[i], 248) << i;
@@ -101,12 +100,12 @@ TEST_F(EngineTest, SquareDotMatchesTheWorkedExample) {
     EXPECT_EQ(e.DotBuf[1103], 128);
 }
 
-TEST_F(EngineTest, SquareElementsHoldOnlyEightAnd248AndBeginWithEight) {
+TEST_F(OwnEngineTest, SquareElementsHoldOnlyEightAnd248AndBeginWithEight) {
     for (int32_t speed : {30, 60, 200})
         for (int32_t attack : {1, 4, 13}) {
             SetSound(speed, 45, 17, attack, false);
-            MakeElements();
-            const MorseSettings &e = Engine();
+            MakeElements(engine);
+            const MorseSettings &e = engine;
             EXPECT_EQ(e.DotBuf[0], 8);
             EXPECT_EQ(e.DashBuf[0], 8);
             for (int32_t i = 0; i < e.DotLen; ++i)
@@ -116,40 +115,40 @@ TEST_F(EngineTest, SquareElementsHoldOnlyEightAnd248AndBeginWithEight) {
         }
 }
 
-TEST_F(EngineTest, EveryElementStartsAtPhaseZero) {
+TEST_F(OwnEngineTest, EveryElementStartsAtPhaseZero) {
     // The dash is the dot's waveform continued: both start at phase 0, so until the dot's fall
     // begins their samples agree.
     SetSound(60, 30, 23, 4, true);
-    MakeElements();
-    const MorseSettings &e = Engine();
+    MakeElements(engine);
+    const MorseSettings &e = engine;
     for (int32_t i = 0; i < e.DotLen - RampLen(4); ++i)
         ASSERT_EQ(e.DotBuf[i], e.DashBuf[i]) << i;
 }
 
-TEST_F(EngineTest, ChangingOnlyTheSpacingLeavesTheBuffersAsTheyWere) {
+TEST_F(OwnEngineTest, ChangingOnlyTheSpacingLeavesTheBuffersAsTheyWere) {
     SetSound(80, 35, 19, 7, true);
-    MakeElements();
-    const auto dot = Engine().DotBuf;
-    const auto dash = Engine().DashBuf;
-    Engine().Spacing = 45;
-    MakeElements();
-    EXPECT_EQ(Engine().DotBuf, dot);
-    EXPECT_EQ(Engine().DashBuf, dash);
+    MakeElements(engine);
+    const auto dot = engine.DotBuf;
+    const auto dash = engine.DashBuf;
+    engine.Spacing = 45;
+    MakeElements(engine);
+    EXPECT_EQ(engine.DotBuf, dot);
+    EXPECT_EQ(engine.DashBuf, dash);
 }
 
 struct OutOfRange {
     int32_t speed, ratio, period, attack;
 };
 
-class OutOfRangeSettings : public EngineTest, public ::testing::WithParamInterface<OutOfRange> {};
+class OutOfRangeSettings : public OwnEngineTest, public ::testing::WithParamInterface<OutOfRange> {};
 
 // Settings the controls never produce are clamped for the synthesis: the elements always fit.
 TEST_P(OutOfRangeSettings, NeverOverflowTheElementBuffers) {
     const OutOfRange c = GetParam();
     for (bool sine : {false, true}) {
         SetSound(c.speed, c.ratio, c.period, c.attack, sine);
-        MakeElements();
-        const MorseSettings &e = Engine();
+        MakeElements(engine);
+        const MorseSettings &e = engine;
         EXPECT_GE(e.DotLen, 1);
         EXPECT_LE(e.DotLen, static_cast<int32_t>(DotBufSize) - 1);
         EXPECT_GE(e.DashLen, 1);
@@ -168,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(Table, OutOfRangeSettings,
 
 // An attack from outside the slider (through the engine's own settings) is brought into 1..13:
 // the elements are those of the nearest end of the range, made at once.
-TEST_F(EngineTest, AttackOutsideItsRangeIsClampedToTheNearestEnd) {
+TEST_F(OwnEngineTest, AttackOutsideItsRangeIsClampedToTheNearestEnd) {
     struct Case {
         int32_t attack, clamped;
     };
@@ -176,22 +175,22 @@ TEST_F(EngineTest, AttackOutsideItsRangeIsClampedToTheNearestEnd) {
         for (Case c : {Case{0, 1}, Case{-7, 1}, Case{INT32_MIN, 1}, Case{14, 13}, Case{20000, 13},
                        Case{INT32_MAX, 13}}) {
             SetSound(60, 30, 23, c.clamped, sine);
-            MakeElements();
-            const auto dot = Engine().DotBuf;
-            const auto dash = Engine().DashBuf;
+            MakeElements(engine);
+            const auto dot = engine.DotBuf;
+            const auto dash = engine.DashBuf;
             SetSound(60, 30, 23, c.attack, sine);
-            MakeElements();
-            EXPECT_EQ(Engine().DotBuf, dot) << "attack " << c.attack;
-            EXPECT_EQ(Engine().DashBuf, dash) << "attack " << c.attack;
-            EXPECT_EQ(Engine().Attack, c.attack) << "the setting itself stays";
+            MakeElements(engine);
+            EXPECT_EQ(engine.DotBuf, dot) << "attack " << c.attack;
+            EXPECT_EQ(engine.DashBuf, dash) << "attack " << c.attack;
+            EXPECT_EQ(engine.Attack, c.attack) << "the setting itself stays";
         }
     }
 }
 
-TEST_F(EngineTest, SlowestClampedSpeedGivesTheLongestDotThatFits) {
+TEST_F(OwnEngineTest, SlowestClampedSpeedGivesTheLongestDotThatFits) {
     SetSound(10);
-    MakeElements();
-    EXPECT_EQ(Engine().DotLen, 2875); // speed 23
+    MakeElements(engine);
+    EXPECT_EQ(engine.DotLen, 2875); // speed 23
 }
 
 } // namespace

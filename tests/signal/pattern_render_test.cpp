@@ -7,27 +7,26 @@
 namespace zorv {
 namespace {
 
-using test::EngineTest;
-using test::SetSound;
+using test::OwnEngineTest;
 
-class PatternTest : public EngineTest {
+class PatternTest : public OwnEngineTest {
   protected:
     void SetUp() override {
         SetSound(60);
-        MakeElements();
+        MakeElements(engine);
     }
-    static bool Same(int32_t at, const uint8_t *source, int32_t len) {
-        return std::memcmp(Engine().PatternBuf.data() + at, source, static_cast<std::size_t>(len)) == 0;
+    bool Same(int32_t at, const uint8_t *source, int32_t len) {
+        return std::memcmp(engine.PatternBuf.data() + at, source, static_cast<std::size_t>(len)) == 0;
     }
-    static bool Silent(int32_t from, int32_t to) {
-        const auto &b = Engine().PatternBuf;
+    bool Silent(int32_t from, int32_t to) {
+        const auto &b = engine.PatternBuf;
         return std::all_of(b.begin() + from, b.begin() + to, [](uint8_t v) { return v == 128; });
     }
 };
 
 TEST_F(PatternTest, WorkedExampleThreeDotsAndADash) {
-    const MorseSettings &e = Engine();
-    EXPECT_EQ(MakePattern("...-"), 999);
+    const MorseSettings &e = engine;
+    EXPECT_EQ(MakePattern(engine, "...-"), 999);
     EXPECT_EQ(e.WaveLen, 11020);
     EXPECT_EQ(e.PatternPtr, e.PatternBuf.data());
     for (int32_t start : {0, 2204, 4408}) {
@@ -47,8 +46,8 @@ class PatternLengths : public PatternTest, public ::testing::WithParamInterface<
 
 TEST_P(PatternLengths, GiveTheirLengthAndDuration) {
     const PatternCase c = GetParam();
-    EXPECT_EQ(MakePattern(std::string(c.pattern)), c.ms) << c.pattern;
-    EXPECT_EQ(Engine().WaveLen, c.waveLen) << c.pattern;
+    EXPECT_EQ(MakePattern(engine, std::string(c.pattern)), c.ms) << c.pattern;
+    EXPECT_EQ(engine.WaveLen, c.waveLen) << c.pattern;
 }
 
 INSTANTIATE_TEST_SUITE_P(Speed60, PatternLengths,
@@ -59,43 +58,43 @@ INSTANTIATE_TEST_SUITE_P(Speed60, PatternLengths,
                                            PatternCase{"-. ", 7714, 699}, PatternCase{"x", 1102, 99}));
 
 TEST_F(PatternTest, SkippedCharactersAddNoSound) {
-    MakePattern(".-");
-    const auto plain = Engine().PatternBuf;
-    MakePattern(". -");
-    EXPECT_EQ(Engine().PatternBuf, plain);
-    EXPECT_EQ(MakePattern(std::u32string(U".\u00A7-")), 599);
-    EXPECT_EQ(Engine().PatternBuf, plain);
+    MakePattern(engine, ".-");
+    const auto plain = engine.PatternBuf;
+    MakePattern(engine, ". -");
+    EXPECT_EQ(engine.PatternBuf, plain);
+    EXPECT_EQ(MakePattern(engine, std::u32string(U".\u00A7-")), 599);
+    EXPECT_EQ(engine.PatternBuf, plain);
 }
 
 TEST_F(PatternTest, ANewRenderingLeavesNothingOfTheLastOne) {
-    MakePattern("--------");
-    MakePattern(".");
-    EXPECT_TRUE(Same(0, Engine().DotWave, 1102));
-    EXPECT_TRUE(Silent(1102, static_cast<int32_t>(Engine().PatternBuf.size())));
+    MakePattern(engine, "--------");
+    MakePattern(engine, ".");
+    EXPECT_TRUE(Same(0, engine.DotWave, 1102));
+    EXPECT_TRUE(Silent(1102, static_cast<int32_t>(engine.PatternBuf.size())));
 }
 
 TEST_F(PatternTest, NewElementsDoNotChangeTheRenderedSound) {
-    MakePattern("-.-");
-    const auto before = Engine().PatternBuf;
+    MakePattern(engine, "-.-");
+    const auto before = engine.PatternBuf;
     SetSound(200, 45, 8, 1, true);
-    MakeElements();
-    EXPECT_EQ(Engine().PatternBuf, before);
+    MakeElements(engine);
+    EXPECT_EQ(engine.PatternBuf, before);
 }
 
 TEST_F(PatternTest, EightDashesAtTheSlowestSettingsFitTheStandardBuffer) {
     SetSound(30, 45);
-    MakeElements();
-    EXPECT_EQ(MakePattern("--------"), 8796);
-    EXPECT_EQ(Engine().WaveLen, 96976);
-    EXPECT_EQ(Engine().PatternBuf.size(), PatternBufSize);
+    MakeElements(engine);
+    EXPECT_EQ(MakePattern(engine, "--------"), 8796);
+    EXPECT_EQ(engine.WaveLen, 96976);
+    EXPECT_EQ(engine.PatternBuf.size(), PatternBufSize);
 }
 
 // Nine dashes at speed 30 and ratio 4.5 need 109098 samples: the buffer grows, nothing is cut.
 TEST_F(PatternTest, NineDashesGrowTheBufferInsteadOfOverflowingIt) {
     SetSound(30, 45);
-    MakeElements();
-    EXPECT_EQ(MakePattern("---------"), 9895);
-    const MorseSettings &e = Engine();
+    MakeElements(engine);
+    EXPECT_EQ(MakePattern(engine, "---------"), 9895);
+    const MorseSettings &e = engine;
     EXPECT_EQ(e.WaveLen, 109098);
     ASSERT_GE(e.PatternBuf.size(), 109098u);
     EXPECT_TRUE(Same(8 * (9918 + 2204), e.DashWave, 9918));
@@ -104,14 +103,14 @@ TEST_F(PatternTest, NineDashesGrowTheBufferInsteadOfOverflowingIt) {
 
 TEST_F(PatternTest, BeforeTheFirstSynthesisOnlySilenceIsRendered) {
     // Elements of length zero and no buffers yet: a pattern renders as silence, never a crash.
-    MorseSettings &e = Engine();
+    MorseSettings &e = engine;
     const auto dot = e.DotLen, dash = e.DashLen;
     const auto *dotWave = e.DotWave, *dashWave = e.DashWave;
     e.DotLen = 0;
     e.DashLen = 0;
     e.DotWave = nullptr;
     e.DashWave = nullptr;
-    EXPECT_EQ(MakePattern("-.-"), 0);
+    EXPECT_EQ(MakePattern(engine, "-.-"), 0);
     EXPECT_EQ(e.WaveLen, 0);
     e.DotLen = dot;
     e.DashLen = dash;

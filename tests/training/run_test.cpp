@@ -364,9 +364,10 @@ TEST_F(RunTest, ClosingTheWindowDuringARunSavesAsAtAnIdleCloseAndStopsTheChain) 
             Click(form->TestBtn);
         else
             PressStart();
+        std::function<void()> watch; // lives as long as the calls it schedules
         if (when == When::EndWait) {
             // Closed from inside the wait, as a close event arriving meanwhile would.
-            std::function<void()> watch = [&] {
+            watch = [&] {
                 if (S().Phase == RunPhase::EndWait)
                     form->close();
                 else
