@@ -326,8 +326,8 @@ void TMemForm::MemTimerTimer() {
 
 void TMemForm::TextSendDone(const ScheduledPause &pause) {
     MemTimer->SetInterval(pause.IntervalMs);
+    MemTimer->EnableFrom(pause.ComputedAt); // the pause counts from the tick it was computed at
     SetColors(SPLabel, pause.TooSlow ? Qt::red : Qt::blue, Qt::white);
-    MemTimer->SetEnabled(true);
 }
 
 void TMemForm::MemClBtnClick() {

@@ -119,10 +119,10 @@ void TAForm::WaveDone() {
             Timer1->SetEnabled(true);
         break;
     case 4: {
-        const uint32_t now = clock_->GetTickCount();
-        const ScheduledPause pause = PauseAfter(now, s.PlayStartTick, s.PatternTime, s.GapUnits, e.DotLen, e.Spacing);
+        const ScheduledPause pause =
+            PauseAfter(clock_->GetTickCount(), s.PlayStartTick, s.PatternTime, s.GapUnits, e.DotLen, e.Spacing);
         ArbTimer->SetInterval(pause.IntervalMs);
-        ArbTimer->EnableFrom(now); // the pause counts from the tick it was computed at
+        ArbTimer->EnableFrom(pause.ComputedAt); // the code in between adds nothing to the gap
         SetSpeedLabelColor(SpeedLB, pause.TooSlow ? Qt::red : Qt::blue);
         // The real speed, after every character but the last of the block.
         if (s.ItemPos > 0 && s.ItemPos < s.ItemCount) {

@@ -16,6 +16,7 @@ ScheduledPause PauseAfter(uint32_t tickNow, uint16_t playStartTick, int32_t patt
     const int64_t extraSpacing = static_cast<int64_t>(spacing - 10) * dotLen * (gapUnits + 1) * 100 / ToneRate;
     const int64_t pause = static_cast<int64_t>(DotMsOf(dotLen)) * gapUnits + patternTime - elapsed + extraSpacing;
     ScheduledPause result;
+    result.ComputedAt = tickNow;
     if (pause <= 0) {
         result.IntervalMs = 1;
         result.TooSlow = true;

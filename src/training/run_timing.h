@@ -18,6 +18,7 @@ int32_t DotMsOf(int32_t dotLen);
 struct ScheduledPause {
     int32_t IntervalMs = 1; // what the timer is armed with: never less than 1
     bool TooSlow = false;   // the pause came out as 0 or less: the sound could not keep up
+    uint32_t ComputedAt = 0; // the tick it was computed at: the delay counts from there
 };
 ScheduledPause PauseAfter(uint32_t tickNow, uint16_t playStartTick, int32_t patternTime, uint16_t gapUnits,
                           int32_t dotLen, int32_t spacing);

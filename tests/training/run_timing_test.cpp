@@ -33,6 +33,7 @@ TEST(RunTiming, PauseKeepsTheGapCountedFromTheStartOfTheCharacter) {
         const ScheduledPause p = PauseAfter(c.now, c.start, c.patternTime, c.gapUnits, c.dotLen, c.spacing);
         EXPECT_EQ(p.IntervalMs, c.interval) << c.what;
         EXPECT_EQ(p.TooSlow, c.tooSlow) << c.what;
+        EXPECT_EQ(p.ComputedAt, c.now) << c.what;
     }
 }
 
