@@ -53,14 +53,10 @@ struct Sent {
 
 RunResult RunSpeed(int speed, int chars, bool placement, bool verbose, const std::filesystem::path &raw) {
     RunResult result;
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
     SdlAudioDevice::Options options;
     options.ExactTiming = placement;
-    auto owned = std::make_unique<SdlAudioDevice>(options);
-    SdlAudioDevice *device = owned.get();
-    SetAudioDevice(std::move(owned));
-    if (!device->Start() || device->DriverName() != "disk") {
+    SdlAudioDevice *device = bench::StartDiskDevice(raw, options);
+    if (!device) {
         result.ok = false;
         result.problem = "the disk driver did not open";
         return result;

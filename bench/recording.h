@@ -8,12 +8,27 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
 
+#include "signal/morse.h"
+#include "signal/sdl_audio_device.h"
+
 namespace zorv::bench {
+
+// SDL's disk driver as the channel's device, writing the device stream to `raw`; null when that
+// driver did not open.
+inline SdlAudioDevice *StartDiskDevice(const std::filesystem::path &raw, SdlAudioDevice::Options options = {}) {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+    auto owned = std::make_unique<SdlAudioDevice>(options);
+    SdlAudioDevice *device = owned.get();
+    SetAudioDevice(std::move(owned));
+    return device->Start() && device->DriverName() == "disk" ? device : nullptr;
+}
 
 inline std::vector<int16_t> ReadRaw(const std::filesystem::path &raw) {
     std::ifstream in(raw, std::ios::binary);

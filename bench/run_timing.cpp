@@ -74,12 +74,8 @@ int Elements(const Text &code) {
 Result RunCase(const Case &c, int groups, const std::filesystem::path &dir, bool verbose) {
     Result result;
     const std::filesystem::path raw = dir / "run_timing.raw";
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
-    auto owned = std::make_unique<SdlAudioDevice>();
-    SdlAudioDevice *device = owned.get();
-    SetAudioDevice(std::move(owned));
-    if (!device->Start() || device->DriverName() != "disk") {
+    SdlAudioDevice *device = bench::StartDiskDevice(raw);
+    if (!device) {
         result.ok = false;
         result.problem = "the disk driver did not open";
         return result;

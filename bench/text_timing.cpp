@@ -47,12 +47,8 @@ std::size_t Elements(const Text &code) {
 Result RunCase(int speed, int spacing, int groups, const std::filesystem::path &dir, bool verbose) {
     Result result;
     const std::filesystem::path raw = dir / "text_timing.raw";
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
-    auto owned = std::make_unique<SdlAudioDevice>();
-    SdlAudioDevice *device = owned.get();
-    SetAudioDevice(std::move(owned));
-    if (!device->Start() || device->DriverName() != "disk")
+    SdlAudioDevice *device = bench::StartDiskDevice(raw);
+    if (!device)
         return Failed("the disk driver did not open");
 
     Engine().RestoreDefaultSettings();
