@@ -1,0 +1,50 @@
+#pragma once
+// Checking the learner's copy of a group run against what was sent: an edit-distance alignment, so
+// a character missed or added shifts nothing and costs one mark, not the rest of the line.
+//
+//   AlignCopy(sent, copy) -> CopyAlignment: one pair per aligned position, the counts, % right
+//   CopyCheckFor(alignment, copy, runKey, whenMs) -> the entry the record keeps
+//
+// Blanks and line ends separate groups and are not characters of the copy; letters are compared
+// without regard to case (Latin, Latin-1, Cyrillic, and the Turkish Ğ, Ş and İ).
+#include <cstdint>
+#include <vector>
+
+#include "content/text.h"
+#include "record/record_entries.h"
+
+namespace zorv {
+
+enum class CopyMark {
+    Right,   // the sent character was copied
+    Wrong,   // copied as another character
+    Missing, // not in the copy
+    Extra,   // a typed character that stands for nothing sent
+};
+
+struct AlignedChar {
+    CopyMark Mark = CopyMark::Right;
+    char32_t Sent = 0;  // 0 for Extra
+    char32_t Typed = 0; // 0 for Missing
+    friend bool operator==(const AlignedChar &, const AlignedChar &) = default;
+};
+
+struct CopyAlignment {
+    std::vector<AlignedChar> Pairs;     // in text order
+    std::vector<CopyMark> SentMarks;    // one per sent character (blanks left out): Right, Wrong or Missing
+    int Right = 0, Wrong = 0, Missing = 0, Extra = 0;
+    int SentCount = 0;
+    double PercentRight = 0; // Right of SentCount; 100 when nothing was sent and nothing typed
+};
+
+// A copy far longer than the text is aligned over its first 2 × sent + 64 characters; the rest
+// are extra. This keeps the alignment's table small whatever is pasted into the box.
+CopyAlignment AlignCopy(const Text &sent, const Text &copy);
+
+// Sent character -> how often it was copied wrong or missed, in the order first met.
+CopyCheckEntry CopyCheckFor(const CopyAlignment &alignment, const Text &copy, int64_t runKey, int64_t whenMs);
+
+// The character compared: blanks are none (0), capitals become small letters.
+char32_t CopyFold(char32_t c);
+
+} // namespace zorv

@@ -1,0 +1,87 @@
+#pragma once
+// What the answer record keeps: one value per answer, per group run, per copy check and per
+// presentation. Times are milliseconds since 1970-01-01 UTC, taken when the event happened (the
+// key event's time for an answer), not when the record is written.
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "content/text.h"
+
+namespace zorv {
+
+// Milliseconds since 1970-01-01 UTC.
+int64_t RecordTimeMs(std::chrono::system_clock::time_point when);
+inline int64_t RecordNowMs() {
+    return RecordTimeMs(std::chrono::system_clock::now());
+}
+
+// How an answer came: at the first try, after "Repeat" let the character sound again, or as the
+// unchecked answer that moves on after a correction (it never counts for or against the learner).
+enum class AnswerTry { First = 0, AfterRepeat = 1, AfterCorrection = 2 };
+
+// One answer of exercise 2 or 3.
+struct AnswerEntry {
+    int64_t WhenMs = 0;
+    std::string Course;     // the course's name, e.g. "Russian"
+    int Lesson = 0;         // 1-based
+    int Exercise = 0;       // 2 or 3
+    int Speed = 0;          // characters per minute set
+    char32_t Asked = 0;     // the character played
+    char32_t Answered = 0;  // the character answered; 0 when none (an unchecked answer)
+    bool Right = false;
+    AnswerTry Try = AnswerTry::First;
+    int ReactionMs = -1;    // from the end of the sound as heard to the key press or click; -1 unknown
+    friend bool operator==(const AnswerEntry &, const AnswerEntry &) = default;
+};
+
+// One exercise-4 run. RunKey ties later copy checks to it; the writer gives it.
+struct GroupRunEntry {
+    int64_t RunKey = 0;
+    int64_t WhenMs = 0; // the start of the run
+    std::string Course;
+    int Lesson = 0;
+    int SpeedSet = 0;   // characters per minute set
+    int RealSpeed = 0;  // the measured speed shown, characters per minute; 0 when none was shown
+    int Groups = 0;     // groups sent
+    int Spacing = 0;    // character spacing times ten, 10..60
+    Text Sent;          // the characters sent, without spaces
+    bool EndedByItself = false; // false: stopped by the learner
+    friend bool operator==(const GroupRunEntry &, const GroupRunEntry &) = default;
+};
+
+// The learner's typed copy of a group run, checked against what was sent.
+struct CopyCheckEntry {
+    int64_t RunKey = 0;
+    int64_t WhenMs = 0;
+    Text Copy;             // as typed
+    int Right = 0;         // sent characters copied right
+    int Wrong = 0;         // sent characters copied as another one
+    int Missing = 0;       // sent characters not in the copy
+    int Extra = 0;         // typed characters that stand for nothing sent
+    double PercentRight = 0; // Right of the characters sent, 0..100
+    // Sent character -> how often it was copied wrong or missed, in the order first met.
+    std::vector<std::pair<char32_t, int>> ErrorsPerChar;
+    friend bool operator==(const CopyCheckEntry &, const CopyCheckEntry &) = default;
+};
+
+// One presentation (exercise 1) played.
+struct PresentationEntry {
+    int64_t WhenMs = 0;
+    std::string Course;
+    int Lesson = 0;
+    Text Characters; // the characters presented
+    friend bool operator==(const PresentationEntry &, const PresentationEntry &) = default;
+};
+
+using RecordEntry = std::variant<AnswerEntry, GroupRunEntry, CopyCheckEntry, PresentationEntry>;
+
+// A character's latest results (true right), oldest first, at most this many: what the drill on
+// the weakest characters weighs.
+inline constexpr std::size_t RecentResultsKept = 32;
+using RecentResults = std::vector<bool>;
+
+} // namespace zorv

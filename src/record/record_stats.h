@@ -1,0 +1,64 @@
+#pragma once
+// What the statistics window shows, read from the record of one course.
+//
+//   CharacterTable(store, course, taught, nowMs) -> one row per character taught so far, weakest first
+//   AccuracyPerDay(store, course)                -> answers and right answers per local day, oldest first
+//   RealSpeedPerRun(store, course)               -> the real speed of each exercise-4 run, oldest first
+//
+// A query that fails (a record locked or damaged meanwhile) returns what it read and, when `error`
+// is given, sets it to SQLite's text.
+//
+// Answers count once each, at the first try or after "Repeat"; the unchecked answer that moves on
+// after a correction is left out (the mistake before it already counted).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "content/text.h"
+#include "record/record_store.h"
+
+namespace zorv {
+
+inline constexpr int64_t RecentDaysMs = 7LL * 24 * 60 * 60 * 1000;
+
+struct CharacterStats {
+    char32_t Char = 0;
+    int Attempts = 0, Right = 0;             // all time
+    int RecentAttempts = 0, RecentRight = 0; // the last 7 days
+    int MedianReactionMs = -1;               // -1 when no reaction time is known
+    char32_t MostWrong = 0;                  // the most frequent wrong answer, 0 when none
+    int MostWrongCount = 0;
+    // Percent right, or -1 without answers.
+    double Accuracy() const { return Attempts ? 100.0 * Right / Attempts : -1; }
+    double RecentAccuracy() const { return RecentAttempts ? 100.0 * RecentRight / RecentAttempts : -1; }
+    friend bool operator==(const CharacterStats &, const CharacterStats &) = default;
+};
+
+// Weakest first: characters with answers before those without; then the lower accuracy (of the
+// last 7 days when there are answers in them, else of all time); then more wrong answers; then
+// the order taught.
+bool WeakerThan(const CharacterStats &a, const CharacterStats &b);
+
+std::vector<CharacterStats> CharacterTable(RecordStore &store, const std::string &course, const Text &taught,
+                                           int64_t nowMs, std::string *error = nullptr);
+
+struct DayAccuracy {
+    int Year = 0, Month = 0, Day = 0; // local date
+    int Attempts = 0, Right = 0;
+    double Accuracy() const { return Attempts ? 100.0 * Right / Attempts : 0; }
+};
+std::vector<DayAccuracy> AccuracyPerDay(RecordStore &store, const std::string &course,
+                                        std::string *error = nullptr);
+
+struct RunSpeed {
+    int64_t WhenMs = 0;
+    int RealSpeed = 0; // characters per minute shown
+    int SpeedSet = 0;
+    int Groups = 0;
+    bool EndedByItself = false;
+};
+// Only runs that showed a real speed.
+std::vector<RunSpeed> RealSpeedPerRun(RecordStore &store, const std::string &course,
+                                      std::string *error = nullptr);
+
+} // namespace zorv

@@ -1,0 +1,567 @@
+#include "record/record_store.h"
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <fcntl.h>
+#include <system_error>
+
+#include "content/code_page.h"
+
+namespace zorv {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Version 1 of the schema. Times are UTC milliseconds; characters are UTF-8 texts of one character.
+constexpr const char *SchemaSql = R"sql(
+CREATE TABLE answers(
+    id INTEGER PRIMARY KEY,
+    when_ms INTEGER NOT NULL,
+    course TEXT NOT NULL,
+    lesson INTEGER NOT NULL,
+    exercise INTEGER NOT NULL,
+    speed INTEGER NOT NULL,
+    asked TEXT NOT NULL,
+    answered TEXT NOT NULL,
+    correct INTEGER NOT NULL,
+    attempt INTEGER NOT NULL,
+    reaction_ms INTEGER);
+CREATE INDEX answers_by_course ON answers(course, asked);
+CREATE TABLE group_runs(
+    id INTEGER PRIMARY KEY,
+    run_key INTEGER NOT NULL UNIQUE,
+    when_ms INTEGER NOT NULL,
+    course TEXT NOT NULL,
+    lesson INTEGER NOT NULL,
+    speed_set INTEGER NOT NULL,
+    real_speed INTEGER NOT NULL,
+    group_count INTEGER NOT NULL,
+    spacing INTEGER NOT NULL,
+    sent TEXT NOT NULL,
+    ended_by_itself INTEGER NOT NULL);
+CREATE INDEX group_runs_by_course ON group_runs(course, when_ms);
+CREATE TABLE copy_checks(
+    id INTEGER PRIMARY KEY,
+    run_key INTEGER NOT NULL,
+    when_ms INTEGER NOT NULL,
+    copy_text TEXT NOT NULL,
+    right_count INTEGER NOT NULL,
+    wrong_count INTEGER NOT NULL,
+    missing_count INTEGER NOT NULL,
+    extra_count INTEGER NOT NULL,
+    percent_right REAL NOT NULL);
+CREATE INDEX copy_checks_by_run ON copy_checks(run_key);
+CREATE TABLE copy_errors(
+    check_id INTEGER NOT NULL REFERENCES copy_checks(id),
+    ch TEXT NOT NULL,
+    errors INTEGER NOT NULL);
+CREATE TABLE presentations(
+    id INTEGER PRIMARY KEY,
+    when_ms INTEGER NOT NULL,
+    course TEXT NOT NULL,
+    lesson INTEGER NOT NULL,
+    characters TEXT NOT NULL);
+)sql";
+
+std::string LocalDate() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+    return text;
+}
+
+// Renames `from` to `to` unless `to` exists. EEXIST when it does; ENOENT when `from` is gone.
+int RenameNoReplace(const fs::path &from, const fs::path &to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    // A file system without the flag: test, then rename; only another instance could race us.
+    std::error_code ec;
+    if (fs::symlink_status(to, ec).type() != fs::file_type::not_found)
+        return EEXIST;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+// Keeps a damaged record (a folder or a link too: the entry itself is renamed, nothing is followed
+// or deleted) and its journal under a dated name. Returns the new name, or an empty path with
+// `error` set; an empty path and no error when another instance moved it first.
+fs::path KeepDamaged(const fs::path &file, std::string &error) {
+    const std::string date = LocalDate();
+    for (int copy = 1; copy < 1000; ++copy) {
+        fs::path target = DamagedRecordName(file, date, copy);
+        int e = RenameNoReplace(file, target);
+        if (e == EEXIST)
+            continue;
+        if (e == ENOENT)
+            return {};
+        if (e != 0) {
+            error = file.string() + ": " + std::generic_category().message(e);
+            return {};
+        }
+        // A journal left beside the old file belongs to it: it would otherwise be played back
+        // into the new record.
+        for (const char *suffix : {"-journal", "-wal", "-shm"}) {
+            fs::path from = file;
+            from += suffix;
+            fs::path to = target;
+            to += suffix;
+            std::error_code ec;
+            if (fs::symlink_status(from, ec).type() != fs::file_type::not_found)
+                RenameNoReplace(from, to);
+        }
+        return target;
+    }
+    error = file.string() + ": no free name to keep the damaged record under";
+    return {};
+}
+
+enum class Check { Ours, NeedsSchema, Damaged, NewerVersion, Fault };
+
+struct CheckResult {
+    Check check = Check::Fault;
+    SqliteResult result;
+};
+
+bool IsDamageCode(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+CheckResult Classify(const SqliteResult &result) {
+    return {IsDamageCode(result.code) ? Check::Damaged : Check::Fault, result};
+}
+
+// Reads the whole file once (the quick check), then tells whose it is and which version.
+CheckResult CheckRecord(SqliteDb &db) {
+    SqliteStatement quick;
+    SqliteResult r = quick.Prepare(db, "PRAGMA quick_check(1)");
+    if (!r.ok())
+        return Classify(r);
+    r = quick.Step();
+    if (!r.ok())
+        return Classify(r);
+    if (r.code == SQLITE_ROW && quick.String(0) != "ok")
+        return {Check::Damaged, {SQLITE_CORRUPT, quick.String(0)}};
+
+    int64_t applicationId = 0, version = 0, tables = 0;
+    if (!(r = db.QueryInt("PRAGMA application_id", applicationId)).ok() ||
+        !(r = db.QueryInt("PRAGMA user_version", version)).ok() ||
+        !(r = db.QueryInt("SELECT count(*) FROM sqlite_master", tables)).ok())
+        return Classify(r);
+    if (applicationId == RecordStore::ApplicationId) {
+        if (version > RecordStore::SchemaVersion)
+            return {Check::NewerVersion, {SQLITE_OK, "schema version " + std::to_string(version)}};
+        return {version == RecordStore::SchemaVersion ? Check::Ours : Check::NeedsSchema, {}};
+    }
+    if (applicationId == 0 && version == 0 && tables == 0)
+        return {Check::NeedsSchema, {}}; // a new, empty file
+    return {Check::Damaged, {SQLITE_NOTADB, "not a record of this program"}};
+}
+
+// Creates the schema unless another instance did it meanwhile: the check is repeated inside the
+// write transaction.
+SqliteResult CreateSchema(SqliteDb &db) {
+    SqliteResult r = db.Exec("BEGIN IMMEDIATE");
+    if (!r.ok())
+        return r;
+    int64_t version = 0;
+    r = db.QueryInt("PRAGMA user_version", version);
+    if (r.ok() && version == 0) {
+        r = db.Exec(SchemaSql);
+        if (r.ok())
+            r = db.Exec("PRAGMA application_id = " + std::to_string(RecordStore::ApplicationId) +
+                        "; PRAGMA user_version = " + std::to_string(RecordStore::SchemaVersion));
+    }
+    if (r.ok())
+        r = db.Exec("COMMIT");
+    if (!r.ok())
+        db.Exec("ROLLBACK");
+    return r;
+}
+
+RecordOpen Failed(RecordFault fault, std::string detail, fs::path keptAs = {}) {
+    RecordOpen open;
+    open.Fault = fault;
+    open.Detail = std::move(detail);
+    open.KeptAs = std::move(keptAs);
+    return open;
+}
+
+RecordFault FaultOf(const SqliteResult &r) {
+    return ClassifySqliteFault(r.code, r.systemErrno);
+}
+
+} // namespace
+
+const char *RecordFaultName(RecordFault fault) {
+    switch (fault) {
+    case RecordFault::None:
+        return "none";
+    case RecordFault::Damaged:
+        return "damaged";
+    case RecordFault::Locked:
+        return "locked";
+    case RecordFault::ReadOnly:
+        return "read-only";
+    case RecordFault::Full:
+        return "full";
+    case RecordFault::NewerVersion:
+        return "newer version";
+    case RecordFault::Unavailable:
+        return "unavailable";
+    }
+    return "unavailable";
+}
+
+RecordFault ClassifySqliteFault(int extendedCode, int systemErrno) {
+    auto fromErrno = [](int e) {
+        switch (e) {
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return RecordFault::ReadOnly;
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+            return RecordFault::Full;
+        default:
+            return RecordFault::Unavailable;
+        }
+    };
+    switch (extendedCode & 0xff) {
+    case SQLITE_OK:
+    case SQLITE_ROW:
+    case SQLITE_DONE:
+        return RecordFault::None;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return RecordFault::Damaged;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return RecordFault::Locked;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return RecordFault::ReadOnly;
+    case SQLITE_FULL:
+        return RecordFault::Full;
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR:
+        return fromErrno(systemErrno);
+    default:
+        return RecordFault::Unavailable;
+    }
+}
+
+fs::path DamagedRecordName(const fs::path &file, const std::string &date, int copy) {
+    std::string name = file.stem().string() + "-damaged-" + date;
+    if (copy > 1)
+        name += "-" + std::to_string(copy);
+    return file.parent_path() / (name + file.extension().string());
+}
+
+std::string CharText(char32_t c) {
+    return c == 0 ? std::string{} : Utf8Encode(Text(1, c));
+}
+
+char32_t TextChar(const std::string &utf8) {
+    if (utf8.empty())
+        return 0;
+    Text t = Utf8Decode(utf8);
+    return t.empty() ? 0 : t.front();
+}
+
+RecordOpen RecordStore::OpenForWriting(const fs::path &file, int busyTimeoutMs) {
+    if (file.empty())
+        return Failed(RecordFault::Unavailable, "no folder for the record: neither XDG_DATA_HOME nor HOME is set");
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    if (ec)
+        return Failed(ClassifySqliteFault(SQLITE_CANTOPEN, ec.value()), file.parent_path().string() + ": " + ec.message());
+
+    fs::path keptAs;
+    // At most two damaged files are set aside in one opening: ours, then one another instance may
+    // have put there at the same moment.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        // Anything but a regular file (through links) is set aside without being opened: a folder
+        // cannot be a record, and reading a FIFO or a device could block.
+        fs::file_status status = fs::status(file, ec);
+        const bool present = fs::symlink_status(file, ec).type() != fs::file_type::not_found;
+        if (present && status.type() != fs::file_type::regular) {
+            std::string error;
+            fs::path kept = KeepDamaged(file, error);
+            if (!error.empty())
+                return Failed(RecordFault::Damaged, error);
+            if (!kept.empty())
+                keptAs = kept;
+            continue;
+        }
+
+        SqliteDb db;
+        SqliteResult r = db.Open(file, true, true);
+        if (!r.ok())
+            return Failed(FaultOf(r), file.string() + ": " + r.text, keptAs);
+        if (db.IsReadOnly())
+            return Failed(RecordFault::ReadOnly, file.string() + ": the file may not be written", keptAs);
+        db.SetBusyTimeout(busyTimeoutMs);
+
+        CheckResult check = CheckRecord(db);
+        switch (check.check) {
+        case Check::Damaged: {
+            db.Close();
+            std::string error;
+            fs::path kept = KeepDamaged(file, error);
+            if (!error.empty())
+                return Failed(RecordFault::Damaged, file.string() + ": " + check.result.text + "; " + error);
+            if (!kept.empty())
+                keptAs = kept;
+            continue;
+        }
+        case Check::NewerVersion:
+            return Failed(RecordFault::NewerVersion, file.string() + ": " + check.result.text, keptAs);
+        case Check::Fault:
+            return Failed(FaultOf(check.result), file.string() + ": " + check.result.text, keptAs);
+        case Check::NeedsSchema:
+            r = CreateSchema(db);
+            if (!r.ok())
+                return Failed(FaultOf(r), file.string() + ": " + r.text, keptAs);
+            break;
+        case Check::Ours:
+            break;
+        }
+        RecordOpen open;
+        open.Store.reset(new RecordStore(std::move(db), file));
+        if (!keptAs.empty()) {
+            open.Fault = RecordFault::Damaged;
+            open.KeptAs = keptAs;
+            open.Detail = file.string() + ": the record was damaged";
+        }
+        return open;
+    }
+    return Failed(RecordFault::Damaged, file.string() + ": damaged again after being set aside", keptAs);
+}
+
+RecordOpen RecordStore::OpenForReading(const fs::path &file, int busyTimeoutMs) {
+    std::error_code ec;
+    if (file.empty() || fs::symlink_status(file, ec).type() == fs::file_type::not_found) {
+        RecordOpen open;
+        open.Missing = true;
+        return open;
+    }
+    if (fs::status(file, ec).type() != fs::file_type::regular)
+        return Failed(RecordFault::Damaged, file.string() + ": not a regular file");
+    SqliteDb db;
+    SqliteResult r = db.Open(file, false, false);
+    if (!r.ok())
+        return Failed(FaultOf(r), file.string() + ": " + r.text);
+    db.SetBusyTimeout(busyTimeoutMs);
+    int64_t applicationId = 0, version = 0;
+    if (!(r = db.QueryInt("PRAGMA application_id", applicationId)).ok() ||
+        !(r = db.QueryInt("PRAGMA user_version", version)).ok())
+        return Failed(FaultOf(r), file.string() + ": " + r.text);
+    if (applicationId == 0 && version == 0) {
+        // Empty: the writer has not created the schema yet.
+        int64_t tables = 0;
+        if ((r = db.QueryInt("SELECT count(*) FROM sqlite_master", tables)).ok() && tables == 0) {
+            RecordOpen open;
+            open.Missing = true;
+            return open;
+        }
+    }
+    if (applicationId != ApplicationId)
+        return Failed(RecordFault::Damaged, file.string() + ": not a record of this program");
+    if (version > SchemaVersion)
+        return Failed(RecordFault::NewerVersion, file.string() + ": schema version " + std::to_string(version));
+    RecordOpen open;
+    open.Store.reset(new RecordStore(std::move(db), file));
+    return open;
+}
+
+RecordWrite RecordStore::Append(std::span<const RecordEntry> entries) {
+    auto fail = [this](const SqliteResult &r) {
+        db_.Exec("ROLLBACK");
+        return RecordWrite{FaultOf(r), file_.string() + ": " + r.text};
+    };
+    if (entries.empty())
+        return {};
+    SqliteResult r = db_.Exec("BEGIN IMMEDIATE");
+    if (!r.ok())
+        return RecordWrite{FaultOf(r), file_.string() + ": " + r.text};
+
+    SqliteStatement answer, run, check, error, presentation;
+    if (!(r = answer.Prepare(db_, "INSERT INTO answers(when_ms, course, lesson, exercise, speed, asked, answered, "
+                                  "correct, attempt, reaction_ms) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"))
+             .ok() ||
+        !(r = run.Prepare(db_, "INSERT OR IGNORE INTO group_runs(run_key, when_ms, course, lesson, speed_set, "
+                               "real_speed, group_count, spacing, sent, ended_by_itself) "
+                               "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"))
+             .ok() ||
+        !(r = check.Prepare(db_, "INSERT INTO copy_checks(run_key, when_ms, copy_text, right_count, wrong_count, "
+                                 "missing_count, extra_count, percent_right) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"))
+             .ok() ||
+        !(r = error.Prepare(db_, "INSERT INTO copy_errors(check_id, ch, errors) VALUES(?1, ?2, ?3)")).ok() ||
+        !(r = presentation.Prepare(db_, "INSERT INTO presentations(when_ms, course, lesson, characters) "
+                                        "VALUES(?1, ?2, ?3, ?4)"))
+             .ok())
+        return fail(r);
+
+    auto step = [&r](SqliteStatement &s) {
+        r = s.Step();
+        s.Reset();
+        return r.ok();
+    };
+    for (const RecordEntry &entry : entries) {
+        bool ok = true;
+        if (const auto *a = std::get_if<AnswerEntry>(&entry)) {
+            answer.Bind(1, a->WhenMs);
+            answer.Bind(2, a->Course);
+            answer.Bind(3, int64_t{a->Lesson});
+            answer.Bind(4, int64_t{a->Exercise});
+            answer.Bind(5, int64_t{a->Speed});
+            answer.Bind(6, CharText(a->Asked));
+            answer.Bind(7, CharText(a->Answered));
+            answer.Bind(8, int64_t{a->Right});
+            answer.Bind(9, int64_t{static_cast<int>(a->Try)});
+            if (a->ReactionMs >= 0)
+                answer.Bind(10, int64_t{a->ReactionMs});
+            else
+                answer.BindNull(10);
+            ok = step(answer);
+        } else if (const auto *g = std::get_if<GroupRunEntry>(&entry)) {
+            run.Bind(1, g->RunKey);
+            run.Bind(2, g->WhenMs);
+            run.Bind(3, g->Course);
+            run.Bind(4, int64_t{g->Lesson});
+            run.Bind(5, int64_t{g->SpeedSet});
+            run.Bind(6, int64_t{g->RealSpeed});
+            run.Bind(7, int64_t{g->Groups});
+            run.Bind(8, int64_t{g->Spacing});
+            run.Bind(9, Utf8Encode(g->Sent));
+            run.Bind(10, int64_t{g->EndedByItself});
+            ok = step(run);
+        } else if (const auto *c = std::get_if<CopyCheckEntry>(&entry)) {
+            check.Bind(1, c->RunKey);
+            check.Bind(2, c->WhenMs);
+            check.Bind(3, Utf8Encode(c->Copy));
+            check.Bind(4, int64_t{c->Right});
+            check.Bind(5, int64_t{c->Wrong});
+            check.Bind(6, int64_t{c->Missing});
+            check.Bind(7, int64_t{c->Extra});
+            check.Bind(8, c->PercentRight);
+            ok = step(check);
+            const int64_t checkId = db_.LastInsertId();
+            for (const auto &[ch, count] : c->ErrorsPerChar) {
+                if (!ok)
+                    break;
+                error.Bind(1, checkId);
+                error.Bind(2, CharText(ch));
+                error.Bind(3, int64_t{count});
+                ok = step(error);
+            }
+        } else if (const auto *p = std::get_if<PresentationEntry>(&entry)) {
+            presentation.Bind(1, p->WhenMs);
+            presentation.Bind(2, p->Course);
+            presentation.Bind(3, int64_t{p->Lesson});
+            presentation.Bind(4, Utf8Encode(p->Characters));
+            ok = step(presentation);
+        }
+        if (!ok)
+            return fail(r);
+    }
+    r = db_.Exec("COMMIT");
+    if (!r.ok())
+        return fail(r);
+    return {};
+}
+
+std::vector<RecordEntry> RecordStore::ReadAll(std::string *error) {
+    std::vector<RecordEntry> entries;
+    auto read = [&](const std::string &sql, auto &&make) {
+        SqliteStatement query;
+        SqliteResult r = query.Prepare(db_, sql);
+        while (r.ok() && (r = query.Step()).code == SQLITE_ROW)
+            entries.push_back(make(query));
+        if (!r.ok() && error && error->empty())
+            *error = r.text;
+    };
+    read("SELECT when_ms, course, lesson, exercise, speed, asked, answered, correct, attempt, reaction_ms "
+         "FROM answers ORDER BY id",
+         [](SqliteStatement &q) -> RecordEntry {
+             return AnswerEntry{q.Int(0),
+                                q.String(1),
+                                static_cast<int>(q.Int(2)),
+                                static_cast<int>(q.Int(3)),
+                                static_cast<int>(q.Int(4)),
+                                TextChar(q.String(5)),
+                                TextChar(q.String(6)),
+                                q.Int(7) != 0,
+                                static_cast<AnswerTry>(q.Int(8)),
+                                q.IsNull(9) ? -1 : static_cast<int>(q.Int(9))};
+         });
+    read("SELECT run_key, when_ms, course, lesson, speed_set, real_speed, group_count, spacing, sent, "
+         "ended_by_itself FROM group_runs ORDER BY id",
+         [](SqliteStatement &q) -> RecordEntry {
+             return GroupRunEntry{q.Int(0),
+                                  q.Int(1),
+                                  q.String(2),
+                                  static_cast<int>(q.Int(3)),
+                                  static_cast<int>(q.Int(4)),
+                                  static_cast<int>(q.Int(5)),
+                                  static_cast<int>(q.Int(6)),
+                                  static_cast<int>(q.Int(7)),
+                                  Utf8Decode(q.String(8)),
+                                  q.Int(9) != 0};
+         });
+    SqliteStatement errors;
+    const bool errorsReady = errors.Prepare(db_, "SELECT ch, errors FROM copy_errors WHERE check_id = ?1 ORDER BY rowid").ok();
+    read("SELECT id, run_key, when_ms, copy_text, right_count, wrong_count, missing_count, extra_count, "
+         "percent_right FROM copy_checks ORDER BY id",
+         [&](SqliteStatement &q) -> RecordEntry {
+             CopyCheckEntry c{q.Int(1),
+                              q.Int(2),
+                              Utf8Decode(q.String(3)),
+                              static_cast<int>(q.Int(4)),
+                              static_cast<int>(q.Int(5)),
+                              static_cast<int>(q.Int(6)),
+                              static_cast<int>(q.Int(7)),
+                              q.Real(8),
+                              {}};
+             if (errorsReady) {
+                 errors.Bind(1, q.Int(0));
+                 while (errors.Step().code == SQLITE_ROW)
+                     c.ErrorsPerChar.emplace_back(TextChar(errors.String(0)), static_cast<int>(errors.Int(1)));
+                 errors.Reset();
+             }
+             return c;
+         });
+    read("SELECT when_ms, course, lesson, characters FROM presentations ORDER BY id",
+         [](SqliteStatement &q) -> RecordEntry {
+             return PresentationEntry{q.Int(0), q.String(1), static_cast<int>(q.Int(2)), Utf8Decode(q.String(3))};
+         });
+    return entries;
+}
+
+RecentResultsByCourse RecordStore::LoadRecentResults() {
+    RecentResultsByCourse results;
+    SqliteStatement query;
+    if (!query
+             .Prepare(db_, "SELECT course, asked, correct FROM ("
+                           " SELECT id, course, asked, correct, row_number() OVER"
+                           " (PARTITION BY course, asked ORDER BY id DESC) AS latest"
+                           " FROM answers WHERE attempt != " +
+                               std::to_string(static_cast<int>(AnswerTry::AfterCorrection)) +
+                               ") WHERE latest <= " + std::to_string(RecentResultsKept) + " ORDER BY id")
+             .ok())
+        return results;
+    while (query.Step().code == SQLITE_ROW)
+        results[query.String(0)][TextChar(query.String(1))].push_back(query.Int(2) != 0);
+    return results;
+}
+
+} // namespace zorv
