@@ -1,0 +1,116 @@
+#include "record/record_stats.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+#include "record_fixture.h"
+#include "temp_dir.h"
+
+namespace zorv {
+namespace {
+
+// Local noon of a date, in record time.
+int64_t LocalNoon(int year, int month, int day) {
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = 12;
+    t.tm_isdst = -1;
+    return static_cast<int64_t>(std::mktime(&t)) * 1000;
+}
+
+struct StatsRecord {
+    test::TempDir dir;
+    std::unique_ptr<RecordStore> store;
+    const int64_t now = LocalNoon(2024, 5, 10);
+
+    StatsRecord() {
+        store = RecordStore::OpenForWriting(dir / "record.sqlite").Store;
+        const int64_t old = LocalNoon(2024, 4, 1), recent = LocalNoon(2024, 5, 9);
+        std::vector<RecordEntry> e;
+        auto add = [&](char32_t asked, char32_t answered, int64_t when, int reaction = -1,
+                       AnswerTry attempt = AnswerTry::First, std::string course = "Russian") {
+            AnswerEntry a = test::Answer(asked, answered, when, reaction, std::move(course));
+            a.Try = attempt;
+            e.emplace_back(a);
+        };
+        for (int i = 0; i < 10; ++i)
+            add(U'а', U'а', old + i);
+        for (int i = 0; i < 4; ++i)
+            add(U'б', U'б', old + 100 + i, i < 3 ? 1000 : -1);
+        add(U'б', U'б', recent, 100);
+        add(U'б', U'в', recent + 1, 200);
+        add(U'б', U'б', recent + 2, 300);
+        add(U'б', U'в', recent + 3, 400, AnswerTry::AfterRepeat);
+        add(U'б', 0, recent + 4, 50, AnswerTry::AfterCorrection); // not counted
+        add(U'в', U'а', recent + 5, 900);
+        add(U'в', U'в', recent + 6, 800);
+        add(U'ж', U'ж', recent + 7);                                   // not taught yet
+        add(U'г', U'а', recent + 8, 100, AnswerTry::First, "Deutsch"); // another course
+        e.emplace_back(test::GroupRun(1, 61, recent + 20));
+        e.emplace_back(test::GroupRun(2, 0, recent + 10)); // no real speed shown
+        e.emplace_back(test::GroupRun(3, 58, old + 20));
+        e.emplace_back(test::GroupRun(4, 99, old + 30, "Deutsch"));
+        store->Append(e);
+    }
+};
+
+TEST(RecordStats, CharacterTableShowsEveryCharacterTaughtWeakestFirst) {
+    StatsRecord r;
+    std::string error;
+    std::vector<CharacterStats> rows = CharacterTable(*r.store, "Russian", U"абвг", r.now, &error);
+    EXPECT_EQ(error, "");
+    const std::vector<CharacterStats> expected = {
+        // 50 % in the last 7 days and two wrong answers, both "в"
+        {.Char = U'б', .Attempts = 8, .Right = 6, .RecentAttempts = 4, .RecentRight = 2, .MedianReactionMs = 400,
+         .MostWrong = U'в', .MostWrongCount = 2},
+        // 50 % too, one wrong answer
+        {.Char = U'в', .Attempts = 2, .Right = 1, .RecentAttempts = 2, .RecentRight = 1, .MedianReactionMs = 850,
+         .MostWrong = U'а', .MostWrongCount = 1},
+        // all right, none in the last 7 days
+        {.Char = U'а', .Attempts = 10, .Right = 10},
+        // never asked
+        {.Char = U'г'},
+    };
+    EXPECT_EQ(rows, expected);
+    EXPECT_DOUBLE_EQ(rows[0].Accuracy(), 75);
+    EXPECT_DOUBLE_EQ(rows[0].RecentAccuracy(), 50);
+    EXPECT_DOUBLE_EQ(rows[3].Accuracy(), -1);
+}
+
+TEST(RecordStats, AccuracyPerLocalDay) {
+    StatsRecord r;
+    std::vector<DayAccuracy> days = AccuracyPerDay(*r.store, "Russian");
+    ASSERT_EQ(days.size(), 2u);
+    EXPECT_EQ((std::array{days[0].Year, days[0].Month, days[0].Day, days[0].Attempts, days[0].Right}),
+              (std::array{2024, 4, 1, 14, 14}));
+    EXPECT_EQ((std::array{days[1].Year, days[1].Month, days[1].Day, days[1].Attempts, days[1].Right}),
+              (std::array{2024, 5, 9, 7, 4})); // "ж" counts here: it is of the course
+}
+
+TEST(RecordStats, RealSpeedOfEachRunThatShowedOne) {
+    StatsRecord r;
+    std::vector<RunSpeed> runs = RealSpeedPerRun(*r.store, "Russian");
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].RealSpeed, 58);
+    EXPECT_EQ(runs[1].RealSpeed, 61);
+    EXPECT_LT(runs[0].WhenMs, runs[1].WhenMs);
+    EXPECT_EQ(runs[1].SpeedSet, 60);
+    EXPECT_EQ(runs[1].Groups, 10);
+}
+
+TEST(RecordStats, AnEmptyRecordGivesRowsWithoutAnswers) {
+    test::TempDir dir;
+    auto store = RecordStore::OpenForWriting(dir / "record.sqlite").Store;
+    std::vector<CharacterStats> rows = CharacterTable(*store, "Russian", U"ета", 0);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].Char, U'е'); // the order taught
+    EXPECT_EQ(rows[2].Char, U'а');
+    EXPECT_TRUE(AccuracyPerDay(*store, "Russian").empty());
+    EXPECT_TRUE(RealSpeedPerRun(*store, "Russian").empty());
+}
+
+} // namespace
+} // namespace zorv

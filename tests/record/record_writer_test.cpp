@@ -1,0 +1,257 @@
+#include "record/record_writer.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <sys/wait.h>
+
+#include <atomic>
+#include <filesystem>
+
+#include "record_fixture.h"
+#include "temp_dir.h"
+
+namespace zorv {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+struct Reports {
+    std::atomic<int> count{0};
+    std::mutex mutex;
+    RecordReport first;
+    RecordWriter::ReportHandler Handler() {
+        return [this](const RecordReport &r) {
+            std::lock_guard lock(mutex);
+            if (count++ == 0)
+                first = r;
+        };
+    }
+};
+
+std::size_t AnswersIn(const fs::path &file) {
+    RecordOpen open = RecordStore::OpenForReading(file);
+    if (!open.Store)
+        return 0;
+    int64_t n = 0;
+    open.Store->Db().QueryInt("SELECT count(*) FROM answers", n);
+    return static_cast<std::size_t>(n);
+}
+
+TEST(RecordWriter, WritesWhatIsQueuedAndTiesACopyCheckToItsRun) {
+    test::TempDir dir;
+    const fs::path file = dir / "zorv-mtr/record.sqlite";
+    Reports reports;
+    std::vector<RecordEntry> expected;
+    {
+        RecordWriter writer({file}, reports.Handler());
+        for (int i = 0; i < 50; ++i) {
+            AnswerEntry a = test::Answer(U'а' + i % 4, U'а', 1'700'000'000'000 + i);
+            writer.AddAnswer(a);
+            expected.emplace_back(a);
+        }
+        GroupRunEntry run = test::GroupRun(0, 61);
+        const int64_t key = writer.AddGroupRun(run);
+        const int64_t second = writer.AddGroupRun(run);
+        EXPECT_GT(key, 0);
+        EXPECT_NE(key, second);
+        CopyCheckEntry check{key, 1'700'000'200'000, U"ета", 3, 0, 7, 0, 30.0, {{U'и', 1}}};
+        writer.AddCopyCheck(check);
+        writer.AddPresentation({1'700'000'300'000, "Russian", 1, U"етаи"});
+        writer.Flush();
+        ASSERT_TRUE(writer.WaitIdle());
+        EXPECT_EQ(writer.Written(), 54u);
+        EXPECT_TRUE(writer.Usable());
+        run.RunKey = key;
+        expected.emplace_back(run);
+        run.RunKey = second;
+        expected.emplace_back(run);
+        expected.emplace_back(check);
+        expected.emplace_back(PresentationEntry{1'700'000'300'000, "Russian", 1, U"етаи"});
+        writer.AddAnswer(test::Answer(U'т', U'т', 1'700'000'400'000));
+        expected.emplace_back(test::Answer(U'т', U'т', 1'700'000'400'000));
+        // Not flushed: the destructor writes it.
+    }
+    EXPECT_EQ(reports.count, 0);
+    RecordOpen open = RecordStore::OpenForReading(file);
+    ASSERT_TRUE(open.Store);
+    std::vector<RecordEntry> read = open.Store->ReadAll();
+    // ReadAll gives the kinds one after the other; the last answer comes with the answers.
+    std::rotate(expected.begin() + 50, expected.end() - 1, expected.end());
+    EXPECT_EQ(read, expected);
+}
+
+// Two instances of the program write at once, each through its own writer: every answer of both
+// arrives.
+TEST(RecordWriter, TwoWritersInTwoProcessesLoseNothing) {
+    test::TempDir dir;
+    const fs::path file = dir / "record.sqlite";
+    std::vector<pid_t> children;
+    for (const char *course : {"first", "second"}) {
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            RecordWriter writer({file, 5000});
+            for (int i = 0; i < 400; ++i) {
+                writer.AddAnswer(test::Answer(U'a', U'a', i, 100, course));
+                if (i % 10 == 9)
+                    writer.Flush(); // the end of a step
+            }
+            const bool done = writer.WaitIdle(60s);
+            ::_exit(done && writer.Written() == 400 ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    RecordOpen open = RecordStore::OpenForReading(file);
+    ASSERT_TRUE(open.Store);
+    for (const char *course : {"first", "second"}) {
+        SqliteStatement count;
+        ASSERT_TRUE(count.Prepare(open.Store->Db(), "SELECT count(DISTINCT when_ms) FROM answers WHERE course = ?1").ok());
+        count.Bind(1, std::string(course));
+        ASSERT_EQ(count.Step().code, SQLITE_ROW);
+        EXPECT_EQ(count.Int(0), 400) << course;
+    }
+}
+
+TEST(RecordWriter, ALockedRecordIsToldOnceAndWrittenWhenFree) {
+    test::TempDir dir;
+    const fs::path file = dir / "record.sqlite";
+    ASSERT_TRUE(RecordStore::OpenForWriting(file).Store);
+    SqliteDb other;
+    ASSERT_TRUE(other.Open(file, true, false).ok());
+    ASSERT_TRUE(other.Exec("BEGIN EXCLUSIVE").ok());
+
+    Reports reports;
+    RecordWriter::Options options{file, 50};
+    options.RetryAfter = 0ms;
+    RecordWriter writer(options, reports.Handler());
+    for (int round = 0; round < 3; ++round) {
+        writer.AddAnswer(test::Answer(U'a', U'b', round));
+        EXPECT_FALSE(writer.WaitIdle());
+    }
+    EXPECT_EQ(writer.Queued(), 3u);
+    EXPECT_FALSE(writer.Usable());
+    ASSERT_TRUE(other.Exec("COMMIT").ok());
+    other.Close();
+    EXPECT_TRUE(writer.WaitIdle());
+    EXPECT_EQ(writer.Written(), 3u);
+    EXPECT_EQ(AnswersIn(file), 3u);
+    EXPECT_EQ(reports.count, 1);
+    EXPECT_EQ(reports.first.Fault, RecordFault::Locked);
+}
+
+TEST(RecordWriter, ARecordThatCannotBeUsedIsToldOncePerStart) {
+    test::TempDir dir;
+    const fs::path file = dir / "record.sqlite";
+    {
+        RecordOpen open = RecordStore::OpenForWriting(file);
+        open.Store->Db().Exec("PRAGMA user_version = 99");
+    }
+    Reports reports;
+    RecordWriter::Options options{file};
+    options.RetryAfter = 0ms;
+    RecordWriter writer(options, reports.Handler());
+    for (int i = 0; i < 5; ++i) {
+        writer.AddAnswer(test::Answer(U'a', U'a', i));
+        writer.Flush();
+        writer.WaitIdle();
+    }
+    EXPECT_EQ(reports.count, 1);
+    EXPECT_EQ(reports.first.Fault, RecordFault::NewerVersion);
+    EXPECT_EQ(writer.Queued(), 5u); // kept, never dropped into the newer record
+    ASSERT_TRUE(writer.FirstReport());
+    EXPECT_NE(DescribeRecordReport(*writer.FirstReport()).find("newer version"), std::string::npos);
+}
+
+TEST(RecordWriter, ADamagedRecordIsKeptAndTheAnswersGoToANewOne) {
+    test::TempDir dir;
+    const fs::path file = dir / "record.sqlite";
+    dir.write("record.sqlite", std::string(3000, '\x5a'));
+    Reports reports;
+    {
+        RecordWriter writer({file}, reports.Handler());
+        writer.AddAnswer(test::Answer(U'a', U'a'));
+        ASSERT_TRUE(writer.WaitIdle());
+    }
+    EXPECT_EQ(reports.count, 1);
+    EXPECT_EQ(reports.first.Fault, RecordFault::Damaged);
+    EXPECT_EQ(dir.read(reports.first.KeptAs.filename().string()), std::string(3000, '\x5a'));
+    const std::string message = DescribeRecordReport(reports.first);
+    EXPECT_NE(message.find(reports.first.KeptAs.string()), std::string::npos) << message;
+    EXPECT_EQ(AnswersIn(file), 1u);
+}
+
+// A full disk (a small file system of the test's own): the answers wait, and once there is room
+// again they are all written.
+TEST(RecordWriter, AFullDiskLosesNothingOnceThereIsRoomAgain) {
+    test::TempDir dir;
+    fs::create_directories(dir / "disk");
+    std::string result = test::InChild([&]() -> std::string {
+        if (std::string why = test::MountSmallDisk(dir / "disk", 512); !why.empty())
+            return "skip: " + why;
+        const fs::path file = dir / "disk/record.sqlite";
+        Reports reports;
+        RecordWriter::Options options{file};
+        options.RetryAfter = 0ms;
+        RecordWriter writer(options, reports.Handler());
+        if (!writer.WaitIdle())
+            return "not opened";
+        {
+            // Fill the disk but for a little room.
+            std::ofstream filler(dir / "disk/filler", std::ios::binary);
+            std::string block(4096, 'x');
+            while (filler.write(block.data(), block.size()) && filler.flush())
+                ;
+        }
+        fs::resize_file(dir / "disk/filler", fs::file_size(dir / "disk/filler") - 16384);
+        for (int i = 0; i < 3000; ++i)
+            writer.AddAnswer(test::Answer(U'ж', U'ж', i, 100, std::string(40, 'c')));
+        writer.Flush();
+        const bool writtenWhileFull = writer.WaitIdle();
+        std::string outcome = std::string(writtenWhileFull ? "written" : "waiting") + " " +
+                              RecordFaultName(reports.first.Fault) + " " + std::to_string(writer.Queued());
+        fs::remove(dir / "disk/filler");
+        const bool writtenLater = writer.WaitIdle();
+        return outcome + " | " + (writtenLater ? "written " : "waiting ") + std::to_string(writer.Written()) +
+               " | reports " + std::to_string(reports.count.load()) + " | " + std::to_string(AnswersIn(file));
+    });
+    if (result.rfind("skip: ", 0) == 0)
+        GTEST_SKIP() << result;
+    EXPECT_EQ(result, "waiting full 3000 | written 3000 | reports 1 | 3000");
+}
+
+TEST(RecordWriter, RecentResultsComeFromTheRecordAndThisSession) {
+    test::TempDir dir;
+    const fs::path file = dir / "record.sqlite";
+    {
+        RecordOpen open = RecordStore::OpenForWriting(file);
+        std::vector<RecordEntry> old;
+        for (int i = 0; i < 40; ++i)
+            old.emplace_back(std::in_place_type<AnswerEntry>, test::Answer(U'a', i % 2 ? U'a' : U'b', i));
+        AnswerEntry unchecked = test::Answer(U'a', 0, 50);
+        unchecked.Try = AnswerTry::AfterCorrection;
+        old.emplace_back(unchecked);
+        old.emplace_back(std::in_place_type<AnswerEntry>, test::Answer(U'a', U'b', 60, 100, "other course"));
+        ASSERT_TRUE(open.Store->Append(old).ok());
+    }
+    RecordWriter writer({file});
+    writer.WaitIdle();
+    writer.AddAnswer(test::Answer(U'a', U'c', 70));
+    writer.AddAnswer(test::Answer(U'b', U'b', 71));
+    std::map<char32_t, RecentResults> recent = writer.Recent("Russian");
+    ASSERT_EQ(recent[U'a'].size(), RecentResultsKept);
+    // The latest from the record (answers 9..39 alternate, 39 right), then this session's wrong one.
+    EXPECT_TRUE(recent[U'a'][RecentResultsKept - 2]);
+    EXPECT_FALSE(recent[U'a'][RecentResultsKept - 1]);
+    EXPECT_EQ(recent[U'b'], RecentResults{true});
+    EXPECT_EQ(writer.Recent("other course")[U'a'], RecentResults{false});
+    EXPECT_TRUE(writer.Recent("none").empty());
+}
+
+} // namespace
+} // namespace zorv
