@@ -1,0 +1,73 @@
+#include "training/weak_draw.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace zorv {
+namespace {
+
+constexpr double ScoreStep = 0.3;
+
+// A pool entry 1..weights.size() drawn with the given weights from one uniform draw.
+int DrawWeighted(RandomSource &random, const std::vector<int> &weights, int total) {
+    int x = random.Random(total);
+    for (std::size_t k = 0; k < weights.size(); ++k) {
+        if (x < weights[k])
+            return static_cast<int>(k) + 1;
+        x -= weights[k];
+    }
+    return static_cast<int>(weights.size());
+}
+
+} // namespace
+
+double NextErrorScore(double score, bool right) {
+    return right ? score - ScoreStep * score : score + ScoreStep * (MaxErrorScore - score);
+}
+
+double ErrorScore(const std::vector<bool> &resultsOldestFirst) {
+    double score = 0;
+    for (bool right : resultsOldestFirst)
+        score = NextErrorScore(score, right);
+    return score;
+}
+
+int WeakWeight(double score) {
+    const double s = std::clamp(score, 0.0, MaxErrorScore);
+    return static_cast<int>(std::lround(100 * (1 + s) * (1 + s)));
+}
+
+SequenceOutcome GenerateWeakSequence(TrainerState &state, int n, int a, const ResultsByChar &results,
+                                     RandomSource &random) {
+    const int pool = std::min(a, static_cast<int>(state.LessonChars.size()));
+    const bool firstPass = state.FirstPass && state.LessonNo == state.MaxLesson && state.ExerciseNo == 4 &&
+                           !state.NewChars.empty();
+    std::vector<int> weights(static_cast<std::size_t>(std::max(pool, 0)));
+    for (int k = 0; k < pool; ++k) {
+        auto found = results.find(state.LessonChars[static_cast<std::size_t>(k)]);
+        weights[static_cast<std::size_t>(k)] = WeakWeight(found == results.end() ? 0 : ErrorScore(found->second));
+    }
+    const bool even = std::adjacent_find(weights.begin(), weights.end(), std::not_equal_to<>()) == weights.end();
+    if (state.ExerciseNo < 3 || firstPass || even || n < 1)
+        return GenerateSequence(state, n, a, SequenceMode{}, random);
+
+    state.DoubleOn = false;
+    state.Sequence.assign(static_cast<std::size_t>(n), 0);
+    random.Reseed();
+    const int total = std::accumulate(weights.begin(), weights.end(), 0);
+    for (std::size_t i = 0; i < state.Sequence.size(); ++i) {
+        int x = DrawWeighted(random, weights, total);
+        if (i > 0 && pool > 1)
+            while (x == state.Sequence[i - 1])
+                x = DrawWeighted(random, weights, total);
+        state.Sequence[i] = x;
+    }
+    // Pool entry k stands for LessonChars[k]: its course position is the entry (GroupChars is a
+    // prefix of LessonChars).
+    for (int32_t &entry : state.Sequence)
+        entry = Pos(state.LessonChars[static_cast<std::size_t>(entry - 1)], state.CharOrder);
+    return {};
+}
+
+} // namespace zorv
