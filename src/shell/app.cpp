@@ -1,14 +1,15 @@
 #include "shell/app.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QMessageBox>
 #include <QSocketNotifier>
-#include <QStandardPaths>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include "content/content_folder.h"
+#include "content/settings_file.h"
 #include "shell/about_box.h"
 #include "shell/gr_form.h"
 #include "shell/message_box.h"
@@ -44,13 +45,16 @@ void InitApplication(QApplication &app) {
     app.setQuitOnLastWindowClosed(true);
 }
 
+// Both folders stay the platform's bytes: a folder name that is no UTF-8 would not survive a
+// QString.
 std::filesystem::path DefaultSettingsFile() {
-    auto folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation).toStdString();
-    return std::filesystem::path(folder) / "CWK.dat";
+    return UserSettingsFolder() / SettingsFileName;
 }
 
 std::filesystem::path DefaultContentDir() {
-    std::filesystem::path exe = QCoreApplication::applicationDirPath().toStdString();
+    std::filesystem::path exe = ExecutableFolder();
+    if (exe.empty())
+        exe = QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
     return LocateContentFolder(exe).value_or(exe / "data");
 }
 
