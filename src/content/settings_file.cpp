@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <pwd.h>
 #include <string_view>
@@ -22,7 +22,9 @@ int MakeTemporaryFile(std::string &pattern) {
 }
 
 // A failure that more space would have avoided.
-bool IsLackOfSpace(int error) { return error == ENOSPC || error == EDQUOT; }
+bool IsLackOfSpace(int error) {
+    return error == ENOSPC || error == EDQUOT;
+}
 
 std::string ErrorText(const std::filesystem::path &file, int error) {
     return file.string() + ": " + std::strerror(error);
@@ -140,7 +142,8 @@ SettingsIo WriteAtomically(const std::filesystem::path &file, const Settings &re
     std::string temp = file.native() + ".XXXXXX";
     int fd = MakeTemporaryFile(temp);
     if (fd < 0)
-        return IsLackOfSpace(errno) ? RewriteInPlace(file, record, errno) : SettingsIo{ErrorText(file, errno)};
+        return IsLackOfSpace(errno) ? RewriteInPlace(file, record, errno)
+                                    : SettingsIo{ErrorText(file, errno)};
     struct stat old {};
     mode_t mode = ::stat(file.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
     bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, record.data(), record.size()) &&
@@ -156,7 +159,8 @@ SettingsIo WriteAtomically(const std::filesystem::path &file, const Settings &re
     }
     if (!ok) {
         ::unlink(temp.c_str());
-        return IsLackOfSpace(error) ? RewriteInPlace(file, record, error) : SettingsIo{ErrorText(file, error)};
+        return IsLackOfSpace(error) ? RewriteInPlace(file, record, error)
+                                    : SettingsIo{ErrorText(file, error)};
     }
     return {};
 }
@@ -206,7 +210,8 @@ std::filesystem::path UserSettingsFolder(const char *xdgConfigHome, const char *
     std::filesystem::path base;
     if (home && home[0] == '/') {
         base = home;
-    } else if (const passwd *entry = ::getpwuid(::getuid()); entry && entry->pw_dir && entry->pw_dir[0] == '/') {
+    } else if (const passwd *entry = ::getpwuid(::getuid());
+               entry && entry->pw_dir && entry->pw_dir[0] == '/') {
         base = entry->pw_dir;
     } else {
         base = "/";
@@ -218,7 +223,9 @@ std::filesystem::path UserSettingsFolder() {
     return UserSettingsFolder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
 }
 
-void SetTemporaryFileMaker(TemporaryFileMaker maker) { temporaryFileMaker = maker; }
+void SetTemporaryFileMaker(TemporaryFileMaker maker) {
+    temporaryFileMaker = maker;
+}
 
 SettingsIo LoadKund(const std::filesystem::path &file, Settings &settings) {
     RemoveStaleTemporaryFiles(file);

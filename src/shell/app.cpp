@@ -12,6 +12,7 @@
 #include "content/settings_file.h"
 #include "shell/about_box.h"
 #include "shell/gr_form.h"
+#include "shell/instance_lock.h"
 #include "shell/message_box.h"
 #include "textwindow/mem_form.h"
 #include "training/main_form.h"
@@ -101,9 +102,14 @@ void CloseOnTerminationSignals(TAForm &form) {
 int RunApplication(int argc, char **argv) {
     QApplication app(argc, argv);
     InitApplication(app);
+    const std::filesystem::path settingsFile = DefaultSettingsFile();
+    InstanceLock lock(settingsFile); // kept until the windows are gone and the record is saved
+    if (lock.state() == InstanceLock::State::HeldElsewhere)
+        return TellCourseAlreadyOpen(lock);
     Windows windows;
-    CreateWindows(windows, DefaultSettingsFile(), DefaultContentDir());
+    CreateWindows(windows, settingsFile, DefaultContentDir());
     CloseOnTerminationSignals(*windows.AForm);
+    lock.BringToFrontOnLaterStarts(*windows.AForm);
     windows.AForm->show();
     return app.exec();
 }

@@ -106,7 +106,6 @@ TEST(SettingsFile, ALongFileIsReadAsFarAsNeededAndItsTailCopiedInBoundedMemory) 
     EXPECT_EQ(tail, "tail");
 }
 
-
 TEST(SettingsFile, TheFolderComesFromTheEnvironmentByteForByte) {
     struct Case {
         const char *xdgConfigHome;
@@ -114,9 +113,9 @@ TEST(SettingsFile, TheFolderComesFromTheEnvironmentByteForByte) {
         const char *folder;
     };
     const Case cases[] = {
-        {"/x/caf\xE9", "/home/u", "/x/caf\xE9/zorv-mtr"},   // Latin-1, no UTF-8
+        {"/x/caf\xE9", "/home/u", "/x/caf\xE9/zorv-mtr"}, // Latin-1, no UTF-8
         {nullptr, "/home/caf\xE9", "/home/caf\xE9/.config/zorv-mtr"},
-        {"", "/home/u", "/home/u/.config/zorv-mtr"},          // empty: unset
+        {"", "/home/u", "/home/u/.config/zorv-mtr"},             // empty: unset
         {"relative/cfg", "/home/u", "/home/u/.config/zorv-mtr"}, // relative: ignored
     };
     for (const Case &c : cases)
@@ -188,7 +187,8 @@ TEST(SettingsFile, AFullDiskRewritesTheExistingRecordInPlace) {
             EXPECT_FALSE(std::filesystem::exists(dir / "CWK.dat")) << c.what;
         }
         // No temporary file is left behind.
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()),
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                                std::filesystem::directory_iterator()),
                   c.recordThere ? 1 : 0)
             << c.what;
     }
@@ -242,8 +242,9 @@ TEST(SettingsFile, TheNextStartRemovesTemporaryFilesASaveLeftBehind) {
     dir.write("cfg/CWK.dat", std::string("\x05\x02\x50\x14\x0C\x06\x01", 7));
     dir.write("outside", "kept");
     const std::set<std::string> stale = {"CWK.dat.aB3xYz", "CWK.dat.000000"};
-    const std::set<std::string> kept = {"CWK.dat",        "CWK.dat.Folder", "CWK.dat.Linked", "CWK.dat.bak",
-                                        "CWK.dat.aB3xYz1", "CWK.dat.aB-xYz", "CWX.dat.aB3xYz", "CWK-german.dat.aB3xYz"};
+    const std::set<std::string> kept = {"CWK.dat",        "CWK.dat.Folder",       "CWK.dat.Linked",
+                                        "CWK.dat.bak",    "CWK.dat.aB3xYz1",      "CWK.dat.aB-xYz",
+                                        "CWX.dat.aB3xYz", "CWK-german.dat.aB3xYz"};
     for (const std::string &name : stale)
         dir.write("cfg/" + name, std::string("\x01\x01", 2));
     for (const std::string &name : kept)
