@@ -300,4 +300,10 @@ std::optional<std::filesystem::path> LocateContentFolder(const std::filesystem::
     return std::nullopt;
 }
 
+std::filesystem::path ExecutableFolder() {
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path{} : exe.parent_path();
+}
+
 } // namespace zorv

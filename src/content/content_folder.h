@@ -11,6 +11,7 @@
 //   IsBareName(name)           -> false for "", ".", "..", and names with "/", "\" or a control char
 //   SplitLines(bytes)          -> lines ended by CR LF, LF or CR; no empty line after the last end
 //   LocateContentFolder(dir)   -> "data" beside the executable, else "../share/zorv-mtr"
+//   ExecutableFolder()         -> the folder of the running program, as the platform's bytes
 //   NamesMatch(a, b)           -> the case-insensitive comparison used for look-ups
 //
 // Names are UTF-8. Letter case is ignored for A-Z, Latin-1, Cyrillic and the Turkish Ğ and Ş;
@@ -79,5 +80,9 @@ class ContentFolder {
 };
 
 std::optional<std::filesystem::path> LocateContentFolder(const std::filesystem::path &executableDir);
+
+// The folder the running program was started from (links followed), byte for byte, so a folder
+// named in any encoding is found again; empty when the system does not tell.
+std::filesystem::path ExecutableFolder();
 
 } // namespace zorv

@@ -2,14 +2,29 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <pwd.h>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace zorv {
 namespace {
+
+TemporaryFileMaker temporaryFileMaker = nullptr;
+
+int MakeTemporaryFile(std::string &pattern) {
+    if (temporaryFileMaker)
+        return temporaryFileMaker(pattern);
+    return ::mkstemp(pattern.data());
+}
+
+// A failure that more space would have avoided.
+bool IsLackOfSpace(int error) {
+    return error == ENOSPC || error == EDQUOT;
+}
 
 std::string ErrorText(const std::filesystem::path &file, int error) {
     return file.string() + ": " + std::strerror(error);
@@ -78,6 +93,38 @@ int OpenExisting(const std::filesystem::path &file, std::string &error) {
     return fd;
 }
 
+// The way out when a full disk leaves no room for a temporary file: the record's 7 bytes are
+// overwritten where they are, with one write that needs no new space. A file that is not there
+// (or no regular file) is not made here; the error of the temporary file is then the one told.
+SettingsIo RewriteInPlace(const std::filesystem::path &file, const Settings &record, int spaceError) {
+    int fd = ::open(file.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return {ErrorText(file, errno == ENOENT ? spaceError : errno)};
+    struct stat st {};
+    int error = 0;
+    if (::fstat(fd, &st) != 0) {
+        error = errno;
+    } else if (!S_ISREG(st.st_mode)) {
+        error = spaceError;
+    } else {
+        ssize_t put;
+        do
+            put = ::pwrite(fd, record.data(), record.size(), 0);
+        while (put < 0 && errno == EINTR);
+        if (put < 0)
+            error = errno;
+        else if (static_cast<std::size_t>(put) != record.size())
+            error = spaceError; // a short write: the record is not whole
+        else if (::fsync(fd) != 0)
+            error = errno;
+    }
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error != 0)
+        return {ErrorText(file, error)};
+    return {};
+}
+
 // Replaces `file` by the record followed by the rest of `tail` (from its current position, when
 // given): a temporary file beside it is written and synced, then renamed over it.
 SettingsIo WriteAtomically(const std::filesystem::path &file, const Settings &record, int tail = -1) {
@@ -92,10 +139,11 @@ SettingsIo WriteAtomically(const std::filesystem::path &file, const Settings &re
     if (::access(file.c_str(), F_OK) == 0 && ::access(file.c_str(), W_OK) != 0)
         return {ErrorText(file, errno)};
 
-    std::string temp = file.string() + ".XXXXXX";
-    int fd = ::mkstemp(temp.data());
+    std::string temp = file.native() + ".XXXXXX";
+    int fd = MakeTemporaryFile(temp);
     if (fd < 0)
-        return {ErrorText(file, errno)};
+        return IsLackOfSpace(errno) ? RewriteInPlace(file, record, errno)
+                                    : SettingsIo{ErrorText(file, errno)};
     struct stat old {};
     mode_t mode = ::stat(file.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
     bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, record.data(), record.size()) &&
@@ -111,9 +159,41 @@ SettingsIo WriteAtomically(const std::filesystem::path &file, const Settings &re
     }
     if (!ok) {
         ::unlink(temp.c_str());
-        return {ErrorText(file, error)};
+        return IsLackOfSpace(error) ? RewriteInPlace(file, record, error)
+                                    : SettingsIo{ErrorText(file, error)};
     }
     return {};
+}
+
+// Whether `name` is one of the record's temporary files: its name, a dot and six of the letters
+// and digits mkstemp puts in place of "XXXXXX".
+bool IsTemporaryName(std::string_view name, std::string_view record) {
+    if (name.size() != record.size() + 7 || !name.starts_with(record) || name[record.size()] != '.')
+        return false;
+    for (char ch : name.substr(record.size() + 1)) {
+        bool alphanumeric = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9');
+        if (!alphanumeric)
+            return false;
+    }
+    return true;
+}
+
+// Removes the temporary files a save cut short by a kill or a crash left beside `file`. Only one
+// program saves a record at a time, so at its start none of them belongs to a save in progress.
+void RemoveStaleTemporaryFiles(const std::filesystem::path &file) {
+    const std::string record = file.filename().native();
+    if (record.empty())
+        return;
+    const std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!IsTemporaryName(it->path().filename().native(), record))
+            continue;
+        // lstat: a link of that name is left alone, and so is whatever it points to.
+        struct stat st {};
+        if (::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            ::unlink(it->path().c_str());
+    }
 }
 
 } // namespace
@@ -123,7 +203,32 @@ void KundSetzen(Settings &settings, uint8_t lesson, uint8_t exercise, uint8_t sp
     settings = {lesson, exercise, speed, tone, spacing, attack, keyboard};
 }
 
+std::filesystem::path UserSettingsFolder(const char *xdgConfigHome, const char *home) {
+    // A relative XDG_CONFIG_HOME is invalid and ignored, as every program of the desktop does.
+    if (xdgConfigHome && xdgConfigHome[0] == '/')
+        return std::filesystem::path(xdgConfigHome) / "zorv-mtr";
+    std::filesystem::path base;
+    if (home && home[0] == '/') {
+        base = home;
+    } else if (const passwd *entry = ::getpwuid(::getuid());
+               entry && entry->pw_dir && entry->pw_dir[0] == '/') {
+        base = entry->pw_dir;
+    } else {
+        base = "/";
+    }
+    return base / ".config" / "zorv-mtr";
+}
+
+std::filesystem::path UserSettingsFolder() {
+    return UserSettingsFolder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+}
+
+void SetTemporaryFileMaker(TemporaryFileMaker maker) {
+    temporaryFileMaker = maker;
+}
+
 SettingsIo LoadKund(const std::filesystem::path &file, Settings &settings) {
+    RemoveStaleTemporaryFiles(file);
     std::string error;
     int fd = OpenExisting(file, error);
     if (fd < 0) {

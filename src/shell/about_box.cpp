@@ -7,6 +7,7 @@
 
 #include "content/content_folder.h"
 #include "shell/controls.h"
+#include "shell/content_picture.h"
 #include "shell/mlabel.h"
 
 namespace zorv {
@@ -82,7 +83,7 @@ TAboutBox::TAboutBox(const ContentFolder &content, QWidget *parent)
 
     for (auto [image, name] : {std::pair{Image2, "AboutBack.bmp"}, std::pair{Image1, "AboutIcon.png"}})
         if (auto path = content_.Find(name))
-            image->setPixmap(QPixmap(QString::fromStdString(path->string())));
+            image->setPixmap(LoadContentPicture(content_, name));
 
     FormCreate();
 }

@@ -1,16 +1,18 @@
 #include "shell/app.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QMessageBox>
 #include <QSocketNotifier>
-#include <QStandardPaths>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include "content/content_folder.h"
+#include "content/settings_file.h"
 #include "shell/about_box.h"
 #include "shell/gr_form.h"
+#include "shell/instance_lock.h"
 #include "shell/message_box.h"
 #include "textwindow/mem_form.h"
 #include "training/main_form.h"
@@ -44,13 +46,16 @@ void InitApplication(QApplication &app) {
     app.setQuitOnLastWindowClosed(true);
 }
 
+// Both folders stay the platform's bytes: a folder name that is no UTF-8 would not survive a
+// QString.
 std::filesystem::path DefaultSettingsFile() {
-    auto folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation).toStdString();
-    return std::filesystem::path(folder) / "CWK.dat";
+    return UserSettingsFolder() / SettingsFileName;
 }
 
 std::filesystem::path DefaultContentDir() {
-    std::filesystem::path exe = QCoreApplication::applicationDirPath().toStdString();
+    std::filesystem::path exe = ExecutableFolder();
+    if (exe.empty())
+        exe = QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
     return LocateContentFolder(exe).value_or(exe / "data");
 }
 
@@ -97,9 +102,14 @@ void CloseOnTerminationSignals(TAForm &form) {
 int RunApplication(int argc, char **argv) {
     QApplication app(argc, argv);
     InitApplication(app);
+    const std::filesystem::path settingsFile = DefaultSettingsFile();
+    InstanceLock lock(settingsFile); // kept until the windows are gone and the record is saved
+    if (lock.state() == InstanceLock::State::HeldElsewhere)
+        return TellCourseAlreadyOpen(lock);
     Windows windows;
-    CreateWindows(windows, DefaultSettingsFile(), DefaultContentDir());
+    CreateWindows(windows, settingsFile, DefaultContentDir());
     CloseOnTerminationSignals(*windows.AForm);
+    lock.BringToFrontOnLaterStarts(*windows.AForm);
     windows.AForm->show();
     return app.exec();
 }

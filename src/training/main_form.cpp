@@ -239,7 +239,7 @@ void TAForm::Contence1Click() {
     auto *browser = new QTextBrowser(&help);
     browser->setObjectName("HelpBrowser");
     browser->setOpenExternalLinks(false);
-    browser->setSource(QUrl::fromLocalFile(QString::fromStdString(page->string())));
+    browser->setHtml(QString::fromUtf8(content_.ReadBytes("help.html").bytes)); // the folder may be no UTF-8
     auto *layout = new QVBoxLayout(&help);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(browser);

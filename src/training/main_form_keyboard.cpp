@@ -19,6 +19,7 @@
 #include "content/language_file.h"
 #include "content/mnemonic_words.h"
 #include "shell/controls.h"
+#include "shell/content_picture.h"
 #include "shell/mbutton.h"
 #include "shell/message_box.h"
 #include "training/main_form.h"
@@ -31,7 +32,7 @@ QString Q(const Text &text) { return QString::fromUcs4(text.data(), static_cast<
 QPixmap LoadPicture(const ContentFolder &folder, const std::string &name) {
     QPixmap picture;
     if (auto path = folder.Find(name))
-        picture.load(QString::fromStdString(path->string()));
+        picture = LoadContentPicture(folder, name);
     return picture;
 }
 

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "shell/controls.h"
+#include "shell/content_picture.h"
 #include "shell/mbutton.h"
 #include "shell/message_box.h"
 #include "training/course.h"
@@ -93,7 +94,7 @@ void TAForm::ConnectNavigation() {
                              Icon{MouseIm, "MouseIm.png"}, Icon{SchreibIm, "SchreibIm.png"}}) {
         if (auto path = Content().Find(icon.file)) {
             QPixmap picture;
-            if (picture.load(QString::fromStdString(path->string())))
+            if (picture = LoadContentPicture(Content(), icon.file); !picture.isNull())
                 icon.image->setPixmap(picture);
         }
     }
@@ -196,7 +197,7 @@ void TAForm::BuildExercise() {
         if (pictureFile) {
             QPixmap picture;
             auto path = Content().Find(pictureFile);
-            if (!path || !picture.load(QString::fromStdString(path->string()))) {
+            if (!path || (picture = LoadContentPicture(Content(), pictureFile)).isNull()) {
                 ShowMessage(QString("Cannot open file \"%1\".").arg(pictureFile), this);
                 return;
             }

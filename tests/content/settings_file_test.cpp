@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "temp_dir.h"
 
@@ -99,6 +104,162 @@ TEST(SettingsFile, ALongFileIsReadAsFarAsNeededAndItsTailCopiedInBoundedMemory) 
     std::string tail(4, '\0');
     in.read(tail.data(), 4);
     EXPECT_EQ(tail, "tail");
+}
+
+TEST(SettingsFile, TheFolderComesFromTheEnvironmentByteForByte) {
+    struct Case {
+        const char *xdgConfigHome;
+        const char *home;
+        const char *folder;
+    };
+    const Case cases[] = {
+        {"/x/caf\xE9", "/home/u", "/x/caf\xE9/zorv-mtr"}, // Latin-1, no UTF-8
+        {nullptr, "/home/caf\xE9", "/home/caf\xE9/.config/zorv-mtr"},
+        {"", "/home/u", "/home/u/.config/zorv-mtr"},             // empty: unset
+        {"relative/cfg", "/home/u", "/home/u/.config/zorv-mtr"}, // relative: ignored
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(UserSettingsFolder(c.xdgConfigHome, c.home).native(), c.folder) << c.folder;
+    // Without a usable HOME the home of the password database serves; it is absolute.
+    EXPECT_TRUE(UserSettingsFolder(nullptr, nullptr).is_absolute());
+}
+
+// What a full disk does to the writer's temporary file, put in place of mkstemp.
+int FullDiskOnCreate(std::string &) {
+    errno = ENOSPC;
+    return -1;
+}
+int QuotaOnCreate(std::string &) {
+    errno = EDQUOT;
+    return -1;
+}
+// The temporary file is made, but every write to it fails as on a full disk (/dev/full).
+int FullDiskOnWrite(std::string &pattern) {
+    int fd = ::mkstemp(pattern.data());
+    int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    if (fd < 0 || full < 0 || ::dup2(full, fd) < 0)
+        return -1;
+    ::close(full);
+    return fd;
+}
+int NoPermissionOnCreate(std::string &) {
+    errno = EACCES;
+    return -1;
+}
+
+struct TemporaryFileMakerScope {
+    explicit TemporaryFileMakerScope(TemporaryFileMaker maker) { SetTemporaryFileMaker(maker); }
+    ~TemporaryFileMakerScope() { SetTemporaryFileMaker(nullptr); }
+};
+
+// With no room for a temporary file the existing record is rewritten in place, its tail kept;
+// a failure for another reason, or with no record to rewrite, is reported and changes nothing.
+TEST(SettingsFile, AFullDiskRewritesTheExistingRecordInPlace) {
+    const std::string old("\x03\x02\x64\x17\x1E\x05\x03tail", 11);
+    const Settings current = {4, 1, 120, 23, 30, 5, 3};
+    const std::string saved = std::string("\x04\x01\x78\x17\x1E\x05\x03", 7) + "tail";
+    struct Case {
+        const char *what;
+        TemporaryFileMaker maker;
+        bool recordThere;
+        bool saves;
+    };
+    const Case cases[] = {
+        {"no space to create", FullDiskOnCreate, true, true},
+        {"quota exceeded", QuotaOnCreate, true, true},
+        {"no space to write", FullDiskOnWrite, true, true},
+        {"no permission", NoPermissionOnCreate, true, false},
+        {"no record to rewrite", FullDiskOnCreate, false, false},
+    };
+    for (const Case &c : cases) {
+        test::TempDir dir;
+        if (c.recordThere)
+            dir.write("CWK.dat", old);
+        TemporaryFileMakerScope scope(c.maker);
+        SettingsIo io = KundSpeichern(dir / "CWK.dat", current);
+        EXPECT_EQ(io.ok(), c.saves) << c.what << ": " << io.error;
+        if (!c.saves) {
+            EXPECT_NE(io.error.find("CWK.dat"), std::string::npos) << c.what << ": " << io.error;
+        }
+        if (c.recordThere) {
+            EXPECT_EQ(dir.read("CWK.dat"), c.saves ? saved : old) << c.what;
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(dir / "CWK.dat")) << c.what;
+        }
+        // No temporary file is left behind.
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                                std::filesystem::directory_iterator()),
+                  c.recordThere ? 1 : 0)
+            << c.what;
+    }
+}
+
+// A real full file system: a small tmpfs filled to the last byte. The 7 bytes of an existing
+// record are saved in place; an empty record has no room to grow and the save says so.
+TEST(SettingsFile, OnARealFullFileSystemTheRecordIsStillSaved) {
+    test::TempDir dir;
+    const std::filesystem::path mount = dir / "full";
+    std::filesystem::create_directories(mount);
+    if (::mount("tmpfs", mount.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here: " << std::strerror(errno);
+    struct Unmount {
+        std::filesystem::path at;
+        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+    } unmount{mount};
+
+    const auto record = mount / "CWK.dat";
+    Settings s{};
+    ASSERT_TRUE(LoadKund(record, s).ok());
+    {
+        std::ofstream(mount / "empty.dat", std::ios::binary).flush();
+        std::ofstream filler(mount / "filler", std::ios::binary);
+        const std::string block(4096, 'x');
+        while (filler.write(block.data(), block.size()))
+            filler.flush();
+    }
+    const Settings current = {9, 4, 90, 20, 30, 6, 1};
+    SettingsIo io = KundSpeichern(record, current);
+    ASSERT_TRUE(io.ok()) << io.error;
+    ASSERT_TRUE(LoadKund(record, s).ok());
+    EXPECT_EQ(s, current);
+
+    SettingsIo grow = KundSpeichern(mount / "empty.dat", current);
+    EXPECT_FALSE(grow.ok());
+    EXPECT_NE(grow.error.find(std::strerror(ENOSPC)), std::string::npos) << grow.error;
+    std::set<std::string> left;
+    for (const auto &entry : std::filesystem::directory_iterator(mount))
+        left.insert(entry.path().filename());
+    EXPECT_EQ(left, (std::set<std::string>{"CWK.dat", "empty.dat", "filler"}));
+}
+
+// A kill in the middle of a save leaves its temporary file; the next start removes it. Only
+// regular files of the record's own pattern go: not a link of that name nor what it points to,
+// not a folder, not other names.
+TEST(SettingsFile, TheNextStartRemovesTemporaryFilesASaveLeftBehind) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir / "cfg");
+    std::filesystem::create_directories(dir / "cfg" / "CWK.dat.Folder");
+    dir.write("cfg/CWK.dat", std::string("\x05\x02\x50\x14\x0C\x06\x01", 7));
+    dir.write("outside", "kept");
+    const std::set<std::string> stale = {"CWK.dat.aB3xYz", "CWK.dat.000000"};
+    const std::set<std::string> kept = {"CWK.dat",        "CWK.dat.Folder",       "CWK.dat.Linked",
+                                        "CWK.dat.bak",    "CWK.dat.aB3xYz1",      "CWK.dat.aB-xYz",
+                                        "CWX.dat.aB3xYz", "CWK-german.dat.aB3xYz"};
+    for (const std::string &name : stale)
+        dir.write("cfg/" + name, std::string("\x01\x01", 2));
+    for (const std::string &name : kept)
+        if (!std::filesystem::exists(dir / "cfg" / name) && name != "CWK.dat.Linked")
+            dir.write("cfg/" + name, "x");
+    std::filesystem::create_symlink(dir / "outside", dir / "cfg" / "CWK.dat.Linked");
+
+    Settings s{};
+    ASSERT_TRUE(LoadKund(dir / "cfg" / "CWK.dat", s).ok());
+    EXPECT_EQ(s, (Settings{5, 2, 80, 20, 12, 6, 1}));
+    std::set<std::string> left;
+    for (const auto &entry : std::filesystem::directory_iterator(dir / "cfg"))
+        left.insert(entry.path().filename());
+    EXPECT_EQ(left, kept);
+    EXPECT_EQ(dir.read("outside"), "kept");
 }
 
 } // namespace
