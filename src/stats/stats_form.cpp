@@ -156,9 +156,10 @@ bool TStatsForm::Reload(const StatsSource &source) {
     std::string error;
     RecordOpen open = RecordStore::OpenForReading(source.RecordFile);
     if (open.Store) {
-        rows = CharacterTable(*open.Store, source.Course, source.Taught, source.Now(), &error);
-        days = AccuracyPerDay(*open.Store, source.Course, &error);
-        runs = RealSpeedPerRun(*open.Store, source.Course, &error);
+        CourseStats stats = ReadCourseStats(*open.Store, source.Course, source.Taught, source.Now(), &error);
+        rows = std::move(stats.Characters);
+        days = std::move(stats.Days);
+        runs = std::move(stats.Runs);
     } else if (!open.Missing) {
         error = open.Detail;
     } else {

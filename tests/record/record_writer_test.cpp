@@ -231,22 +231,23 @@ TEST(RecordWriter, RecentResultsComeFromTheRecordAndThisSession) {
     {
         RecordOpen open = RecordStore::OpenForWriting(file);
         std::vector<RecordEntry> old;
-        for (int i = 0; i < 40; ++i)
+        for (int i = 0; i < 150; ++i)
             old.emplace_back(std::in_place_type<AnswerEntry>, test::Answer(U'a', i % 2 ? U'a' : U'b', i));
-        AnswerEntry unchecked = test::Answer(U'a', 0, 50);
+        AnswerEntry unchecked = test::Answer(U'a', 0, 160);
         unchecked.Try = AnswerTry::AfterCorrection;
         old.emplace_back(unchecked);
-        old.emplace_back(std::in_place_type<AnswerEntry>, test::Answer(U'a', U'b', 60, 100, "other course"));
+        old.emplace_back(std::in_place_type<AnswerEntry>, test::Answer(U'a', U'b', 170, 100, "other course"));
         ASSERT_TRUE(open.Store->Append(old).ok());
     }
     RecordWriter writer({file});
     writer.WaitIdle();
-    writer.AddAnswer(test::Answer(U'a', U'c', 70));
-    writer.AddAnswer(test::Answer(U'b', U'b', 71));
+    writer.AddAnswer(test::Answer(U'a', U'c', 180));
+    writer.AddAnswer(test::Answer(U'b', U'b', 181));
     std::map<char32_t, RecentResults> recent = writer.Recent("Russian");
     ASSERT_EQ(recent[U'a'].size(), RecentResultsKept);
-    // The latest from the record (answers 9..39 alternate, 39 right), then this session's wrong one.
-    EXPECT_TRUE(recent[U'a'][RecentResultsKept - 2]);
+    // The latest from the record (answers 119..149 alternate, 149 right), then this session's wrong one.
+    for (std::size_t i = 0; i + 1 < RecentResultsKept; ++i)
+        EXPECT_EQ(recent[U'a'][i], i % 2 == 0) << i;
     EXPECT_FALSE(recent[U'a'][RecentResultsKept - 1]);
     EXPECT_EQ(recent[U'b'], RecentResults{true});
     EXPECT_EQ(writer.Recent("other course")[U'a'], RecentResults{false});
