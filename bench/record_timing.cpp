@@ -6,7 +6,7 @@
 //   - opening the statistics window on a record of N answers (default 100,000): creating it,
 //     reading the record and filling the table and charts, then showing and painting it.
 //
-//   build/bench/record_timing [--answers N] [--days N] [--drills N] [--keep DIR] [--show SECONDS]
+//   build/bench/record_timing [--answers N] [--days N] [--drills N] [--keep DIR] [--show SECONDS] [--keyboard K]
 //
 // --show keeps the filled window on screen that long (for a screenshot under Xvfb).
 #include <QApplication>
@@ -169,7 +169,7 @@ void Generate(const fs::path &file, int answers, int days) {
 } // namespace
 
 int main(int argc, char **argv) {
-    int answers = 100000, days = 200, drills = 20, showSeconds = 0;
+    int answers = 100000, days = 200, drills = 20, showSeconds = 0, keyboard = 3;
     std::string keep;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--answers") && i + 1 < argc)
@@ -180,6 +180,8 @@ int main(int argc, char **argv) {
             drills = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--keep") && i + 1 < argc)
             keep = argv[++i];
+        else if (!std::strcmp(argv[i], "--keyboard") && i + 1 < argc)
+            keyboard = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--show") && i + 1 < argc)
             showSeconds = std::atoi(argv[++i]);
     }
@@ -212,7 +214,7 @@ int main(int argc, char **argv) {
         QElapsedTimer timer;
         timer.start();
         TStatsForm form;
-        form.SetTexts(BuiltInRecordTexts(3));
+        form.SetTexts(BuiltInRecordTexts(keyboard));
         const qint64 created = timer.nsecsElapsed();
         form.Reload(source);
         const qint64 filled = timer.nsecsElapsed();
@@ -227,7 +229,7 @@ int main(int argc, char **argv) {
 
     if (showSeconds > 0) {
         TStatsForm form;
-        form.SetTexts(BuiltInRecordTexts(3));
+        form.SetTexts(BuiltInRecordTexts(keyboard));
         form.Reload(source);
         form.move(0, 0);
         form.show();

@@ -75,7 +75,7 @@ Text TaughtSoFar(const Text &charOrder, int maxLesson) {
 
 TStatsForm::TStatsForm(QWidget *parent) : QDialog(parent) {
     setObjectName("StatsForm");
-    resize(900, 640);
+    resize(1000, 720);
 
     CharGrid = new QTableWidget(0, ColumnCount, this);
     CharGrid->setObjectName("CharGrid");
@@ -84,6 +84,8 @@ TStatsForm::TStatsForm(QWidget *parent) : QDialog(parent) {
     CharGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     CharGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     CharGrid->horizontalHeader()->setStretchLastSection(true);
+    CharGrid->verticalHeader()->setDefaultSectionSize(CharGrid->fontMetrics().height() + 8);
+    CharGrid->setWordWrap(false);
 
     auto makeChart = [this](const char *name) {
         auto *view = new QChartView(new QChart, this);
@@ -107,12 +109,13 @@ TStatsForm::TStatsForm(QWidget *parent) : QDialog(parent) {
     connect(ExportBtn, &QPushButton::clicked, this, [this] { ExportBtnClick(); });
     connect(CloseBtn, &QPushButton::clicked, this, [this] { CloseBtnClick(); });
 
-    auto *charts = new QVBoxLayout;
+    // The table over the whole width, the two charts side by side below it.
+    auto *charts = new QHBoxLayout;
     charts->addWidget(DayChart);
     charts->addWidget(SpeedChart);
-    auto *body = new QHBoxLayout;
-    body->addWidget(CharGrid, 1);
-    body->addLayout(charts, 1);
+    auto *body = new QVBoxLayout;
+    body->addWidget(CharGrid, 3);
+    body->addLayout(charts, 2);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(StatusLabel, 1);
     buttons->addStretch();
@@ -233,6 +236,7 @@ void FillTimeChart(QChart *chart, const QList<QPointF> &points, double yMax, con
     x->setTickCount(std::clamp<int>(static_cast<int>(points.size()), 2, 6));
     auto *y = new QValueAxis;
     y->setRange(0, yMax);
+    y->applyNiceNumbers(); // round steps: 0, 20, 40 ...
     y->setLabelFormat("%d");
     y->setTitleText(yTitle);
     chart->addAxis(x, Qt::AlignBottom);
@@ -258,8 +262,8 @@ void TStatsForm::FillSpeedChart(const std::vector<RunSpeed> &runs) {
         points.append(QPointF(static_cast<double>(r.WhenMs), r.RealSpeed));
         top = std::max(top, r.RealSpeed);
     }
-    // A round top a little above the fastest run.
-    const int yMax = std::max(50, (top * 11 / 10 + 9) / 10 * 10);
+    // A little room above the fastest run.
+    const int yMax = std::max(50, top * 11 / 10);
     FillTimeChart(SpeedChart->chart(), points, yMax, T(RecordText::SpeedAxis), "dd.MM");
 }
 
