@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -159,7 +160,8 @@ bool TStatsForm::Reload(const StatsSource &source) {
     std::string error;
     RecordOpen open = RecordStore::OpenForReading(source.RecordFile);
     if (open.Store) {
-        CourseStats stats = ReadCourseStats(*open.Store, source.Course, source.Taught, source.Now(), &error);
+        const int64_t now = source.Now ? source.Now() : RecordNowMs();
+        CourseStats stats = ReadCourseStats(*open.Store, source.Course, source.Taught, now, &error);
         rows = std::move(stats.Characters);
         days = std::move(stats.Days);
         runs = std::move(stats.Runs);
@@ -271,7 +273,7 @@ void TStatsForm::ExportBtnClick() {
     const QString folder = ChooseExportFolder ? ChooseExportFolder() : QString();
     if (folder.isEmpty())
         return;
-    const std::filesystem::path dir(folder.toStdString());
+    const std::filesystem::path dir(QFile::encodeName(folder).toStdString()); // the name's bytes on disk
     QStringList existing;
     for (const char *name : CsvExportFiles)
         if (std::filesystem::exists(dir / name))

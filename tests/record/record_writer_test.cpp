@@ -82,6 +82,22 @@ TEST(RecordWriter, WritesWhatIsQueuedAndTiesACopyCheckToItsRun) {
     EXPECT_EQ(read, expected);
 }
 
+TEST(RecordWriter, TheRecordIsMadeWithTheFirstEntry) {
+    test::TempDir dir;
+    const fs::path file = dir / "zorv-mtr/record.sqlite";
+    {
+        RecordWriter writer({file});
+        EXPECT_TRUE(writer.WaitIdle());
+        EXPECT_TRUE(writer.Usable());
+    }
+    EXPECT_FALSE(fs::exists(file.parent_path())); // a start without answers leaves nothing behind
+    {
+        RecordWriter writer({file});
+        writer.AddPresentation({1, "Russian", 1, U"етаи"});
+    }
+    EXPECT_TRUE(fs::exists(file));
+}
+
 // Two instances of the program write at once, each through its own writer: every answer of both
 // arrives.
 TEST(RecordWriter, TwoWritersInTwoProcessesLoseNothing) {
@@ -166,6 +182,26 @@ TEST(RecordWriter, ARecordThatCannotBeUsedIsToldOncePerStart) {
     EXPECT_EQ(writer.Queued(), 5u); // kept, never dropped into the newer record
     ASSERT_TRUE(writer.FirstReport());
     EXPECT_NE(DescribeRecordReport(*writer.FirstReport()).find("newer version"), std::string::npos);
+}
+
+// Waiting entries are held up to a limit; beyond it the oldest give way, and the newest are kept.
+TEST(RecordWriter, AQueueThatCannotBeWrittenKeepsItsNewestEntries) {
+    test::TempDir dir;
+    const fs::path file = dir / "record.sqlite";
+    {
+        RecordOpen open = RecordStore::OpenForWriting(file);
+        open.Store->Db().Exec("PRAGMA user_version = 99");
+    }
+    RecordWriter::Options options{file};
+    options.MaxQueued = 100;
+    RecordWriter writer(options);
+    writer.WaitIdle();
+    for (int i = 0; i < 250; ++i)
+        writer.AddAnswer(test::Answer(U'a', U'a', i));
+    EXPECT_LE(writer.Queued(), 100u);
+    EXPECT_GE(writer.Queued(), 90u);
+    EXPECT_FALSE(writer.WaitIdle());
+    EXPECT_LE(writer.Queued(), 100u);
 }
 
 TEST(RecordWriter, ADamagedRecordIsKeptAndTheAnswersGoToANewOne) {
