@@ -14,6 +14,8 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -41,16 +43,38 @@ double ThreadCpuMs() {
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
+// Involuntary context switches of this thread so far: a sample during which one happened was
+// pre-empted by another program, not held up by the record.
+long Preemptions() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nivcsw;
+}
+
 double WallMs() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 struct Figures {
-    std::vector<double> wall, cpu;
-    void Add(double w, double c) {
+    std::vector<double> wall, cpu, wallNotPreempted;
+    int preempted = 0;
+    // Starts a sample.
+    void Begin() {
+        preemptions = Preemptions();
+        wall0 = WallMs();
+        cpu0 = ThreadCpuMs();
+    }
+    void End() {
+        const double w = WallMs() - wall0, c = ThreadCpuMs() - cpu0;
         wall.push_back(w);
         cpu.push_back(c);
+        if (Preemptions() != preemptions)
+            ++preempted;
+        else
+            wallNotPreempted.push_back(w);
     }
+    long preemptions = 0;
+    double wall0 = 0, cpu0 = 0;
     static double At(std::vector<double> v, double q) {
         if (v.empty())
             return 0;
@@ -60,6 +84,8 @@ struct Figures {
     void Print(const char *what) const {
         std::printf("%-44s n=%-5zu wall ms: median %.4f  p99 %.4f  max %.4f | cpu ms: median %.4f  max %.4f\n", what,
                     wall.size(), At(wall, 0.5), At(wall, 0.99), At(wall, 1.0), At(cpu, 0.5), At(cpu, 1.0));
+        std::printf("%-44s pre-empted by another program in %d; max wall of the others %.4f ms\n", "",
+                    preempted, At(wallNotPreempted, 1.0));
     }
 };
 
@@ -81,10 +107,10 @@ void MeasureDrills(const fs::path &file, int drills) {
             a.Answered = random() % 10 ? a.Asked : Lesson[random() % 20];
             a.Right = a.Asked == a.Answered;
             a.ReactionMs = 300 + static_cast<int>(random() % 900);
-            const double w0 = WallMs(), c0 = ThreadCpuMs();
+            perAnswer.Begin();
             writer.AddAnswer(std::move(a));
             writer.Flush();
-            perAnswer.Add(WallMs() - w0, ThreadCpuMs() - c0);
+            perAnswer.End();
             // The next item comes 500 ms later in a real drill; the writer gets a moment here.
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
@@ -109,16 +135,15 @@ void MeasureGroupRuns(const fs::path &file, int runs) {
         copy.erase(20, 1);
         copy.insert(30, 1, U'ю');
         GroupRunEntry g{0, RecordNowMs(), "Russian", 5, 60, 58, 10, 15, sent, true};
-        double w0 = WallMs(), c0 = ThreadCpuMs();
+        run.Begin();
         const int64_t key = writer.AddGroupRun(std::move(g));
         writer.Flush();
-        run.Add(WallMs() - w0, ThreadCpuMs() - c0);
-        w0 = WallMs();
-        c0 = ThreadCpuMs();
+        run.End();
+        check.Begin();
         CopyAlignment alignment = AlignCopy(sent, copy);
         writer.AddCopyCheck(CopyCheckFor(alignment, copy, key, RecordNowMs()));
         writer.Flush();
-        check.Add(WallMs() - w0, ThreadCpuMs() - c0);
+        check.End();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     writer.WaitIdle();
