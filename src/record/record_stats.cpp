@@ -3,13 +3,12 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <ctime>
 #include <map>
+#include <tuple>
 
 namespace zorv {
 namespace {
-
-const std::string Counted = " attempt != " + std::to_string(static_cast<int>(AnswerTry::AfterCorrection));
 
 double WeaknessAccuracy(const CharacterStats &s) {
     return s.RecentAttempts ? s.RecentAccuracy() : s.Accuracy();
@@ -43,6 +42,37 @@ struct Errors {
     }
 };
 
+// The local date of record times. Answers come in time order, so the day of the one before is
+// nearly always the day of the next: the calendar is asked once per day, not once per answer.
+class LocalDays {
+  public:
+    std::tuple<int, int, int> DateOf(int64_t whenMs) {
+        if (whenMs < start_ || whenMs >= end_) {
+            std::time_t seconds = static_cast<std::time_t>(whenMs / 1000 - (whenMs % 1000 < 0 ? 1 : 0));
+            std::tm local{};
+            localtime_r(&seconds, &local);
+            date_ = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+            std::tm midnight{};
+            midnight.tm_year = local.tm_year;
+            midnight.tm_mon = local.tm_mon;
+            midnight.tm_mday = local.tm_mday;
+            midnight.tm_isdst = -1;
+            start_ = static_cast<int64_t>(std::mktime(&midnight)) * 1000;
+            std::tm next = midnight;
+            next.tm_mday += 1;
+            next.tm_isdst = -1;
+            end_ = static_cast<int64_t>(std::mktime(&next)) * 1000;
+            if (whenMs < start_ || whenMs >= end_) // a calendar without that midnight: this answer alone
+                start_ = end_ = whenMs;
+        }
+        return date_;
+    }
+
+  private:
+    int64_t start_ = 0, end_ = 0;
+    std::tuple<int, int, int> date_;
+};
+
 } // namespace
 
 bool WeakerThan(const CharacterStats &a, const CharacterStats &b) {
@@ -54,103 +84,110 @@ bool WeakerThan(const CharacterStats &a, const CharacterStats &b) {
     return a.Attempts - a.Right > b.Attempts - b.Right;
 }
 
-std::vector<CharacterStats> CharacterTable(RecordStore &store, const std::string &course, const Text &taught,
-                                           int64_t nowMs, std::string *error) {
+CourseStats ReadCourseStats(RecordStore &store, const std::string &course, const Text &taught, int64_t nowMs,
+                            std::string *error) {
     Errors errors{error};
-    std::vector<CharacterStats> rows;
+    CourseStats stats;
+    std::vector<CharacterStats> &rows = stats.Characters;
     std::map<char32_t, std::size_t> index;
     for (char32_t c : taught)
         if (index.emplace(c, rows.size()).second)
             rows.push_back({.Char = c});
-    auto row = [&](const std::string &text) -> CharacterStats * {
-        auto found = index.find(TextChar(text));
-        return found == index.end() ? nullptr : &rows[found->second];
+
+    std::vector<std::vector<int>> reactions(rows.size());
+    struct Mistake {
+        int count = 0;
+        int64_t last = 0;
     };
+    std::map<std::pair<std::size_t, char32_t>, Mistake> mistakes;
+    std::map<std::tuple<int, int, int>, DayAccuracy> days;
+    LocalDays calendar;
+    const int64_t recentFrom = nowMs - RecentDaysMs;
 
-    SqliteDb &db = store.Db();
-    SqliteStatement counts;
-    if (errors.Ok(counts.Prepare(db, "SELECT asked, count(*), sum(correct), sum(when_ms >= ?2), "
-                                     "sum(correct AND when_ms >= ?2) FROM answers WHERE course = ?1 AND" +
-                                         Counted + " GROUP BY asked"))) {
-        counts.Bind(1, course);
-        counts.Bind(2, nowMs - RecentDaysMs);
-        while (errors.Row(counts))
-            if (CharacterStats *s = row(counts.String(0))) {
-                s->Attempts = static_cast<int>(counts.Int(1));
-                s->Right = static_cast<int>(counts.Int(2));
-                s->RecentAttempts = static_cast<int>(counts.Int(3));
-                s->RecentRight = static_cast<int>(counts.Int(4));
+    // One scan of the table; a full scan is faster here than any index, as a course is most of it.
+    SqliteStatement answers;
+    if (errors.Ok(answers.Prepare(store.Db(), "SELECT id, when_ms, asked, answered, correct, reaction_ms FROM answers "
+                                              "NOT INDEXED WHERE course = ?1 AND attempt != ?2"))) {
+        answers.Bind(1, course);
+        answers.Bind(2, int64_t{static_cast<int>(AnswerTry::AfterCorrection)});
+        std::string askedText;
+        char32_t asked = 0;
+        while (errors.Row(answers)) {
+            const int64_t when = answers.Int(1);
+            const bool right = answers.Int(4) != 0;
+            auto [year, month, day] = calendar.DateOf(when);
+            DayAccuracy &d = days[{year, month, day}];
+            d.Year = year;
+            d.Month = month;
+            d.Day = day;
+            ++d.Attempts;
+            d.Right += right;
+
+            std::string text = answers.String(2);
+            if (text != askedText) {
+                askedText = std::move(text);
+                asked = TextChar(askedText);
             }
-    }
-
-    SqliteStatement reactions;
-    if (errors.Ok(reactions.Prepare(db, "SELECT asked, reaction_ms FROM answers WHERE course = ?1 AND" + Counted +
-                                            " AND reaction_ms IS NOT NULL"))) {
-        reactions.Bind(1, course);
-        std::vector<std::vector<int>> times(rows.size());
-        while (errors.Row(reactions)) {
-            auto found = index.find(TextChar(reactions.String(0)));
-            if (found != index.end())
-                times[found->second].push_back(static_cast<int>(reactions.Int(1)));
-        }
-        for (std::size_t i = 0; i < rows.size(); ++i)
-            rows[i].MedianReactionMs = Median(times[i]);
-    }
-
-    // The most frequent wrong answer; of two as frequent, the one given last.
-    SqliteStatement wrong;
-    if (errors.Ok(wrong.Prepare(db, "SELECT asked, answered, count(*), max(id) FROM answers WHERE course = ?1 AND" +
-                                        Counted + " AND correct = 0 AND answered != '' GROUP BY asked, answered"))) {
-        wrong.Bind(1, course);
-        std::map<char32_t, int64_t> lastOfMost;
-        while (errors.Row(wrong))
-            if (CharacterStats *s = row(wrong.String(0))) {
-                const int count = static_cast<int>(wrong.Int(2));
-                const int64_t last = wrong.Int(3);
-                if (count > s->MostWrongCount || (count == s->MostWrongCount && last > lastOfMost[s->Char])) {
-                    s->MostWrong = TextChar(wrong.String(1));
-                    s->MostWrongCount = count;
-                    lastOfMost[s->Char] = last;
+            auto found = index.find(asked);
+            if (found == index.end())
+                continue; // not taught (yet): the day counts it, the table does not
+            CharacterStats &s = rows[found->second];
+            ++s.Attempts;
+            s.Right += right;
+            if (when >= recentFrom) {
+                ++s.RecentAttempts;
+                s.RecentRight += right;
+            }
+            if (!answers.IsNull(5))
+                reactions[found->second].push_back(static_cast<int>(answers.Int(5)));
+            if (!right) {
+                const char32_t answered = TextChar(answers.String(3));
+                if (answered) {
+                    Mistake &m = mistakes[{found->second, answered}];
+                    ++m.count;
+                    m.last = std::max(m.last, answers.Int(0));
                 }
             }
+        }
     }
-
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i].MedianReactionMs = Median(reactions[i]);
+    // The most frequent wrong answer; of two as frequent, the one given last.
+    std::vector<int64_t> lastOfMost(rows.size(), 0);
+    for (const auto &[key, m] : mistakes) {
+        CharacterStats &s = rows[key.first];
+        if (m.count > s.MostWrongCount || (m.count == s.MostWrongCount && m.last > lastOfMost[key.first])) {
+            s.MostWrong = key.second;
+            s.MostWrongCount = m.count;
+            lastOfMost[key.first] = m.last;
+        }
+    }
     std::stable_sort(rows.begin(), rows.end(), WeakerThan);
-    return rows;
+    for (auto &[date, d] : days)
+        stats.Days.push_back(d);
+
+    SqliteStatement runs;
+    if (errors.Ok(runs.Prepare(store.Db(), "SELECT when_ms, real_speed, speed_set, group_count, ended_by_itself "
+                                           "FROM group_runs WHERE course = ?1 AND real_speed > 0 ORDER BY when_ms"))) {
+        runs.Bind(1, course);
+        while (errors.Row(runs))
+            stats.Runs.push_back({runs.Int(0), static_cast<int>(runs.Int(1)), static_cast<int>(runs.Int(2)),
+                                  static_cast<int>(runs.Int(3)), runs.Int(4) != 0});
+    }
+    return stats;
+}
+
+std::vector<CharacterStats> CharacterTable(RecordStore &store, const std::string &course, const Text &taught,
+                                           int64_t nowMs, std::string *error) {
+    return ReadCourseStats(store, course, taught, nowMs, error).Characters;
 }
 
 std::vector<DayAccuracy> AccuracyPerDay(RecordStore &store, const std::string &course, std::string *error) {
-    Errors errors{error};
-    std::vector<DayAccuracy> days;
-    SqliteStatement query;
-    if (!errors.Ok(query.Prepare(store.Db(), "SELECT date(when_ms / 1000, 'unixepoch', 'localtime') AS day, "
-                                             "count(*), sum(correct) FROM answers WHERE course = ?1 AND" +
-                                                 Counted + " GROUP BY day ORDER BY day")))
-        return days;
-    query.Bind(1, course);
-    while (errors.Row(query)) {
-        DayAccuracy d;
-        if (std::sscanf(query.String(0).c_str(), "%d-%d-%d", &d.Year, &d.Month, &d.Day) != 3)
-            continue;
-        d.Attempts = static_cast<int>(query.Int(1));
-        d.Right = static_cast<int>(query.Int(2));
-        days.push_back(d);
-    }
-    return days;
+    return ReadCourseStats(store, course, {}, 0, error).Days;
 }
 
 std::vector<RunSpeed> RealSpeedPerRun(RecordStore &store, const std::string &course, std::string *error) {
-    Errors errors{error};
-    std::vector<RunSpeed> runs;
-    SqliteStatement query;
-    if (!errors.Ok(query.Prepare(store.Db(), "SELECT when_ms, real_speed, speed_set, group_count, ended_by_itself "
-                                             "FROM group_runs WHERE course = ?1 AND real_speed > 0 ORDER BY when_ms")))
-        return runs;
-    query.Bind(1, course);
-    while (errors.Row(query))
-        runs.push_back({query.Int(0), static_cast<int>(query.Int(1)), static_cast<int>(query.Int(2)),
-                        static_cast<int>(query.Int(3)), query.Int(4) != 0});
-    return runs;
+    return ReadCourseStats(store, course, {}, 0, error).Runs;
 }
 
 } // namespace zorv

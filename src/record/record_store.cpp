@@ -29,7 +29,6 @@ CREATE TABLE answers(
     correct INTEGER NOT NULL,
     attempt INTEGER NOT NULL,
     reaction_ms INTEGER);
-CREATE INDEX answers_by_course ON answers(course, asked);
 CREATE TABLE group_runs(
     id INTEGER PRIMARY KEY,
     run_key INTEGER NOT NULL UNIQUE,
@@ -548,19 +547,31 @@ std::vector<RecordEntry> RecordStore::ReadAll(std::string *error) {
 }
 
 RecentResultsByCourse RecordStore::LoadRecentResults() {
+    // One scan in the order written (a window function would sort the whole table); each list is
+    // cut back to the latest now and then, and at the end.
     RecentResultsByCourse results;
     SqliteStatement query;
-    if (!query
-             .Prepare(db_, "SELECT course, asked, correct FROM ("
-                           " SELECT id, course, asked, correct, row_number() OVER"
-                           " (PARTITION BY course, asked ORDER BY id DESC) AS latest"
-                           " FROM answers WHERE attempt != " +
-                               std::to_string(static_cast<int>(AnswerTry::AfterCorrection)) +
-                               ") WHERE latest <= " + std::to_string(RecentResultsKept) + " ORDER BY id")
+    if (!query.Prepare(db_, "SELECT course, asked, correct FROM answers NOT INDEXED WHERE attempt != " +
+                                std::to_string(static_cast<int>(AnswerTry::AfterCorrection)) + " ORDER BY id")
              .ok())
         return results;
-    while (query.Step().code == SQLITE_ROW)
-        results[query.String(0)][TextChar(query.String(1))].push_back(query.Int(2) != 0);
+    std::string course, asked;
+    RecentResults *list = nullptr;
+    while (query.Step().code == SQLITE_ROW) {
+        std::string c = query.String(0), a = query.String(1);
+        if (!list || c != course || a != asked) {
+            course = std::move(c);
+            asked = std::move(a);
+            list = &results[course][TextChar(asked)];
+        }
+        list->push_back(query.Int(2) != 0);
+        if (list->size() >= 4 * RecentResultsKept)
+            list->erase(list->begin(), list->end() - static_cast<std::ptrdiff_t>(RecentResultsKept));
+    }
+    for (auto &[c, chars] : results)
+        for (auto &[ch, l] : chars)
+            if (l.size() > RecentResultsKept)
+                l.erase(l.begin(), l.end() - static_cast<std::ptrdiff_t>(RecentResultsKept));
     return results;
 }
 

@@ -6,6 +6,12 @@
 namespace zorv {
 namespace {
 
+// Beyond the limit the oldest tenth goes at once, so a queue at its limit costs nothing per entry.
+void TrimQueue(std::vector<RecordEntry> &queue, std::size_t limit) {
+    if (queue.size() > limit)
+        queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(queue.size() - limit * 9 / 10));
+}
+
 void KeepLatest(RecentResults &results) {
     if (results.size() > RecentResultsKept)
         results.erase(results.begin(), results.end() - static_cast<std::ptrdiff_t>(RecentResultsKept));
@@ -60,8 +66,7 @@ RecordWriter::~RecordWriter() {
 void RecordWriter::Queue(RecordEntry entry) {
     std::lock_guard lock(mutex_);
     queue_.push_back(std::move(entry));
-    if (queue_.size() > options_.MaxQueued)
-        queue_.erase(queue_.begin()); // the oldest gives way; a record this far behind is rare
+    TrimQueue(queue_, options_.MaxQueued); // the oldest give way; a record this far behind is rare
 }
 
 void RecordWriter::AddAnswer(AnswerEntry answer) {
@@ -72,8 +77,7 @@ void RecordWriter::AddAnswer(AnswerEntry answer) {
         KeepLatest(results);
     }
     queue_.emplace_back(std::move(answer));
-    if (queue_.size() > options_.MaxQueued)
-        queue_.erase(queue_.begin());
+    TrimQueue(queue_, options_.MaxQueued);
 }
 
 int64_t RecordWriter::AddGroupRun(GroupRunEntry run) {
@@ -169,17 +173,23 @@ void RecordWriter::TryOpen(std::unique_ptr<RecordStore> &store) {
     historyLoaded_ = true;
 }
 
-// The worker: opens the record at once (so a fault is told at start-up and the recent results are
-// there for the first drill), then writes a batch whenever a Flush() asks or entries have waited
-// IdleFlush, and once more when stopping.
+// The worker: opens a record that exists at once (so a fault is told at start-up and the recent
+// results are there for the first drill) and makes a new one with the first entry; then writes a
+// batch whenever a Flush() asks or entries have waited IdleFlush, and once more when stopping.
 void RecordWriter::Work() {
     using Clock = std::chrono::steady_clock;
     std::unique_ptr<RecordStore> store;
-    TryOpen(store);
-    Clock::time_point lastTry = Clock::now();
+    bool tried = false;
+    Clock::time_point lastTry;
+    std::error_code ec;
+    if (std::filesystem::symlink_status(options_.File, ec).type() != std::filesystem::file_type::not_found) {
+        TryOpen(store);
+        tried = true;
+        lastTry = Clock::now();
+    }
     {
         std::lock_guard lock(mutex_);
-        usable_ = store != nullptr;
+        usable_ = store != nullptr || !tried;
     }
 
     std::unique_lock lock(mutex_);
@@ -193,8 +203,9 @@ void RecordWriter::Work() {
 
         bool written = batch.empty();
         if (!batch.empty()) {
-            if (!store && (stopping || Clock::now() - lastTry >= options_.RetryAfter)) {
+            if (!store && (!tried || stopping || Clock::now() - lastTry >= options_.RetryAfter)) {
                 TryOpen(store);
+                tried = true;
                 lastTry = Clock::now();
             }
             if (store) {
@@ -217,10 +228,9 @@ void RecordWriter::Work() {
             // Back in front of what came meanwhile, in order; the oldest give way beyond the limit.
             batch.insert(batch.end(), std::make_move_iterator(queue_.begin()), std::make_move_iterator(queue_.end()));
             queue_ = std::move(batch);
-            if (queue_.size() > options_.MaxQueued)
-                queue_.erase(queue_.begin(), queue_.end() - static_cast<std::ptrdiff_t>(options_.MaxQueued));
+            TrimQueue(queue_, options_.MaxQueued);
         }
-        usable_ = store != nullptr && written;
+        usable_ = (store != nullptr || !tried) && written;
         flushDone_ = std::max(flushDone_, covered);
         idle_.notify_all();
         if (stopping)

@@ -7,7 +7,8 @@
 // training: entries wait in the queue (up to a limit, the oldest going first) and the writer tries
 // again now and then, so a record locked for a while or a disk freed again loses nothing.
 //
-//   RecordWriter writer({file}, onFirstFault);   // opens the record on its thread at once
+//   RecordWriter writer({file}, onFirstFault);   // opens the record on its thread at once, or makes
+//                                                // it with the first entry when there is none yet
 //   writer.AddAnswer(a); writer.AddPresentation(p);
 //   int64_t run = writer.AddGroupRun(g);         // its key, for the copy check that may follow
 //   writer.AddCopyCheck(c);                      // c.RunKey = run
@@ -82,7 +83,7 @@ class RecordWriter {
     std::size_t Written() const;
     std::size_t Queued() const;
     std::optional<RecordReport> FirstReport() const;
-    bool Usable() const; // the record is open and the last write went through
+    bool Usable() const; // no fault so far, or the last write went through
 
   private:
     void Queue(RecordEntry entry);

@@ -82,6 +82,22 @@ TEST(RecordWriter, WritesWhatIsQueuedAndTiesACopyCheckToItsRun) {
     EXPECT_EQ(read, expected);
 }
 
+TEST(RecordWriter, TheRecordIsMadeWithTheFirstEntry) {
+    test::TempDir dir;
+    const fs::path file = dir / "zorv-mtr/record.sqlite";
+    {
+        RecordWriter writer({file});
+        EXPECT_TRUE(writer.WaitIdle());
+        EXPECT_TRUE(writer.Usable());
+    }
+    EXPECT_FALSE(fs::exists(file.parent_path())); // a start without answers leaves nothing behind
+    {
+        RecordWriter writer({file});
+        writer.AddPresentation({1, "Russian", 1, U"етаи"});
+    }
+    EXPECT_TRUE(fs::exists(file));
+}
+
 // Two instances of the program write at once, each through its own writer: every answer of both
 // arrives.
 TEST(RecordWriter, TwoWritersInTwoProcessesLoseNothing) {
@@ -168,6 +184,26 @@ TEST(RecordWriter, ARecordThatCannotBeUsedIsToldOncePerStart) {
     EXPECT_NE(DescribeRecordReport(*writer.FirstReport()).find("newer version"), std::string::npos);
 }
 
+// Waiting entries are held up to a limit; beyond it the oldest give way, and the newest are kept.
+TEST(RecordWriter, AQueueThatCannotBeWrittenKeepsItsNewestEntries) {
+    test::TempDir dir;
+    const fs::path file = dir / "record.sqlite";
+    {
+        RecordOpen open = RecordStore::OpenForWriting(file);
+        open.Store->Db().Exec("PRAGMA user_version = 99");
+    }
+    RecordWriter::Options options{file};
+    options.MaxQueued = 100;
+    RecordWriter writer(options);
+    writer.WaitIdle();
+    for (int i = 0; i < 250; ++i)
+        writer.AddAnswer(test::Answer(U'a', U'a', i));
+    EXPECT_LE(writer.Queued(), 100u);
+    EXPECT_GE(writer.Queued(), 90u);
+    EXPECT_FALSE(writer.WaitIdle());
+    EXPECT_LE(writer.Queued(), 100u);
+}
+
 TEST(RecordWriter, ADamagedRecordIsKeptAndTheAnswersGoToANewOne) {
     test::TempDir dir;
     const fs::path file = dir / "record.sqlite";
@@ -231,22 +267,23 @@ TEST(RecordWriter, RecentResultsComeFromTheRecordAndThisSession) {
     {
         RecordOpen open = RecordStore::OpenForWriting(file);
         std::vector<RecordEntry> old;
-        for (int i = 0; i < 40; ++i)
+        for (int i = 0; i < 150; ++i)
             old.emplace_back(std::in_place_type<AnswerEntry>, test::Answer(U'a', i % 2 ? U'a' : U'b', i));
-        AnswerEntry unchecked = test::Answer(U'a', 0, 50);
+        AnswerEntry unchecked = test::Answer(U'a', 0, 160);
         unchecked.Try = AnswerTry::AfterCorrection;
         old.emplace_back(unchecked);
-        old.emplace_back(std::in_place_type<AnswerEntry>, test::Answer(U'a', U'b', 60, 100, "other course"));
+        old.emplace_back(std::in_place_type<AnswerEntry>, test::Answer(U'a', U'b', 170, 100, "other course"));
         ASSERT_TRUE(open.Store->Append(old).ok());
     }
     RecordWriter writer({file});
     writer.WaitIdle();
-    writer.AddAnswer(test::Answer(U'a', U'c', 70));
-    writer.AddAnswer(test::Answer(U'b', U'b', 71));
+    writer.AddAnswer(test::Answer(U'a', U'c', 180));
+    writer.AddAnswer(test::Answer(U'b', U'b', 181));
     std::map<char32_t, RecentResults> recent = writer.Recent("Russian");
     ASSERT_EQ(recent[U'a'].size(), RecentResultsKept);
-    // The latest from the record (answers 9..39 alternate, 39 right), then this session's wrong one.
-    EXPECT_TRUE(recent[U'a'][RecentResultsKept - 2]);
+    // The latest from the record (answers 119..149 alternate, 149 right), then this session's wrong one.
+    for (std::size_t i = 0; i + 1 < RecentResultsKept; ++i)
+        EXPECT_EQ(recent[U'a'][i], i % 2 == 0) << i;
     EXPECT_FALSE(recent[U'a'][RecentResultsKept - 1]);
     EXPECT_EQ(recent[U'b'], RecentResults{true});
     EXPECT_EQ(writer.Recent("other course")[U'a'], RecentResults{false});

@@ -1,0 +1,267 @@
+// Measures what the answer record costs the GUI thread, and how long the statistics window takes
+// to open on a large record. Prints:
+//   - per answer of a 50-item drill: AddAnswer and the Flush at the end of its step, GUI-thread
+//     wall and CPU time (median, p99, max over every answer), while the writer thread writes;
+//   - per 10-group run: AddGroupRun, the copy check (alignment and AddCopyCheck) and their Flushes;
+//   - opening the statistics window on a record of N answers (default 100,000): creating it,
+//     reading the record and filling the table and charts, then showing and painting it.
+//
+//   build/bench/record_timing [--answers N] [--days N] [--drills N] [--keep DIR] [--show SECONDS] [--keyboard K]
+//
+// --show keeps the filled window on screen that long (for a screenshot under Xvfb).
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTableWidget>
+#include <QTimer>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "record/copy_check.h"
+#include "record/record_writer.h"
+#include "stats/stats_form.h"
+
+using namespace zorv;
+namespace fs = std::filesystem;
+
+namespace {
+
+const Text Lesson = U"етаинмсоркдлвгупызбяжчшхцйюэщфъь";
+
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// Involuntary context switches of this thread so far: a sample during which one happened was
+// pre-empted by another program, not held up by the record.
+long Preemptions() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nivcsw;
+}
+
+double WallMs() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+struct Figures {
+    std::vector<double> wall, cpu, wallNotPreempted;
+    int preempted = 0;
+    // Starts a sample.
+    void Begin() {
+        preemptions = Preemptions();
+        wall0 = WallMs();
+        cpu0 = ThreadCpuMs();
+    }
+    void End() {
+        const double w = WallMs() - wall0, c = ThreadCpuMs() - cpu0;
+        wall.push_back(w);
+        cpu.push_back(c);
+        if (Preemptions() != preemptions)
+            ++preempted;
+        else
+            wallNotPreempted.push_back(w);
+    }
+    long preemptions = 0;
+    double wall0 = 0, cpu0 = 0;
+    static double At(std::vector<double> v, double q) {
+        if (v.empty())
+            return 0;
+        std::sort(v.begin(), v.end());
+        return v[std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size())))];
+    }
+    void Print(const char *what) const {
+        std::printf("%-44s n=%-5zu wall ms: median %.4f  p99 %.4f  max %.4f | cpu ms: median %.4f  max %.4f\n", what,
+                    wall.size(), At(wall, 0.5), At(wall, 0.99), At(wall, 1.0), At(cpu, 0.5), At(cpu, 1.0));
+        std::printf("%-44s pre-empted by another program in %d; max wall of the others %.4f ms\n", "",
+                    preempted, At(wallNotPreempted, 1.0));
+    }
+};
+
+// Drills of 50 answers as the run controller will write them: one answer and the end of its step.
+void MeasureDrills(const fs::path &file, int drills) {
+    RecordWriter writer({file});
+    writer.WaitIdle();
+    Figures perAnswer;
+    std::mt19937 random(1);
+    for (int d = 0; d < drills; ++d) {
+        for (int i = 0; i < 50; ++i) {
+            AnswerEntry a;
+            a.WhenMs = RecordNowMs();
+            a.Course = "Russian";
+            a.Lesson = 5;
+            a.Exercise = 3;
+            a.Speed = 60;
+            a.Asked = Lesson[random() % 20];
+            a.Answered = random() % 10 ? a.Asked : Lesson[random() % 20];
+            a.Right = a.Asked == a.Answered;
+            a.ReactionMs = 300 + static_cast<int>(random() % 900);
+            perAnswer.Begin();
+            writer.AddAnswer(std::move(a));
+            writer.Flush();
+            perAnswer.End();
+            // The next item comes 500 ms later in a real drill; the writer gets a moment here.
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    writer.WaitIdle();
+    perAnswer.Print("drill answer (AddAnswer + Flush)");
+    std::printf("  written %zu of %d\n", writer.Written(), drills * 50);
+}
+
+// 10-group runs: the run's outcome, then a checked copy with three errors.
+void MeasureGroupRuns(const fs::path &file, int runs) {
+    RecordWriter writer({file});
+    writer.WaitIdle();
+    Figures run, check;
+    std::mt19937 random(2);
+    for (int r = 0; r < runs; ++r) {
+        Text sent;
+        for (int i = 0; i < 50; ++i)
+            sent.push_back(Lesson[random() % 12]);
+        Text copy = sent;
+        copy[3] = U'ж';
+        copy.erase(20, 1);
+        copy.insert(30, 1, U'ю');
+        GroupRunEntry g{0, RecordNowMs(), "Russian", 5, 60, 58, 10, 15, sent, true};
+        run.Begin();
+        const int64_t key = writer.AddGroupRun(std::move(g));
+        writer.Flush();
+        run.End();
+        check.Begin();
+        CopyAlignment alignment = AlignCopy(sent, copy);
+        writer.AddCopyCheck(CopyCheckFor(alignment, copy, key, RecordNowMs()));
+        writer.Flush();
+        check.End();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    writer.WaitIdle();
+    run.Print("10-group run (AddGroupRun + Flush)");
+    check.Print("copy check of 50 characters (align + add)");
+    std::printf("  written %zu of %d\n", writer.Written(), runs * 2);
+}
+
+// A record of `answers` answers over `days` days and the 32 letters, with three group runs a day.
+void Generate(const fs::path &file, int answers, int days) {
+    RecordOpen open = RecordStore::OpenForWriting(file);
+    if (!open.Store) {
+        std::fprintf(stderr, "cannot make the record: %s\n", open.Detail.c_str());
+        std::exit(1);
+    }
+    std::mt19937 random(3);
+    const int64_t now = RecordNowMs(), day = 24LL * 3600 * 1000;
+    std::vector<RecordEntry> batch;
+    for (int i = 0; i < answers; ++i) {
+        AnswerEntry a;
+        a.WhenMs = now - days * day + static_cast<int64_t>(i) * days * day / answers;
+        a.Course = "Russian";
+        a.Lesson = 10;
+        a.Exercise = 3;
+        a.Speed = 60;
+        const std::size_t k = random() % Lesson.size();
+        a.Asked = Lesson[k];
+        // Later characters are harder, and everything improves over the days.
+        const int missChance = static_cast<int>(4 + k / 2) * (answers - i / 2) / answers;
+        a.Answered = static_cast<int>(random() % 100) < missChance ? Lesson[(k + 1 + random() % 3) % Lesson.size()]
+                                                                   : a.Asked;
+        a.Right = a.Asked == a.Answered;
+        a.ReactionMs = 350 + static_cast<int>(k * 15) + static_cast<int>(random() % 600);
+        batch.emplace_back(std::move(a));
+    }
+    const int runs = 3 * days;
+    for (int r = 0; r < runs; ++r) {
+        const int speed = 40 + 20 * r / runs + static_cast<int>(random() % 6);
+        batch.emplace_back(GroupRunEntry{r + 1, now - days * day + r * (days * day / runs), "Russian", 10,
+                                         speed + 2, speed, 10, 15, U"етаинмсо", true});
+    }
+    const double w0 = WallMs();
+    RecordWrite write = open.Store->Append(batch);
+    std::printf("generated %d answers and %d runs in %.0f ms (%s)\n", answers, runs, WallMs() - w0,
+                write.ok() ? "ok" : write.Detail.c_str());
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    int answers = 100000, days = 200, drills = 20, showSeconds = 0, keyboard = 3;
+    std::string keep;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--answers") && i + 1 < argc)
+            answers = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--days") && i + 1 < argc)
+            days = std::max(1, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "--drills") && i + 1 < argc)
+            drills = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--keep") && i + 1 < argc)
+            keep = argv[++i];
+        else if (!std::strcmp(argv[i], "--keyboard") && i + 1 < argc)
+            keyboard = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--show") && i + 1 < argc)
+            showSeconds = std::atoi(argv[++i]);
+    }
+    if (!std::getenv("QT_QPA_PLATFORM") && !showSeconds)
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+
+    fs::path dir = keep.empty() ? fs::temp_directory_path() / ("zorv-record-bench-" + std::to_string(::getpid()))
+                                : fs::path(keep);
+    fs::create_directories(dir);
+
+    MeasureDrills(dir / "drills.sqlite", drills);
+    MeasureGroupRuns(dir / "runs.sqlite", drills);
+
+    const fs::path big = dir / "record.sqlite";
+    fs::remove(big);
+    Generate(big, answers, days);
+    {
+        // What the writer's thread does at start-up, before the first drill needs the results.
+        const double w0 = WallMs();
+        RecordOpen open = RecordStore::OpenForWriting(big);
+        const double opened = WallMs();
+        RecentResultsByCourse recent = open.Store->LoadRecentResults();
+        std::printf("writer's start on its own thread: open with quick check %.1f ms, recent results %.1f ms\n",
+                    opened - w0, WallMs() - opened);
+    }
+
+    StatsSource source{big, "Russian", Lesson};
+    for (int round = 1; round <= 3; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        TStatsForm form;
+        form.SetTexts(BuiltInRecordTexts(keyboard));
+        const qint64 created = timer.nsecsElapsed();
+        form.Reload(source);
+        const qint64 filled = timer.nsecsElapsed();
+        form.show();
+        form.grab(); // lays out and paints the table and both charts once
+        const qint64 shown = timer.nsecsElapsed();
+        std::printf("statistics window on %d answers, round %d: create %.1f ms, query + fill %.1f ms, "
+                    "show + paint %.1f ms, total %.1f ms (%d rows)\n",
+                    answers, round, created / 1e6, (filled - created) / 1e6, (shown - filled) / 1e6, shown / 1e6,
+                    form.CharGrid->rowCount());
+    }
+
+    if (showSeconds > 0) {
+        TStatsForm form;
+        form.SetTexts(BuiltInRecordTexts(keyboard));
+        form.Reload(source);
+        form.move(0, 0);
+        form.show();
+        QTimer::singleShot(showSeconds * 1000, &app, &QApplication::quit);
+        app.exec();
+    }
+    if (keep.empty())
+        fs::remove_all(dir);
+    return 0;
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The texts of the statistics window, of the record's messages and of the "Weakest" mode, in the
+// course's interface language: the section "<Record>" of its language file, after every other
+// line of the file (the readers of the other sections skip it). A text the file lacks, or leaves
+// empty, comes from the built-in texts of the keyboard's language.
+//
+//   ReadRecordTexts(folder, keyboardNo, warnings) -> the texts
+//   ParseRecordSection(lines, fallback)           -> the same over decoded lines
+//   BuiltInRecordTexts(keyboardNo)                -> English (1), German (2), Russian (3), Turkish (4)
+//   RecordReportMessage(texts, report)            -> the one message of a program start about the record
+//
+// "%1" and "%2" in a text stand for a file or folder and for the system's words.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "content/content_folder.h"
+#include "content/text.h"
+#include "record/record_writer.h"
+
+namespace zorv {
+
+inline constexpr const char32_t *RecordSectionHeader = U"<Record>";
+
+enum class RecordText {
+    Title = 1,        // "Statistics": the window's title and its menu item
+    CharColumn,       // "Character"
+    AnswersColumn,    // "Answers"
+    RecentColumn,     // "Right, last 7 days"
+    AllTimeColumn,    // "Right, all time"
+    ReactionColumn,   // "Median reaction, ms"
+    MistakenColumn,   // "Most often taken for"
+    DayChartTitle,    // "Right answers per day"
+    SpeedChartTitle,  // "Real speed per group run"
+    PercentAxis,      // "% right"
+    SpeedAxis,        // "Characters per minute"
+    ExportButton,     // "Export as CSV…"
+    CloseButton,      // "Close"
+    Exported,         // "The record was exported to %1."
+    ExportFailed,     // "The record could not be exported: %1"
+    ReplaceQuestion,  // "These files will be replaced: %1"
+    CannotRead,       // "The record cannot be read: %1"
+    WeakestMode,      // "Weakest": the drill mode beside Normal, x 2 and Only
+    DamagedKept,      // the record was damaged, kept as %1, a new one started
+    Locked,           // %1 is locked by another program
+    DiskFull,         // the disk of %1 is full
+    NewerVersion,     // %1 was written by a newer version
+    CannotUse,        // %1 cannot be used (%2)
+};
+inline constexpr int RecordTextCount = static_cast<int>(RecordText::CannotUse);
+
+struct RecordTexts {
+    std::array<Text, RecordTextCount + 1> Lines{}; // 1-based like the other language tables
+    const Text &operator[](RecordText t) const { return Lines[static_cast<std::size_t>(t)]; }
+};
+
+RecordTexts BuiltInRecordTexts(int keyboardNo);
+RecordTexts ParseRecordSection(const std::vector<Text> &lines, const RecordTexts &fallback);
+RecordTexts ReadRecordTexts(const ContentFolder &folder, int keyboardNo, std::vector<std::string> *warnings = nullptr);
+
+// The writer's first report in the interface language; empty for no fault.
+Text RecordReportMessage(const RecordTexts &texts, const RecordReport &report);
+
+} // namespace zorv

@@ -1,0 +1,136 @@
+#include "stats/record_texts.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "content/code_page.h"
+#include "content/language_file.h"
+#include "temp_dir.h"
+
+namespace zorv {
+namespace {
+
+std::string U8(const Text &t) {
+    return Utf8Encode(t);
+}
+
+TEST(RecordTexts, EveryLanguageHasEveryTextBuiltIn) {
+    std::set<Text> titles;
+    for (int keyboard = 1; keyboard <= 4; ++keyboard) {
+        RecordTexts texts = BuiltInRecordTexts(keyboard);
+        for (int i = 1; i <= RecordTextCount; ++i)
+            EXPECT_FALSE(texts.Lines[static_cast<std::size_t>(i)].empty()) << keyboard << " " << i;
+        titles.insert(texts[RecordText::Title]);
+        // Every text can be written in its keyboard's code page.
+        for (int i = 1; i <= RecordTextCount; ++i)
+            EXPECT_TRUE(Encode(texts.Lines[static_cast<std::size_t>(i)], CodePageOfKeyboard(keyboard)))
+                << keyboard << " " << i;
+    }
+    EXPECT_EQ(titles.size(), 4u);
+    EXPECT_EQ(BuiltInRecordTexts(0)[RecordText::Title], U"Statistics");
+}
+
+TEST(RecordTexts, TheSectionReplacesTheBuiltInTextsItHolds) {
+    const RecordTexts builtIn = BuiltInRecordTexts(1);
+    struct Case {
+        const char *what;
+        std::vector<Text> lines;
+        Text title, charColumn, cannotUse;
+    };
+    const Case cases[] = {
+        {"no section", {U"<Menu>", U"Menu"}, U"Statistics", U"Character", builtIn[RecordText::CannotUse]},
+        {"two texts, then the next section", {U"x", U"<Record>", U"Stats", U"Char", U"<Menu>", U"Menu"}, U"Stats",
+         U"Char", builtIn[RecordText::CannotUse]},
+        {"an empty line keeps the built-in text", {U"<Record>", U"", U"Char"}, U"Statistics", U"Char",
+         builtIn[RecordText::CannotUse]},
+        {"cut short by the end of the file", {U"<Record>", U"Stats"}, U"Stats", U"Character",
+         builtIn[RecordText::CannotUse]},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordTexts texts = ParseRecordSection(c.lines, builtIn);
+        EXPECT_EQ(texts[RecordText::Title], c.title);
+        EXPECT_EQ(texts[RecordText::CharColumn], c.charColumn);
+        EXPECT_EQ(texts[RecordText::CannotUse], c.cannotUse);
+    }
+    std::vector<Text> full = {U"<Record>"};
+    for (int i = 1; i <= RecordTextCount; ++i)
+        full.push_back(U"text " + Utf8Decode(std::to_string(i)));
+    full.push_back(U"<Menu>");
+    RecordTexts texts = ParseRecordSection(full, builtIn);
+    EXPECT_EQ(texts[RecordText::CannotUse], U"text 23");
+}
+
+TEST(RecordTexts, AreReadInTheCodePageOfTheKeyboard) {
+    test::TempDir dir;
+    dir.write("Leng.dat", "English.lng\r\nDeutsch.lng\r\nRussian.lng\r\nTurkish.lng\r\n");
+    dir.write("Russian.lng", *Encode(U"Русский\r\n<Record>\r\nСводка\r\n<Menu>\r\n", CodePage::Windows1251));
+    std::vector<std::string> warnings;
+    RecordTexts texts = ReadRecordTexts(ContentFolder(dir.path()), 3, &warnings);
+    EXPECT_EQ(texts[RecordText::Title], U"Сводка");
+    EXPECT_EQ(texts[RecordText::CharColumn], U"Знак"); // built in
+    EXPECT_TRUE(warnings.empty());
+    // A language file without the section, or none at all: the built-in texts.
+    dir.write("Deutsch.lng", "Deutsch\r\n<Menu>\r\nMenü\r\n");
+    EXPECT_EQ(ReadRecordTexts(ContentFolder(dir.path()), 2, &warnings)[RecordText::Title], U"Statistik");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("<Record>"), std::string::npos);
+    EXPECT_EQ(ReadRecordTexts(ContentFolder(dir.path()), 4)[RecordText::Title], U"İstatistik");
+}
+
+TEST(RecordTexts, TheReportOfAStartIsWordedInTheInterfaceLanguage) {
+    const RecordTexts english = BuiltInRecordTexts(1);
+    struct Case {
+        RecordReport report;
+        Text message;
+    };
+    const Case cases[] = {
+        {{RecordFault::None, "/r/record.sqlite", {}, {}}, U""},
+        {{RecordFault::Damaged, "/r/record.sqlite", "/r/record-damaged-2024-05-01.sqlite", "x"},
+         U"The answer record was damaged. It was kept as /r/record-damaged-2024-05-01.sqlite and a new record was "
+         U"started."},
+        {{RecordFault::Damaged, "/r/record.sqlite", {}, "Permission denied"},
+         U"The answer record /r/record.sqlite cannot be used (Permission denied). Training goes on without it."},
+        {{RecordFault::ReadOnly, "/r/record.sqlite", {}, "read-only file system"},
+         U"The answer record /r/record.sqlite cannot be used (read-only file system). Training goes on without it."},
+        {{RecordFault::Full, "/r/record.sqlite", {}, {}},
+         U"The disk of the answer record /r/record.sqlite is full. Training goes on; the answers are written when "
+         U"there is room."},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(U8(RecordReportMessage(english, c.report)), U8(c.message));
+    RecordReport locked{RecordFault::Locked, "/r/record.sqlite", {}, {}};
+    EXPECT_EQ(RecordReportMessage(BuiltInRecordTexts(3), locked).substr(0, 31), U"Журнал ответов /r/record.sqlite");
+}
+
+// The shipped files hold the section in full, with the same placeholders as the built-in texts,
+// and the readers of the other sections still find all theirs.
+TEST(RecordTexts, ShippedLanguageFilesHoldTheSectionInFull) {
+    const ContentFolder data(ZORV_SOURCE_DIR "/data");
+    for (int keyboard = 1; keyboard <= 4; ++keyboard) {
+        SCOPED_TRACE(keyboard);
+        const RecordTexts builtIn = BuiltInRecordTexts(keyboard);
+        RecordTexts empty;
+        LanguageIndexRead index = ReadLanguageIndex(data, keyboard);
+        ASSERT_TRUE(index.ok());
+        LinesRead file = data.ReadLines(index.fileName);
+        ASSERT_TRUE(file.ok());
+        const RecordTexts shipped =
+            ParseRecordSection(DecodeLines(file.lines, CodePageOfKeyboard(keyboard)), empty);
+        for (int i = 1; i <= RecordTextCount; ++i) {
+            const Text &text = shipped.Lines[static_cast<std::size_t>(i)];
+            const Text &own = builtIn.Lines[static_cast<std::size_t>(i)];
+            EXPECT_FALSE(text.empty()) << "line " << i;
+            EXPECT_EQ(text.find(U"%1") != Text::npos, own.find(U"%1") != Text::npos) << U8(text);
+            EXPECT_EQ(text.find(U"%2") != Text::npos, own.find(U"%2") != Text::npos) << U8(text);
+        }
+        LanguageFileRead others = ReadLanguageTexts(data, index.fileName, CodePageOfKeyboard(keyboard), {});
+        EXPECT_TRUE(others.warnings.empty()) << others.warnings.front();
+        EXPECT_FALSE(others.texts.MenuTexts[1].empty());
+        EXPECT_NE(others.texts.MenuTexts[1], shipped[RecordText::Title]);
+    }
+}
+
+} // namespace
+} // namespace zorv
