@@ -7,11 +7,17 @@
 #   share/metainfo/ID.metainfo.xml       software-centre description
 #   share/icons/hicolor/*/apps/ID.*      icon: scalable SVG and 48, 128 and 256 pixel PNGs
 #   share/man/man1/zorv-mtr.1.gz, zorv-cw.1.gz
+#   share/doc/zorv-mtr/copyright, changelog.gz   licence and history, as Debian keeps them
 include(GNUInstallDirs)
 
 # One reverse-DNS id names the desktop entry, the metainfo file and the icon.
 set(ZORV_APP_ID "org.zorvmtr.ZorvMtr")
 set(ZORV_RELEASE_DATE "2026-12-15")
+set(ZORV_CHANGELOG_DATE "Tue, 15 Dec 2026 12:00:00 +0000") # the same day, as a Debian changelog writes it
+# Who answers for the package: the Maintainer field, the changelog's signature and the
+# copyright file's contact. A distributor sets their own.
+set(ZORV_MAINTAINER "ZORV-MTR project <maintainers@zorvmtr.org>" CACHE STRING
+    "Package maintainer, as \"Name <address>\"")
 # Software centres fetch screenshots from the web: dist/screenshots/ is published under this address
 # (the domain the id above stands for).
 set(ZORV_WEB_URL "https://zorvmtr.org" CACHE STRING "Web address under which dist/screenshots/ is published")
@@ -56,16 +62,29 @@ endforeach()
 add_custom_target(man_pages ALL DEPENDS ${ZORV_MAN_PAGES})
 install(FILES ${ZORV_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
+# The licence of everything shipped, with how the recordings and pictures were made, and the
+# history. A package whose version has no Debian revision is Debian's "native" kind, whose
+# history is changelog.gz.
+configure_file(${ZORV_DIST_DIR}/debian/copyright.in ${ZORV_DIST_BUILD_DIR}/doc/copyright @ONLY)
+configure_file(${ZORV_DIST_DIR}/debian/changelog.in ${ZORV_DIST_BUILD_DIR}/doc/changelog @ONLY)
+set(ZORV_CHANGELOG ${ZORV_DIST_BUILD_DIR}/doc/changelog.gz)
+add_custom_command(OUTPUT ${ZORV_CHANGELOG}
+  COMMAND gzip -9nkf ${ZORV_DIST_BUILD_DIR}/doc/changelog
+  DEPENDS ${ZORV_DIST_BUILD_DIR}/doc/changelog
+  VERBATIM)
+add_custom_target(changelog ALL DEPENDS ${ZORV_CHANGELOG})
+install(FILES ${ZORV_DIST_BUILD_DIR}/doc/copyright ${ZORV_CHANGELOG} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/zorv-mtr)
+
 # The Debian package holds exactly the tree above, under /usr.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zorv-mtr)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "ZORV-MTR project")
-set(CPACK_PACKAGE_CONTACT "ZORV-MTR project")
+set(CPACK_PACKAGE_CONTACT "${ZORV_MAINTAINER}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "ZORV-MTR project")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ZORV_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries' packages come from the linked libraries; Qt finds its platform plugins (the
@@ -78,7 +97,9 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "ZORV-MTR leads one user through a fixed co
 alphabet four at a time, then the digits, the signs and a final lesson with
 every character. Each lesson presents the new characters with mnemonic words,
 drills them with immediate correction, and sends random five-character groups
-at the nominal speed while the real speed is measured. International, German,
-Russian and Turkish alphabets. The companion zorv-cw renders text or
-dot-dash patterns to a WAV file with the same engine.")
+at the nominal speed while the real speed is measured. Four courses, each
+with its own progress: international (in English), German, Russian and
+Turkish, with their alphabets, mnemonic words and interface languages. The
+companion zorv-cw renders text or dot-dash patterns to a WAV file with the
+same engine.")
 include(CPack)

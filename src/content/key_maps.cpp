@@ -235,10 +235,17 @@ TranslatedKey ResolveKey(std::string_view layoutId, uint32_t keycode, KeyModifie
         if (key)
             result.virtualKey = key->virtualKey;
     }
-    if (TakesDeliveredCharacter(delivered, rowChars))
+    // The keycap's letter of a Latin system layout gives way to the chosen keyboard's letter on
+    // this key when no key of a US layout gives that one: the Turkish dotless ı sits where a US
+    // keyboard has I, and could not be typed otherwise (the dotted i has its own key there).
+    const char32_t mappedChar = mapped ? mapped->character : 0;
+    const bool onlyThisKeyGivesIt = mappedChar != 0 && mappedChar != delivered && Pos(mappedChar, rowChars) > 0 &&
+                                    KeyOfCharacter(LayoutIds[0], delivered) &&
+                                    !KeyOfCharacter(LayoutIds[0], mappedChar);
+    if (TakesDeliveredCharacter(delivered, rowChars) && !onlyThisKeyGivesIt)
         result.character = delivered;
-    else if (mapped && mapped->character != 0)
-        result.character = mapped->character;
+    else if (mappedChar != 0)
+        result.character = mappedChar;
     else
         result.character = delivered;
     return result;

@@ -56,6 +56,8 @@ bool TakesDeliveredCharacter(char32_t delivered, const Text &rowChars);
 
 // The character: the delivered one when the chosen keyboard's rows hold it (a character the system
 // already gives in the chosen alphabet is taken as it is), else the map's, else the delivered one.
+// Only a row letter that no key of a US layout gives (the Turkish ı) is taken from the map over a
+// delivered US letter, so every letter of the rows can be typed on a US keyboard.
 // The virtual-key code: the map's for the physical key; without a keycode, that of the key giving
 // the character in the chosen layout, else in the US layout; 0 when none is known.
 TranslatedKey ResolveKey(std::string_view layoutId, uint32_t keycode, KeyModifiers mods, char32_t delivered,

@@ -81,6 +81,14 @@ TAboutBox::TAboutBox(const ContentFolder &content, QWidget *parent)
     Copyright->setGeometry(0, 88, width(), 19);
     SetTextColor(Copyright, Qt::white);
 
+    // The licence belongs to the program, not to the distributor's lines: it is always shown.
+    License = new QLabel("Free software: GNU GPL, version 3 or later", this);
+    License->setObjectName("License");
+    License->setFont(TitleFont(12, false));
+    License->setAlignment(Qt::AlignCenter);
+    License->setGeometry(0, Copyright->y() + 3 * LinkStep, width(), 16);
+    SetTextColor(License, Qt::white);
+
     for (auto [image, name] : {std::pair{Image2, "AboutBack.bmp"}, std::pair{Image1, "AboutIcon.png"}})
         if (auto path = content_.Find(name))
             image->setPixmap(LoadContentPicture(content_, name));

@@ -39,6 +39,7 @@ class TAboutBox : public QDialog {
     QLabel *Label1 = nullptr; // the title's blue shadow
     QLabel *Label2 = nullptr; // the title in white
     QLabel *Copyright = nullptr;
+    QLabel *License = nullptr; // the program's licence, below the links
     TMLabel *MailL = nullptr; // the e-mail link, created at FormCreate
     TMLabel *UrlL = nullptr;  // the web link, created at FormCreate
 

@@ -4,7 +4,11 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QSocketNotifier>
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <optional>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -14,6 +18,7 @@
 #include "shell/gr_form.h"
 #include "shell/instance_lock.h"
 #include "shell/message_box.h"
+#include "signal/morse.h"
 #include "textwindow/mem_form.h"
 #include "training/main_form.h"
 
@@ -46,11 +51,13 @@ void InitApplication(QApplication &app) {
     app.setQuitOnLastWindowClosed(true);
 }
 
-// Both folders stay the platform's bytes: a folder name that is no UTF-8 would not survive a
+// The folder stays the platform's bytes: a folder name that is no UTF-8 would not survive a
 // QString.
-std::filesystem::path DefaultSettingsFile() {
-    return UserSettingsFolder() / SettingsFileName;
+std::filesystem::path DefaultSettingsFolder() {
+    return UserSettingsFolder();
 }
+
+std::filesystem::path DefaultSettingsFile() { return CourseRecordFile(DefaultSettingsFolder(), RussianCourse); }
 
 std::filesystem::path DefaultContentDir() {
     std::filesystem::path exe = ExecutableFolder();
@@ -59,8 +66,10 @@ std::filesystem::path DefaultContentDir() {
     return LocateContentFolder(exe).value_or(exe / "data");
 }
 
-void CreateWindows(Windows &w, const std::filesystem::path &settingsFile, const std::filesystem::path &contentDir) {
+void CreateWindows(Windows &w, const std::filesystem::path &settingsFile, const std::filesystem::path &contentDir,
+                   int course) {
     w.AForm = std::make_unique<TAForm>(settingsFile, contentDir);
+    w.AForm->SetCourse(course);
     w.MemForm = std::make_unique<TMemForm>(*w.AForm);
     w.AboutBox = std::make_unique<TAboutBox>(w.AForm->Content(), w.AForm.get());
     w.GrForm = std::make_unique<TGrForm>(w.AForm.get());
@@ -99,19 +108,58 @@ void CloseOnTerminationSignals(TAForm &form) {
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, &form, [&form] { form.FormClose(); });
 }
 
-int RunApplication(int argc, char **argv) {
-    QApplication app(argc, argv);
-    InitApplication(app);
-    const std::filesystem::path settingsFile = DefaultSettingsFile();
-    InstanceLock lock(settingsFile); // kept until the windows are gone and the record is saved
-    if (lock.state() == InstanceLock::State::HeldElsewhere)
-        return TellCourseAlreadyOpen(lock);
-    Windows windows;
-    CreateWindows(windows, settingsFile, DefaultContentDir());
-    CloseOnTerminationSignals(*windows.AForm);
-    lock.BringToFrontOnLaterStarts(*windows.AForm);
-    windows.AForm->show();
-    return app.exec();
+std::vector<std::string> RestartArguments(const std::vector<std::string> &arguments, int course) {
+    std::vector<std::string> result;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (i > 0 && arguments[i] == "--course") {
+            ++i; // and its value
+            continue;
+        }
+        if (i > 0 && arguments[i].starts_with("--course="))
+            continue;
+        result.push_back(arguments[i]);
+    }
+    result.push_back("--course");
+    result.push_back(CourseOf(course).name);
+    return result;
+}
+
+int RunApplication(int argc, char **argv, int course) {
+    // Qt takes its own options out of argv; a new start gets them all again.
+    const std::vector<std::string> arguments(argv, argv + argc);
+    std::optional<int> nextCourse;
+    int exitCode = 0;
+    {
+        QApplication app(argc, argv);
+        InitApplication(app);
+        const std::filesystem::path settingsFile = CourseRecordFile(DefaultSettingsFolder(), course);
+        InstanceLock lock(settingsFile); // kept until the windows are gone and the record is saved
+        if (lock.state() == InstanceLock::State::HeldElsewhere)
+            return TellCourseAlreadyOpen(lock);
+        Windows windows;
+        CreateWindows(windows, settingsFile, DefaultContentDir(), course);
+        CloseOnTerminationSignals(*windows.AForm);
+        lock.BringToFrontOnLaterStarts(*windows.AForm);
+        // Closing saves the course in use; the chosen one starts once everything is released.
+        windows.AForm->SetCourseSwitch([&](int chosen) {
+            nextCourse = chosen;
+            windows.AForm->close();
+        });
+        windows.AForm->show();
+        exitCode = app.exec();
+    }
+    if (!nextCourse)
+        return exitCode;
+    ReleaseAudioDevice();
+    std::vector<std::string> next = RestartArguments(arguments, *nextCourse);
+    std::vector<char *> nextArgv;
+    for (std::string &argument : next)
+        nextArgv.push_back(argument.data());
+    nextArgv.push_back(nullptr);
+    ::execv("/proc/self/exe", nextArgv.data());
+    std::fprintf(stderr, "zorv-mtr: the %s course could not be started: %s\n", CourseOf(*nextCourse).name,
+                 std::strerror(errno));
+    return 1;
 }
 
 } // namespace zorv

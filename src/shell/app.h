@@ -2,6 +2,10 @@
 // Program entry: the application object, its four windows, and the signals that end it.
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
+
+#include "content/courses.h"
 
 class QApplication;
 
@@ -25,19 +29,30 @@ struct Windows {
 // Sets the application's names so that the per-user configuration folder is found.
 void InitApplication(QApplication &app);
 
-// Where the settings file lives: the per-user configuration folder.
+// Where the records live: the per-user configuration folder.
+std::filesystem::path DefaultSettingsFolder();
+// The Russian course's record, "CWK.dat" there.
 std::filesystem::path DefaultSettingsFile();
 // The content folder: data/ beside the executable, else ../share/zorv-mtr/.
 std::filesystem::path DefaultContentDir();
 
-// Creates the windows; the main window is wired to the others.
+// Creates the windows; the main window is wired to the others and starts course `course` (its
+// keyboard number) with the record `settingsFile`.
 void CreateWindows(Windows &windows, const std::filesystem::path &settingsFile,
-                   const std::filesystem::path &contentDir);
+                   const std::filesystem::path &contentDir, int course = RussianCourse);
 
 // SIGTERM, SIGINT and SIGHUP, and the end of the desktop session, close the main window the same
 // way its close box does, so progress is saved.
 void CloseOnTerminationSignals(TAForm &form);
 
-int RunApplication(int argc, char **argv);
+// Runs course `course` until its window closes. When the learner chose another course, the
+// program starts anew in it in the same process (so one window remains): `arguments` are those
+// it was started with.
+int RunApplication(int argc, char **argv, int course = RussianCourse);
+
+// The arguments of the new start in course k: the old ones without any --course, then
+// "--course <name>".
+std::vector<std::string> RestartArguments(const std::vector<std::string> &arguments, int course);
+
 
 } // namespace zorv

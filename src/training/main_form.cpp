@@ -91,8 +91,8 @@ void TAForm::FormActivate() {
         return;
     activated_ = true;
 
-    // 1. The settings record; a damaged record is brought into the ranges the trainer works with.
-    SettingsIo io = LoadKund(settingsFile_, state_.Saved);
+    // 1. The course's record; a damaged record is brought into the ranges the trainer works with.
+    SettingsIo io = LoadCourseRecord(settingsFile_, course_, state_.Saved);
     state_.Saved = ClampLoaded(state_.Saved);
 
     // 2-3. The character buttons.
@@ -117,10 +117,8 @@ void TAForm::FormActivate() {
             return;
     }
 
-    // 6. Every start selects the Russian keyboard.
-    state_.Saved[SavedKeyboard] = 3;
-    state_.KeyboardNo = 3;
-    EnglishClick(Russish);
+    // 6. The course's keyboard: the Russian one unless another course was asked for.
+    SelectCourseKeyboard();
     if (shutDown_)
         return;
 
@@ -228,18 +226,21 @@ void TAForm::abClick() {
 }
 
 void TAForm::Contence1Click() {
-    std::optional<std::filesystem::path> page = content_.Find("help.html");
+    // The page in the interface language of the course in use.
+    const char *pageName = CourseOf(state_.Saved[SavedKeyboard]).helpFile;
+    std::optional<std::filesystem::path> page = content_.Find(pageName);
     if (!page) {
-        ShowMessage("help.html is not found!", this);
+        ShowMessage(QString("%1 is not found!").arg(pageName), this);
         return;
     }
     QDialog help(this);
     help.setObjectName("HelpWindow");
-    help.setWindowTitle("ZORV-MTR 2.2 — Help");
     auto *browser = new QTextBrowser(&help);
     browser->setObjectName("HelpBrowser");
     browser->setOpenExternalLinks(false);
-    browser->setHtml(QString::fromUtf8(content_.ReadBytes("help.html").bytes)); // the folder may be no UTF-8
+    browser->setHtml(QString::fromUtf8(content_.ReadBytes(pageName).bytes)); // the folder may be no UTF-8
+    // The page's own title ("Help", "Hilfe"); the window system adds the program's name once.
+    help.setWindowTitle(browser->documentTitle());
     auto *layout = new QVBoxLayout(&help);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(browser);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "content/content_folder.h"
+#include "content/courses.h"
 #include "content/key_maps.h"
 #include "signal/morse.h"
 #include "training/clock.h"
@@ -77,8 +78,16 @@ class TAForm : public QMainWindow {
     bool Activated() const { return activated_; }
     bool ShutDown() const { return shutDown_; }
 
+    // The course: the keyboard the start-up stores (Russian unless set before the window is shown),
+    // its captions, and the switch to another course, which the application carries out.
+    void SetCourse(int keyboardNo) { course_ = keyboardNo; }
+    int Course() const { return course_; }
+    const CourseTexts &CourseCaptions() const { return courseTexts_; }
+    void SetCourseSwitch(std::function<void(int keyboardNo)> handler) { courseSwitch_ = std::move(handler); }
+
     // Menu handlers.
     void MExitClick();
+    void MCourseClick();
     void abClick();
     void Contence1Click();
 
@@ -233,6 +242,8 @@ class TAForm : public QMainWindow {
     void BuildCourseControls();
     void BuildBottomStrip(QWidget *client);
     void CopySettingsToState();
+    // Start-up step 6: the course's keyboard; the Russian course when its layout is refused.
+    void SelectCourseKeyboard();
     void SaveSettings(uint8_t maxExercise);
     void MakeElements();
     // Wires the navigation controls to their handlers and loads the mode icons.
@@ -255,6 +266,8 @@ class TAForm : public QMainWindow {
     QMenu *MMenu = nullptr;
     // its "Exit" item
     QAction *MExit = nullptr;
+    // its item that opens the course dialog
+    QAction *MCourse = nullptr;
     // the keyboard menu, offered once the whole course is done
     QMenu *Keyboard1 = nullptr;
     // the exclusive group of the four keyboard items
@@ -426,6 +439,9 @@ class TAForm : public QMainWindow {
     uint32_t soundTick_ = 0; // where the channel places the buffer being written
     bool activated_ = false;
     bool shutDown_ = false;
+    int course_ = RussianCourse;             // the course started: its keyboard number
+    CourseTexts courseTexts_ = BuiltInCourseTexts(RussianCourse);
+    std::function<void(int)> courseSwitch_;  // set by the application: saves, then starts that course
     bool selecting_ = false;                 // a keyboard selection gathers its content report
     std::vector<std::string> contentReport_; // the report's lines
 };

@@ -200,6 +200,11 @@ bool TAForm::LoadCourseOrder(int keyboardNo) {
         state_.MnemonicWords = words.words;
         MerkCheckBox->setEnabled(words.ok());
         MerkCheckBox->setChecked(words.ok());
+    } else {
+        // Another alphabet's words do not fit these characters' rhythm: every character of this
+        // keyboard shows the syllables of its own code. Returning to the stored keyboard reads
+        // its words again.
+        state_.MnemonicWords = {};
     }
     return true;
 }
@@ -252,6 +257,10 @@ void TAForm::ApplyLanguage() {
     const TrainerState &s = state_;
     MMenu->setTitle(Q(s.MenuTexts[1]));
     MExit->setText(Q(s.MenuTexts[2]));
+    // The keyboard menu speaks the course's language too ("Tastatur" beside "Hilfe"); a file
+    // without that text keeps the caption it has.
+    if (!s.MenuTexts[3].empty())
+        Keyboard1->setTitle(Q(s.MenuTexts[3]));
     Hilfe1->setTitle(Q(s.MenuTexts[6]));
     ab->setText(Q(s.MenuTexts[7]));
 

@@ -83,6 +83,9 @@ void TAForm::BuildMenus() {
     QMenuBar *bar = menuBar();
     MMenu = bar->addMenu("Menu");
     MMenu->setObjectName("MMenu");
+    MCourse = MMenu->addAction(QString::fromStdU32String(courseTexts_.MenuItem)); // the course's, at start-up
+    MCourse->setObjectName("MCourse");
+    connect(MCourse, &QAction::triggered, this, &TAForm::MCourseClick);
     MMenu->addSeparator();
     MExit = MMenu->addAction("Exit");
     MExit->setObjectName("MExit");

@@ -176,3 +176,44 @@ TEST(OwnKeyboardLayouts, ActivatesTheFourLayoutsAndRefusesOthers) {
 
 } // namespace
 } // namespace zorv
+
+namespace zorv {
+namespace {
+
+// On a US system layout every letter of a course's rows can be typed at its key: the letters a US
+// keyboard lacks come from the course's map, and the Turkish ı, which a US keyboard lacks too,
+// comes from the key a US keyboard calls I, while the dotted i has the key the map gives it.
+TEST(ResolveKey, EveryLetterOfACourseCanBeTypedOnAUsKeyboard) {
+    struct Case {
+        int keyboard;
+        uint32_t keycode;
+        char32_t usDelivers;
+        char32_t expected;
+    };
+    const Case cases[] = {
+        {2, 48, U'\'', U'ä'}, {2, 47, U';', U'ö'}, {2, 34, U'[', U'ü'}, {2, 29, U'y', U'y'}, {2, 52, U'z', U'z'},
+        {4, 31, U'i', U'ı'},  {4, 48, U'\'', U'i'}, {4, 47, U';', U'ş'}, {4, 34, U'[', U'ğ'}, {4, 59, U',', U'ö'},
+        {4, 60, U'.', U'ç'},  {4, 41, U'f', U'f'},  {3, 31, U'i', U'ш'}, {1, 31, U'i', U'i'},
+    };
+    for (const Case &c : cases) {
+        const Text rows = JoinKeyRows(KeyRowsOf(c.keyboard));
+        EXPECT_EQ(ResolveKey(WantedLayoutIdOf(c.keyboard), c.keycode, {}, c.usDelivers, rows).character, c.expected)
+            << "keyboard " << c.keyboard << ", key " << c.keycode;
+    }
+    // Every row letter of every keyboard has a key that gives it on a US layout.
+    for (int k = 1; k <= 4; ++k) {
+        const Text rows = JoinKeyRows(KeyRowsOf(k));
+        for (char32_t letter : rows) {
+            bool typed = false;
+            for (uint32_t keycode = 10; keycode <= 61 && !typed; ++keycode) {
+                auto us = TranslateKey(LayoutIds[0], keycode, {});
+                const char32_t delivered = us ? us->character : 0;
+                typed = ResolveKey(WantedLayoutIdOf(k), keycode, {}, delivered, rows).character == letter;
+            }
+            EXPECT_TRUE(typed) << "keyboard " << k << ": " << static_cast<uint32_t>(letter);
+        }
+    }
+}
+
+} // namespace
+} // namespace zorv

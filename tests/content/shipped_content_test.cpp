@@ -18,6 +18,7 @@
 #include "content/code_page.h"
 #include "content/content_folder.h"
 #include "content/course_order.h"
+#include "content/courses.h"
 #include "content/keyboards.h"
 #include "content/language_file.h"
 #include "content/mnemonic_words.h"
@@ -425,12 +426,32 @@ TEST(ShippedPictures, FitTheControlsThatShowThem) {
     EXPECT_EQ(back.height, 100);
 }
 
-TEST(ShippedHelp, ExplainsTheCourseInEnglishAndRussian) {
-    const std::string html = Bytes("help.html");
-    EXPECT_NE(html.find("charset=\"utf-8\""), std::string::npos);
-    EXPECT_NE(html.find("id=\"en\""), std::string::npos);
-    EXPECT_NE(html.find("id=\"ru\""), std::string::npos);
-    EXPECT_NE(html.find("</html>"), std::string::npos);
+// Each course opens the page of its interface language. The page's title becomes the help window's
+// title, to which the window system adds the program's name: the title must not name it again.
+TEST(ShippedHelp, EachCourseHasAPageInItsInterfaceLanguage) {
+    struct Page {
+        int course;
+        const char *lang;
+        const char *title;
+        const char *words; // a phrase of the language, so the page is not another one's copy
+    };
+    const Page pages[] = {
+        {1, "en", "Help", "by ear"},
+        {2, "de", "Hilfe", "nach Gehör"},
+        {3, "ru", "Справка", "на слух"},
+        {4, "tr", "Yardım", "kulaktan"},
+    };
+    for (const Page &p : pages) {
+        const std::string name = CourseOf(p.course).helpFile;
+        const std::string html = Bytes(name);
+        EXPECT_NE(html.find("charset=\"utf-8\""), std::string::npos) << name;
+        EXPECT_NE(html.find(std::string("<html lang=\"") + p.lang + "\">"), std::string::npos) << name;
+        EXPECT_NE(html.find(std::string("<title>") + p.title + "</title>"), std::string::npos) << name;
+        EXPECT_NE(html.find(p.words), std::string::npos) << name;
+        // Every page explains how to reach the other courses.
+        EXPECT_NE(html.find("--course"), std::string::npos) << name;
+        EXPECT_NE(html.find("</html>"), std::string::npos) << name;
+    }
 }
 
 } // namespace

@@ -2,7 +2,12 @@
 // program shows to the file named by ZORV_PROBE_REPORT, a few times a second, so the check can
 // see without a screen whether the content was found: every visible top-level window, the texts
 // of the main window's named controls, and every message box that was ever opened.
+//
+// With ZORV_PROBE_CLICKS (object names separated by commas) it also clicks, as a user would: once
+// the report holds the line ZORV_PROBE_CLICK_WHEN, each named action is triggered or button
+// clicked in turn, each as soon as it is there, visible and enabled.
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -22,7 +27,33 @@ QString Line(const QString &text) {
     return QString(text).replace('\n', ' ');
 }
 
-void WriteReport(const QString &path) {
+// The next click of ZORV_PROBE_CLICKS, done when its object can take it.
+void ClickNext(QStringList &clicks) {
+    if (clicks.isEmpty())
+        return;
+    const QString name = clicks.first();
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible())
+            continue;
+        for (QAction *action : window->findChildren<QAction *>(name)) {
+            if (!action->isEnabled())
+                continue;
+            // Queued: a modal window it opens runs its own loop, in which the probe goes on.
+            QMetaObject::invokeMethod(action, &QAction::trigger, Qt::QueuedConnection);
+            clicks.removeFirst();
+            return;
+        }
+        for (QAbstractButton *button : window->findChildren<QAbstractButton *>(name)) {
+            if (!button->isVisible() || !button->isEnabled())
+                continue;
+            QMetaObject::invokeMethod(button, &QAbstractButton::click, Qt::QueuedConnection);
+            clicks.removeFirst();
+            return;
+        }
+    }
+}
+
+void WriteReport(const QString &path, QStringList &clicks) {
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return;
     QString report;
@@ -50,6 +81,10 @@ void WriteReport(const QString &path) {
         file.write(report.toUtf8());
         file.commit();
     }
+    static bool clicking = false;
+    clicking = clicking || report.split('\n').contains(qEnvironmentVariable("ZORV_PROBE_CLICK_WHEN"));
+    if (clicking)
+        ClickNext(clicks);
 }
 
 // Runs inside the application object's constructor, before main() goes on.
@@ -58,7 +93,8 @@ void StartProbe() {
     if (path.isEmpty())
         return;
     auto *timer = new QTimer(QCoreApplication::instance());
-    QObject::connect(timer, &QTimer::timeout, [path] { WriteReport(path); });
+    QStringList clicks = qEnvironmentVariable("ZORV_PROBE_CLICKS").split(',', Qt::SkipEmptyParts);
+    QObject::connect(timer, &QTimer::timeout, [path, clicks]() mutable { WriteReport(path, clicks); });
     timer->start(200);
 }
 

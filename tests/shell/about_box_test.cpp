@@ -75,11 +75,15 @@ TEST_F(AboutBoxTest, TheBackgroundClosesTheLinksOpenTheTitleCopyrightAndIconDoNo
     EXPECT_EQ(box.UrlL->text(), "Url: https://example.org/zorv-mtr");
     EXPECT_EQ(box.MailL->y(), box.Copyright->y() + 25);
     EXPECT_EQ(box.UrlL->y(), box.Copyright->y() + 50);
+    EXPECT_EQ(box.License->text(), "Free software: GNU GPL, version 3 or later");
+    EXPECT_TRUE(box.License->isVisible());
+    EXPECT_GT(box.License->y(), box.UrlL->y() + box.UrlL->height());
+    EXPECT_LE(box.License->y() + box.License->height(), box.height());
     EXPECT_FALSE(box.Image2->pixmap().isNull());
     EXPECT_FALSE(box.Image1->pixmap().isNull());
 
     for (QWidget *quiet : {static_cast<QWidget *>(box.Label2), static_cast<QWidget *>(box.Copyright),
-                           static_cast<QWidget *>(box.Image1)}) {
+                           static_cast<QWidget *>(box.Image1), static_cast<QWidget *>(box.License)}) {
         ClickAt(&box, Centre(quiet));
         EXPECT_TRUE(box.isVisible()) << quiet->objectName().toStdString();
     }

@@ -331,7 +331,8 @@ TEST_F(MainFormTest, HelpShowsTheBeginnersPageInsideTheProgram) {
         help->close();
     });
     form->Contence1->trigger();
-    EXPECT_TRUE(shown.contains("Morse")) << shown.left(200).toStdString();
+    // The Russian course's page, in its interface language.
+    EXPECT_TRUE(shown.contains("азбуки Морзе")) << shown.left(200).toStdString();
     EXPECT_TRUE(messages.empty());
 }
 
