@@ -127,7 +127,7 @@ TEST(NonUtf8Folders, TheWindowsShowThePicturesAndTheHelpOfSuchAContentFolder) {
             dialog->close();
         });
         form.Contence1->trigger();
-        EXPECT_TRUE(help.contains("Morse")) << help.left(200).toStdString();
+        EXPECT_TRUE(help.contains(QString::fromUtf8("Морзе"))) << help.left(200).toStdString(); // the Russian course's page
         form.close();
     }
     ReleaseAudioDevice();
