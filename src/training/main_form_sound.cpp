@@ -1,9 +1,6 @@
 // The sound settings panel: every handler writes one engine setting, refreshes its label and makes
 // the dot and dash sounds anew, so the next sound uses the new value.
 #include <QFrame>
-#include <QGroupBox>
-#include <QMenu>
-#include <QPushButton>
 #include <QLabel>
 #include <QSlider>
 
@@ -98,55 +95,7 @@ void TAForm::Scroller1Click(QObject *) {
 }
 
 void TAForm::ActWinBoxMouseUp() {
-    if (ArbTimer)
-        ArbTimer->SetActiveOnly(ActWinBox->isChecked());
-}
-
-void TAForm::TestBtnClick(QObject *) {
-    TrainerState &s = state_;
-    if (TestBtn->text() == "Stop") {
-        // A sound that plays finishes; its end finds the loop stopped and starts nothing more.
-        s.ItemPos = s.ItemCount;
-        s.TestRunning = false;
-        StartBtn->setEnabled(true);
-        TestBtn->setEnabled(true);
-        KeyPanel->setEnabled(true);
-        EndRun();
-        return;
-    }
-    TestBtn->setText("Stop");
-    ArbTimer->SetEnabled(false);
-    StartBtn->setEnabled(false);
-    WeiterBtn->setEnabled(false);
-    InfPanel->setEnabled(false);
-    KeyPanel->setEnabled(false);
-    GroupBox1->setEnabled(false);
-    Keyboard1->setEnabled(false);
-    ArrangeModeIcons();
-    TestBtn->setEnabled(true);
-    s.ItemPos = 0;
-    s.GroupCharPos = 0;
-    TMorse::MakePattern(U"...-");
-    s.TestRunning = true;
-    InstallPhase(RunPhase::TestLoop, &TAForm::TestTimer);
-    ArbTimer->SetInterval(1);
-    ArbTimer->SetEnabled(true);
-    ActWinBox->setEnabled(false);
-}
-
-void TAForm::ShowSpeedPanel() {
-    DestroySpeedPanel();
-    SpeedPanel = new TPanel(KeyPanel);
-    SpeedPanel->setObjectName("SpeedPanel");
-    SpeedPanel->hide();
-    SpeedPanel->setGeometry(120, 50, KeyPanel->width() - 240, 100);
-    QFont font = KeyPanel->font();
-    font.setFamily("Courier New");
-    SpeedPanel->setFont(font);
-    SpeedPanel->SetColor(QColor(128, 0, 0));
-    SpeedPanel->SetFontColor(KeyPanel->palette().color(QPalette::WindowText));
-    SpeedPanel->setText(QString::fromStdString(NominalSpeedCaption(Engine().Speed)));
-    state_.SpeedPanelShown = true;
+    run_->SetActiveOnly(ActWinBox->isChecked());
 }
 
 } // namespace zorv

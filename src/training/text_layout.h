@@ -42,9 +42,13 @@ inline std::size_t GroupOffset(std::size_t index) {
 // group of a line the next character starts a new line.
 Text SentLineText(const std::vector<TextItem> &items, std::size_t sent);
 
+// Dots after a character (its closing dot not counted) inside a group and after the group's fifth.
+inline constexpr uint16_t GapUnitsInGroup = 2;
+inline constexpr uint16_t GapUnitsAfterGroup = 6;
+
 // The unit count of the pause after item `index`: 6 after the fifth character of a group, else 2.
 inline uint16_t GapUnitsAfter(std::size_t index) {
-    return (index + 1) % TextGroupSize == 0 ? 6 : 2;
+    return (index + 1) % TextGroupSize == 0 ? GapUnitsAfterGroup : GapUnitsInGroup;
 }
 
 } // namespace zorv

@@ -10,6 +10,7 @@
 #include "run_fixture.h"
 #include "shell/controls.h"
 #include "shell/mbutton.h"
+#include "training/run_timing.h"
 
 namespace zorv {
 namespace {
@@ -33,12 +34,12 @@ class RunTest : public RunFixture {
     // Runs the clock until the run is over (the window idle, nothing armed).
     void RunToEnd(uint64_t limitMs = 3600000) { clock->RunUntilIdle(limitMs); }
     void ExpectIdle(const std::string &where) {
-        EXPECT_TRUE(S().Idle) << where;
-        EXPECT_EQ(S().Phase, RunPhase::Idle) << where << ": " << RunPhaseName(S().Phase);
+        EXPECT_TRUE(R().Idle()) << where;
+        EXPECT_EQ(R().Phase(), RunPhase::Idle) << where << ": " << RunPhaseName(R().Phase());
         EXPECT_EQ(form->StartBtn->text(), Q(S().ButtonTexts[1])) << where;
         EXPECT_TRUE(form->TestBtn->isEnabled()) << where;
         EXPECT_TRUE(form->InfPanel->isEnabled()) << where;
-        EXPECT_FALSE(form->ArbTimer->Enabled()) << where;
+        EXPECT_FALSE(form->Run().ArbTimer().Enabled()) << where;
         EXPECT_EQ(form->SpeedPanel, nullptr) << where;
     }
 };
@@ -56,8 +57,8 @@ TEST_F(RunTest, PresentationPlaysTheFirstCharacterSixTimesAndEveryLaterOneSeven)
         }
         ASSERT_EQ(S().NewChars, U".,?");
         PressStart();
-        EXPECT_EQ(S().Phase, RunPhase::Presentation);
-        EXPECT_FALSE(S().Idle);
+        EXPECT_EQ(R().Phase(), RunPhase::Presentation);
+        EXPECT_FALSE(R().Idle());
         EXPECT_TRUE(form->AnswerButtons[1]->Down());
         EXPECT_FALSE(form->AnswerButtons[2]->isEnabled());
         RunToEnd();
@@ -105,7 +106,7 @@ TEST_F(RunTest, RecordingsFollowTheirPatternAndAMissingOneIsSkipped) {
         EXPECT_EQ(Played()[k].Format.SamplesPerSec != ToneFormat.SamplesPerSec || recording, recording) << k;
         EXPECT_EQ(Played()[k].Data.size() > 0, true) << k;
     }
-    EXPECT_FALSE(S().SpeakAfter);
+    EXPECT_FALSE(Rs().SpeakAfter);
     ExpectIdle("after the presentation");
 }
 
@@ -132,7 +133,7 @@ TEST_F(RunTest, GroupsKeepThreeAndSevenDotsTimesTheSpacing) {
         const std::string where = "spacing " + std::to_string(spacing);
         Start(1, 4, 60, spacing);
         PressStart();
-        EXPECT_EQ(S().Phase, RunPhase::Countdown);
+        EXPECT_EQ(R().Phase(), RunPhase::Countdown);
         ASSERT_NE(form->SpeedPanel, nullptr);
         EXPECT_EQ(form->SpeedPanel->text(), "Speed(Paris): 60");
         EXPECT_FALSE(form->SpeedPanel->isVisible());
@@ -149,7 +150,7 @@ TEST_F(RunTest, GroupsKeepThreeAndSevenDotsTimesTheSpacing) {
         }
         EXPECT_EQ(memForm.Shown, 1) << where;
         ExpectIdle(where);
-        EXPECT_TRUE(S().Sequence.empty());
+        EXPECT_TRUE(Rs().Sequence.empty());
         TearDown();
         SetUp();
     }
@@ -202,7 +203,7 @@ TEST_F(RunTest, TimerCheckedCountsDownAndEndsSilentlyUncheckedSendsTheCalls) {
     S().GroupCount = 5;
     form->TimeCB->setChecked(false);
     PressStart();
-    EXPECT_EQ(S().Phase, RunPhase::Calls);
+    EXPECT_EQ(R().Phase(), RunPhase::Calls);
     RunToEnd();
     ASSERT_EQ(Played().size(), 4u + 25 + 1);
     const std::vector<uint8_t> call = Rendered(U"...-");
@@ -225,16 +226,16 @@ TEST_F(RunTest, TheRealSpeedIsShownAfterEveryGroupButNotAfterTheLastCharacter) {
     std::vector<int> captionChanges; // characters started when the caption changed
     std::vector<int> speedChanges;
     QString caption;
-    int32_t speed = S().RealSpeed;
-    while (!S().Idle || S().Phase != RunPhase::Idle) {
+    int32_t speed = Rs().RealSpeed;
+    while (!R().Idle() || R().Phase() != RunPhase::Idle) {
         clock->Advance(1);
         if (form->SpeedPanel && form->SpeedPanel->text() != caption) {
             caption = form->SpeedPanel->text();
-            captionChanges.push_back(S().ItemPos);
+            captionChanges.push_back(Rs().ItemPos);
         }
-        if (S().RealSpeed != speed) {
-            speed = S().RealSpeed;
-            speedChanges.push_back(S().ItemPos);
+        if (Rs().RealSpeed != speed) {
+            speed = Rs().RealSpeed;
+            speedChanges.push_back(Rs().ItemPos);
         }
         ASSERT_LT(clock->GetTickCount() - StartTick, 600000u);
     }
@@ -246,7 +247,7 @@ TEST_F(RunTest, TheRealSpeedIsShownAfterEveryGroupButNotAfterTheLastCharacter) {
     ASSERT_FALSE(speedChanges.empty());
     EXPECT_LT(speedChanges.back(), 50);
     // The figure left is the one after the 49th character.
-    EXPECT_EQ(S().RealSpeed, RealSpeedAtEndOf(48));
+    EXPECT_EQ(Rs().RealSpeed, RealSpeedAtEndOf(48));
 }
 
 TEST_F(RunTest, TheEndlessModeDrawsANewBlockAndMeasuresItAfresh) {
@@ -255,14 +256,14 @@ TEST_F(RunTest, TheEndlessModeDrawsANewBlockAndMeasuresItAfresh) {
         Click(form->GroupAD->UpButton());
     ASSERT_EQ(form->GroupLabel->text(), "==");
     PressStart();
-    ASSERT_EQ(S().ItemCount, 255);
-    const std::vector<int32_t> first = S().Sequence;
+    ASSERT_EQ(Rs().ItemCount, 255);
+    const std::vector<int32_t> first = Rs().Sequence;
     while (Played().size() < 256)
         clock->Advance(10);
-    EXPECT_FALSE(S().Idle);
-    EXPECT_EQ(S().ItemPos, 1);
-    EXPECT_NE(S().Sequence, first);
-    EXPECT_EQ(static_cast<uint32_t>(S().RunStartTick), Played()[255].StartTick);
+    EXPECT_FALSE(R().Idle());
+    EXPECT_EQ(Rs().ItemPos, 1);
+    EXPECT_NE(Rs().Sequence, first);
+    EXPECT_EQ(static_cast<uint32_t>(Rs().RunStartTick), Played()[255].StartTick);
     // The gap into the new block is the usual one after a group.
     EXPECT_NEAR(SilenceBeforeMs(255), 7 * DotMsExact(), 8);
     PressStart(); // Stop
@@ -273,10 +274,10 @@ TEST_F(RunTest, AnInactiveProgramPausesTheChainAndTheTimeAwayIsNotCounted) {
     Start(1, 4, 60, 10);
     QTest::mouseClick(form->ActWinBox, Qt::LeftButton, {}, QPoint(8, form->ActWinBox->height() / 2));
     ASSERT_TRUE(form->ActWinBox->isChecked());
-    ASSERT_TRUE(form->ArbTimer->ActiveOnly());
+    ASSERT_TRUE(form->Run().ArbTimer().ActiveOnly());
     PressStart();
     clock->Advance(5000 + 3500); // a few characters into the groups
-    ASSERT_TRUE(S().Playing || form->ArbTimer->Enabled());
+    ASSERT_TRUE(Rs().Playing || form->Run().ArbTimer().Enabled());
     const std::size_t before = Played().size();
     const bool startWasEnabled = form->StartBtn->isEnabled();
 
@@ -286,18 +287,18 @@ TEST_F(RunTest, AnInactiveProgramPausesTheChainAndTheTimeAwayIsNotCounted) {
     clock->Advance(20000);
     EXPECT_LE(Played().size(), before + 1) << "only the sound that was playing finishes";
     const std::size_t paused = Played().size();
-    const int32_t pending = form->ArbTimer->Interval();
+    const int32_t pending = form->Run().ArbTimer().Interval();
 
     const uint32_t back = clock->GetTickCount();
     clock->SetApplicationActive(true);
     EXPECT_EQ(form->StartBtn->isEnabled(), startWasEnabled);
-    EXPECT_EQ(S().PausedTotal, 20000);
+    EXPECT_EQ(Rs().PausedTotal, 20000);
     clock->Advance(static_cast<uint64_t>(pending));
     ASSERT_EQ(Played().size(), paused + 1);
     EXPECT_EQ(Played().back().StartTick, back + static_cast<uint32_t>(pending));
 
     RunToEnd();
-    EXPECT_EQ(S().RealSpeed, RealSpeedAtEndOf(48, 20000));
+    EXPECT_EQ(Rs().RealSpeed, RealSpeedAtEndOf(48, 20000));
 }
 
 TEST_F(RunTest, StopDuringGroupsDestroysTheSpeedPanelAndRestoresTheKeys) {
@@ -307,10 +308,10 @@ TEST_F(RunTest, StopDuringGroupsDestroysTheSpeedPanelAndRestoresTheKeys) {
         enabled.push_back(key->isEnabled());
     PressStart();
     clock->Advance(7000);
-    ASSERT_TRUE(S().SpeedPanelShown);
+    ASSERT_TRUE((form->SpeedPanel != nullptr));
     PressStart();
     ExpectIdle("after Stop");
-    EXPECT_FALSE(S().SpeedPanelShown);
+    EXPECT_FALSE((form->SpeedPanel != nullptr));
     EXPECT_EQ(form->findChild<QLabel *>("SpeedPanel"), nullptr);
     for (std::size_t i = 0; i < form->KeyButtons.size(); ++i)
         EXPECT_EQ(form->KeyButtons[i]->isEnabled(), enabled[i]) << i;
@@ -320,7 +321,7 @@ TEST_F(RunTest, StopDuringGroupsDestroysTheSpeedPanelAndRestoresTheKeys) {
 TEST_F(RunTest, TheTestLoopRepeatsTheSignalAndHearsTheSliderFromTheNextRendering) {
     Start(1, 1, 60, 10);
     Click(form->TestBtn);
-    EXPECT_TRUE(S().TestRunning);
+    EXPECT_TRUE(R().TestRunning());
     EXPECT_EQ(form->TestBtn->text(), "Stop");
     EXPECT_FALSE(form->StartBtn->isEnabled());
     const std::vector<uint8_t> before = Rendered(U"...-");
@@ -342,11 +343,11 @@ TEST_F(RunTest, TheTestLoopRepeatsTheSignalAndHearsTheSliderFromTheNextRendering
     EXPECT_EQ(Played()[5].Data, Played()[4].Data);
 
     // Stop while a sound plays: it finishes, nothing follows.
-    while (!S().Playing)
+    while (!Rs().Playing)
         clock->Advance(1);
     Click(form->TestBtn);
     EXPECT_EQ(form->TestBtn->text(), "Test");
-    EXPECT_FALSE(S().TestRunning);
+    EXPECT_FALSE(R().TestRunning());
     const std::size_t count = Played().size();
     RunToEnd();
     EXPECT_EQ(Played().size(), count);
@@ -368,7 +369,7 @@ TEST_F(RunTest, ClosingTheWindowDuringARunSavesAsAtAnIdleCloseAndStopsTheChain) 
         if (when == When::EndWait) {
             // Closed from inside the wait, as a close event arriving meanwhile would.
             watch = [&] {
-                if (S().Phase == RunPhase::EndWait)
+                if (R().Phase() == RunPhase::EndWait)
                     form->close();
                 else
                     clock->CallAt(clock->GetTickCount() + 1, watch);
@@ -411,13 +412,13 @@ TEST(RunRealTime, AShortGroupRunEndsIdleWithTheTextWindowShownAndClosed) {
         form.State().GroupCount = 1;
         form.TimeCB->setChecked(false);
         QTest::mouseClick(form.StartBtn, Qt::LeftButton);
-        EXPECT_FALSE(form.State().Idle);
+        EXPECT_FALSE(form.Run().Idle());
         EXPECT_TRUE(QTest::qWaitFor([&] { return memForm.Shown == 1 && !memForm.isVisible(); }, 20000));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return form.State().Idle && form.StartBtn->isEnabled(); }, 2000));
-        EXPECT_EQ(form.State().Phase, RunPhase::Idle);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form.Run().Idle() && form.StartBtn->isEnabled(); }, 2000));
+        EXPECT_EQ(form.Run().Phase(), RunPhase::Idle);
         EXPECT_EQ(form.SpeedPanel, nullptr);
-        EXPECT_TRUE(form.State().Sequence.empty());
-        EXPECT_GT(form.State().RealSpeed, 0);
+        EXPECT_TRUE(form.Run().State().Sequence.empty());
+        EXPECT_GT(form.Run().State().RealSpeed, 0);
         form.FormClose();
     }
     ReleaseAudioDevice();
