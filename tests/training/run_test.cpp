@@ -2,6 +2,7 @@
 // exercise 1, the groups of exercise 4 with their countdown or calls, the pauses that keep the
 // nominal speed, the real speed, the endless mode, pausing while inactive, and the Test loop.
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -392,6 +393,124 @@ TEST_F(RunTest, ClosingTheWindowDuringARunSavesAsAtAnIdleCloseAndStopsTheChain) 
         TearDown();
         SetUp();
     }
+}
+
+// A button's look is its own: the presented answer button of exercise 1 and the keys of exercise 3
+// are not repainted greyed while a sound blocks the clicks, so they do not flicker with every play.
+TEST_F(RunTest, ThePresentedButtonLooksTheSameWhileItSoundsAsInThePause) {
+    for (int exercise : {1, 3}) {
+        const std::string where = "exercise " + std::to_string(exercise);
+        Start(2, exercise);
+        form->MerkCheckBox->setChecked(false);
+        TMButton *button = exercise == 1 ? form->AnswerButtons[1] : nullptr;
+        for (TMButton *key : form->KeyButtons)
+            if (!button && key->isEnabled())
+                button = key;
+        ASSERT_NE(button, nullptr) << where;
+        PressStart();
+        while (!R().Playing())
+            clock->Advance(1);
+        const QImage playing = button->grab().toImage();
+        EXPECT_TRUE(button->isEnabled()) << where;
+        while (R().Playing())
+            clock->Advance(1);
+        clock->Advance(1);
+        const QImage pause = button->grab().toImage();
+        EXPECT_EQ(playing, pause) << where;
+        // Its caption is red in both.
+        bool red = false;
+        for (int y = 0; y < playing.height() && !red; ++y)
+            for (int x = 0; x < playing.width() && !red; ++x) {
+                const QColor c = playing.pixelColor(x, y);
+                red = c.red() > 180 && c.green() < 80 && c.blue() < 80;
+            }
+        EXPECT_TRUE(red) << where;
+        if (exercise == 1) {
+            EXPECT_TRUE(button->Down()) << where;
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
+// "Weiter", earned by a clean run, is not taken away by the Test loop or by a run started and
+// stopped afterwards.
+TEST_F(RunTest, TheTestLoopAndAStoppedRunLeaveAnEarnedWeiter) {
+    for (bool test : {true, false}) {
+        const std::string where = test ? "Test loop" : "stopped run";
+        Start(1, 1);
+        form->MerkCheckBox->setChecked(false);
+        PressStart();
+        RunToEnd();
+        ASSERT_TRUE(form->WeiterBtn->isEnabled()) << where;
+        QPushButton *button = test ? form->TestBtn : form->StartBtn;
+        Click(button);
+        clock->Advance(2500);
+        EXPECT_FALSE(form->WeiterBtn->isEnabled()) << where << ": not while it runs";
+        Click(button);
+        RunToEnd();
+        ExpectIdle(where);
+        EXPECT_TRUE(form->WeiterBtn->isEnabled()) << where;
+        TearDown();
+        SetUp();
+    }
+}
+
+// The text window's stand-in that notes which characters it was opened for.
+class NotingDialog : public test::ClosingDialog {
+  public:
+    std::function<void()> onShow;
+
+  protected:
+    void showEvent(QShowEvent *event) override {
+        test::ClosingDialog::showEvent(event);
+        if (onShow)
+            onShow();
+    }
+};
+
+// The wait for the last sound of a group run belongs to that run: Stop and Start clicked during it
+// start nothing, and the text window shows the characters that were sent.
+TEST_F(RunTest, StopAndStartDuringTheEndWaitDoNotTouchTheFinishedRun) {
+    NotingDialog text;
+    Start(1, 4);
+    form->SetSecondaryWindows(&text, nullptr, nullptr);
+    S().GroupCount = 5;
+    form->TimeCB->setChecked(false);
+    PressStart();
+    const std::vector<int32_t> sent = Rs().Sequence;
+    std::vector<int32_t> shown;
+    text.onShow = [&] { shown = Rs().Sequence; };
+    std::function<void()> watch = [&] {
+        if (R().Phase() != RunPhase::EndWait) {
+            clock->CallAt(clock->GetTickCount() + 1, watch);
+            return;
+        }
+        PressStart(); // Stop
+        PressStart(); // Start
+    };
+    clock->CallAt(clock->GetTickCount() + 1, watch);
+    RunToEnd();
+    EXPECT_EQ(text.Shown, 1);
+    EXPECT_EQ(shown, sent);
+    EXPECT_EQ(Played().size(), 4u + 25 + 1) << "no other run began";
+    ExpectIdle("after the run");
+}
+
+// A run that ended by itself is complete from its last character on: a first pass closed while its
+// text is shown (as a termination signal closes the program) counts as done.
+TEST_F(RunTest, AFirstPassClosedWhileItsTextIsShownCountsAsDone) {
+    NotingDialog text;
+    Start(3, 4);
+    form->SetSecondaryWindows(&text, nullptr, nullptr);
+    S().GroupCount = 5;
+    S().FirstPass = true;
+    text.onShow = [&] { form->close(); };
+    PressStart();
+    RunToEnd();
+    EXPECT_EQ(text.Shown, 1);
+    EXPECT_TRUE(form->ShutDown());
+    EXPECT_EQ(dir.read("config/CWK.dat").substr(0, 2), std::string("\x03\x04", 2));
 }
 
 // The whole path in real time: the program clock, SDL's dummy driver, the end of each buffer
