@@ -6,13 +6,13 @@
 #include <QLabel>
 
 #include "content/mnemonic_words.h"
+#include "shell/qt_text.h"
 
 namespace zorv {
 namespace {
 std::function<HoverFacts()> hoverFacts;
 QLabel *hoverLabel = nullptr;
 
-QString ToQString(const Text &text) { return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size())); }
 
 void SetLabelFontSize(QLabel *label, int points) {
     QFont f = label->font();

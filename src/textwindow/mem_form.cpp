@@ -16,6 +16,7 @@
 #include "signal/morse_state.h"
 #include "training/main_form.h"
 #include "training/run_controller.h"
+#include "training/sound_ranges.h"
 #include "training/trainer_state.h"
 
 namespace zorv {
@@ -160,7 +161,7 @@ void TMemForm::FormCreate() {
 
 void TMemForm::SPSpeedDownClick(QObject *sender) {
     if (sender)
-        textSpeed_ = std::max(textSpeed_ - 5, 30);
+        textSpeed_ = SpeedRange.Down(textSpeed_);
     Engine().Speed = textSpeed_;
     SPLabel->setText(QString::number(textSpeed_));
     TMorse::MakeElements();
@@ -168,7 +169,7 @@ void TMemForm::SPSpeedDownClick(QObject *sender) {
 
 void TMemForm::SPSpeedUpClick(QObject *sender) {
     if (sender)
-        textSpeed_ = std::min(textSpeed_ + 5, MaxSpeed);
+        textSpeed_ = SpeedRange.Up(textSpeed_);
     SPSpeedDownClick(nullptr);
 }
 

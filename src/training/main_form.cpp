@@ -16,6 +16,7 @@
 #include "shell/controls.h"
 #include "shell/mbutton.h"
 #include "shell/message_box.h"
+#include "training/sound_ranges.h"
 
 namespace zorv {
 
@@ -85,7 +86,7 @@ void TAForm::CopySettingsToState() {
     engine.Spacing = s[SavedSpacing];
     FrontBar->setValue(s[SavedAttack]);
     TnBar->setValue(s[SavedTone]);
-    engine.TonePeriod = std::clamp<int>(s[SavedTone], TnBar->minimum(), TnBar->maximum());
+    engine.TonePeriod = ToneRange.Clamp(s[SavedTone]);
 }
 
 void TAForm::FormActivate() {

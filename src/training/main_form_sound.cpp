@@ -7,6 +7,7 @@
 #include "shell/controls.h"
 #include "training/main_form.h"
 #include "training/sound_labels.h"
+#include "training/sound_ranges.h"
 
 namespace zorv {
 
@@ -15,23 +16,22 @@ void TAForm::MakeElements() { TMorse::MakeElements(); }
 void TAForm::SpeedSBDownClick(QObject *sender) {
     MorseSettings &e = Engine();
     if (sender)
-        e.Speed -= 5;
-    if (e.Speed < 30)
-        e.Speed = 30;
+        e.Speed -= SpeedRange.Step;
+    e.Speed = std::max(e.Speed, SpeedRange.Min);
     SpeedLB->setText(QString::fromStdString(SpeedCaption(e.Speed, e.Spacing, e.DashRatio)));
     MakeElements();
 }
 
 void TAForm::SpeedSBUpClick(QObject *) {
     MorseSettings &e = Engine();
-    e.Speed = std::min(e.Speed + 5, MaxSpeed);
+    e.Speed = SpeedRange.Up(e.Speed);
     SpeedSBDownClick(Internal);
 }
 
 void TAForm::VerhaltSBDownClick(QObject *sender) {
     MorseSettings &e = Engine();
     if (sender)
-        e.DashRatio = std::max(e.DashRatio - 5, 25);
+        e.DashRatio = RatioRange.Down(e.DashRatio);
     VerhLB->setText(QString::fromStdString(RatioCaption(e.DashRatio)));
     MakeElements();
     SpeedSBDownClick(Internal);
@@ -39,21 +39,21 @@ void TAForm::VerhaltSBDownClick(QObject *sender) {
 
 void TAForm::VerhaltSBUpClick(QObject *) {
     MorseSettings &e = Engine();
-    e.DashRatio = std::min(e.DashRatio + 5, 45);
+    e.DashRatio = RatioRange.Up(e.DashRatio);
     VerhaltSBDownClick(Internal);
 }
 
 void TAForm::AbstSBDownClick(QObject *sender) {
     MorseSettings &e = Engine();
     if (sender)
-        e.Spacing = std::max(e.Spacing - 2, 10);
+        e.Spacing = SpacingRange.Down(e.Spacing);
     AbstandLB->setText(QString::fromStdString(SpacingCaption(e.Spacing)));
     SpeedSBDownClick(Internal);
 }
 
 void TAForm::AbstSBUpClick(QObject *) {
     MorseSettings &e = Engine();
-    e.Spacing = std::min(e.Spacing + 2, 60);
+    e.Spacing = SpacingRange.Up(e.Spacing);
     AbstSBDownClick(Internal);
 }
 
@@ -63,7 +63,7 @@ void TAForm::TnBarChange(QObject *) {
 }
 
 void TAForm::FrontBarChange(QObject *) {
-    Engine().Attack = 13 - FrontBar->value();
+    Engine().Attack = AttackOfPosition(FrontBar->value());
     MakeElements();
 }
 

@@ -13,15 +13,14 @@
 
 #include "../training/run_fixture.h"
 #include "shell/controls.h"
+#include "shell/qt_text.h"
 
 namespace zorv {
 namespace {
 
 using test::RunFixture;
 
-QString Q(const Text &text) {
-    return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
-}
+const auto Q = ToQString;
 
 class MemFormTest : public RunFixture {
   protected:

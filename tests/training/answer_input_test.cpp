@@ -12,6 +12,7 @@
 #include "content/keyboards.h"
 #include "run_fixture.h"
 #include "shell/controls.h"
+#include "shell/qt_text.h"
 #include "shell/mbutton.h"
 
 namespace zorv {
@@ -19,9 +20,7 @@ namespace {
 
 using test::RunFixture;
 
-QString Q(const Text &text) {
-    return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
-}
+const auto Q = ToQString;
 
 constexpr quint32 CapsLockBit = 0x2; // the X lock modifier
 constexpr quint32 KeypadSeven = 79;

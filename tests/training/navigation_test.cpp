@@ -17,6 +17,7 @@
 #include "content/course_order.h"
 #include "content/mnemonic_words.h"
 #include "shell/controls.h"
+#include "shell/qt_text.h"
 #include "shell/gr_form.h"
 #include "shell/mbutton.h"
 #include "shell/message_box.h"
@@ -36,9 +37,7 @@ std::string Record(int lesson, int exercise) {
     return s;
 }
 
-QString Q(const Text &text) {
-    return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
-}
+const auto Q = ToQString;
 
 // Closes whatever modal window opens while it lives, and counts them.
 class ModalCloser {

@@ -10,6 +10,7 @@
 
 #include "run_fixture.h"
 #include "shell/controls.h"
+#include "shell/qt_text.h"
 #include "shell/mbutton.h"
 #include "training/run_timing.h"
 
@@ -18,7 +19,7 @@ namespace {
 
 using test::RunFixture;
 
-QString Q(const Text &text) { return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size())); }
+const auto Q = ToQString;
 
 class RunTest : public RunFixture {
   protected:
