@@ -32,6 +32,7 @@ TAForm::TAForm(std::filesystem::path settingsFile, std::filesystem::path content
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     run_->SetView(this);
     run_->WaveTarget().SetHandler([this] { WaveDone(); });
+    run_->SetLayoutKeyCheck([this](uint16_t key) { return IsLayoutKey(key); });
     BuildForm();
     TMButton::SetHoverContext(
         [this] { return HoverFacts{state_.ExerciseNo, run_->Idle(), run_->Playing()}; }, MerkWLabel);

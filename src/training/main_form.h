@@ -110,14 +110,8 @@ class TAForm : public QMainWindow, private RunView {
     void SetClock(std::unique_ptr<Clock> clock);
     Clock &Time() { return *clock_; }
 
-    // The keyboard: one physical key press gives at most one answer, completed on its release.
-    // Keys are the virtual-key codes of the chosen keyboard's layout for the physical key.
-    void FormKeyDown(uint16_t key);
-    void FormKeyPress(char32_t typed);
-    void FormKeyUp(uint16_t key);
+    // Whether a key outside the plain ranges stands for a letter of the chosen keyboard's layout.
     bool IsLayoutKey(uint16_t key);
-    // Opens the key latch without an answer (the window lost focus, or the key went unseen).
-    void ReleaseKeyLatch();
 
     // Character buttons (created once at start-up).
     void CreateAnswerButtons(int count);
@@ -192,6 +186,7 @@ class TAForm : public QMainWindow, private RunView {
     void ShowStartTestAvailable(bool start, bool test) override;
     void BlockInput(bool blocked) override;
     void TakeKeys(bool take) override { KeyPreview = take; }
+    void ShowKeyHeld(int answerNo, int keyNo, bool held) override;
     void ShowButtons(ButtonPage page) override;
     void ShowPresented(int answerNo) override;
     void ShowRepeat(RepeatOffer offer) override;

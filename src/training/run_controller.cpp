@@ -22,6 +22,7 @@ class NoView final : public RunView {
     void ShowStartTestAvailable(bool, bool) override {}
     void BlockInput(bool) override {}
     void TakeKeys(bool) override {}
+    void ShowKeyHeld(int, int, bool) override {}
     void ShowButtons(ButtonPage) override {}
     void ShowPresented(int) override {}
     void ShowRepeat(RepeatOffer) override {}

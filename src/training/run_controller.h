@@ -63,6 +63,18 @@ class RunController {
     void RepBtnClick();
     // A character button clicked, or typed: free play, marking, or an answer, by the phase.
     void CharClick(const CharButton &button);
+    // Answers typed: one physical key press gives at most one answer, completed on its release.
+    // Keys are the virtual-key codes of the chosen keyboard's layout for the physical key.
+    void FormKeyDown(uint16_t key);
+    void FormKeyPress(char32_t typed);
+    void FormKeyUp(uint16_t key);
+    // A key released while typed keys are not taken; the latch opens if it was the latched one.
+    void KeyReleasedUnseen(uint16_t key);
+    // Opens the key latch without an answer (the window lost focus, or the key went unseen).
+    void ReleaseKeyLatch();
+    // Whether a key outside the plain ranges stands for a letter of the chosen layout (the window's
+    // layout layer answers, and may switch the layout back).
+    void SetLayoutKeyCheck(std::function<bool(uint16_t)> check) { isLayoutKey_ = std::move(check); }
     // The end of a sound buffer at the device, on the GUI thread.
     void WaveDone();
     // The program lost or regained activation (the phase timer's events).
@@ -153,6 +165,11 @@ class RunController {
     std::optional<Text> AskedCode() const;
     char32_t AskedChar() const;
 
+    // Typed answers (run_keys.cpp).
+    CharButton TypedButton(int answerNo, int keyNo) const;
+    bool LessonKey(int keyNo) const;
+    bool CountsAsAnswerKey(uint16_t key);
+
     // The text window's sending (run_text.cpp).
     void StartSending();
     void MemTimerTimer();
@@ -195,6 +212,7 @@ class RunController {
     uint32_t askedEndTick_ = 0;
     std::function<void(const AnswerEvent &)> onAnswer_;
     std::function<void(const RunOutcome &)> onRunEnd_;
+    std::function<bool(uint16_t)> isLayoutKey_;
 
     // The text window's sending.
     std::vector<TextItem> textItems_;

@@ -81,6 +81,8 @@ class RunView {
     virtual void BlockInput(bool blocked) = 0;
     // Typed keys are answers (the window's key preview).
     virtual void TakeKeys(bool take) = 0;
+    // The pressed look of the button of a key held down: answer button n or key button k.
+    virtual void ShowKeyHeld(int answerNo, int keyNo, bool held) = 0;
     virtual void ShowButtons(ButtonPage page) = 0;
     // Exercise 1: the new character presented (1-based), shown pressed with its mnemonic.
     virtual void ShowPresented(int answerNo) = 0;

@@ -43,6 +43,7 @@ class RecordingView final : public RunView {
     void ShowStartTestAvailable(bool start, bool test) override { startAvailable = start, testAvailable = test; }
     void BlockInput(bool b) override { blocked = b; }
     void TakeKeys(bool take) override { keys = take; }
+    void ShowKeyHeld(int, int, bool) override {}
     void ShowButtons(ButtonPage p) override { page = p; }
     void ShowPresented(int answerNo) override { presented = answerNo; }
     void ShowRepeat(RepeatOffer offer) override { repeat = offer; }
