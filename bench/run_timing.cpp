@@ -103,7 +103,7 @@ Result RunCase(const Case &c, int groups, const std::filesystem::path &dir, bool
             return;
         // Between the end of a group's fifth character and the next start, the caption holds the
         // figure for the characters started so far.
-        const TrainerState &s = form.State();
+        const RunState &s = form.Run().State();
         const QString text = form.SpeedPanel->text();
         if (text.startsWith("Speed(real)") && s.GroupCharPos == 0 && !s.Playing && s.ItemPos > 0 &&
             s.ItemPos < s.ItemCount) {
@@ -117,7 +117,7 @@ Result RunCase(const Case &c, int groups, const std::filesystem::path &dir, bool
     memForm.loop = &loop;
     const double cpu0 = bench::CpuSeconds(), wall0 = SteadyMs();
     form.StartBtn->click();
-    const std::vector<int32_t> sequence = form.State().Sequence;
+    const std::vector<int32_t> sequence = form.Run().State().Sequence;
     loop.exec();
     result.seconds = (SteadyMs() - wall0) / 1000.0;
     result.cpuPercent = (bench::CpuSeconds() - cpu0) / result.seconds * 100.0;

@@ -66,16 +66,17 @@ Result RunCase(int speed, int spacing, int groups, const std::filesystem::path &
 
     // A run's sequence over the lesson's twelve characters, as the group run leaves it.
     TrainerState &s = form.State();
-    s.ItemCount = groups * 5;
-    s.Sequence.clear();
-    for (int i = 0; i < s.ItemCount; ++i)
-        s.Sequence.push_back(i * 7 % 12 + 1);
+    RunState &run = form.Run().State();
+    run.ItemCount = groups * 5;
+    run.Sequence.clear();
+    for (int i = 0; i < run.ItemCount; ++i)
+        run.Sequence.push_back(i * 7 % 12 + 1);
     mem.show();
 
     QEventLoop loop;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (!mem.Sending() && !s.TextPlaying)
+        if (!mem.Sending() && !form.Run().TextPlaying())
             loop.quit();
     });
     const double cpu0 = bench::CpuSeconds(), wall0 = SteadyMs();
@@ -85,7 +86,7 @@ Result RunCase(int speed, int spacing, int groups, const std::filesystem::path &
     const double seconds = (SteadyMs() - wall0) / 1000.0;
     result.cpuPercent = (bench::CpuSeconds() - cpu0) / seconds * 100.0;
     const std::vector<TextItem> items =
-        TextItemsOf(s.Sequence, s.ItemCount, s.CourseOrder, s.CharOrder, s.Alphabet, s.MorseCodes);
+        TextItemsOf(run.Sequence, run.ItemCount, s.CourseOrder, s.CharOrder, s.Alphabet, s.MorseCodes);
     const int textSpeed = mem.TextSpeed();
     mem.close();
     form.FormClose();

@@ -9,13 +9,12 @@
 #include "shell/controls.h"
 #include "shell/content_picture.h"
 #include "shell/mlabel.h"
+#include "shell/qt_text.h"
 
 namespace zorv {
 namespace {
 
-QString Q(const Text &text) {
-    return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
-}
+const auto Q = ToQString;
 
 QFont TitleFont(int pixels, bool italic) {
     QFont f("Times New Roman");

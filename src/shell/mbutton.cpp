@@ -6,14 +6,13 @@
 #include <QLabel>
 
 #include "content/mnemonic_words.h"
-#include "training/trainer_state.h"
+#include "shell/qt_text.h"
 
 namespace zorv {
 namespace {
-const TrainerState *hoverState = nullptr;
+std::function<HoverFacts()> hoverFacts;
 QLabel *hoverLabel = nullptr;
 
-QString ToQString(const Text &text) { return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size())); }
 
 void SetLabelFontSize(QLabel *label, int points) {
     QFont f = label->font();
@@ -42,8 +41,8 @@ TMButton::TMButton(QWidget *parent) : QPushButton(parent) {
     });
 }
 
-void TMButton::SetHoverContext(const TrainerState *state, QLabel *merkWLabel) {
-    hoverState = state;
+void TMButton::SetHoverContext(std::function<HoverFacts()> facts, QLabel *merkWLabel) {
+    hoverFacts = std::move(facts);
     hoverLabel = merkWLabel;
 }
 
@@ -103,11 +102,12 @@ void TMButton::changeEvent(QEvent *event) {
 }
 
 void TMButton::CMMouseEnter() {
-    if (!isEnabled() || !hoverState || !hoverLabel)
+    if (!isEnabled() || !hoverFacts || !hoverLabel)
         return;
-    if (hoverState->ExerciseNo != 1 && hoverState->ExerciseNo != 2)
+    const HoverFacts facts = hoverFacts();
+    if (facts.ExerciseNo != 1 && facts.ExerciseNo != 2)
         return;
-    if (hoverState->Idle && UseMnemonic) {
+    if (facts.Idle && UseMnemonic) {
         SetLabelFontSize(hoverLabel, 16);
         const Text aid = Mnemonic.empty() ? HoverSyllableText(Code) : Mnemonic;
         hoverLabel->setText(ToQString(ShownName + U"\n\r" + aid));
@@ -118,9 +118,9 @@ void TMButton::CMMouseEnter() {
 }
 
 void TMButton::CMMouseLeave() {
-    if (!hoverState || !hoverLabel)
+    if (!hoverFacts || !hoverLabel)
         return;
-    if (isEnabled() && !hoverState->Playing && !Down())
+    if (isEnabled() && !hoverFacts().Playing && !Down())
         hoverLabel->clear();
 }
 

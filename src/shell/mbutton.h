@@ -4,6 +4,7 @@
 // main window's MerkWLabel while the pointer rests on it.
 #include <QPixmap>
 #include <QPushButton>
+#include <functional>
 
 #include "content/text.h"
 
@@ -11,7 +12,12 @@ class QLabel;
 
 namespace zorv {
 
-struct TrainerState;
+// What the hover display needs to know of the trainer at the moment the pointer enters.
+struct HoverFacts {
+    int ExerciseNo = 0;  // the exercise shown
+    bool Idle = true;    // no exercise run is on
+    bool Playing = false; // a sound plays
+};
 
 class TMButton : public QPushButton {
     Q_OBJECT
@@ -19,7 +25,7 @@ class TMButton : public QPushButton {
     explicit TMButton(QWidget *parent = nullptr);
 
     // What the hover display reads and writes; wired once by the main window.
-    static void SetHoverContext(const TrainerState *state, QLabel *merkWLabel);
+    static void SetHoverContext(std::function<HoverFacts()> facts, QLabel *merkWLabel);
 
     Text ShownName;     // the name MerkWLabel shows: the caption, "<ka>" or "<sk>"
     Text Code;          // dot-dash code, at most 10 characters

@@ -49,10 +49,8 @@ TextSound RenderText(std::u32string_view text, const CodeLookup &codeOf) {
         }
         if (i == text.size())
             break;
-        // (GapUnits + 1) x Spacing/10 dots after the last element; one dot is in the rendering.
-        const int gapUnits = wordEnd ? 6 : 2;
         const int64_t pause =
-            Nearest(static_cast<double>(gapUnits + 1) * e.Spacing * e.DotLen / 10.0) - e.DotLen;
+            GapSamplesAfterRendering(wordEnd ? WordGapUnits : CharGapUnits, e.Spacing, e.DotLen);
         if (pause > 0)
             sound.samples.insert(sound.samples.end(), static_cast<std::size_t>(pause), Silence);
     }

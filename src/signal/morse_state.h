@@ -83,11 +83,25 @@ struct MorseSettings {
 MorseSettings &Engine();
 
 // One dot in whole milliseconds, the unit of every pause computation.
+inline int32_t DotMs(int32_t dotLen) {
+    return static_cast<int32_t>(static_cast<int64_t>(dotLen) * 1000 / ToneRate);
+}
 inline int32_t DotMs(const MorseSettings &engine) {
-    return static_cast<int32_t>(static_cast<int64_t>(engine.DotLen) * 1000 / ToneRate);
+    return DotMs(engine.DotLen);
 }
 inline int32_t DotMs() {
     return DotMs(Engine());
 }
+
+// The pause rule: a character is followed by (gapUnits + 1) x spacing/10 dots of silence after its
+// last element, gapUnits being 2 between the characters of a group (or word) and 6 after it. Every
+// rendering already ends with one dot of silence; these give the rest of the gap after it.
+inline constexpr int32_t CharGapUnits = 2;
+inline constexpr int32_t WordGapUnits = 6;
+// In samples, exactly, as a rendered text lays it out.
+int64_t GapSamplesAfterRendering(int32_t gapUnits, int32_t spacing, int32_t dotLen);
+// In whole milliseconds, as the timers count it: gapUnits whole-millisecond dots, and the extra
+// spacing truncated.
+int32_t GapMsAfterRendering(int32_t gapUnits, int32_t spacing, int32_t dotLen);
 
 } // namespace zorv

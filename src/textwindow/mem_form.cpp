@@ -11,17 +11,16 @@
 #include <QToolButton>
 
 #include "shell/controls.h"
+#include "shell/qt_text.h"
 #include "signal/morse.h"
 #include "signal/morse_state.h"
 #include "training/main_form.h"
+#include "training/run_controller.h"
+#include "training/sound_ranges.h"
 #include "training/trainer_state.h"
 
 namespace zorv {
 namespace {
-
-QString Q(const Text &text) {
-    return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 void SetColors(QWidget *w, const QColor &background, const QColor &text) {
     QPalette p = w->palette();
@@ -35,7 +34,7 @@ void SetColors(QWidget *w, const QColor &background, const QColor &text) {
 
 // A caption from the language file, or the built-in one when the file left it empty.
 QString TextOr(const Text &text, const char *builtIn) {
-    return text.empty() ? QString(builtIn) : Q(text);
+    return text.empty() ? QString(builtIn) : ToQString(text);
 }
 
 } // namespace
@@ -43,23 +42,23 @@ QString TextOr(const Text &text, const char *builtIn) {
 TMemForm::TMemForm(TAForm &main)
     : QDialog(&main, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      main_(main), state_(main.State()) {
+      run_(main.Run()), state_(main.State()) {
     setObjectName("MemForm");
     setWindowTitle("Text");
     setFixedSize(362, 300);
     setModal(true);
     BuildForm();
     ApplyLanguage();
-    MemTimer = std::make_unique<PhaseTimer>(main_.Time());
-    MemTimer->SetInterval(1000);
-    MemTimer->SetActiveOnly(true);
-    MemTimer->SetOnTimer([this] { MemTimerTimer(); });
-    main_.SetTextSendDone([this](const ScheduledPause &pause) { TextSendDone(pause); });
+    run_.SetTextView(this);
     FormCreate();
 }
 
 TMemForm::~TMemForm() {
-    main_.SetTextSendDone({});
+    run_.SetTextView(nullptr);
+}
+
+bool TMemForm::Sending() const {
+    return run_.TextSending();
 }
 
 void TMemForm::BuildForm() {
@@ -162,7 +161,7 @@ void TMemForm::FormCreate() {
 
 void TMemForm::SPSpeedDownClick(QObject *sender) {
     if (sender)
-        textSpeed_ = std::max(textSpeed_ - 5, 30);
+        textSpeed_ = SpeedRange.Down(textSpeed_);
     Engine().Speed = textSpeed_;
     SPLabel->setText(QString::number(textSpeed_));
     TMorse::MakeElements();
@@ -170,7 +169,7 @@ void TMemForm::SPSpeedDownClick(QObject *sender) {
 
 void TMemForm::SPSpeedUpClick(QObject *sender) {
     if (sender)
-        textSpeed_ = std::min(textSpeed_ + 5, MaxSpeed);
+        textSpeed_ = SpeedRange.Up(textSpeed_);
     SPSpeedDownClick(nullptr);
 }
 
@@ -189,7 +188,6 @@ void TMemForm::FormActivate() {
     if (Engine().Speed > textSpeed_)
         textSpeed_ = Engine().Speed;
     // 2.
-    MemPausBtn->setEnabled(false);
     SPSpeedDownClick(nullptr);
     // 3. Fixed pitch, so the groups stand in columns.
     QFont font("Courier New");
@@ -197,25 +195,32 @@ void TMemForm::FormActivate() {
     font.setPointSize(12);
     GebText->setFont(font);
     GebEdit->setFont(font);
-    // 4.
-    FillText();
-    GebEdit->clear();
-    RSpeedLb->setText(QString::number(state_.RealSpeed));
-    MemTimer->SetActiveOnly(main_.ActWinBox && main_.ActWinBox->isChecked());
-    sending_ = false;
-    MemPlayBtn->setText(IdleCaption());
+    // 4. The text of the run, idle.
+    run_.TextWindowOpened();
 }
 
-void TMemForm::FillText() {
-    items_ = TextItemsOf(state_.Sequence, state_.ItemCount, state_.CourseOrder, state_.CharOrder,
-                         state_.Alphabet, state_.MorseCodes);
-    memText_ = GroupedText(items_);
-    GebText->setPlainText(Q(memText_));
-    MemPausBtn->setChecked(false);
-    pauseMark_ = 0;
+void TMemForm::MemPlayBtnClick() { run_.MemPlayBtnClick(); }
+void TMemForm::MemPausBtnClick() { run_.MemPausBtnClick(); }
+
+// The view of the run controller's sending.
+
+void TMemForm::ShowText(const Text &text) {
+    GebText->setPlainText(ToQString(text));
     QTextCursor c(GebText->document());
     c.setPosition(std::min(1, GebText->document()->characterCount() - 1));
     GebText->setTextCursor(c);
+}
+
+void TMemForm::ShowRealSpeed(int speed) { RSpeedLb->setText(QString::number(speed)); }
+
+void TMemForm::ShowSending(bool sending) {
+    sending_ = sending;
+    MemPlayBtn->setText(sending ? SendingCaption() : IdleCaption());
+}
+
+void TMemForm::ShowPause(bool enabled, bool down) {
+    MemPausBtn->setEnabled(enabled);
+    MemPausBtn->setChecked(down);
 }
 
 void TMemForm::SelectGroup(std::size_t offset) {
@@ -234,101 +239,9 @@ void TMemForm::ClearSelections() {
     GebEdit->deselect();
 }
 
-void TMemForm::MemPlayBtnClick() {
-    // 1. Stop: the next tick finds nothing left to send.
-    if (sending_) {
-        textPos_ = items_.size();
-        sending_ = false;
-        MemPlayBtn->setText(IdleCaption());
-        MemPausBtn->setEnabled(true);
-        return;
-    }
-    StartSending();
-}
+void TMemForm::ShowLine(const Text &line) { GebEdit->setText(ToQString(line)); }
 
-// Starts sending, from the position Pause saved or else from the beginning.
-void TMemForm::StartSending() {
-    // 2.
-    MemPausBtn->setEnabled(true);
-    if (pauseMark_ > 0) {
-        textPos_ = pauseMark_;
-        MemPausBtn->setChecked(false);
-        SelectGroup(GroupOffset(textPos_));
-    } else {
-        textPos_ = 0;
-        selectPending_ = true;
-        GebEdit->clear();
-    }
-    // 3. The first delay is the pause computed last (1000 ms before any).
-    MemTimer->SetEnabled(true);
-    sending_ = true;
-    MemPlayBtn->setText(SendingCaption());
-    pauseMark_ = 0;
-}
-
-void TMemForm::MemPausBtnClick() {
-    if (pauseMark_ > 0) {
-        StartSending();
-        return;
-    }
-    // Position 0 (nothing sent yet) counts as no pause: sending simply ends.
-    pauseMark_ = textPos_;
-    textPos_ = items_.size();
-}
-
-void TMemForm::MemTimerTimer() {
-    TrainerState &s = state_;
-    // 1.
-    MemTimer->SetEnabled(false);
-    // A buffer of this window still at the device (sending was stopped and started again): its end
-    // arms the timer once more, so no character is skipped.
-    if (s.TextPlaying)
-        return;
-    // The main window's last sound still plays out: try again after the interval.
-    if (s.Playing) {
-        MemTimer->SetEnabled(true);
-        return;
-    }
-    // 2.
-    if (textPos_ < items_.size()) {
-        const TextItem &item = items_[textPos_];
-        const uint32_t start = main_.TimedTick(*MemTimer);
-        s.CurrentCode = item.Code;
-        s.PlayStartTick = static_cast<uint16_t>(start);
-        s.PatternTime = TMorse::MakePattern(item.Code);
-        // 3. Played like a group character, placed at the moment the timer fell due.
-        s.TextPlaying = true;
-        main_.PlayPattern({}, start);
-        s.TextPlaying = s.Playing;
-        // 4.
-        GebEdit->setText(Q(SentLineText(items_, textPos_ + 1)));
-        // 5.
-        if (selectPending_) {
-            SelectGroup(GroupOffset(textPos_));
-            selectPending_ = false;
-        }
-        // 6. - 8.
-        s.GapUnits = GapUnitsAfter(textPos_);
-        ++textPos_;
-        if (textPos_ % TextGroupSize == 0)
-            selectPending_ = true;
-        return;
-    }
-    // 3. Everything sent, stopped or paused.
-    sending_ = false;
-    MemPlayBtn->setText(IdleCaption());
-    if (pauseMark_ == 0) {
-        MemPausBtn->setChecked(false);
-        MemPausBtn->setEnabled(false);
-    }
-    ClearSelections();
-}
-
-void TMemForm::TextSendDone(const ScheduledPause &pause) {
-    MemTimer->SetInterval(pause.IntervalMs);
-    MemTimer->EnableFrom(pause.ComputedAt); // the pause counts from the tick it was computed at
-    SetColors(SPLabel, pause.TooSlow ? Qt::red : Qt::blue, Qt::white);
-}
+void TMemForm::ShowTooSlow(bool tooSlow) { SetColors(SPLabel, tooSlow ? Qt::red : Qt::blue, Qt::white); }
 
 void TMemForm::MemClBtnClick() {
     close();
@@ -339,15 +252,9 @@ void TMemForm::MemClBtnClick() {
 void TMemForm::FormClose() {
     if (mainSpeed_ == 0)
         return; // never shown
-    textPos_ = items_.size();
-    sending_ = false;
-    // The character still at the device is no longer the window's: its end goes to whatever the
-    // main window does next, so a run started meanwhile carries on.
-    state_.TextPlaying = false;
-    MemPlayBtn->setText(IdleCaption());
+    run_.TextWindowClosing();
     Engine().Speed = mainSpeed_;
     TMorse::MakeElements();
-    pauseMark_ = 0;
 }
 
 void TMemForm::done(int result) {

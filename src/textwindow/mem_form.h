@@ -1,16 +1,12 @@
 #pragma once
 // The text keying window: after a group run it shows the characters just sent in groups of five and
 // keys them again at a speed of its own, highlighting the group being sent, with pause, resume and
-// stop. Its sounds go through the main window's wave output; the end of each of its buffers comes
-// back through the main window's WaveDone, which hands over the pause before the next character.
+// stop. It is a view of the run controller, which does the sending (run_text.cpp); the window keeps
+// only its own speed.
 #include <QDialog>
 #include <cstdint>
-#include <memory>
-#include <vector>
 
-#include "training/phase_timer.h"
-#include "training/run_timing.h"
-#include "training/text_layout.h"
+#include "training/run_view.h"
 
 class QLabel;
 class QPlainTextEdit;
@@ -20,14 +16,14 @@ class QToolButton;
 
 namespace zorv {
 
+class RunController;
 class TAForm;
 class TUpDown;
 struct TrainerState;
 
-class TMemForm : public QDialog {
+class TMemForm : public QDialog, private TextView {
     Q_OBJECT
   public:
-    // Create it once the main window's clock is in place: MemTimer runs on that clock.
     explicit TMemForm(TAForm &main);
     ~TMemForm() override;
 
@@ -40,15 +36,11 @@ class TMemForm : public QDialog {
     void MemClBtnClick();
     void SPSpeedDownClick(QObject *sender);
     void SPSpeedUpClick(QObject *sender);
-    void MemTimerTimer();
     // The interface texts of the window (the main window's ApplyLanguage asks for them).
     void ApplyLanguage();
-    // The end of a buffer this window sent: the pause before the next character.
-    void TextSendDone(const ScheduledPause &pause);
 
     int32_t TextSpeed() const { return textSpeed_; }
-    bool Sending() const { return sending_; }
-    const Text &MemText() const { return memText_; }
+    bool Sending() const;
 
     // Controls, by form name.
     QPlainTextEdit *GebText = nullptr;    // the whole text; the group being sent is selected
@@ -61,7 +53,6 @@ class TMemForm : public QDialog {
     QLabel *Label1 = nullptr;             // "Speed"
     QLabel *RSpeedLb = nullptr;           // the real speed of the last group run
     QLabel *Label3 = nullptr;             // " Real "
-    std::unique_ptr<PhaseTimer> MemTimer; // the delay before each character
 
   protected:
     void showEvent(QShowEvent *event) override;
@@ -70,23 +61,24 @@ class TMemForm : public QDialog {
 
   private:
     void BuildForm();
-    void FillText();
-    void StartSending();
-    void SelectGroup(std::size_t offset);
-    void ClearSelections();
     QString IdleCaption() const;
     QString SendingCaption() const;
 
-    TAForm &main_;
+    // TextView: what the run controller shows.
+    void ShowText(const Text &text) override;
+    void ShowRealSpeed(int speed) override;
+    void ShowSending(bool sending) override;
+    void ShowPause(bool enabled, bool down) override;
+    void SelectGroup(std::size_t offset) override;
+    void ClearSelections() override;
+    void ShowLine(const Text &line) override;
+    void ShowTooSlow(bool tooSlow) override;
+
+    RunController &run_;
     TrainerState &state_;
-    std::vector<TextItem> items_; // what the run sent, in order
-    Text memText_;                // MemText: the whole text shown in GebText
-    std::size_t textPos_ = 0;     // TextPos: index of the next character to send
-    std::size_t pauseMark_ = 0;   // PauseMark: the position saved by Pause; 0 means none
-    bool selectPending_ = false;  // SelectPending: highlight the current group at the next tick
-    bool sending_ = false;        // MemPlayBtn shows the sending caption
-    int32_t textSpeed_ = 0;       // TextSpeed
-    int32_t mainSpeed_ = 0;       // MainSpeed: the main window's speed, restored at close
+    bool sending_ = false;  // MemPlayBtn shows the sending caption
+    int32_t textSpeed_ = 0; // TextSpeed
+    int32_t mainSpeed_ = 0; // MainSpeed: the main window's speed, restored at close
 };
 
 } // namespace zorv

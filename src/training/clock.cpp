@@ -121,7 +121,9 @@ void RealClock::WaitProcessingMessages(uint32_t ms) {
         QEventLoop loop;
         QTimer::singleShot(std::chrono::milliseconds(static_cast<int64_t>(std::ceil(remaining))),
                            Qt::PreciseTimer, &loop, &QEventLoop::quit);
-        loop.exec();
+        // Once the program quits, every nested loop returns at once: the wait ends rather than spin.
+        if (loop.exec() < 0)
+            break;
     }
     --holds_;
     if (holds_ == 0) {

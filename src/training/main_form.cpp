@@ -16,47 +16,52 @@
 #include "shell/controls.h"
 #include "shell/mbutton.h"
 #include "shell/message_box.h"
+#include "training/sound_ranges.h"
 
 namespace zorv {
 
 TAForm::TAForm(std::filesystem::path settingsFile, std::filesystem::path contentDir, QWidget *parent)
-    : QMainWindow(parent), clock_(std::make_unique<RealClock>()),
-      waveBridge_(std::make_unique<WaveBridge>([this] { WaveDone(); })), settingsFile_(std::move(settingsFile)),
-      contentDir_(std::move(contentDir)), content_(contentDir_), layouts_(std::make_unique<OwnKeyboardLayouts>()) {
+    : QMainWindow(parent), clock_(std::make_unique<RealClock>()), settingsFile_(std::move(settingsFile)),
+      contentDir_(std::move(contentDir)), content_(contentDir_),
+      run_(std::make_unique<RunController>(state_, content_, *clock_)),
+      layouts_(std::make_unique<OwnKeyboardLayouts>()) {
     setObjectName("AForm");
     setWindowTitle("ZORV-MTR 2.2");
     // Fixed single border, system menu and minimize box only.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    run_->SetView(this);
+    run_->WaveTarget().SetHandler([this] { WaveDone(); });
+    run_->SetLayoutKeyCheck([this](uint16_t key) { return IsLayoutKey(key); });
     BuildForm();
-    TMButton::SetHoverContext(&state_, MerkWLabel);
+    TMButton::SetHoverContext(
+        [this] { return HoverFacts{state_.ExerciseNo, run_->Idle(), run_->Playing()}; }, MerkWLabel);
     SetWaveErrorReporter([this](const std::string &text) { ShowMessage(QString::fromStdString(text), this); });
-    Timer1 = std::make_unique<PhaseTimer>(*clock_);
-    // The channel places each buffer at the tick its sound belongs to (PlayPattern sets it).
-    SetWaveTickSource([this] { return soundTick_; });
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     setFixedSize(sizeHint());
     setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen()->availableGeometry()));
 }
 
 TAForm::~TAForm() {
-    // No end of a buffer reaches a window that is gone; the timers go before their clock.
-    ForgetWaveTarget(waveBridge_.get());
+    // Nothing of a run reaches a window that is gone.
+    TMButton::SetHoverContext({}, nullptr);
     SetWaveErrorReporter({});
-    SetWaveTickSource({});
-    ArbTimer.reset();
-    Timer1.reset();
+    run_.reset();
 }
 
 void TAForm::SetClock(std::unique_ptr<Clock> clock) {
-    ArbTimer.reset();
-    Timer1.reset();
+    // The controller's timers move to the new clock before the old one goes.
+    run_->SetClock(*clock);
     clock_ = std::move(clock);
-    Timer1 = std::make_unique<PhaseTimer>(*clock_);
 }
 
 void TAForm::SetSecondaryWindows(QDialog *memForm, QDialog *aboutBox, QDialog *grForm) {
+    if (memForm_)
+        disconnect(memForm_, &QDialog::finished, this, nullptr);
     memForm_ = memForm;
+    // The text window opened by a finished group run hands the run its close.
+    if (memForm_)
+        connect(memForm_, &QDialog::finished, this, [this] { run_->TextWindowClosed(); });
     aboutBox_ = aboutBox;
     grForm_ = grForm;
 }
@@ -82,7 +87,7 @@ void TAForm::CopySettingsToState() {
     engine.Spacing = s[SavedSpacing];
     FrontBar->setValue(s[SavedAttack]);
     TnBar->setValue(s[SavedTone]);
-    engine.TonePeriod = std::clamp<int>(s[SavedTone], TnBar->minimum(), TnBar->maximum());
+    engine.TonePeriod = ToneRange.Clamp(s[SavedTone]);
 }
 
 void TAForm::FormActivate() {
@@ -99,12 +104,7 @@ void TAForm::FormActivate() {
     CreateAnswerButtons(5);
     CreateKeyButtons();
 
-    // 4. The phase timer: disabled until a run or the Test loop starts it.
-    ArbTimer = std::make_unique<PhaseTimer>(*clock_);
-    ArbTimer->SetEnabled(false);
-    ArbTimer->SetInterval(1);
-    ArbTimer->SetOnActivate([this] { ArbTimerActivate(); });
-    ArbTimer->SetOnDeactivate([this] { ArbTimerDeactivate(); });
+    // 4. The phase timer (the run controller's) is disabled until a run or the Test loop starts it.
 
     // 5. Course position and sound settings from the record.
     CopySettingsToState();
@@ -135,7 +135,7 @@ void TAForm::FormActivate() {
     GroupLabel->setText(QString::number(state_.GroupCount));
 
     // 15. The mode icons of the idle state.
-    ArrangeModeIcons();
+    ArrangeModeIcons(Activity::Idle);
 
     // 16. The signal engine object; the sound output opens now, so a missing device is reported
     // at start rather than at the first sound.
@@ -153,7 +153,7 @@ void TAForm::FormActivate() {
     Keyboard1->setEnabled(courseDone);
 
     // 20. Whether runs pause while the program is not the active application.
-    ArbTimer->SetActiveOnly(ActWinBox->isChecked());
+    run_->SetActiveOnly(ActWinBox->isChecked());
 
     // 21.
     if (courseDone)
@@ -189,18 +189,8 @@ void TAForm::FormClose() {
     // 2. Nothing is saved when the start-up never read the settings: the file keeps what it had.
     if (activated_)
         SaveSettings(state_.MaxExercise);
-    // Nothing of a run goes on: no tick, no next sound.
-    if (ArbTimer)
-        ArbTimer->SetEnabled(false);
-    if (Timer1)
-        Timer1->SetEnabled(false);
-    state_.Idle = true;
-    state_.TestRunning = false;
-    // 3.
-    state_.Sequence.clear();
-    // 4. A sound still playing is cut off.
-    if (Engine().WaveOpen)
-        TMorse::StopAndClose();
+    // 3-4. Nothing of a run goes on: no tick, no next sound; a sound still playing is cut off.
+    run_->Shutdown();
     // 5. The engine object exists only when the start-up got that far.
     Morse.reset();
 }

@@ -1,16 +1,14 @@
 #pragma once
-// The main window: training engine and sound settings. Controls carry their form names as
-// objectName; handlers keep the names of the events they serve. A handler called with no sender
-// is an internal call that re-validates and shows a value without stepping it.
+// The main window: course navigation, keyboard and language, the sound settings, and the view of the
+// run controller (run_controller.h), which decides every step of a run. Controls carry their form
+// names as objectName; handlers keep the names of the events they serve. A handler called with no
+// sender is an internal call that re-validates and shows a value without stepping it.
 #include <QMainWindow>
 #include <array>
 #include <cstddef>
 #include <filesystem>
-#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "content/content_folder.h"
@@ -18,12 +16,7 @@
 #include "content/key_maps.h"
 #include "signal/morse.h"
 #include "training/clock.h"
-#include "training/phase_timer.h"
-#include "training/random_source.h"
-#include "training/run_timing.h"
-#include "training/wave_bridge.h"
-
-#include "signal/morse_state.h"
+#include "training/run_controller.h"
 #include "training/trainer_state.h"
 
 class QAction;
@@ -52,7 +45,7 @@ class TUpDown;
 // stepping it (SpeedSBDownClick(Internal)).
 inline constexpr std::nullptr_t Internal = nullptr;
 
-class TAForm : public QMainWindow {
+class TAForm : public QMainWindow, private RunView {
     Q_OBJECT
   public:
     static constexpr int ClientWidth = 618;
@@ -62,6 +55,7 @@ class TAForm : public QMainWindow {
     ~TAForm() override;
 
     TrainerState &State() { return state_; }
+    RunController &Run() { return *run_; }
     const std::filesystem::path &SettingsFile() const { return settingsFile_; }
     const std::filesystem::path &ContentDir() const { return contentDir_; }
 
@@ -105,91 +99,28 @@ class TAForm : public QMainWindow {
     void Scroller1Click(QObject *sender);
     void ActWinBoxMouseUp();
 
-    // Exercise runs: start and stop, the run state, the start of each exercise.
+    // Runs: the controls' handlers hand each event to the run controller.
     void StartBtnClick(QObject *sender);
-    void BeginRun();
-    void EndRun();
-    void StartPresentation();
-    void StartNewCharDrill();
-    void StartLessonDrill();
-    void StartGroups();
-    void StartCountdown();
-    // The drill order of the run from the mode buttons and the marked keys.
-    void GenerateSequence(int n, int a);
-    // The random source of the drill orders; tests put in a seeded one.
-    void SetRandomSource(std::unique_ptr<RandomSource> random);
-    // The pause bookkeeping of the phase timer when the program loses or regains activation.
-    void ArbTimerDeactivate();
-    void ArbTimerActivate();
-
-    // Answers by ear (main_form_answers.cpp). Free play: a character button outside a run plays
-    // its character and, in exercise 4 with "x 2" or "Only", marks it.
-    void FreiClick(TMButton *button);
-    // The keyboard: one physical key press gives at most one answer, completed on its release.
-    // Keys are the virtual-key codes of the chosen keyboard's layout for the physical key.
-    void FormKeyDown(uint16_t key);
-    void FormKeyPress(char32_t typed);
-    void FormKeyUp(uint16_t key);
-    bool IsLayoutKey(uint16_t key);
-    // Opens the key latch without an answer (the window lost focus, or the key went unseen).
-    void ReleaseKeyLatch();
-    // Exercise 2: the new characters on the answer buttons; exercise 3: the lesson on the keys.
-    void DrillTimer();
-    void AnswerClick(TMButton *button);
-    void LessonDrillTimer();
-    void KeyAnswerClick(TMButton *button);
+    void TestBtnClick(QObject *sender);
     void RepBtnClick(QObject *sender);
-    // A wrong answer: the right character shown and played three times.
-    void ShowCorrection(int index);
-    void CorrectionTimer();
-    void RepeatReadyTimer();
-    // A marked character button shows its character in lime ("x 2" and "Only" use it).
-    static bool IsMarked(const TMButton *button);
-
-  protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void keyReleaseEvent(QKeyEvent *event) override;
-    bool event(QEvent *event) override;
-
-  private:
-    // The drills of exercises 2 and 3: the first character, the next one after an answer (false
-    // at the end of the run), and the end with the message or "Weiter" where it is due.
-    void BeginDrill(RunPhase phase, void (TAForm::*tick)());
-    bool NextDrillItem(RunPhase phase, void (TAForm::*tick)());
-    void EndDrill(bool weiterDue);
-    // The key buttons get back the enabled state saved at Start.
-    void RestoreKeyButtons();
-
-  public:
-    // Playback. A sound is placed at the output at startTick (a timer's due moment) when given,
-    // otherwise at once; an empty pattern plays the buffer rendered last.
-    void PlayPattern(std::u32string_view pattern = {}, std::optional<uint32_t> startTick = {});
-    void PlayRecording();
     // The end of a sound buffer at the device, delivered on the GUI thread.
     void WaveDone();
-    WaveBridge &WaveTarget() { return *waveBridge_; }
-    void PrepareNext();
-    // Tick handlers of the phase timer (and CountdownTimer of Timer1).
-    void PresentTimer();
-    void NextPresentation();
-    void CountdownTimer();
-    void IntroTimer();
-    void GroupTimer();
-    void TestTimer();
-    // The tick a sound started now belongs to: inside a tick of the timer, the moment it fell due.
-    uint32_t TimedTick(const PhaseTimer &timer) const;
-
-    // The Test loop and the speed panel of exercise 4.
-    void TestBtnClick(QObject *sender);
-    void ShowSpeedPanel();
-    // The text window's part of the end of a buffer it sent: the pause before its next character.
-    void SetTextSendDone(std::function<void(const ScheduledPause &)> handler) {
-        textSendDone_ = std::move(handler);
-    }
-
+    WaveBridge &WaveTarget() { return run_->WaveTarget(); }
+    // A character button clicked (or typed): free play and marking outside a run, an answer in the
+    // drills of exercises 2 and 3. The controller tells which by its phase.
+    void FreiClick(TMButton *button);
+    void AnswerClick(TMButton *button);
+    void KeyAnswerClick(TMButton *button);
+    // A marked character button shows its character in lime.
+    static bool IsMarked(const TMButton *button);
+    // The random source of the drill orders; tests put in a seeded one.
+    void SetRandomSource(std::unique_ptr<RandomSource> random) { run_->SetRandomSource(std::move(random)); }
     // The clock of every timer; tests put in a virtual one before the start-up.
     void SetClock(std::unique_ptr<Clock> clock);
     Clock &Time() { return *clock_; }
+
+    // Whether a key outside the plain ranges stands for a letter of the chosen keyboard's layout.
+    bool IsLayoutKey(uint16_t key);
 
     // Character buttons (created once at start-up).
     void CreateAnswerButtons(int count);
@@ -228,12 +159,15 @@ class TAForm : public QMainWindow {
     void GroupADDownClick(QObject *sender);
     void GroupADUpClick(QObject *sender);
     void NormalRBClick();
-    // Places the four mode icons for the current activity.
-    void ArrangeModeIcons();
+    // Places the four mode icons for what the window is busy with.
+    void ArrangeModeIcons(Activity activity);
 
   protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    bool event(QEvent *event) override;
 
   private:
     void BuildForm();
@@ -249,194 +183,141 @@ class TAForm : public QMainWindow {
     // Wires the navigation controls to their handlers and loads the mode icons.
     void ConnectNavigation();
     void ConnectRunControls();
-    // Installs a phase's tick handler on the phase timer and records the phase.
-    void InstallPhase(RunPhase phase, void (TAForm::*handler)());
-    void SetAnswerButtonsClick(std::function<void(TMButton *)> handler);
-    void SetKeyButtonsClick(std::function<void(TMButton *)> handler);
-    void DestroySpeedPanel();
-    static void SetSpeedLabelColor(QLabel *label, const QColor &color);
+    // The character a button stands for, as the run controller takes it.
+    CharButton CharButtonOf(const TMButton *button) const;
+    // Only the lesson's keys can be played.
+    void ShowLessonKeys();
     // What the content files of a keyboard selection hold wrong, shown in one message box at the
     // end of the selection; outside a selection a report is shown at once.
     void ReportContent(const std::string &text);
     void ShowContentReport();
 
+    // RunView: what the run controller shows (main_form_run.cpp).
+    void ShowActivity(Activity activity) override;
+    void ShowStartTestAvailable(bool start, bool test) override;
+    void BlockInput(bool blocked) override;
+    void TakeKeys(bool take) override { KeyPreview = take; }
+    void ShowKeyHeld(int answerNo, int keyNo, bool held) override;
+    void ShowButtons(ButtonPage page) override;
+    void ShowPresented(int answerNo) override;
+    void ShowRepeat(RepeatOffer offer) override;
+    void ShowItemsLeft(int count) override;
+    void HideItemsLeft() override;
+    void ShowBigText(const Text &text) override;
+    void MakeSpeedPanel(const std::string &caption) override;
+    void RevealSpeedPanel() override;
+    void ShowSpeedCaption(const std::string &caption) override;
+    void DropSpeedPanel() override;
+    void ShowTooSlow(bool tooSlow) override;
+    void ShowWeiter(bool available) override;
+    void ShowMarked(char32_t c, bool marked) override;
+    void ShowMarksCleared() override;
+    void ShowMode(SendMode mode) override;
+    void ShowBusy(bool busy) override;
+    void ShowErrors() override;
+    void OpenText() override;
+    void RebuildExercise() override { BuildExercise(); }
+
   public:
     // Controls, by form name.
-    // the "Menu" menu (exit)
-    QMenu *MMenu = nullptr;
-    // its "Exit" item
-    QAction *MExit = nullptr;
-    // its item that opens the course dialog
-    QAction *MCourse = nullptr;
-    // the keyboard menu, offered once the whole course is done
-    QMenu *Keyboard1 = nullptr;
-    // the exclusive group of the four keyboard items
-    QActionGroup *KeyboardGroup = nullptr;
-    // keyboard item: international (Latin alphabet)
-    QAction *English = nullptr;
-    // keyboard item: German
-    QAction *German = nullptr;
-    // keyboard item: Russian, selected at every start
-    QAction *Russish = nullptr;
-    // keyboard item: Turkish (hidden)
-    QAction *Turkish = nullptr;
-    // the hidden "Methode" menu
-    QMenu *Meth = nullptr;
-    // its radio item "Dashdot" (read by nothing)
-    QAction *Dashdot = nullptr;
-    // its radio item "Merkwörter" (read by nothing)
-    QAction *SAlik = nullptr;
-    // the help menu
-    QMenu *Hilfe1 = nullptr;
-    // its item that opens the help page
-    QAction *Contence1 = nullptr;
-    // its item that opens the about window
-    QAction *ab = nullptr;
+    QMenu *MMenu = nullptr;               // the "Menu" menu (exit)
+    QAction *MExit = nullptr;             // its "Exit" item
+    QAction *MCourse = nullptr;           // its item that opens the course dialog
+    QMenu *Keyboard1 = nullptr;           // the keyboard menu, offered once the whole course is done
+    QActionGroup *KeyboardGroup = nullptr; // the exclusive group of the four keyboard items
+    QAction *English = nullptr;           // keyboard item: international (Latin alphabet)
+    QAction *German = nullptr;            // keyboard item: German
+    QAction *Russish = nullptr;           // keyboard item: Russian, selected at every start
+    QAction *Turkish = nullptr;           // keyboard item: Turkish (hidden)
+    QMenu *Meth = nullptr;                // the hidden "Methode" menu
+    QAction *Dashdot = nullptr;           // its radio item "Dashdot" (read by nothing)
+    QAction *SAlik = nullptr;             // its radio item "Merkwörter" (read by nothing)
+    QMenu *Hilfe1 = nullptr;              // the help menu
+    QAction *Contence1 = nullptr;         // its item that opens the help page
+    QAction *ab = nullptr;                // its item that opens the about window
 
-    // the left column: character sets and the sound settings
-    TPanel *BdPanel = nullptr;
-    // the character-set radio group
-    QGroupBox *GroupBox1 = nullptr;
-    // character set: letters
-    QRadioButton *BRB = nullptr;
-    // character set: digits
-    QRadioButton *ZiffRB = nullptr;
-    // character set: signs
-    QRadioButton *ZeichRB = nullptr;
-    // character set: all characters
-    QRadioButton *AllRB = nullptr;
-    // two-arrow scroller that switches between the speed page and the tone page
-    TScroller *Scroller1 = nullptr;
-    // the speed page: speed, dash/dot ratio and spacing
-    TPanel *SpPanel = nullptr;
-    // caption "Speed"
-    QLabel *Label6 = nullptr;
-    // the speed in characters per minute, between "<" ">" when timing is not normal; red when a pause came
-    // out as 0
+    TPanel *BdPanel = nullptr;       // the left column: character sets and the sound settings
+    QGroupBox *GroupBox1 = nullptr;  // the character-set radio group
+    QRadioButton *BRB = nullptr;     // character set: letters
+    QRadioButton *ZiffRB = nullptr;  // character set: digits
+    QRadioButton *ZeichRB = nullptr; // character set: signs
+    QRadioButton *AllRB = nullptr;   // character set: all characters
+    TScroller *Scroller1 = nullptr;  // two-arrow scroller between the speed page and the tone page
+    TPanel *SpPanel = nullptr;       // the speed page: speed, dash/dot ratio and spacing
+    QLabel *Label6 = nullptr;        // caption "Speed"
+    // the speed in characters per minute, between "<" ">" when timing is not normal; red when a pause
+    // came out as 0
     QLabel *SpeedLB = nullptr;
-    // speed spin buttons (step 5, 30..200)
-    TUpDown *SpeedSB = nullptr;
-    // caption "- / ." of the ratio
-    QLabel *Label7 = nullptr;
-    // the dash/dot ratio, 2.5..4.5
-    QLabel *VerhLB = nullptr;
-    // dash/dot ratio spin buttons (step 0.5)
-    TUpDown *VerhaltSB = nullptr;
-    // caption "Abstand" (spacing)
-    QLabel *Label10 = nullptr;
-    // the character spacing factor, x1.0..x6.0
-    QLabel *AbstandLB = nullptr;
-    // spacing spin buttons (step 0.2)
-    TUpDown *AbstSB = nullptr;
-    // the tone page: pitch and attack sliders
-    TPanel *TonPanel = nullptr;
-    // caption "Ton" (pitch)
-    QLabel *Label3 = nullptr;
-    // caption "Atacke"; grey while the attack slider is off
-    QLabel *Label9 = nullptr;
-    // pitch slider: tone period 8..38 samples, top is highest
-    QSlider *TnBar = nullptr;
-    // attack slider: attack = 13 - position, only for the shaped sine
-    QSlider *FrontBar = nullptr;
-    // "Test"/"Stop": the repeating test signal
-    QPushButton *TestBtn = nullptr;
+    TUpDown *SpeedSB = nullptr;    // speed spin buttons (step 5, 30..200)
+    QLabel *Label7 = nullptr;      // caption "- / ." of the ratio
+    QLabel *VerhLB = nullptr;      // the dash/dot ratio, 2.5..4.5
+    TUpDown *VerhaltSB = nullptr;  // dash/dot ratio spin buttons (step 0.5)
+    QLabel *Label10 = nullptr;     // caption "Abstand" (spacing)
+    QLabel *AbstandLB = nullptr;   // the character spacing factor, x1.0..x6.0
+    TUpDown *AbstSB = nullptr;     // spacing spin buttons (step 0.2)
+    TPanel *TonPanel = nullptr;    // the tone page: pitch and attack sliders
+    QLabel *Label3 = nullptr;      // caption "Ton" (pitch)
+    QLabel *Label9 = nullptr;      // caption "Atacke"; grey while the attack slider is off
+    QSlider *TnBar = nullptr;      // pitch slider: tone period 8..38 samples, top is highest
+    QSlider *FrontBar = nullptr;   // attack slider: attack = 13 - position, only for the shaped sine
+    QPushButton *TestBtn = nullptr; // "Test"/"Stop": the repeating test signal
 
-    // the course position strip, disabled during a run
-    TPanel *InfPanel = nullptr;
-    // caption of the lesson number
-    QLabel *Label15 = nullptr;
-    // the lesson number
-    QLabel *LektLabel = nullptr;
-    // lesson spin buttons
-    TUpDown *LektAD = nullptr;
-    // caption of the exercise number
-    QLabel *Label16 = nullptr;
-    // the exercise number (1..4)
-    QLabel *UebLabel = nullptr;
-    // exercise spin buttons
-    TUpDown *UebAD = nullptr;
-    // caption of the group count
-    QLabel *Label14 = nullptr;
-    // groups per exercise-4 run, 5..50, or "==" for endless
-    QLabel *GroupLabel = nullptr;
-    // group count spin buttons
-    TUpDown *GroupAD = nullptr;
-    // mode "Normal": every lesson character, marks cleared
-    QRadioButton *NormalRB = nullptr;
-    // mode "x 2": marked characters are sent twice in a row
-    QRadioButton *DoopRB = nullptr;
-    // mode "Only": only the marked characters
-    QRadioButton *OnlyRB = nullptr;
-    // remaining drill items, white on black
-    TPanel *ZPanel = nullptr;
-    // "Merkwörter": play the spoken recording after a character
-    QCheckBox *MerkCheckBox = nullptr;
+    TPanel *InfPanel = nullptr;       // the course position strip, disabled during a run
+    QLabel *Label15 = nullptr;        // caption of the lesson number
+    QLabel *LektLabel = nullptr;      // the lesson number
+    TUpDown *LektAD = nullptr;        // lesson spin buttons
+    QLabel *Label16 = nullptr;        // caption of the exercise number
+    QLabel *UebLabel = nullptr;       // the exercise number (1..4)
+    TUpDown *UebAD = nullptr;         // exercise spin buttons
+    QLabel *Label14 = nullptr;        // caption of the group count
+    QLabel *GroupLabel = nullptr;     // groups per exercise-4 run, 5..50, or "==" for endless
+    TUpDown *GroupAD = nullptr;       // group count spin buttons
+    QRadioButton *NormalRB = nullptr; // mode "Normal": every lesson character, marks cleared
+    QRadioButton *DoopRB = nullptr;   // mode "x 2": marked characters are sent twice in a row
+    QRadioButton *OnlyRB = nullptr;   // mode "Only": only the marked characters
+    TPanel *ZPanel = nullptr;         // remaining drill items, white on black
+    QCheckBox *MerkCheckBox = nullptr; // "Merkwörter": play the spoken recording after a character
 
-    // the on-screen keyboard, red bold letters; disabled while a sound plays
-    TPanel *KeyPanel = nullptr;
-    // title of the key panel's page (the exercise's name)
-    QLabel *Label4 = nullptr;
-    // big digits: the exercise-4 countdown, or the character being corrected
-    TPanel *TimePanel = nullptr;
-    // the answer page of exercises 1 and 2, over the key buttons
-    TPanel *R1Panel = nullptr;
-    // title of the answer page
-    QLabel *Label1 = nullptr;
-    // the character with its mnemonic word or dit-dah syllables
-    QLabel *MerkWLabel = nullptr;
+    TPanel *KeyPanel = nullptr;   // the on-screen keyboard, red bold letters; takes no click while a sound plays
+    QLabel *Label4 = nullptr;     // title of the key panel's page (the exercise's name)
+    TPanel *TimePanel = nullptr;  // big digits: the exercise-4 countdown, or the character being corrected
+    TPanel *R1Panel = nullptr;    // the answer page of exercises 1 and 2, over the key buttons
+    QLabel *Label1 = nullptr;     // title of the answer page
+    QLabel *MerkWLabel = nullptr; // the character with its mnemonic word or dit-dah syllables
 
-    // the mode icons' panel: green when idle, red during a run
-    TPanel *IcoPanel = nullptr;
-    // icon "listen"
-    TImage *HorIm = nullptr;
-    // icon "say the mnemonic"
-    TImage *SprechIm = nullptr;
-    // icon "answer with the mouse"
-    TImage *MouseIm = nullptr;
-    // icon "write down"
-    TImage *SchreibIm = nullptr;
+    TPanel *IcoPanel = nullptr;  // the mode icons' panel: green when idle, red during a run
+    TImage *HorIm = nullptr;     // icon "listen"
+    TImage *SprechIm = nullptr;  // icon "say the mnemonic"
+    TImage *MouseIm = nullptr;   // icon "answer with the mouse"
+    TImage *SchreibIm = nullptr; // icon "write down"
 
-    // "Start"/"Stop" of a run; its caption tells which
-    QPushButton *StartBtn = nullptr;
-    // "Weiter": on to the next exercise, enabled after a clean run
-    QPushButton *WeiterBtn = nullptr;
-    // "Repeat" of exercise 3, offered 15 s after a character
-    QPushButton *RepBtn = nullptr;
-    // "Timer": exercise 4 starts after a countdown (checked) or with calls
-    QCheckBox *TimeCB = nullptr;
-    // "Active": runs pause while the program is not the active one
-    TCheckBox *ActWinBox = nullptr;
-    // hidden label, "00:00" at each run's start
-    QLabel *TimeLabel = nullptr;
-    TPanel *SpeedPanel = nullptr;              // exists during an exercise-4 run (SpeedPanelShown)
-    bool KeyPreview = true;                    // keys typed on the window are taken as answers
+    QPushButton *StartBtn = nullptr;  // "Start"/"Stop" of a run
+    QPushButton *WeiterBtn = nullptr; // "Weiter": on to the next exercise, enabled after a clean run
+    QPushButton *RepBtn = nullptr;    // "Repeat" of exercise 3, offered 15 s after a character
+    QCheckBox *TimeCB = nullptr;      // "Timer": exercise 4 starts after a countdown (checked) or with calls
+    TCheckBox *ActWinBox = nullptr;   // "Active": runs pause while the program is not the active one
+    QLabel *TimeLabel = nullptr;      // hidden label, "00:00" at each run's start
+    TPanel *SpeedPanel = nullptr;     // the real speed during an exercise-4 run, none otherwise
+    bool KeyPreview = true;           // keys typed on the window are taken as answers
     std::array<TMButton *, 6> AnswerButtons{}; // 1..5
     std::array<TMButton *, 50> KeyButtons{};   // 0..49
     std::unique_ptr<TMorse> Morse;             // the signal engine object, from start-up to close
-    std::unique_ptr<PhaseTimer> ArbTimer;      // the phase timer, from start-up to close
-    std::unique_ptr<PhaseTimer> Timer1;        // the plain window timer (whole seconds)
-    // raised/lowered frame around the tone-shape pictures
-    QFrame *Bevel5 = nullptr;
-    // picture of a sine period; a click returns to the square wave
-    TImage *Image1 = nullptr;
-    // picture of a square period; a click switches to the shaped sine
-    TImage *Image2 = nullptr;
+    QFrame *Bevel5 = nullptr;                  // raised/lowered frame around the tone-shape pictures
+    TImage *Image1 = nullptr; // picture of a sine period; a click returns to the square wave
+    TImage *Image2 = nullptr; // picture of a square period; a click switches to the shaped sine
 
   private:
-    // Declared first: the timers and the bridge go before the clock they run on.
+    // Declared first: the run controller's timers go before the clock they run on.
     std::unique_ptr<Clock> clock_;
-    std::unique_ptr<WaveBridge> waveBridge_;
     TrainerState state_;
     std::filesystem::path settingsFile_;
     std::filesystem::path contentDir_;
     ContentFolder content_;
+    std::unique_ptr<RunController> run_;
     std::unique_ptr<KeyboardLayouts> layouts_;
     QDialog *memForm_ = nullptr;
     QDialog *aboutBox_ = nullptr;
     QDialog *grForm_ = nullptr;
-    std::unique_ptr<RandomSource> random_ = std::make_unique<ClockRandomSource>();
-    std::function<void(const ScheduledPause &)> textSendDone_;
-    uint32_t soundTick_ = 0; // where the channel places the buffer being written
     bool activated_ = false;
     bool shutDown_ = false;
     int course_ = RussianCourse;             // the course started: its keyboard number

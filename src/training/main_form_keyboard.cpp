@@ -22,12 +22,13 @@
 #include "shell/content_picture.h"
 #include "shell/mbutton.h"
 #include "shell/message_box.h"
+#include "shell/qt_text.h"
 #include "training/main_form.h"
 
 namespace zorv {
 namespace {
 
-QString Q(const Text &text) { return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size())); }
+const auto Q = ToQString;
 
 QPixmap LoadPicture(const ContentFolder &folder, const std::string &name) {
     QPixmap picture;

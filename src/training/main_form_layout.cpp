@@ -10,6 +10,7 @@
 
 #include "shell/controls.h"
 #include "training/main_form.h"
+#include "training/sound_ranges.h"
 
 namespace zorv {
 namespace {
@@ -157,8 +158,8 @@ void TAForm::BuildSoundPanel(QWidget *bd) {
         s->setInvertedControls(true);
         return s;
     };
-    TnBar = slider("TnBar", {6, 24, 33, 78}, 8, 38);
-    FrontBar = slider("FrontBar", {53, 24, 33, 78}, 0, 12);
+    TnBar = slider("TnBar", {6, 24, 33, 78}, ToneRange.Min, ToneRange.Max);
+    FrontBar = slider("FrontBar", {53, 24, 33, 78}, 0, AttackPositions);
     connect(TnBar, &QSlider::valueChanged, this, [this] { TnBarChange(TnBar); });
     connect(FrontBar, &QSlider::valueChanged, this, [this] { FrontBarChange(FrontBar); });
 

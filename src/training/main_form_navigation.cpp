@@ -14,15 +14,12 @@
 #include "shell/content_picture.h"
 #include "shell/mbutton.h"
 #include "shell/message_box.h"
+#include "shell/qt_text.h"
 #include "training/course.h"
 #include "training/main_form.h"
 
 namespace zorv {
 namespace {
-
-QString ToQString(const Text &text) {
-    return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // The lesson limits as the last successful build left them.
 CourseShape ShapeOf(const TrainerState &s) {
@@ -56,9 +53,6 @@ QFont EnlargedFont(QFont font, int morePoints) {
     font.setPointSize(points + morePoints);
     return font;
 }
-
-// The font colour of a character button ("lime" marks a character for "x 2" and "Only").
-void SetButtonFontColor(TMButton *button, const QColor &color) { button->SetFontColor(color); }
 
 } // namespace
 
@@ -102,7 +96,7 @@ void TAForm::ConnectNavigation() {
 
 void TAForm::BuildLesson() {
     TrainerState &s = state_;
-    if (!NormalRB->isChecked()) {
+    if (run_->Mode() != SendMode::Normal) {
         NormalRBClick();
         NormalRB->setChecked(true);
     }
@@ -152,19 +146,23 @@ void TAForm::BuildLesson() {
         break;
     }
 
-    // Only the keys of the lesson can be played; a key outside the course has no character.
-    for (TMButton *key : KeyButtons)
-        if (key)
-            key->setEnabled(!key->Char.empty() && s.LessonChars.find(key->Char[0]) != Text::npos);
+    ShowLessonKeys();
 
     if (s.MaxLesson > 0 && s.MaxLesson > s.LastLesson)
         AllRB->setEnabled(true);
     s.BuildingLesson = false;
 }
 
+void TAForm::ShowLessonKeys() {
+    // A key outside the course has no character.
+    for (TMButton *key : KeyButtons)
+        if (key)
+            key->setEnabled(!key->Char.empty() && state_.LessonChars.find(key->Char[0]) != Text::npos);
+}
+
 void TAForm::BuildExercise() {
     TrainerState &s = state_;
-    if (!NormalRB->isChecked()) {
+    if (run_->Mode() != SendMode::Normal) {
         NormalRBClick();
         NormalRB->setChecked(true);
     }
@@ -212,7 +210,7 @@ void TAForm::BuildExercise() {
         b->show();
         b->setEnabled(true);
         b->setFont(font);
-        SetButtonFontColor(b, fontColor);
+        b->SetFontColor(fontColor);
         const int p = Pos(ch[0], s.Alphabet);
         const bool known = p >= 1 && p <= static_cast<int>(AlphabetCapacity);
         b->Code = known ? Cut(s.MorseCodes[p], CodeCapacity) : Text{};
@@ -227,8 +225,8 @@ void TAForm::BuildExercise() {
 
 void TAForm::LektADDownClick(QObject *sender) {
     TrainerState &s = state_;
-    if (sender && WeiterBtn->isEnabled())
-        WeiterBtn->setEnabled(false);
+    if (sender)
+        run_->SetWeiter(false);
     if (s.MaxLesson < s.LessonNo)
         s.MaxLesson = s.LessonNo;
     if (sender && s.LessonNo > 1)
@@ -271,15 +269,15 @@ void TAForm::LektADUpClick(QObject *sender) {
         s.ExerciseNo = s.MaxExercise;
     }
     if (s.LessonNo < s.MaxLesson || (s.LessonNo == s.MaxLesson && s.ExerciseNo < s.MaxExercise))
-        WeiterBtn->setEnabled(false);
+        run_->SetWeiter(false);
     LektLabel->setText(QString::number(s.LessonNo));
     LektADDownClick(Internal);
 }
 
 void TAForm::UebADDownClick(QObject *sender) {
     TrainerState &s = state_;
-    if (sender && WeiterBtn->isEnabled())
-        WeiterBtn->setEnabled(false);
+    if (sender)
+        run_->SetWeiter(false);
     if (s.LessonNo == s.MaxLesson && s.ExerciseNo > s.MaxExercise)
         s.MaxExercise = s.ExerciseNo;
     if (sender && s.ExerciseNo > 1)
@@ -312,7 +310,7 @@ void TAForm::UebADUpClick(QObject *sender) {
         s.ExerciseNo = s.MaxExercise;
     }
     if (s.LessonNo == s.MaxLesson && s.ExerciseNo < s.MaxExercise)
-        WeiterBtn->setEnabled(false);
+        run_->SetWeiter(false);
     if (s.ExerciseNo == 3 && IsFirstOfKind(s, s.LessonNo))
         s.ExerciseNo = 4;
     if (s.LessonNo == s.LastLesson && s.ExerciseNo == 4)
@@ -369,7 +367,7 @@ void TAForm::WeiterBtnClick(QObject *) {
         break;
     }
 
-    WeiterBtn->setEnabled(false);
+    run_->SetWeiter(false);
     LektADUpClick(Internal);
     EnableCharSets();
     if (s.LessonNo == s.MaxLesson && s.ExerciseNo == 4 && s.LessonNo < s.LastLesson)
@@ -444,21 +442,15 @@ void TAForm::GroupADDownClick(QObject *sender) {
 void TAForm::GroupADUpClick(QObject *sender) {
     TrainerState &s = state_;
     if (sender)
-        s.GroupCount = std::min(s.GroupCount + 1, 51);
-    // 51 groups means endless.
-    GroupLabel->setText(s.GroupCount == 51 ? QString("==") : QString::number(s.GroupCount));
+        s.GroupCount = std::min(s.GroupCount + 1, EndlessGroups);
+    GroupLabel->setText(s.GroupCount == EndlessGroups ? QString("==") : QString::number(s.GroupCount));
 }
 
-void TAForm::NormalRBClick() {
-    state_.MarkedChars.fill(false);
-    for (TMButton *key : KeyButtons)
-        if (key)
-            SetButtonFontColor(key, Qt::red);
-}
+// "Normal" sends every character of the lesson: the run controller clears the marks.
+void TAForm::NormalRBClick() { run_->SetMode(SendMode::Normal); }
 
-void TAForm::ArrangeModeIcons() {
-    const TrainerState &s = state_;
-    const int mode = s.Idle || s.TestRunning ? 0 : s.ExerciseNo;
+void TAForm::ArrangeModeIcons(Activity activity) {
+    const int mode = activity == Activity::Exercise ? state_.ExerciseNo : 0;
     const int w = HorIm->width();
     const int y = HorIm->y();
     const int p = IcoPanel->width() / 2;

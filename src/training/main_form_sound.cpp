@@ -1,15 +1,13 @@
 // The sound settings panel: every handler writes one engine setting, refreshes its label and makes
 // the dot and dash sounds anew, so the next sound uses the new value.
 #include <QFrame>
-#include <QGroupBox>
-#include <QMenu>
-#include <QPushButton>
 #include <QLabel>
 #include <QSlider>
 
 #include "shell/controls.h"
 #include "training/main_form.h"
 #include "training/sound_labels.h"
+#include "training/sound_ranges.h"
 
 namespace zorv {
 
@@ -18,23 +16,22 @@ void TAForm::MakeElements() { TMorse::MakeElements(); }
 void TAForm::SpeedSBDownClick(QObject *sender) {
     MorseSettings &e = Engine();
     if (sender)
-        e.Speed -= 5;
-    if (e.Speed < 30)
-        e.Speed = 30;
+        e.Speed -= SpeedRange.Step;
+    e.Speed = std::max(e.Speed, SpeedRange.Min);
     SpeedLB->setText(QString::fromStdString(SpeedCaption(e.Speed, e.Spacing, e.DashRatio)));
     MakeElements();
 }
 
 void TAForm::SpeedSBUpClick(QObject *) {
     MorseSettings &e = Engine();
-    e.Speed = std::min(e.Speed + 5, MaxSpeed);
+    e.Speed = SpeedRange.Up(e.Speed);
     SpeedSBDownClick(Internal);
 }
 
 void TAForm::VerhaltSBDownClick(QObject *sender) {
     MorseSettings &e = Engine();
     if (sender)
-        e.DashRatio = std::max(e.DashRatio - 5, 25);
+        e.DashRatio = RatioRange.Down(e.DashRatio);
     VerhLB->setText(QString::fromStdString(RatioCaption(e.DashRatio)));
     MakeElements();
     SpeedSBDownClick(Internal);
@@ -42,21 +39,21 @@ void TAForm::VerhaltSBDownClick(QObject *sender) {
 
 void TAForm::VerhaltSBUpClick(QObject *) {
     MorseSettings &e = Engine();
-    e.DashRatio = std::min(e.DashRatio + 5, 45);
+    e.DashRatio = RatioRange.Up(e.DashRatio);
     VerhaltSBDownClick(Internal);
 }
 
 void TAForm::AbstSBDownClick(QObject *sender) {
     MorseSettings &e = Engine();
     if (sender)
-        e.Spacing = std::max(e.Spacing - 2, 10);
+        e.Spacing = SpacingRange.Down(e.Spacing);
     AbstandLB->setText(QString::fromStdString(SpacingCaption(e.Spacing)));
     SpeedSBDownClick(Internal);
 }
 
 void TAForm::AbstSBUpClick(QObject *) {
     MorseSettings &e = Engine();
-    e.Spacing = std::min(e.Spacing + 2, 60);
+    e.Spacing = SpacingRange.Up(e.Spacing);
     AbstSBDownClick(Internal);
 }
 
@@ -66,7 +63,7 @@ void TAForm::TnBarChange(QObject *) {
 }
 
 void TAForm::FrontBarChange(QObject *) {
-    Engine().Attack = 13 - FrontBar->value();
+    Engine().Attack = AttackOfPosition(FrontBar->value());
     MakeElements();
 }
 
@@ -98,55 +95,7 @@ void TAForm::Scroller1Click(QObject *) {
 }
 
 void TAForm::ActWinBoxMouseUp() {
-    if (ArbTimer)
-        ArbTimer->SetActiveOnly(ActWinBox->isChecked());
-}
-
-void TAForm::TestBtnClick(QObject *) {
-    TrainerState &s = state_;
-    if (TestBtn->text() == "Stop") {
-        // A sound that plays finishes; its end finds the loop stopped and starts nothing more.
-        s.ItemPos = s.ItemCount;
-        s.TestRunning = false;
-        StartBtn->setEnabled(true);
-        TestBtn->setEnabled(true);
-        KeyPanel->setEnabled(true);
-        EndRun();
-        return;
-    }
-    TestBtn->setText("Stop");
-    ArbTimer->SetEnabled(false);
-    StartBtn->setEnabled(false);
-    WeiterBtn->setEnabled(false);
-    InfPanel->setEnabled(false);
-    KeyPanel->setEnabled(false);
-    GroupBox1->setEnabled(false);
-    Keyboard1->setEnabled(false);
-    ArrangeModeIcons();
-    TestBtn->setEnabled(true);
-    s.ItemPos = 0;
-    s.GroupCharPos = 0;
-    TMorse::MakePattern(U"...-");
-    s.TestRunning = true;
-    InstallPhase(RunPhase::TestLoop, &TAForm::TestTimer);
-    ArbTimer->SetInterval(1);
-    ArbTimer->SetEnabled(true);
-    ActWinBox->setEnabled(false);
-}
-
-void TAForm::ShowSpeedPanel() {
-    DestroySpeedPanel();
-    SpeedPanel = new TPanel(KeyPanel);
-    SpeedPanel->setObjectName("SpeedPanel");
-    SpeedPanel->hide();
-    SpeedPanel->setGeometry(120, 50, KeyPanel->width() - 240, 100);
-    QFont font = KeyPanel->font();
-    font.setFamily("Courier New");
-    SpeedPanel->setFont(font);
-    SpeedPanel->SetColor(QColor(128, 0, 0));
-    SpeedPanel->SetFontColor(KeyPanel->palette().color(QPalette::WindowText));
-    SpeedPanel->setText(QString::fromStdString(NominalSpeedCaption(Engine().Speed)));
-    state_.SpeedPanelShown = true;
+    run_->SetActiveOnly(ActWinBox->isChecked());
 }
 
 } // namespace zorv

@@ -5,16 +5,11 @@
 
 namespace zorv {
 
-int32_t DotMsOf(int32_t dotLen) {
-    return static_cast<int32_t>(static_cast<int64_t>(dotLen) * 1000 / ToneRate);
-}
-
 ScheduledPause PauseAfter(uint32_t tickNow, uint16_t playStartTick, int32_t patternTime, uint16_t gapUnits,
                           int32_t dotLen, int32_t spacing) {
     // The start tick keeps only 16 bits; the elapsed time is counted in the same width.
     const auto elapsed = static_cast<uint16_t>(static_cast<uint16_t>(tickNow) - playStartTick);
-    const int64_t extraSpacing = static_cast<int64_t>(spacing - 10) * dotLen * (gapUnits + 1) * 100 / ToneRate;
-    const int64_t pause = static_cast<int64_t>(DotMsOf(dotLen)) * gapUnits + patternTime - elapsed + extraSpacing;
+    const int64_t pause = static_cast<int64_t>(GapMsAfterRendering(gapUnits, spacing, dotLen)) + patternTime - elapsed;
     ScheduledPause result;
     result.ComputedAt = tickNow;
     if (pause <= 0) {
@@ -26,13 +21,14 @@ ScheduledPause PauseAfter(uint32_t tickNow, uint16_t playStartTick, int32_t patt
     return result;
 }
 
+// Two spaced dots: the gap of one unit after a rendering, and the closing dot no rendering gave.
 int32_t IntroIntervalMs(int32_t dotLen, int32_t spacing) {
-    return static_cast<int32_t>(static_cast<int64_t>(spacing - 10) * dotLen * 2000 / 110250) + 2 * DotMsOf(dotLen);
+    return GapMsAfterRendering(1, spacing, dotLen) + DotMs(dotLen);
 }
 
+// With the closing dot of its "...-", the character space of 3 x spacing/10 dots.
 int32_t TestIntervalMs(int32_t dotLen, int32_t spacing, int32_t trimMs) {
-    return static_cast<int32_t>(static_cast<int64_t>(spacing - 10) * dotLen * 3000 / 110250) + 2 * DotMsOf(dotLen) -
-           trimMs;
+    return GapMsAfterRendering(CharGapUnits, spacing, dotLen) - trimMs;
 }
 
 std::optional<int32_t> RealSpeedOf(int32_t charsStarted, uint32_t tickNow, uint32_t runStartTick,

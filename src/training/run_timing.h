@@ -9,12 +9,10 @@
 
 namespace zorv {
 
-// Whole milliseconds of a dot.
-int32_t DotMsOf(int32_t dotLen);
-
 // The delay armed after a character's buffer is done, so that the next character starts
-// (gapUnits + 1) x spacing/10 dots after the end of this character's last element, counted from the
-// moment it was started. patternTime includes the dot of silence that closes every buffer.
+// (gapUnits + 1) x spacing/10 dots after the end of this character's last element (the pause rule,
+// GapMsAfterRendering), counted from the moment it was started. patternTime includes the dot of
+// silence that closes every buffer.
 struct ScheduledPause {
     int32_t IntervalMs = 1; // what the timer is armed with: never less than 1
     bool TooSlow = false;   // the pause came out as 0 or less: the sound could not keep up

@@ -28,18 +28,16 @@ int AvoidRepeat(RandomSource &random, int pool, int value, int previous) {
     return value;
 }
 
-bool IsMarked(const TrainerState &state, int poolEntry) {
+bool IsMarked(const TrainerState &state, const RunState &run, int poolEntry) {
     if (poolEntry < 1 || poolEntry > static_cast<int>(state.LessonChars.size()))
         return false;
     const int p = Pos(state.LessonChars[static_cast<std::size_t>(poolEntry - 1)], state.Alphabet);
-    return p >= 1 && p < static_cast<int>(state.MarkedChars.size()) &&
-           state.MarkedChars[static_cast<std::size_t>(p)];
+    return p >= 1 && p < static_cast<int>(run.MarkedChars.size()) && run.MarkedChars[static_cast<std::size_t>(p)];
 }
 
 // The first exercise 4 of the newest lesson introduces its new characters: each five times in a
 // row, in their order, then a free draw from them alone.
-void DrawFirstPass(TrainerState &state, int n, RandomSource &random) {
-    auto &sequence = state.Sequence;
+void DrawFirstPass(const TrainerState &state, std::vector<int32_t> &sequence, int n, RandomSource &random) {
     const int m = static_cast<int>(state.NewChars.size());
     random.Reseed();
     int i = 0;
@@ -56,10 +54,10 @@ void DrawFirstPass(TrainerState &state, int n, RandomSource &random) {
 
 } // namespace
 
-SequenceOutcome GenerateSequence(TrainerState &state, int n, int a, const SequenceMode &mode,
+SequenceOutcome GenerateSequence(const TrainerState &state, RunState &run, int n, int a, const SequenceMode &mode,
                                  RandomSource &random) {
     SequenceOutcome outcome;
-    auto &sequence = state.Sequence;
+    auto &sequence = run.Sequence;
     if (a < 1 || n < 1) {
         sequence.clear();
         return outcome;
@@ -76,7 +74,7 @@ SequenceOutcome GenerateSequence(TrainerState &state, int n, int a, const Sequen
         break;
     case 4:
         cap = n / a + 1;
-        state.DoubleOn = mode.DoubleChecked && !state.FirstPass;
+        run.DoubleOn = mode.DoubleChecked && !state.FirstPass;
         break;
     default:
         break;
@@ -85,14 +83,14 @@ SequenceOutcome GenerateSequence(TrainerState &state, int n, int a, const Sequen
 
     if (state.FirstPass && state.LessonNo == state.MaxLesson && state.ExerciseNo == 4 &&
         !state.NewChars.empty()) {
-        DrawFirstPass(state, n, random);
+        DrawFirstPass(state, sequence, n, random);
         return outcome;
     }
 
     bool onlyDraw = false;
     if (state.ExerciseNo > 2 && mode.OnlyChecked) {
-        state.OnlyChars = mode.LimeChars;
-        const int marked = static_cast<int>(state.OnlyChars.size());
+        run.OnlyChars = mode.LimeChars;
+        const int marked = static_cast<int>(run.OnlyChars.size());
         if (marked >= 2) {
             cap = n / marked + 1;
             onlyDraw = true;
@@ -102,7 +100,7 @@ SequenceOutcome GenerateSequence(TrainerState &state, int n, int a, const Sequen
     }
     outcome.DrawnFromOnly = onlyDraw;
 
-    const int pool = onlyDraw ? static_cast<int>(state.OnlyChars.size()) : a;
+    const int pool = onlyDraw ? static_cast<int>(run.OnlyChars.size()) : a;
     // With only two marked characters "Only" allows a repetition.
     const bool noRepeat = !onlyDraw || pool > 2;
     std::vector<int> counts(static_cast<std::size_t>(pool) + 1, 0);
@@ -115,7 +113,7 @@ SequenceOutcome GenerateSequence(TrainerState &state, int n, int a, const Sequen
             sequence[at] = AvoidRepeat(random, pool, x, sequence[at - 1]);
         // "x 2": a marked character is sent twice in a row; the copy is not counted, and at the end
         // of the sequence it is dropped.
-        if (!onlyDraw && state.DoubleOn && state.ExerciseNo == 4 && IsMarked(state, sequence[at]) &&
+        if (!onlyDraw && run.DoubleOn && state.ExerciseNo == 4 && IsMarked(state, run, sequence[at]) &&
             (i == 0 || sequence[at] != sequence[at - 1])) {
             ++i;
             if (i < n)
@@ -126,7 +124,7 @@ SequenceOutcome GenerateSequence(TrainerState &state, int n, int a, const Sequen
     if (state.ExerciseNo > 2) {
         if (onlyDraw) {
             for (auto &entry : sequence)
-                entry = Pos(state.OnlyChars[static_cast<std::size_t>(entry - 1)], state.CharOrder);
+                entry = Pos(run.OnlyChars[static_cast<std::size_t>(entry - 1)], state.CharOrder);
         } else {
             int offset = 0;
             if (state.LastLetterLesson < state.LessonNo && state.LessonNo <= state.LastDigitLesson)

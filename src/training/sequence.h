@@ -21,14 +21,14 @@ struct SequenceOutcome {
     bool DrawnFromOnly = false;
 };
 
-// Fills state.Sequence with n entries (it is resized here) from a pool of `a` characters: the
+// Fills run.Sequence with n entries (it is resized here) from a pool of `a` characters: the
 // length of NewChars in exercise 2, of LessonChars in exercise 3, of GroupChars in exercise 4.
-// Reads ExerciseNo, LessonNo, MaxLesson, FirstPass, NewChars, LessonChars, CharOrder, Alphabet,
-// MarkedChars and the lesson limits; writes Sequence, DoubleOn (exercise 4) and OnlyChars ("Only"
-// checked, exercises 3 and 4).
+// Reads ExerciseNo, LessonNo, MaxLesson, FirstPass, NewChars, LessonChars, CharOrder, Alphabet and
+// the lesson limits of the course, and the run's MarkedChars; writes the run's Sequence, DoubleOn
+// (exercise 4) and OnlyChars ("Only" checked, exercises 3 and 4).
 // Exercise-2 entries are answer-button numbers 1..a; exercise-3 and -4 entries are course
 // positions. An empty pool (a < 1) gives an empty Sequence.
-SequenceOutcome GenerateSequence(TrainerState &state, int n, int a, const SequenceMode &mode,
+SequenceOutcome GenerateSequence(const TrainerState &state, RunState &run, int n, int a, const SequenceMode &mode,
                                  RandomSource &random);
 
 } // namespace zorv

@@ -9,6 +9,7 @@
 
 #include "content/character_tables.h"
 #include "content/text.h"
+#include "signal/morse_state.h"
 
 namespace zorv {
 
@@ -42,9 +43,13 @@ inline std::size_t GroupOffset(std::size_t index) {
 // group of a line the next character starts a new line.
 Text SentLineText(const std::vector<TextItem> &items, std::size_t sent);
 
+// The gap units of the pause rule (morse_state.h) inside a group and after its fifth character.
+inline constexpr uint16_t GapUnitsInGroup = CharGapUnits;
+inline constexpr uint16_t GapUnitsAfterGroup = WordGapUnits;
+
 // The unit count of the pause after item `index`: 6 after the fifth character of a group, else 2.
 inline uint16_t GapUnitsAfter(std::size_t index) {
-    return (index + 1) % TextGroupSize == 0 ? 6 : 2;
+    return (index + 1) % TextGroupSize == 0 ? GapUnitsAfterGroup : GapUnitsInGroup;
 }
 
 } // namespace zorv

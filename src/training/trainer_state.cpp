@@ -26,8 +26,20 @@ const char *RunPhaseName(RunPhase phase) {
         return "EndWait";
     case RunPhase::TestLoop:
         return "TestLoop";
+    case RunPhase::TextSending:
+        return "TextSending";
     }
     return "?";
+}
+
+Text CodeOf(const TrainerState &state, char32_t c) {
+    const int p = Pos(c, state.Alphabet);
+    return p >= 1 && p <= static_cast<int>(AlphabetCapacity) ? Cut(state.MorseCodes[static_cast<std::size_t>(p)], CodeCapacity)
+                                                             : Text{};
+}
+
+bool IsExercisePhase(RunPhase phase) {
+    return phase != RunPhase::Idle && phase != RunPhase::TestLoop && phase != RunPhase::TextSending;
 }
 
 } // namespace zorv

@@ -1,9 +1,11 @@
 #pragma once
 // The trainer's state: one instance, owned by the main window and reached by reference from the
-// text window and the character buttons. Widths follow the variables' meanings: 8-bit course
-// position, 16-bit tick fragments and key codes, 32-bit counters.
+// run controller and the text window; the state of the run in progress (RunState) belongs to the
+// run controller. Widths follow the variables' meanings: 8-bit course position, 16-bit tick
+// fragments and key codes, 32-bit counters.
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "content/character_tables.h"
@@ -24,11 +26,12 @@ using content::Signs;
 inline constexpr std::size_t NewCharsCapacity = 5;
 inline constexpr int32_t MaxSpeed = 200;
 inline constexpr int32_t TestTrimMs = 21;
+inline constexpr int32_t EndlessGroups = 51; // the group count shown as "==": runs until Stop
 
-// Where an exercise run stands: set together with the tick handler each phase installs on the phase
-// timer, so a run can be traced (and asserted in tests) by one value.
+// Where the run engine stands. The run controller dispatches every tick and every end of a buffer
+// on it; whether a run, the Test loop or the text window's sending is on is read from it.
 enum class RunPhase {
-    Idle,         // no run: the timer is off
+    Idle,         // nothing runs: the timers are off
     Presentation, // exercise 1: PresentTimer plays the new characters
     Drill,        // exercise 2: DrillTimer plays the next new character
     LessonDrill,  // exercise 3: LessonDrillTimer plays the next character of the lesson
@@ -39,8 +42,63 @@ enum class RunPhase {
     Groups,       // exercise 4: GroupTimer sends the next group character
     EndWait,      // exercise 4: the last buffer plays out before the run ends
     TestLoop,     // TestTimer repeats the Test signal
+    TextSending,  // the text window keys the last run's characters again (MemTimerTimer)
 };
 const char *RunPhaseName(RunPhase phase);
+// The dot-dash code of a character in the current alphabet, empty when it has none.
+struct TrainerState;
+Text CodeOf(const TrainerState &state, char32_t c);
+
+// The phases of an exercise run, from Start to its end (the Test loop and the text window are none).
+bool IsExercisePhase(RunPhase phase);
+
+// What exercise-4 runs draw: every character of the lesson, marked ones twice in a row, or only the
+// marked ones ("Normal", "x 2", "Only").
+enum class SendMode { Normal, Double, Only };
+
+// The state of the run in progress, owned by the run controller (run_controller.h). The names are
+// those of the program's design, so the rules read the same here as there.
+struct RunState {
+    // Exercise run.
+    std::vector<int32_t> Sequence;   // the drill order of the run (answer-button numbers or course positions)
+    int32_t ItemCount = 0;           // drill items of the run; the 1-based new character in exercise 1
+    int32_t ItemPos = 0;             // items already played or answered
+    int32_t PlaysLeft = 0;           // plays left of the presented character (exercise 1)
+    int32_t GroupCharPos = 0;        // position inside the current group of five
+    int32_t ErrorCount = 0;          // wrong answers in this run
+    int32_t RepeatCount = 0;         // "Repeat" presses in this run
+    bool Correcting = false;         // the next answer advances without being checked
+    int32_t CorrectionPlaysLeft = 0; // replays left of a correction
+    bool DoubleOn = false;           // "x 2" applies to this exercise-4 run
+    // characters marked (lime) for "x 2" and "Only", by alphabet position
+    std::array<bool, AlphabetCapacity + 1> MarkedChars{};
+    Text GroupChars;       // the characters exercise 4 sends: LessonChars without <ka> and <sk>
+    Text OnlyChars;        // the marked characters an "Only" run draws from
+    int32_t IntroLeft = 0; // calls left before the groups
+    int32_t Countdown = 0; // the number the countdown shows
+
+    // Playback and timing.
+    bool Playing = false;        // a buffer is on the device
+    bool SpeakAfter = false;     // the recording WaveFileName follows the playing pattern
+    std::string WaveFileName;    // the recording due after the pattern
+    Text CurrentCode;            // the code of the character rendered ahead
+    int32_t NextPatternTime = 0; // milliseconds of the character rendered ahead
+    int32_t PatternTime = 0;     // milliseconds of the playing character, its closing dot included
+    uint16_t PlayStartTick = 0;  // low 16 bits of the tick the playing character started at
+    uint16_t GapUnits = 0;       // dots after the playing character: 2 inside a group, 6 after it
+    int32_t RunStartTick = 0;    // the tick the first group character of the block started at
+    int32_t RealSpeed = 0;       // the measured speed, characters per minute
+    int32_t PauseTick = 0;       // the tick the program went inactive, then the length of that pause
+    int32_t PausedTotal = 0;     // milliseconds spent inactive since the block started
+
+    // Answer input.
+    bool KeyLatched = false;    // a counted key is down; no other key counts until it is released
+    uint16_t PendingKey = 0;    // the physical key whose release completes the answer
+    uint16_t HeldKey = 0;       // the key shown pressed
+    int32_t KeyButtonNo = 0;    // the key button the typed key selects (exercise 3)
+    int32_t AnswerButtonNo = 0; // the answer button the typed key selects (exercises 1, 2)
+    char32_t TypedChar = 0;     // the character of the typed key
+};
 
 struct TrainerState {
     // Settings record as loaded and saved (byte 6 is the stored keyboard).
@@ -54,7 +112,7 @@ struct TrainerState {
     int32_t LastLetterLesson = 0; // the last lesson of letters in this course
     int32_t LastDigitLesson = 0;  // the last lesson of digits
     int32_t LastLesson = 0;       // the last lesson of signs; the all-characters lesson follows it
-    int32_t GroupCount = 10;      // groups of five per exercise-4 run; 51 means endless
+    int32_t GroupCount = 10;      // groups of five per exercise-4 run; EndlessGroups means endless
     bool BuildingLesson = false;  // a lesson is being built: the character-set radio buttons move nothing
     bool FirstPass = false;       // exercise 4 of the newest lesson, reached by "Weiter", not yet completed
 
@@ -66,8 +124,6 @@ struct TrainerState {
     Text CharOrder;               // the teaching order in use (course positions)
     Text LessonChars;             // every character of the current lesson
     Text NewChars;                // the characters the current lesson introduces (answer buttons)
-    Text GroupChars;              // the characters exercise 4 sends: LessonChars without <ka> and <sk>
-    Text OnlyChars;               // the marked characters an "Only" run draws from
     std::string AlphabetFileName; // the keyboard's alphabet file ("Rus.txt")
 
     // Keyboard.
@@ -79,51 +135,6 @@ struct TrainerState {
     std::string ActiveLayoutId;    // the layout id active before the selection
     bool Starting = true;          // the start-up sequence is running
     bool LayoutChanged = false;    // the keyboard was changed from the menu
-
-    // Exercise run.
-    bool Idle = true;         // no run is active
-    bool TestRunning = false; // the Test loop runs
-    RunPhase Phase = RunPhase::Idle;
-    std::vector<int32_t> Sequence;   // the drill order of the run (answer-button numbers or course positions)
-    int32_t ItemCount = 0;           // drill items of the run; the 1-based new character in exercise 1
-    int32_t ItemPos = 0;             // items already played or answered
-    int32_t PlaysLeft = 0;           // plays left of the presented character (exercise 1)
-    int32_t GroupCharPos = 0;        // position inside the current group of five
-    int32_t ErrorCount = 0;          // wrong answers in this run
-    int32_t RepeatCount = 0;         // "Repeat" presses in this run
-    bool Correcting = false;         // the next answer advances without being checked
-    int32_t CorrectionPlaysLeft = 0; // replays left of a correction
-    bool DoubleOn = false;           // "x 2" applies to this exercise-4 run
-    // characters marked (lime) for "x 2" and "Only", by alphabet position
-    std::array<bool, AlphabetCapacity + 1> MarkedChars{};
-    std::array<bool, 50> KeyEnabledSave{}; // the key buttons' enabled states saved at Start
-    int32_t IntroLeft = 0;                 // calls left before the groups
-
-    // Playback and timing.
-    bool Playing = false;         // a buffer is on the device
-    bool SpeakAfter = false;      // the recording WaveFileName follows the playing pattern
-    std::string WaveFileName;     // the recording due after the pattern
-    Text CurrentCode;             // the code of the character rendered ahead
-    int32_t NextPatternTime = 0;  // milliseconds of the character rendered ahead
-    int32_t PatternTime = 0;      // milliseconds of the playing character, its closing dot included
-    uint16_t PlayStartTick = 0;   // low 16 bits of the tick the playing character started at
-    uint16_t GapUnits = 0;        // dots after the playing character: 2 inside a group, 6 after it
-    int32_t RunStartTick = 0;     // the tick the first group character of the block started at
-    int32_t RealSpeed = 0;        // the measured speed, characters per minute
-    int32_t PauseTick = 0;        // the tick the program went inactive, then the length of that pause
-    int32_t PausedTotal = 0;      // milliseconds spent inactive since the block started
-    bool StartWasEnabled = true;  // StartBtn's state when the program went inactive
-    bool TestWasEnabled = true;   // TestBtn's state when the program went inactive
-    bool SpeedPanelShown = false; // the speed panel exists
-    bool TextPlaying = false;     // the buffer playing was sent by the text window
-
-    // Answer input.
-    bool KeyLatched = false;    // a counted key is down; no other key counts until it is released
-    uint16_t PendingKey = 0;    // the physical key whose release completes the answer
-    uint16_t HeldKey = 0;       // the key shown pressed
-    int32_t KeyButtonNo = 0;    // the key button the typed key selects (exercise 3)
-    int32_t AnswerButtonNo = 0; // the answer button the typed key selects (exercises 1, 2)
-    char32_t TypedChar = 0;     // the character of the typed key
 
     // Interface texts, 1-based.
     std::array<Text, 8> MenuTexts{};

@@ -38,8 +38,8 @@ int WeakWeight(double score) {
     return static_cast<int>(std::lround(100 * (1 + s) * (1 + s)));
 }
 
-SequenceOutcome GenerateWeakSequence(TrainerState &state, int n, int a, const ResultsByChar &results,
-                                     RandomSource &random) {
+SequenceOutcome GenerateWeakSequence(const TrainerState &state, RunState &run, int n, int a,
+                                     const ResultsByChar &results, RandomSource &random) {
     const int pool = std::min(a, static_cast<int>(state.LessonChars.size()));
     const bool firstPass = state.FirstPass && state.LessonNo == state.MaxLesson && state.ExerciseNo == 4 &&
                            !state.NewChars.empty();
@@ -50,22 +50,22 @@ SequenceOutcome GenerateWeakSequence(TrainerState &state, int n, int a, const Re
     }
     const bool even = std::adjacent_find(weights.begin(), weights.end(), std::not_equal_to<>()) == weights.end();
     if (state.ExerciseNo < 3 || firstPass || even || n < 1)
-        return GenerateSequence(state, n, a, SequenceMode{}, random);
+        return GenerateSequence(state, run, n, a, SequenceMode{}, random);
 
-    state.DoubleOn = false;
-    state.Sequence.assign(static_cast<std::size_t>(n), 0);
+    run.DoubleOn = false;
+    run.Sequence.assign(static_cast<std::size_t>(n), 0);
     random.Reseed();
     const int total = std::accumulate(weights.begin(), weights.end(), 0);
-    for (std::size_t i = 0; i < state.Sequence.size(); ++i) {
+    for (std::size_t i = 0; i < run.Sequence.size(); ++i) {
         int x = DrawWeighted(random, weights, total);
         if (i > 0 && pool > 1)
-            while (x == state.Sequence[i - 1])
+            while (x == run.Sequence[i - 1])
                 x = DrawWeighted(random, weights, total);
-        state.Sequence[i] = x;
+        run.Sequence[i] = x;
     }
     // Pool entry k stands for LessonChars[k]: its course position is the entry (GroupChars is a
     // prefix of LessonChars).
-    for (int32_t &entry : state.Sequence)
+    for (int32_t &entry : run.Sequence)
         entry = Pos(state.LessonChars[static_cast<std::size_t>(entry - 1)], state.CharOrder);
     return {};
 }

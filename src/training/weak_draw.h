@@ -33,7 +33,7 @@ using ResultsByChar = std::map<char32_t, std::vector<bool>>;
 // cleared): the weights decide. When every character of the pool weighs the same (no record yet,
 // or nothing missed lately) it is exactly the Normal draw, and so are exercise 2 and the first
 // pass of a new lesson's groups, which introduce characters the learner has not answered yet.
-SequenceOutcome GenerateWeakSequence(TrainerState &state, int n, int a, const ResultsByChar &results,
-                                     RandomSource &random);
+SequenceOutcome GenerateWeakSequence(const TrainerState &state, RunState &run, int n, int a,
+                                     const ResultsByChar &results, RandomSource &random);
 
 } // namespace zorv

@@ -13,15 +13,14 @@
 
 #include "../training/run_fixture.h"
 #include "shell/controls.h"
+#include "shell/qt_text.h"
 
 namespace zorv {
 namespace {
 
 using test::RunFixture;
 
-QString Q(const Text &text) {
-    return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
-}
+const auto Q = ToQString;
 
 class MemFormTest : public RunFixture {
   protected:
@@ -42,12 +41,12 @@ class MemFormTest : public RunFixture {
     // Opens the window as the end of a run does, after a run of `groups` groups over the lesson's
     // four characters; returns the characters in the order they were sent.
     Text Open(int groups) {
-        S().ItemCount = groups * 5;
-        S().Sequence.clear();
+        Rs().ItemCount = groups * 5;
+        Rs().Sequence.clear();
         Text sent;
-        for (int i = 0; i < S().ItemCount; ++i) {
-            S().Sequence.push_back(i * 3 % 4 + 1);
-            sent += S().CourseOrder[static_cast<std::size_t>(S().Sequence.back() - 1)];
+        for (int i = 0; i < Rs().ItemCount; ++i) {
+            Rs().Sequence.push_back(i * 3 % 4 + 1);
+            sent += S().CourseOrder[static_cast<std::size_t>(Rs().Sequence.back() - 1)];
         }
         mem->show();
         return sent;
@@ -117,7 +116,7 @@ TEST_F(MemFormTest, TenGroupsAreShownAndSentWithTheHighlightMovingBySevenPerGrou
     EXPECT_EQ(mem->MemPlayBtn->text(), IdleCaption());
     EXPECT_FALSE(mem->MemPausBtn->isEnabled());
     EXPECT_EQ(SelectionLength(), 0);
-    EXPECT_FALSE(S().TextPlaying);
+    EXPECT_FALSE(R().TextPlaying());
     EXPECT_EQ(mem->SPLabel->palette().color(QPalette::Window), QColor(Qt::blue));
 }
 
@@ -189,14 +188,14 @@ TEST_F(MemFormTest, ARunStartedWhileTheClosedWindowsLastCharacterSoundsGoesOn) {
     Open(2);
     Click(mem->MemPlayBtn);
     RunUntilSent(1);
-    ASSERT_TRUE(S().Playing);
+    ASSERT_TRUE(Rs().Playing);
     mem->close();
     MoveTo(1, 1);
     PressStart();
     clock->RunUntilIdle(600000);
-    EXPECT_TRUE(S().Idle);
-    EXPECT_EQ(S().Phase, RunPhase::Idle) << RunPhaseName(S().Phase);
-    EXPECT_FALSE(S().TextPlaying);
+    EXPECT_TRUE(R().Idle());
+    EXPECT_EQ(R().Phase(), RunPhase::Idle) << RunPhaseName(R().Phase());
+    EXPECT_FALSE(R().TextPlaying());
 }
 
 TEST_F(MemFormTest, TheWindowSpeedIsItsOwnRaisedToTheMainSpeedAndClosingRestoresTheMainSpeed) {
@@ -246,8 +245,8 @@ TEST_F(MemFormTest, TheWindowSpeedIsItsOwnRaisedToTheMainSpeedAndClosingRestores
 // past their end, and the text and the sending agree.
 TEST_F(MemFormTest, AnEmptyOrStaleSequenceGivesAnEmptyOrShorterText) {
     StartWithTextWindow();
-    S().ItemCount = 50;
-    S().Sequence.clear();
+    Rs().ItemCount = 50;
+    Rs().Sequence.clear();
     mem->show();
     EXPECT_EQ(mem->GebText->toPlainText(), " ");
     Click(mem->MemPlayBtn);
@@ -256,7 +255,7 @@ TEST_F(MemFormTest, AnEmptyOrStaleSequenceGivesAnEmptyOrShorterText) {
     EXPECT_EQ(mem->MemPlayBtn->text(), IdleCaption());
     mem->close();
 
-    S().Sequence = {1, 0, 2, 9999, -4, 3};
+    Rs().Sequence = {1, 0, 2, 9999, -4, 3};
     mem->show();
     const Text &order = S().CourseOrder;
     EXPECT_EQ(mem->GebText->toPlainText(), Q(Text(U" ") + order[0] + order[1] + order[2]));
@@ -348,7 +347,7 @@ TEST_F(MemFormTest, AGroupRunThatEndsOpensTheWindowWithTheCharactersSentAndGeben
     // The real speed measured up to the second-to-last character of the run.
     const uint32_t end = run[23].StartTick + LatencyMs + audio->PlayMs(run[23].Data.size());
     EXPECT_EQ(realSpeed.toInt(), static_cast<int>(Nearest(24 * 60000.0 / (end - run[0].StartTick))));
-    EXPECT_EQ(realSpeed.toInt(), S().RealSpeed);
+    EXPECT_EQ(realSpeed.toInt(), Rs().RealSpeed);
 
     // "Geben" sent the same characters again at the same speed, with the pauses of the run.
     ASSERT_EQ(Played().size(), 50u);
@@ -357,7 +356,7 @@ TEST_F(MemFormTest, AGroupRunThatEndsOpensTheWindowWithTheCharactersSentAndGeben
     for (std::size_t k = 26; k < 50; ++k)
         EXPECT_NEAR(SilenceBeforeMs(k), ((k - 25) % 5 == 0 ? 7 : 3) * DotMsExact(), 8) << k;
     EXPECT_EQ(Engine().Speed, 100);
-    EXPECT_TRUE(S().Idle);
+    EXPECT_TRUE(R().Idle());
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "content/keyboards.h"
 #include "run_fixture.h"
 #include "shell/controls.h"
+#include "shell/qt_text.h"
 #include "shell/mbutton.h"
 
 namespace zorv {
@@ -19,9 +20,7 @@ namespace {
 
 using test::RunFixture;
 
-QString Q(const Text &text) {
-    return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
-}
+const auto Q = ToQString;
 
 constexpr quint32 CapsLockBit = 0x2; // the X lock modifier
 constexpr quint32 KeypadSeven = 79;
@@ -73,7 +72,7 @@ class AnswerTest : public RunFixture {
 
     // The character asked now: exercise 2 by answer button, exercise 3 by course position.
     char32_t Asked() {
-        const int32_t e = S().Sequence.at(static_cast<std::size_t>(S().ItemPos));
+        const int32_t e = Rs().Sequence.at(static_cast<std::size_t>(Rs().ItemPos));
         return S().ExerciseNo == 2 ? form->AnswerButtons[static_cast<std::size_t>(e)]->Char[0]
                                    : S().CharOrder[static_cast<std::size_t>(e - 1)];
     }
@@ -101,13 +100,13 @@ class AnswerTest : public RunFixture {
     // Runs the clock until the drill waits for an answer; returns false if the run ended.
     bool AwaitAnswer(uint64_t limitMs = 60000) {
         for (uint64_t t = 0; t < limitMs; ++t) {
-            if (S().Phase == RunPhase::AwaitAnswer)
+            if (R().Phase() == RunPhase::AwaitAnswer)
                 return true;
-            if (S().Idle)
+            if (R().Idle())
                 return false;
             clock->Advance(1);
         }
-        ADD_FAILURE() << "no answer awaited within " << limitMs << " ms, phase " << RunPhaseName(S().Phase);
+        ADD_FAILURE() << "no answer awaited within " << limitMs << " ms, phase " << RunPhaseName(R().Phase());
         return false;
     }
     // Starts a drill without recordings and runs it to its first question.
@@ -121,8 +120,8 @@ class AnswerTest : public RunFixture {
     int AnswerAllRight() {
         int answered = 0;
         while (AwaitAnswer()) {
-            EXPECT_EQ(Played().back().Data, Rendered(CodeOf(Asked()))) << "item " << S().ItemPos;
-            EXPECT_EQ(form->ZPanel->text(), QString::number(S().ItemCount - S().ItemPos));
+            EXPECT_EQ(Played().back().Data, Rendered(CodeOf(Asked()))) << "item " << Rs().ItemPos;
+            EXPECT_EQ(form->ZPanel->text(), QString::number(Rs().ItemCount - Rs().ItemPos));
             TypeChar(Asked());
             ++answered;
         }
@@ -146,7 +145,7 @@ TEST_F(AnswerTest, AWholeExercise2RunAnsweredFromTheKeyboardEnablesWeiter) {
     // The answer page keeps the window's black text over the red-lettered key panel.
     EXPECT_EQ(form->Label1->palette().color(QPalette::WindowText), QColor(Qt::black));
     PressStart();
-    EXPECT_EQ(S().Phase, RunPhase::Drill);
+    EXPECT_EQ(R().Phase(), RunPhase::Drill);
     EXPECT_TRUE(form->ZPanel->isVisible());
     EXPECT_EQ(form->ZPanel->text(), QString::number(5 * n));
     for (TMButton *k : form->KeyButtons)
@@ -155,26 +154,26 @@ TEST_F(AnswerTest, AWholeExercise2RunAnsweredFromTheKeyboardEnablesWeiter) {
     // The pressed look while the key is down; the answer on its release.
     ASSERT_TRUE(AwaitAnswer());
     EXPECT_EQ(Played().front().StartTick, StartTick + 1000);
-    TMButton *asked = form->AnswerButtons[static_cast<std::size_t>(S().Sequence[0])];
+    TMButton *asked = form->AnswerButtons[static_cast<std::size_t>(Rs().Sequence[0])];
     const PhysicalKey key = KeyOf(Asked());
     Press(key.keycode, key.usText);
     EXPECT_TRUE(asked->isDown());
-    EXPECT_EQ(S().ItemPos, 0);
+    EXPECT_EQ(Rs().ItemPos, 0);
     Release(key.keycode, key.usText);
     EXPECT_FALSE(asked->isDown());
-    EXPECT_EQ(S().ItemPos, 1);
-    EXPECT_EQ(S().Phase, RunPhase::Drill);
+    EXPECT_EQ(Rs().ItemPos, 1);
+    EXPECT_EQ(R().Phase(), RunPhase::Drill);
     const uint32_t answeredAt = clock->GetTickCount();
 
     EXPECT_EQ(AnswerAllRight() + 1, static_cast<int>(5 * n));
     ASSERT_EQ(Played().size(), 5 * n);
     EXPECT_EQ(Played()[1].StartTick, answeredAt + 500);
-    EXPECT_TRUE(S().Idle);
-    EXPECT_EQ(S().ErrorCount, 0);
+    EXPECT_TRUE(R().Idle());
+    EXPECT_EQ(Rs().ErrorCount, 0);
     EXPECT_TRUE(messages.empty());
     EXPECT_TRUE(form->WeiterBtn->isEnabled());
     EXPECT_FALSE(form->ZPanel->isVisible());
-    EXPECT_TRUE(S().Sequence.empty());
+    EXPECT_TRUE(Rs().Sequence.empty());
     EXPECT_TRUE(form->KeyPreview);
     // The buttons play freely again.
     const std::size_t before = Played().size();
@@ -190,21 +189,21 @@ TEST_F(AnswerTest, AWholeExercise3RunAnsweredFromTheKeyboardEnablesWeiter) {
     for (TMButton *k : form->KeyButtons)
         enabled.push_back(k->isEnabledTo(form->KeyPanel));
     PressStart();
-    EXPECT_EQ(S().Phase, RunPhase::LessonDrill);
+    EXPECT_EQ(R().Phase(), RunPhase::LessonDrill);
     EXPECT_FALSE(form->R1Panel->isVisible());
     EXPECT_TRUE(form->RepBtn->isVisible());
     EXPECT_FALSE(form->RepBtn->isEnabled());
     EXPECT_EQ(form->ZPanel->text(), "36");
     EXPECT_EQ(AnswerAllRight(), 36);
     EXPECT_EQ(Played().size(), 36u);
-    EXPECT_TRUE(S().Idle);
-    EXPECT_EQ(S().Phase, RunPhase::Idle);
-    EXPECT_EQ(S().ErrorCount, 0);
+    EXPECT_TRUE(R().Idle());
+    EXPECT_EQ(R().Phase(), RunPhase::Idle);
+    EXPECT_EQ(Rs().ErrorCount, 0);
     EXPECT_TRUE(messages.empty());
     EXPECT_TRUE(form->WeiterBtn->isEnabled());
     EXPECT_FALSE(form->RepBtn->isVisible());
-    EXPECT_FALSE(form->Timer1->Enabled());
-    EXPECT_TRUE(S().Sequence.empty());
+    EXPECT_FALSE(form->Run().Timer1().Enabled());
+    EXPECT_TRUE(Rs().Sequence.empty());
     for (std::size_t i = 0; i < form->KeyButtons.size(); ++i)
         EXPECT_EQ(form->KeyButtons[i]->isEnabledTo(form->KeyPanel), enabled[i]) << i;
 }
@@ -214,7 +213,7 @@ TEST_F(AnswerTest, AWrongAnswerOnTheLastItemOfExercise2IsCorrectedThenTheRunEnds
     form->MerkCheckBox->setChecked(true);
     PressStart();
     ASSERT_TRUE(AwaitAnswer());
-    while (S().ItemPos < S().ItemCount - 1) {
+    while (Rs().ItemPos < Rs().ItemCount - 1) {
         TypeChar(Asked());
         ASSERT_TRUE(AwaitAnswer());
     }
@@ -223,8 +222,8 @@ TEST_F(AnswerTest, AWrongAnswerOnTheLastItemOfExercise2IsCorrectedThenTheRunEnds
     // A wrong button clicked with the mouse.
     TMButton *wrong = form->AnswerButtons[static_cast<std::size_t>(Pos(OtherThanAsked(), S().NewChars))];
     Click(wrong);
-    EXPECT_EQ(S().ErrorCount, 1);
-    EXPECT_EQ(S().Phase, RunPhase::Correction);
+    EXPECT_EQ(Rs().ErrorCount, 1);
+    EXPECT_EQ(R().Phase(), RunPhase::Correction);
     EXPECT_TRUE(form->TimePanel->isVisible());
     EXPECT_EQ(form->TimePanel->text(), Q(Text(1, asked)));
     // The character is shown over the answer page, which is greyed.
@@ -233,7 +232,7 @@ TEST_F(AnswerTest, AWrongAnswerOnTheLastItemOfExercise2IsCorrectedThenTheRunEnds
     EXPECT_FALSE(form->KeyPreview);
     // Keys during the correction are no answers.
     TypeChar(asked);
-    EXPECT_EQ(S().ItemPos, S().ItemCount - 1);
+    EXPECT_EQ(Rs().ItemPos, Rs().ItemCount - 1);
 
     RunToEnd();
     // Three replays, each followed by the character's recording, the first a second after the
@@ -248,7 +247,7 @@ TEST_F(AnswerTest, AWrongAnswerOnTheLastItemOfExercise2IsCorrectedThenTheRunEnds
             EXPECT_EQ(Played()[k].StartTick, EndOf(k - 1) + 1000) << r;
         }
     }
-    EXPECT_TRUE(S().Idle);
+    EXPECT_TRUE(R().Idle());
     EXPECT_FALSE(form->TimePanel->isVisible());
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], ErrorMessage());
@@ -273,43 +272,43 @@ TEST_F(AnswerTest, TheThirdRepeatOfARunCountsOneErrorAndTheNextAnswerGoesUncheck
         ASSERT_EQ(Played().size(), before + 1) << press;
         EXPECT_EQ(Played().back().Data, Rendered(CodeOf(asked)))
             << "the same character again, press " << press;
-        EXPECT_EQ(S().ErrorCount, press == 3 ? 1 : 0) << press;
+        EXPECT_EQ(Rs().ErrorCount, press == 3 ? 1 : 0) << press;
         clock->Advance(15000);
     }
     // The answer after the third press is taken without a check: a wrong one moves on.
-    const int32_t pos = S().ItemPos;
+    const int32_t pos = Rs().ItemPos;
     TypeChar(OtherThanAsked());
-    EXPECT_EQ(S().ItemPos, pos + 1);
-    EXPECT_EQ(S().ErrorCount, 1);
-    EXPECT_NE(S().Phase, RunPhase::Correction);
+    EXPECT_EQ(Rs().ItemPos, pos + 1);
+    EXPECT_EQ(Rs().ErrorCount, 1);
+    EXPECT_NE(R().Phase(), RunPhase::Correction);
 
     // A fourth press in the same run counts nothing; the next wrong answer is checked again.
     ASSERT_TRUE(AwaitAnswer());
     clock->Advance(15000);
     Click(form->RepBtn);
     ASSERT_TRUE(AwaitAnswer());
-    EXPECT_EQ(S().RepeatCount, 4);
-    EXPECT_EQ(S().ErrorCount, 1);
+    EXPECT_EQ(Rs().RepeatCount, 4);
+    EXPECT_EQ(Rs().ErrorCount, 1);
     TypeChar(OtherThanAsked());
-    EXPECT_EQ(S().ErrorCount, 2);
-    EXPECT_EQ(S().Phase, RunPhase::Correction);
+    EXPECT_EQ(Rs().ErrorCount, 2);
+    EXPECT_EQ(R().Phase(), RunPhase::Correction);
 }
 
 TEST_F(AnswerTest, ATypedCharacterOutsideTheLessonIsCheckedAndWrong) {
     ASSERT_TRUE(StartDrill(2, 3));
     const char32_t outside = OutsideLesson();
     ASSERT_FALSE(KeyButtonOf(outside)->isEnabledTo(form->KeyPanel));
-    const int32_t pos = S().ItemPos;
+    const int32_t pos = Rs().ItemPos;
     const char32_t asked = Asked();
     TypeChar(outside);
-    EXPECT_EQ(S().ErrorCount, 1);
-    EXPECT_EQ(S().Phase, RunPhase::Correction);
+    EXPECT_EQ(Rs().ErrorCount, 1);
+    EXPECT_EQ(R().Phase(), RunPhase::Correction);
     EXPECT_EQ(form->TimePanel->text(), Q(Text(1, asked)));
     for (TMButton *k : form->KeyButtons)
         EXPECT_FALSE(k->isEnabledTo(form->KeyPanel));
     // After the correction the item is not asked again, and the lesson's keys are back.
     ASSERT_TRUE(AwaitAnswer());
-    EXPECT_EQ(S().ItemPos, pos + 1);
+    EXPECT_EQ(Rs().ItemPos, pos + 1);
     EXPECT_TRUE(KeyButtonOf(S().LessonChars[0])->isEnabledTo(form->KeyPanel));
     EXPECT_FALSE(KeyButtonOf(outside)->isEnabledTo(form->KeyPanel));
 }
@@ -329,18 +328,18 @@ TEST_F(AnswerTest, KeypadSevenAnswersTheFirstSignAndKeypadZeroNothing) {
         Type(keycodes[sign], digits[sign], Qt::KeypadModifier);
         ASSERT_TRUE(AwaitAnswer());
     }
-    EXPECT_EQ(S().ErrorCount, 0);
-    const int32_t pos = S().ItemPos;
+    EXPECT_EQ(Rs().ErrorCount, 0);
+    const int32_t pos = Rs().ItemPos;
     // Keypad 0 and 3 stand for no sign: nothing is answered.
     Type(KeypadZero, "0", Qt::KeypadModifier);
     Type(KeypadThree, "3", Qt::KeypadModifier);
-    EXPECT_EQ(S().ItemPos, pos);
-    EXPECT_FALSE(S().KeyLatched);
+    EXPECT_EQ(Rs().ItemPos, pos);
+    EXPECT_FALSE(Rs().KeyLatched);
     Press(KeypadSeven, "7", Qt::KeypadModifier);
     EXPECT_TRUE(KeyButtonOf(U'.')->isDown());
     Release(KeypadSeven, "7", Qt::KeypadModifier);
-    EXPECT_EQ(S().ItemPos, pos + 1);
-    EXPECT_EQ(S().ErrorCount, 0);
+    EXPECT_EQ(Rs().ItemPos, pos + 1);
+    EXPECT_EQ(Rs().ErrorCount, 0);
 }
 
 TEST_F(AnswerTest, CapsLockLowersLatinLettersButNotCyrillicOnes) {
@@ -354,8 +353,8 @@ TEST_F(AnswerTest, CapsLockLowersLatinLettersButNotCyrillicOnes) {
     const char32_t latin = Asked();
     const PhysicalKey key = KeyOf(latin);
     Type(key.keycode, key.usText.toUpper(), {}, CapsLockBit);
-    EXPECT_EQ(S().ItemPos, 1);
-    EXPECT_EQ(S().ErrorCount, 0);
+    EXPECT_EQ(Rs().ItemPos, 1);
+    EXPECT_EQ(Rs().ErrorCount, 0);
     TearDown();
     SetUp();
 
@@ -366,11 +365,11 @@ TEST_F(AnswerTest, CapsLockLowersLatinLettersButNotCyrillicOnes) {
     const PhysicalKey russian = KeyOf(cyrillic);
     Type(russian.keycode, russian.usText.toUpper(), {}, CapsLockBit);
     Type(russian.keycode, Q(Text(1, cyrillic)).toUpper(), {}, CapsLockBit);
-    EXPECT_EQ(S().ItemPos, 0);
-    EXPECT_EQ(S().ErrorCount, 0);
-    EXPECT_FALSE(S().KeyLatched);
+    EXPECT_EQ(Rs().ItemPos, 0);
+    EXPECT_EQ(Rs().ErrorCount, 0);
+    EXPECT_FALSE(Rs().KeyLatched);
     TypeChar(cyrillic);
-    EXPECT_EQ(S().ItemPos, 1);
+    EXPECT_EQ(Rs().ItemPos, 1);
 }
 
 TEST_F(AnswerTest, OnlyTheFirstOfTwoHeldKeysCounts) {
@@ -381,47 +380,47 @@ TEST_F(AnswerTest, OnlyTheFirstOfTwoHeldKeysCounts) {
     Press(wrong.keycode, wrong.usText);
     EXPECT_FALSE(KeyButtonOf(OtherThanAsked())->isDown());
     Release(wrong.keycode, wrong.usText);
-    EXPECT_EQ(S().ItemPos, 0);
-    EXPECT_TRUE(S().KeyLatched);
+    EXPECT_EQ(Rs().ItemPos, 0);
+    EXPECT_TRUE(Rs().KeyLatched);
     Release(right.keycode, right.usText);
-    EXPECT_EQ(S().ItemPos, 1);
-    EXPECT_EQ(S().ErrorCount, 0);
+    EXPECT_EQ(Rs().ItemPos, 1);
+    EXPECT_EQ(Rs().ErrorCount, 0);
 }
 
 TEST_F(AnswerTest, AKeyPressedDuringTheSoundAndReleasedAfterItIsNoAnswer) {
     Start(2, 3);
     form->MerkCheckBox->setChecked(false);
     PressStart();
-    while (!S().Playing)
+    while (!Rs().Playing)
         clock->Advance(1);
     const PhysicalKey key = KeyOf(Asked());
     Press(key.keycode, key.usText);
     ASSERT_TRUE(AwaitAnswer());
     Release(key.keycode, key.usText);
-    EXPECT_EQ(S().ItemPos, 0);
-    EXPECT_EQ(S().ErrorCount, 0);
-    EXPECT_FALSE(S().KeyLatched);
+    EXPECT_EQ(Rs().ItemPos, 0);
+    EXPECT_EQ(Rs().ErrorCount, 0);
+    EXPECT_FALSE(Rs().KeyLatched);
     TypeChar(Asked());
-    EXPECT_EQ(S().ItemPos, 1);
+    EXPECT_EQ(Rs().ItemPos, 1);
 }
 
 TEST_F(AnswerTest, LosingFocusWithAKeyDownReleasesTheLatch) {
     ASSERT_TRUE(StartDrill(2, 3));
     const PhysicalKey first = KeyOf(OtherThanAsked());
     Press(first.keycode, first.usText);
-    EXPECT_TRUE(S().KeyLatched);
+    EXPECT_TRUE(Rs().KeyLatched);
     // The key goes up in another program: the window only learns that it lost focus.
     QEvent deactivate(QEvent::WindowDeactivate);
     QApplication::sendEvent(form.get(), &deactivate);
-    EXPECT_FALSE(S().KeyLatched);
+    EXPECT_FALSE(Rs().KeyLatched);
     EXPECT_FALSE(KeyButtonOf(OtherThanAsked())->isDown());
     TypeChar(Asked());
-    EXPECT_EQ(S().ItemPos, 1);
-    EXPECT_EQ(S().ErrorCount, 0);
+    EXPECT_EQ(Rs().ItemPos, 1);
+    EXPECT_EQ(Rs().ErrorCount, 0);
     // Its late release, once the window has focus again, answers nothing.
     ASSERT_TRUE(AwaitAnswer());
     Release(first.keycode, first.usText);
-    EXPECT_EQ(S().ItemPos, 1);
+    EXPECT_EQ(Rs().ItemPos, 1);
 }
 
 TEST_F(AnswerTest, IdleKeysPlayTheCyrillicLetterOfThePhysicalKey) {
@@ -464,14 +463,14 @@ TEST_F(AnswerTest, OnlyInExercise4MarksAKeyLimeThenRed) {
     const auto p = static_cast<std::size_t>(Pos(c, S().Alphabet));
     Click(key);
     EXPECT_TRUE(TAForm::IsMarked(key));
-    EXPECT_TRUE(S().MarkedChars[p]);
+    EXPECT_TRUE(Rs().MarkedChars[p]);
     ASSERT_EQ(Played().size(), 1u);
     EXPECT_EQ(Played()[0].Data, Rendered(CodeOf(c)));
     RunToEnd();
     Click(key);
     EXPECT_FALSE(TAForm::IsMarked(key));
     EXPECT_EQ(key->palette().color(QPalette::Active, QPalette::ButtonText), QColor(Qt::red));
-    EXPECT_FALSE(S().MarkedChars[p]);
+    EXPECT_FALSE(Rs().MarkedChars[p]);
     EXPECT_EQ(Played().size(), 2u);
     RunToEnd();
 

@@ -60,16 +60,16 @@ class CourseKeysTest : public test::RunFixture {
     }
     bool AwaitAnswer() {
         for (int t = 0; t < 60000; ++t) {
-            if (S().Phase == RunPhase::AwaitAnswer)
+            if (R().Phase() == RunPhase::AwaitAnswer)
                 return true;
-            if (S().Idle)
+            if (R().Idle())
                 return false;
             clock->Advance(1);
         }
         return false;
     }
     char32_t Asked() {
-        const int32_t e = S().Sequence.at(static_cast<std::size_t>(S().ItemPos));
+        const int32_t e = Rs().Sequence.at(static_cast<std::size_t>(Rs().ItemPos));
         return S().CharOrder[static_cast<std::size_t>(e - 1)];
     }
 };
@@ -96,19 +96,19 @@ TEST_F(CourseKeysTest, LettersAUsKeyboardLacksAreAnsweredAtTheirPlacesInTheLesso
             // ß has a key on a German keyboard (where a US one has "-") but is no letter of the
             // course: it answers nothing and is no mistake.
             ASSERT_TRUE(AwaitAnswer());
-            const int at = S().ItemPos;
+            const int at = Rs().ItemPos;
             TypeKey(20, "-");
-            EXPECT_EQ(S().ItemPos, at);
-            EXPECT_EQ(S().ErrorCount, 0);
-            EXPECT_EQ(S().Phase, RunPhase::AwaitAnswer);
+            EXPECT_EQ(Rs().ItemPos, at);
+            EXPECT_EQ(Rs().ErrorCount, 0);
+            EXPECT_EQ(R().Phase(), RunPhase::AwaitAnswer);
         }
         while (AwaitAnswer()) {
             asked.push_back(Asked());
-            const int errors = S().ErrorCount;
+            const int errors = Rs().ErrorCount;
             TypeOnUsKeyboard(Asked());
-            EXPECT_EQ(S().ErrorCount, errors) << "asked " << static_cast<uint32_t>(asked.back());
+            EXPECT_EQ(Rs().ErrorCount, errors) << "asked " << static_cast<uint32_t>(asked.back());
         }
-        EXPECT_EQ(S().ErrorCount, 0);
+        EXPECT_EQ(Rs().ErrorCount, 0);
         EXPECT_TRUE(messages.empty()) << messages.front();
         EXPECT_TRUE(form->WeiterBtn->isEnabled());
         for (char32_t letter : c.letters)

@@ -385,7 +385,7 @@ TEST_F(KeyboardTest, AnswerButtonExplainsItselfUnderThePointer) {
     b->Code = U"-.-.";
     b->UseMnemonic = true;
     s.ExerciseNo = 2;
-    s.Idle = true;
+    ASSERT_TRUE(form->Run().Idle());
     auto hover = [&] {
         QTest::mouseMove(form->StartBtn);
         QTest::mouseMove(b);
@@ -426,7 +426,7 @@ TEST_F(KeyboardTest, AnswerButtonExplainsItselfUnderThePointer) {
 
     // During a run only the name shows, and a button that is down is never overwritten.
     s.ExerciseNo = 1;
-    s.Idle = false;
+    TMButton::SetHoverContext([&s] { return HoverFacts{s.ExerciseNo, false, false}; }, form->MerkWLabel);
     hover();
     EXPECT_EQ(form->MerkWLabel->text(), "a");
     EXPECT_EQ(form->MerkWLabel->font().pointSize(), b->font().pointSize() - 4);

@@ -346,10 +346,10 @@ TEST_F(MainFormTest, StartupMakesTheEngineTheTimerAndTheFirstElements) {
     WriteSettings(Bytes({2, 2, 60, 23, 10, 8, 3}));
     auto form = Start();
     ASSERT_NE(form->Morse, nullptr);
-    ASSERT_NE(form->ArbTimer, nullptr);
-    EXPECT_FALSE(form->ArbTimer->Enabled());
-    EXPECT_EQ(form->ArbTimer->Interval(), 1);
-    EXPECT_FALSE(form->ArbTimer->ActiveOnly());
+    ASSERT_NE(&form->Run().ArbTimer(), nullptr);
+    EXPECT_FALSE(form->Run().ArbTimer().Enabled());
+    EXPECT_EQ(form->Run().ArbTimer().Interval(), 1);
+    EXPECT_FALSE(form->Run().ArbTimer().ActiveOnly());
     // Speed 60 and ratio 3.0: a dot of 1102 samples, a dash of 3306.
     EXPECT_EQ(Engine().DotLen, 1102);
     EXPECT_EQ(Engine().DashLen, 3306);
@@ -357,9 +357,9 @@ TEST_F(MainFormTest, StartupMakesTheEngineTheTimerAndTheFirstElements) {
     // A mouse release over "Active" hands its state to the phase timer; the keyboard does not.
     QTest::mouseClick(form->ActWinBox, Qt::LeftButton, {}, QPoint(8, form->ActWinBox->height() / 2));
     EXPECT_TRUE(form->ActWinBox->isChecked());
-    EXPECT_TRUE(form->ArbTimer->ActiveOnly());
+    EXPECT_TRUE(form->Run().ArbTimer().ActiveOnly());
     form->ActWinBox->setChecked(false);
-    EXPECT_TRUE(form->ArbTimer->ActiveOnly());
+    EXPECT_TRUE(form->Run().ArbTimer().ActiveOnly());
 
     // The speed buttons make the elements anew.
     form->SpeedSBUpClick(form->SpeedSB);

@@ -17,6 +17,7 @@
 #include "content/course_order.h"
 #include "content/mnemonic_words.h"
 #include "shell/controls.h"
+#include "shell/qt_text.h"
 #include "shell/gr_form.h"
 #include "shell/mbutton.h"
 #include "shell/message_box.h"
@@ -36,9 +37,7 @@ std::string Record(int lesson, int exercise) {
     return s;
 }
 
-QString Q(const Text &text) {
-    return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
-}
+const auto Q = ToQString;
 
 // Closes whatever modal window opens while it lives, and counts them.
 class ModalCloser {
@@ -134,6 +133,7 @@ class NavigationTest : public ::testing::Test {
     }
 
     TrainerState &S() { return form->State(); }
+    RunState &Rs() { return form->Run().State(); }
 
     void Click(QAbstractButton *b) { QTest::mouseClick(b, Qt::LeftButton); }
     void Radio(QRadioButton *r) { QTest::mouseClick(r, Qt::LeftButton, {}, QPoint(8, r->height() / 2)); }
@@ -465,11 +465,11 @@ TEST_F(NavigationTest, WeiterOpensTheGroupsOfTheNewestLessonAsAFirstPass) {
     // Marks end with "Weiter".
     Place(5, 4, 5, 4);
     form->OnlyRB->setChecked(true);
-    S().MarkedChars[2] = true;
+    Rs().MarkedChars[2] = true;
     Weiter();
     EXPECT_TRUE(form->NormalRB->isChecked());
     EXPECT_FALSE(form->OnlyRB->isChecked());
-    EXPECT_FALSE(S().MarkedChars[2]);
+    EXPECT_FALSE(Rs().MarkedChars[2]);
 }
 
 TEST_F(NavigationTest, WeiterAfterTheLastSignLessonCongratulatesOnce) {
@@ -597,25 +597,22 @@ TEST_F(NavigationTest, ModeIconsShowTheActivity) {
     const int left = 5, centre = 44, right = 82;
     auto at = [](TImage *icon, int x) { return !icon->isHidden() && icon->x() == x; };
 
-    S().Idle = false;
     S().ExerciseNo = 1;
-    form->ArrangeModeIcons();
+    form->ArrangeModeIcons(Activity::Exercise);
     EXPECT_TRUE(at(form->HorIm, left));
     EXPECT_TRUE(at(form->SprechIm, right));
     EXPECT_TRUE(form->MouseIm->isHidden());
     EXPECT_TRUE(form->SchreibIm->isHidden());
 
-    S().Idle = true;
-    form->ArrangeModeIcons();
+    form->ArrangeModeIcons(Activity::Idle);
     EXPECT_TRUE(at(form->MouseIm, left));
     EXPECT_TRUE(at(form->HorIm, centre));
     EXPECT_TRUE(at(form->SprechIm, right));
     EXPECT_TRUE(form->SchreibIm->isHidden());
 
     for (int exercise : {2, 3}) {
-        S().Idle = false;
         S().ExerciseNo = static_cast<uint8_t>(exercise);
-        form->ArrangeModeIcons();
+        form->ArrangeModeIcons(Activity::Exercise);
         EXPECT_TRUE(at(form->HorIm, left));
         EXPECT_TRUE(at(form->SprechIm, centre));
         EXPECT_TRUE(at(form->MouseIm, right));
@@ -623,15 +620,14 @@ TEST_F(NavigationTest, ModeIconsShowTheActivity) {
     }
 
     S().ExerciseNo = 4;
-    form->ArrangeModeIcons();
+    form->ArrangeModeIcons(Activity::Exercise);
     EXPECT_TRUE(at(form->HorIm, left));
     EXPECT_TRUE(at(form->SprechIm, centre));
     EXPECT_TRUE(at(form->SchreibIm, right));
     EXPECT_TRUE(form->MouseIm->isHidden());
 
     // The Test loop counts as idle.
-    S().TestRunning = true;
-    form->ArrangeModeIcons();
+    form->ArrangeModeIcons(Activity::TestLoop);
     EXPECT_TRUE(at(form->MouseIm, left));
     EXPECT_TRUE(form->SchreibIm->isHidden());
     for (TImage *icon : {form->HorIm, form->SprechIm, form->MouseIm, form->SchreibIm})
@@ -644,7 +640,7 @@ TEST_F(NavigationTest, EveryBuildReturnsToNormalAndClearsTheMarks) {
     for (QRadioButton *mode : {form->DoopRB, form->OnlyRB}) {
         Radio(mode);
         ASSERT_TRUE(mode->isChecked());
-        S().MarkedChars[4] = true;
+        Rs().MarkedChars[4] = true;
         for (TMButton *key : form->KeyButtons)
             if (key) {
                 QPalette p = key->palette();
@@ -654,7 +650,7 @@ TEST_F(NavigationTest, EveryBuildReturnsToNormalAndClearsTheMarks) {
         Click(form->UebAD->DownButton());
         EXPECT_TRUE(form->NormalRB->isChecked());
         EXPECT_FALSE(mode->isChecked());
-        EXPECT_FALSE(S().MarkedChars[4]);
+        EXPECT_FALSE(Rs().MarkedChars[4]);
         for (TMButton *key : form->KeyButtons) {
             if (key) {
                 EXPECT_EQ(key->palette().color(QPalette::Active, QPalette::ButtonText), QColor(Qt::red));

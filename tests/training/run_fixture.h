@@ -70,6 +70,8 @@ class RunFixture : public ::testing::Test {
     }
 
     TrainerState &S() { return form->State(); }
+    RunController &R() { return form->Run(); }
+    RunState &Rs() { return form->Run().State(); }
     // Moves to a lesson and exercise, reached as the highest so far.
     void MoveTo(int lesson, int exercise) {
         S().LessonNo = static_cast<uint8_t>(lesson);

@@ -2,6 +2,7 @@
 // exercise 1, the groups of exercise 4 with their countdown or calls, the pauses that keep the
 // nominal speed, the real speed, the endless mode, pausing while inactive, and the Test loop.
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -9,14 +10,16 @@
 
 #include "run_fixture.h"
 #include "shell/controls.h"
+#include "shell/qt_text.h"
 #include "shell/mbutton.h"
+#include "training/run_timing.h"
 
 namespace zorv {
 namespace {
 
 using test::RunFixture;
 
-QString Q(const Text &text) { return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size())); }
+const auto Q = ToQString;
 
 class RunTest : public RunFixture {
   protected:
@@ -33,12 +36,12 @@ class RunTest : public RunFixture {
     // Runs the clock until the run is over (the window idle, nothing armed).
     void RunToEnd(uint64_t limitMs = 3600000) { clock->RunUntilIdle(limitMs); }
     void ExpectIdle(const std::string &where) {
-        EXPECT_TRUE(S().Idle) << where;
-        EXPECT_EQ(S().Phase, RunPhase::Idle) << where << ": " << RunPhaseName(S().Phase);
+        EXPECT_TRUE(R().Idle()) << where;
+        EXPECT_EQ(R().Phase(), RunPhase::Idle) << where << ": " << RunPhaseName(R().Phase());
         EXPECT_EQ(form->StartBtn->text(), Q(S().ButtonTexts[1])) << where;
         EXPECT_TRUE(form->TestBtn->isEnabled()) << where;
         EXPECT_TRUE(form->InfPanel->isEnabled()) << where;
-        EXPECT_FALSE(form->ArbTimer->Enabled()) << where;
+        EXPECT_FALSE(form->Run().ArbTimer().Enabled()) << where;
         EXPECT_EQ(form->SpeedPanel, nullptr) << where;
     }
 };
@@ -56,8 +59,8 @@ TEST_F(RunTest, PresentationPlaysTheFirstCharacterSixTimesAndEveryLaterOneSeven)
         }
         ASSERT_EQ(S().NewChars, U".,?");
         PressStart();
-        EXPECT_EQ(S().Phase, RunPhase::Presentation);
-        EXPECT_FALSE(S().Idle);
+        EXPECT_EQ(R().Phase(), RunPhase::Presentation);
+        EXPECT_FALSE(R().Idle());
         EXPECT_TRUE(form->AnswerButtons[1]->Down());
         EXPECT_FALSE(form->AnswerButtons[2]->isEnabled());
         RunToEnd();
@@ -105,7 +108,7 @@ TEST_F(RunTest, RecordingsFollowTheirPatternAndAMissingOneIsSkipped) {
         EXPECT_EQ(Played()[k].Format.SamplesPerSec != ToneFormat.SamplesPerSec || recording, recording) << k;
         EXPECT_EQ(Played()[k].Data.size() > 0, true) << k;
     }
-    EXPECT_FALSE(S().SpeakAfter);
+    EXPECT_FALSE(Rs().SpeakAfter);
     ExpectIdle("after the presentation");
 }
 
@@ -132,7 +135,7 @@ TEST_F(RunTest, GroupsKeepThreeAndSevenDotsTimesTheSpacing) {
         const std::string where = "spacing " + std::to_string(spacing);
         Start(1, 4, 60, spacing);
         PressStart();
-        EXPECT_EQ(S().Phase, RunPhase::Countdown);
+        EXPECT_EQ(R().Phase(), RunPhase::Countdown);
         ASSERT_NE(form->SpeedPanel, nullptr);
         EXPECT_EQ(form->SpeedPanel->text(), "Speed(Paris): 60");
         EXPECT_FALSE(form->SpeedPanel->isVisible());
@@ -149,7 +152,7 @@ TEST_F(RunTest, GroupsKeepThreeAndSevenDotsTimesTheSpacing) {
         }
         EXPECT_EQ(memForm.Shown, 1) << where;
         ExpectIdle(where);
-        EXPECT_TRUE(S().Sequence.empty());
+        EXPECT_TRUE(Rs().Sequence.empty());
         TearDown();
         SetUp();
     }
@@ -202,7 +205,7 @@ TEST_F(RunTest, TimerCheckedCountsDownAndEndsSilentlyUncheckedSendsTheCalls) {
     S().GroupCount = 5;
     form->TimeCB->setChecked(false);
     PressStart();
-    EXPECT_EQ(S().Phase, RunPhase::Calls);
+    EXPECT_EQ(R().Phase(), RunPhase::Calls);
     RunToEnd();
     ASSERT_EQ(Played().size(), 4u + 25 + 1);
     const std::vector<uint8_t> call = Rendered(U"...-");
@@ -225,16 +228,16 @@ TEST_F(RunTest, TheRealSpeedIsShownAfterEveryGroupButNotAfterTheLastCharacter) {
     std::vector<int> captionChanges; // characters started when the caption changed
     std::vector<int> speedChanges;
     QString caption;
-    int32_t speed = S().RealSpeed;
-    while (!S().Idle || S().Phase != RunPhase::Idle) {
+    int32_t speed = Rs().RealSpeed;
+    while (!R().Idle() || R().Phase() != RunPhase::Idle) {
         clock->Advance(1);
         if (form->SpeedPanel && form->SpeedPanel->text() != caption) {
             caption = form->SpeedPanel->text();
-            captionChanges.push_back(S().ItemPos);
+            captionChanges.push_back(Rs().ItemPos);
         }
-        if (S().RealSpeed != speed) {
-            speed = S().RealSpeed;
-            speedChanges.push_back(S().ItemPos);
+        if (Rs().RealSpeed != speed) {
+            speed = Rs().RealSpeed;
+            speedChanges.push_back(Rs().ItemPos);
         }
         ASSERT_LT(clock->GetTickCount() - StartTick, 600000u);
     }
@@ -246,7 +249,7 @@ TEST_F(RunTest, TheRealSpeedIsShownAfterEveryGroupButNotAfterTheLastCharacter) {
     ASSERT_FALSE(speedChanges.empty());
     EXPECT_LT(speedChanges.back(), 50);
     // The figure left is the one after the 49th character.
-    EXPECT_EQ(S().RealSpeed, RealSpeedAtEndOf(48));
+    EXPECT_EQ(Rs().RealSpeed, RealSpeedAtEndOf(48));
 }
 
 TEST_F(RunTest, TheEndlessModeDrawsANewBlockAndMeasuresItAfresh) {
@@ -255,14 +258,14 @@ TEST_F(RunTest, TheEndlessModeDrawsANewBlockAndMeasuresItAfresh) {
         Click(form->GroupAD->UpButton());
     ASSERT_EQ(form->GroupLabel->text(), "==");
     PressStart();
-    ASSERT_EQ(S().ItemCount, 255);
-    const std::vector<int32_t> first = S().Sequence;
+    ASSERT_EQ(Rs().ItemCount, 255);
+    const std::vector<int32_t> first = Rs().Sequence;
     while (Played().size() < 256)
         clock->Advance(10);
-    EXPECT_FALSE(S().Idle);
-    EXPECT_EQ(S().ItemPos, 1);
-    EXPECT_NE(S().Sequence, first);
-    EXPECT_EQ(static_cast<uint32_t>(S().RunStartTick), Played()[255].StartTick);
+    EXPECT_FALSE(R().Idle());
+    EXPECT_EQ(Rs().ItemPos, 1);
+    EXPECT_NE(Rs().Sequence, first);
+    EXPECT_EQ(static_cast<uint32_t>(Rs().RunStartTick), Played()[255].StartTick);
     // The gap into the new block is the usual one after a group.
     EXPECT_NEAR(SilenceBeforeMs(255), 7 * DotMsExact(), 8);
     PressStart(); // Stop
@@ -273,10 +276,10 @@ TEST_F(RunTest, AnInactiveProgramPausesTheChainAndTheTimeAwayIsNotCounted) {
     Start(1, 4, 60, 10);
     QTest::mouseClick(form->ActWinBox, Qt::LeftButton, {}, QPoint(8, form->ActWinBox->height() / 2));
     ASSERT_TRUE(form->ActWinBox->isChecked());
-    ASSERT_TRUE(form->ArbTimer->ActiveOnly());
+    ASSERT_TRUE(form->Run().ArbTimer().ActiveOnly());
     PressStart();
     clock->Advance(5000 + 3500); // a few characters into the groups
-    ASSERT_TRUE(S().Playing || form->ArbTimer->Enabled());
+    ASSERT_TRUE(Rs().Playing || form->Run().ArbTimer().Enabled());
     const std::size_t before = Played().size();
     const bool startWasEnabled = form->StartBtn->isEnabled();
 
@@ -286,18 +289,18 @@ TEST_F(RunTest, AnInactiveProgramPausesTheChainAndTheTimeAwayIsNotCounted) {
     clock->Advance(20000);
     EXPECT_LE(Played().size(), before + 1) << "only the sound that was playing finishes";
     const std::size_t paused = Played().size();
-    const int32_t pending = form->ArbTimer->Interval();
+    const int32_t pending = form->Run().ArbTimer().Interval();
 
     const uint32_t back = clock->GetTickCount();
     clock->SetApplicationActive(true);
     EXPECT_EQ(form->StartBtn->isEnabled(), startWasEnabled);
-    EXPECT_EQ(S().PausedTotal, 20000);
+    EXPECT_EQ(Rs().PausedTotal, 20000);
     clock->Advance(static_cast<uint64_t>(pending));
     ASSERT_EQ(Played().size(), paused + 1);
     EXPECT_EQ(Played().back().StartTick, back + static_cast<uint32_t>(pending));
 
     RunToEnd();
-    EXPECT_EQ(S().RealSpeed, RealSpeedAtEndOf(48, 20000));
+    EXPECT_EQ(Rs().RealSpeed, RealSpeedAtEndOf(48, 20000));
 }
 
 TEST_F(RunTest, StopDuringGroupsDestroysTheSpeedPanelAndRestoresTheKeys) {
@@ -307,10 +310,10 @@ TEST_F(RunTest, StopDuringGroupsDestroysTheSpeedPanelAndRestoresTheKeys) {
         enabled.push_back(key->isEnabled());
     PressStart();
     clock->Advance(7000);
-    ASSERT_TRUE(S().SpeedPanelShown);
+    ASSERT_TRUE((form->SpeedPanel != nullptr));
     PressStart();
     ExpectIdle("after Stop");
-    EXPECT_FALSE(S().SpeedPanelShown);
+    EXPECT_FALSE((form->SpeedPanel != nullptr));
     EXPECT_EQ(form->findChild<QLabel *>("SpeedPanel"), nullptr);
     for (std::size_t i = 0; i < form->KeyButtons.size(); ++i)
         EXPECT_EQ(form->KeyButtons[i]->isEnabled(), enabled[i]) << i;
@@ -320,7 +323,7 @@ TEST_F(RunTest, StopDuringGroupsDestroysTheSpeedPanelAndRestoresTheKeys) {
 TEST_F(RunTest, TheTestLoopRepeatsTheSignalAndHearsTheSliderFromTheNextRendering) {
     Start(1, 1, 60, 10);
     Click(form->TestBtn);
-    EXPECT_TRUE(S().TestRunning);
+    EXPECT_TRUE(R().TestRunning());
     EXPECT_EQ(form->TestBtn->text(), "Stop");
     EXPECT_FALSE(form->StartBtn->isEnabled());
     const std::vector<uint8_t> before = Rendered(U"...-");
@@ -342,11 +345,11 @@ TEST_F(RunTest, TheTestLoopRepeatsTheSignalAndHearsTheSliderFromTheNextRendering
     EXPECT_EQ(Played()[5].Data, Played()[4].Data);
 
     // Stop while a sound plays: it finishes, nothing follows.
-    while (!S().Playing)
+    while (!Rs().Playing)
         clock->Advance(1);
     Click(form->TestBtn);
     EXPECT_EQ(form->TestBtn->text(), "Test");
-    EXPECT_FALSE(S().TestRunning);
+    EXPECT_FALSE(R().TestRunning());
     const std::size_t count = Played().size();
     RunToEnd();
     EXPECT_EQ(Played().size(), count);
@@ -368,7 +371,7 @@ TEST_F(RunTest, ClosingTheWindowDuringARunSavesAsAtAnIdleCloseAndStopsTheChain) 
         if (when == When::EndWait) {
             // Closed from inside the wait, as a close event arriving meanwhile would.
             watch = [&] {
-                if (S().Phase == RunPhase::EndWait)
+                if (R().Phase() == RunPhase::EndWait)
                     form->close();
                 else
                     clock->CallAt(clock->GetTickCount() + 1, watch);
@@ -393,6 +396,124 @@ TEST_F(RunTest, ClosingTheWindowDuringARunSavesAsAtAnIdleCloseAndStopsTheChain) 
     }
 }
 
+// A button's look is its own: the presented answer button of exercise 1 and the keys of exercise 3
+// are not repainted greyed while a sound blocks the clicks, so they do not flicker with every play.
+TEST_F(RunTest, ThePresentedButtonLooksTheSameWhileItSoundsAsInThePause) {
+    for (int exercise : {1, 3}) {
+        const std::string where = "exercise " + std::to_string(exercise);
+        Start(2, exercise);
+        form->MerkCheckBox->setChecked(false);
+        TMButton *button = exercise == 1 ? form->AnswerButtons[1] : nullptr;
+        for (TMButton *key : form->KeyButtons)
+            if (!button && key->isEnabled())
+                button = key;
+        ASSERT_NE(button, nullptr) << where;
+        PressStart();
+        while (!R().Playing())
+            clock->Advance(1);
+        const QImage playing = button->grab().toImage();
+        EXPECT_TRUE(button->isEnabled()) << where;
+        while (R().Playing())
+            clock->Advance(1);
+        clock->Advance(1);
+        const QImage pause = button->grab().toImage();
+        EXPECT_EQ(playing, pause) << where;
+        // Its caption is red in both.
+        bool red = false;
+        for (int y = 0; y < playing.height() && !red; ++y)
+            for (int x = 0; x < playing.width() && !red; ++x) {
+                const QColor c = playing.pixelColor(x, y);
+                red = c.red() > 180 && c.green() < 80 && c.blue() < 80;
+            }
+        EXPECT_TRUE(red) << where;
+        if (exercise == 1) {
+            EXPECT_TRUE(button->Down()) << where;
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
+// "Weiter", earned by a clean run, is not taken away by the Test loop or by a run started and
+// stopped afterwards.
+TEST_F(RunTest, TheTestLoopAndAStoppedRunLeaveAnEarnedWeiter) {
+    for (bool test : {true, false}) {
+        const std::string where = test ? "Test loop" : "stopped run";
+        Start(1, 1);
+        form->MerkCheckBox->setChecked(false);
+        PressStart();
+        RunToEnd();
+        ASSERT_TRUE(form->WeiterBtn->isEnabled()) << where;
+        QPushButton *button = test ? form->TestBtn : form->StartBtn;
+        Click(button);
+        clock->Advance(2500);
+        EXPECT_FALSE(form->WeiterBtn->isEnabled()) << where << ": not while it runs";
+        Click(button);
+        RunToEnd();
+        ExpectIdle(where);
+        EXPECT_TRUE(form->WeiterBtn->isEnabled()) << where;
+        TearDown();
+        SetUp();
+    }
+}
+
+// The text window's stand-in that notes which characters it was opened for.
+class NotingDialog : public test::ClosingDialog {
+  public:
+    std::function<void()> onShow;
+
+  protected:
+    void showEvent(QShowEvent *event) override {
+        test::ClosingDialog::showEvent(event);
+        if (onShow)
+            onShow();
+    }
+};
+
+// The wait for the last sound of a group run belongs to that run: Stop and Start clicked during it
+// start nothing, and the text window shows the characters that were sent.
+TEST_F(RunTest, StopAndStartDuringTheEndWaitDoNotTouchTheFinishedRun) {
+    NotingDialog text;
+    Start(1, 4);
+    form->SetSecondaryWindows(&text, nullptr, nullptr);
+    S().GroupCount = 5;
+    form->TimeCB->setChecked(false);
+    PressStart();
+    const std::vector<int32_t> sent = Rs().Sequence;
+    std::vector<int32_t> shown;
+    text.onShow = [&] { shown = Rs().Sequence; };
+    std::function<void()> watch = [&] {
+        if (R().Phase() != RunPhase::EndWait) {
+            clock->CallAt(clock->GetTickCount() + 1, watch);
+            return;
+        }
+        PressStart(); // Stop
+        PressStart(); // Start
+    };
+    clock->CallAt(clock->GetTickCount() + 1, watch);
+    RunToEnd();
+    EXPECT_EQ(text.Shown, 1);
+    EXPECT_EQ(shown, sent);
+    EXPECT_EQ(Played().size(), 4u + 25 + 1) << "no other run began";
+    ExpectIdle("after the run");
+}
+
+// A run that ended by itself is complete from its last character on: a first pass closed while its
+// text is shown (as a termination signal closes the program) counts as done.
+TEST_F(RunTest, AFirstPassClosedWhileItsTextIsShownCountsAsDone) {
+    NotingDialog text;
+    Start(3, 4);
+    form->SetSecondaryWindows(&text, nullptr, nullptr);
+    S().GroupCount = 5;
+    S().FirstPass = true;
+    text.onShow = [&] { form->close(); };
+    PressStart();
+    RunToEnd();
+    EXPECT_EQ(text.Shown, 1);
+    EXPECT_TRUE(form->ShutDown());
+    EXPECT_EQ(dir.read("config/CWK.dat").substr(0, 2), std::string("\x03\x04", 2));
+}
+
 // The whole path in real time: the program clock, SDL's dummy driver, the end of each buffer
 // through the event loop. A short run with the calls ends idle with the text window shown.
 TEST(RunRealTime, AShortGroupRunEndsIdleWithTheTextWindowShownAndClosed) {
@@ -411,13 +532,13 @@ TEST(RunRealTime, AShortGroupRunEndsIdleWithTheTextWindowShownAndClosed) {
         form.State().GroupCount = 1;
         form.TimeCB->setChecked(false);
         QTest::mouseClick(form.StartBtn, Qt::LeftButton);
-        EXPECT_FALSE(form.State().Idle);
+        EXPECT_FALSE(form.Run().Idle());
         EXPECT_TRUE(QTest::qWaitFor([&] { return memForm.Shown == 1 && !memForm.isVisible(); }, 20000));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return form.State().Idle && form.StartBtn->isEnabled(); }, 2000));
-        EXPECT_EQ(form.State().Phase, RunPhase::Idle);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form.Run().Idle() && form.StartBtn->isEnabled(); }, 2000));
+        EXPECT_EQ(form.Run().Phase(), RunPhase::Idle);
         EXPECT_EQ(form.SpeedPanel, nullptr);
-        EXPECT_TRUE(form.State().Sequence.empty());
-        EXPECT_GT(form.State().RealSpeed, 0);
+        EXPECT_TRUE(form.Run().State().Sequence.empty());
+        EXPECT_GT(form.Run().State().RealSpeed, 0);
         form.FormClose();
     }
     ReleaseAudioDevice();

@@ -71,9 +71,9 @@ class SequenceTest : public ::testing::Test {
         const LessonContent content = LessonCharsFor(State.CharOrder, Shape, lesson);
         State.LessonChars = content.LessonChars;
         State.NewChars = content.NewChars;
-        State.GroupChars = State.LessonChars;
+        Run.GroupChars = State.LessonChars;
         if (Pos(U'@', State.LessonChars) > 0)
-            State.GroupChars.resize(State.GroupChars.size() - 2);
+            Run.GroupChars.resize(Run.GroupChars.size() - 2);
     }
 
     // The run's length and pool as the drill starts choose them.
@@ -94,17 +94,17 @@ class SequenceTest : public ::testing::Test {
         case 3:
             return static_cast<int>(State.LessonChars.size());
         default:
-            return static_cast<int>(State.GroupChars.size());
+            return static_cast<int>(Run.GroupChars.size());
         }
     }
 
     SequenceOutcome Generate(RandomSource &random, const SequenceMode &mode = {}) {
-        return GenerateSequence(State, Length(), Pool(), mode, random);
+        return GenerateSequence(State, Run, Length(), Pool(), mode, random);
     }
 
     int At(char32_t c) const { return Pos(c, State.CharOrder); }
 
-    void Mark(char32_t c) { State.MarkedChars[static_cast<std::size_t>(Pos(c, State.Alphabet))] = true; }
+    void Mark(char32_t c) { Run.MarkedChars[static_cast<std::size_t>(Pos(c, State.Alphabet))] = true; }
 
     static int EqualNeighbours(const std::vector<int32_t> &sequence) {
         int equal = 0;
@@ -114,6 +114,7 @@ class SequenceTest : public ::testing::Test {
     }
 
     TrainerState State;
+    RunState Run;
     CourseShape Shape;
 };
 
@@ -137,7 +138,7 @@ TEST_F(SequenceTest, DrillsCoverTheirPoolWithoutEqualNeighbours) {
         for (uint32_t seed = 0; seed < Seeds; ++seed) {
             SeededRandomSource random(seed);
             Generate(random);
-            const auto &sequence = State.Sequence;
+            const auto &sequence = Run.Sequence;
             ASSERT_EQ(static_cast<int>(sequence.size()), c.length) << "lesson " << c.lesson;
             EXPECT_GE(*std::min_element(sequence.begin(), sequence.end()), c.low) << "lesson " << c.lesson;
             EXPECT_LE(*std::max_element(sequence.begin(), sequence.end()), c.high) << "lesson " << c.lesson;
@@ -152,7 +153,7 @@ TEST_F(SequenceTest, EveryCharacterOfTheDrillIsUsedOverManyRuns) {
     for (uint32_t seed = 0; seed < Seeds; ++seed) {
         SeededRandomSource random(seed);
         Generate(random);
-        for (int entry : State.Sequence)
+        for (int entry : Run.Sequence)
             ++seen[entry];
     }
     ASSERT_EQ(seen.size(), 5u);
@@ -172,7 +173,7 @@ TEST_F(SequenceTest, CapCountsTheAcceptedDrawNotTheReplacement) {
                            0, 2, 1, 0,                   // 1 and 3 are at their cap; 2 repeats, replaced by 1
                            1});                          // 2 (its fifth)
     Generate(random);
-    EXPECT_EQ(State.Sequence, (std::vector<int32_t>{2, 1, 3, 1, 3, 1, 3, 1, 3, 1, 3, 1, 2, 1, 2}));
+    EXPECT_EQ(Run.Sequence, (std::vector<int32_t>{2, 1, 3, 1, 3, 1, 3, 1, 3, 1, 3, 1, 2, 1, 2}));
     EXPECT_TRUE(random.Exhausted());
 }
 
@@ -184,7 +185,7 @@ TEST_F(SequenceTest, FirstPassIntroducesTheNewCharactersInBlocksOfFive) {
     for (uint32_t seed = 0; seed < Seeds; ++seed) {
         SeededRandomSource random(seed);
         Generate(random, Double());
-        const auto &sequence = State.Sequence;
+        const auto &sequence = Run.Sequence;
         ASSERT_EQ(sequence.size(), 50u);
         for (std::size_t i = 0; i < 20; ++i)
             ASSERT_EQ(sequence[i], blocks[i / 5]) << i;
@@ -193,7 +194,7 @@ TEST_F(SequenceTest, FirstPassIntroducesTheNewCharactersInBlocksOfFive) {
             ASSERT_NE(std::find(blocks.begin(), blocks.end(), sequence[i]), blocks.end());
         }
     }
-    EXPECT_FALSE(State.DoubleOn); // no doubling while the new characters are introduced
+    EXPECT_FALSE(Run.DoubleOn); // no doubling while the new characters are introduced
 }
 
 TEST_F(SequenceTest, FirstPassOnlyInTheNewestLesson) {
@@ -202,8 +203,8 @@ TEST_F(SequenceTest, FirstPassOnlyInTheNewestLesson) {
     State.FirstPass = true;
     SeededRandomSource random(1);
     Generate(random);
-    EXPECT_EQ(EqualNeighbours(State.Sequence), 0);
-    EXPECT_GT(*std::max_element(State.Sequence.begin(), State.Sequence.end()), At(U'a')); // not only "gfpd"
+    EXPECT_EQ(EqualNeighbours(Run.Sequence), 0);
+    EXPECT_GT(*std::max_element(Run.Sequence.begin(), Run.Sequence.end()), At(U'a')); // not only "gfpd"
 }
 
 // "x 2": a marked character is always followed by its copy; the copy may be cut off at the end.
@@ -215,8 +216,8 @@ TEST_F(SequenceTest, DoubleSendsEveryMarkedCharacterTwice) {
     for (uint32_t seed = 0; seed < Seeds; ++seed) {
         SeededRandomSource random(seed);
         Generate(random, Double());
-        ASSERT_TRUE(State.DoubleOn);
-        const auto &sequence = State.Sequence;
+        ASSERT_TRUE(Run.DoubleOn);
+        const auto &sequence = Run.Sequence;
         for (std::size_t i = 0; i < sequence.size();) {
             if (sequence[i] == marked) {
                 if (i + 1 < sequence.size()) {
@@ -237,17 +238,17 @@ TEST_F(SequenceTest, DoubleSendsEveryMarkedCharacterTwice) {
     Enter(3, 3);
     SeededRandomSource random(7);
     Generate(random, Double());
-    EXPECT_EQ(EqualNeighbours(State.Sequence), 0);
+    EXPECT_EQ(EqualNeighbours(Run.Sequence), 0);
 }
 
 TEST_F(SequenceTest, DoubleIsOffWithoutItsButton) {
     Enter(3, 4);
     Mark(U'p');
-    State.DoubleOn = true;
+    Run.DoubleOn = true;
     SeededRandomSource random(3);
     Generate(random);
-    EXPECT_FALSE(State.DoubleOn);
-    EXPECT_EQ(EqualNeighbours(State.Sequence), 0);
+    EXPECT_FALSE(Run.DoubleOn);
+    EXPECT_EQ(EqualNeighbours(Run.Sequence), 0);
 }
 
 TEST_F(SequenceTest, OnlyDrawsFromTheMarkedCharacters) {
@@ -259,11 +260,11 @@ TEST_F(SequenceTest, OnlyDrawsFromTheMarkedCharacters) {
         const SequenceOutcome outcome = Generate(random, mode);
         EXPECT_TRUE(outcome.DrawnFromOnly);
         EXPECT_FALSE(outcome.OnlyFellBack);
-        for (int entry : State.Sequence)
+        for (int entry : Run.Sequence)
             ASSERT_TRUE(allowed.count(entry)) << "seed " << seed << " entry " << entry;
-        ASSERT_EQ(EqualNeighbours(State.Sequence), 0) << "seed " << seed;
+        ASSERT_EQ(EqualNeighbours(Run.Sequence), 0) << "seed " << seed;
     }
-    EXPECT_EQ(State.OnlyChars, U"270");
+    EXPECT_EQ(Run.OnlyChars, U"270");
 }
 
 // With two marked characters the rule against repetition is off, so the cap alone bounds them:
@@ -275,12 +276,12 @@ TEST_F(SequenceTest, OnlyWithTwoMarksKeepsTheCapExactly) {
     for (uint32_t seed = 0; seed < Seeds; ++seed) {
         SeededRandomSource random(seed);
         Generate(random, mode);
-        const auto q = std::count(State.Sequence.begin(), State.Sequence.end(), At(U'q'));
-        const auto e = std::count(State.Sequence.begin(), State.Sequence.end(), At(U'e'));
+        const auto q = std::count(Run.Sequence.begin(), Run.Sequence.end(), At(U'q'));
+        const auto e = std::count(Run.Sequence.begin(), Run.Sequence.end(), At(U'e'));
         ASSERT_EQ(q + e, 50);
         ASSERT_LE(q, 26);
         ASSERT_LE(e, 26);
-        repeats += EqualNeighbours(State.Sequence);
+        repeats += EqualNeighbours(Run.Sequence);
     }
     EXPECT_GT(repeats, 0);
 }
@@ -291,17 +292,17 @@ TEST_F(SequenceTest, OnlyWithOneMarkFallsBackToNormal) {
     const SequenceOutcome outcome = Generate(random, Only(U"g"));
     EXPECT_TRUE(outcome.OnlyFellBack);
     EXPECT_FALSE(outcome.DrawnFromOnly);
-    EXPECT_EQ(State.OnlyChars, U"g");
-    std::set<int32_t> used(State.Sequence.begin(), State.Sequence.end());
+    EXPECT_EQ(Run.OnlyChars, U"g");
+    std::set<int32_t> used(Run.Sequence.begin(), Run.Sequence.end());
     EXPECT_GT(used.size(), 2u);
-    EXPECT_EQ(EqualNeighbours(State.Sequence), 0);
+    EXPECT_EQ(EqualNeighbours(Run.Sequence), 0);
 
     // The new-character drill ignores "Only".
     Enter(3, 2);
-    State.OnlyChars.clear();
+    Run.OnlyChars.clear();
     const SequenceOutcome drill = Generate(random, Only(U"g"));
     EXPECT_FALSE(drill.OnlyFellBack);
-    EXPECT_TRUE(State.OnlyChars.empty());
+    EXPECT_TRUE(Run.OnlyChars.empty());
 }
 
 // A course of one letter: its pools hold one character, which can never differ from its
@@ -319,8 +320,8 @@ TEST_F(SequenceTest, PoolOfOneCharacterDoesNotHang) {
             State.FirstPass = firstPass;
             SeededRandomSource random(11);
             Generate(random, Double());
-            ASSERT_EQ(static_cast<int>(State.Sequence.size()), Length());
-            for (int entry : State.Sequence)
+            ASSERT_EQ(static_cast<int>(Run.Sequence.size()), Length());
+            for (int entry : Run.Sequence)
                 EXPECT_EQ(entry, 1);
         }
     }
@@ -328,19 +329,19 @@ TEST_F(SequenceTest, PoolOfOneCharacterDoesNotHang) {
 
 TEST_F(SequenceTest, EmptyPoolGivesNoEntries) {
     Enter(3, 4);
-    State.Sequence = {1, 2, 3};
+    Run.Sequence = {1, 2, 3};
     SeededRandomSource random(1);
-    GenerateSequence(State, 50, 0, {}, random);
-    EXPECT_TRUE(State.Sequence.empty());
+    GenerateSequence(State, Run, 50, 0, {}, random);
+    EXPECT_TRUE(Run.Sequence.empty());
 }
 
 // A longer run than the pool's caps allow ends instead of searching for a value under the cap.
 TEST_F(SequenceTest, RunLongerThanTheCapsAllowStillEnds) {
     Enter(2, 2);
     SeededRandomSource random(2);
-    GenerateSequence(State, 40, 4, {}, random);
-    ASSERT_EQ(State.Sequence.size(), 40u);
-    EXPECT_EQ(EqualNeighbours(State.Sequence), 0);
+    GenerateSequence(State, Run, 40, 4, {}, random);
+    ASSERT_EQ(Run.Sequence.size(), 40u);
+    EXPECT_EQ(EqualNeighbours(Run.Sequence), 0);
 }
 
 TEST(RandomSource, TimeOfDayInMilliseconds) {

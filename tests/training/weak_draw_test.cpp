@@ -28,20 +28,21 @@ class WeakDrawTest : public ::testing::Test {
         const LessonContent content = LessonCharsFor(State.CharOrder, Shape, lesson);
         State.LessonChars = content.LessonChars;
         State.NewChars = content.NewChars;
-        State.GroupChars = State.LessonChars;
+        Run.GroupChars = State.LessonChars;
         if (Pos(U'@', State.LessonChars) > 0)
-            State.GroupChars.resize(State.GroupChars.size() - 2);
+            Run.GroupChars.resize(Run.GroupChars.size() - 2);
     }
     int Pool() const {
-        return static_cast<int>((State.ExerciseNo == 4 ? State.GroupChars : State.LessonChars).size());
+        return static_cast<int>((State.ExerciseNo == 4 ? Run.GroupChars : State.LessonChars).size());
     }
     std::map<char32_t, int> Counts() const {
         std::map<char32_t, int> counts;
-        for (int entry : State.Sequence)
+        for (int entry : Run.Sequence)
             ++counts[State.CharOrder[static_cast<std::size_t>(entry - 1)]];
         return counts;
     }
     TrainerState State;
+    RunState Run;
     CourseShape Shape;
 };
 
@@ -82,13 +83,13 @@ TEST_F(WeakDrawTest, ACharacterAtHalfAccuracyComesAtLeastTwiceAsOftenAsOneAlways
         const ResultsByChar results = {{U't', Alternating(20)}, {U'm', std::vector<bool>(20, true)}};
         for (uint32_t seed = 1; seed <= 10; ++seed) {
             SeededRandomSource random(seed);
-            GenerateWeakSequence(State, 2000, Pool(), results, random);
-            ASSERT_EQ(State.Sequence.size(), 2000u);
+            GenerateWeakSequence(State, Run, 2000, Pool(), results, random);
+            ASSERT_EQ(Run.Sequence.size(), 2000u);
             std::map<char32_t, int> counts = Counts();
             EXPECT_GE(counts[U't'], 2 * counts[U'm']) << "exercise " << exercise << " seed " << seed;
             // Every character still comes.
             EXPECT_EQ(counts.size(), 8u);
-            EXPECT_EQ(std::adjacent_find(State.Sequence.begin(), State.Sequence.end()), State.Sequence.end());
+            EXPECT_EQ(std::adjacent_find(Run.Sequence.begin(), Run.Sequence.end()), Run.Sequence.end());
         }
     }
 }
@@ -116,11 +117,11 @@ TEST_F(WeakDrawTest, WithoutADifferenceInTheRecordItDrawsAsNormal) {
         const int n = c.exercise == 2 ? 5 * static_cast<int>(State.NewChars.size()) : 3 * Pool();
         const int a = c.exercise == 2 ? static_cast<int>(State.NewChars.size()) : Pool();
         SeededRandomSource normalRandom(7), weakRandom(7);
-        GenerateSequence(State, n, a, SequenceMode{}, normalRandom);
-        const std::vector<int32_t> normal = State.Sequence;
-        State.Sequence.clear();
-        GenerateWeakSequence(State, n, a, c.results, weakRandom);
-        EXPECT_EQ(State.Sequence, normal);
+        GenerateSequence(State, Run, n, a, SequenceMode{}, normalRandom);
+        const std::vector<int32_t> normal = Run.Sequence;
+        Run.Sequence.clear();
+        GenerateWeakSequence(State, Run, n, a, c.results, weakRandom);
+        EXPECT_EQ(Run.Sequence, normal);
     }
 }
 
@@ -128,17 +129,17 @@ TEST_F(WeakDrawTest, WithoutADifferenceInTheRecordItDrawsAsNormal) {
 // weak they are.
 TEST_F(WeakDrawTest, EntriesAreCoursePositionsOfThePool) {
     Enter(Shape.LastLesson, 4); // all eight signs, <ka> and <sk> last
-    ASSERT_EQ(State.GroupChars.size(), 6u);
+    ASSERT_EQ(Run.GroupChars.size(), 6u);
     const ResultsByChar results = {{U'@', std::vector<bool>(10, false)}, {U'.', Alternating(10)}};
     SeededRandomSource random(3);
-    GenerateWeakSequence(State, 500, Pool(), results, random);
+    GenerateWeakSequence(State, Run, 500, Pool(), results, random);
     std::map<char32_t, int> counts = Counts();
     EXPECT_EQ(counts.count(U'@'), 0u);
     EXPECT_EQ(counts.count(U'§'), 0u);
     for (auto [c, count] : counts)
-        EXPECT_GT(Pos(c, State.GroupChars), 0) << static_cast<uint32_t>(c);
+        EXPECT_GT(Pos(c, Run.GroupChars), 0) << static_cast<uint32_t>(c);
     EXPECT_GT(counts[U'.'], counts[U',']);
-    EXPECT_FALSE(State.DoubleOn);
+    EXPECT_FALSE(Run.DoubleOn);
 }
 
 } // namespace

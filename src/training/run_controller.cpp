@@ -1,0 +1,670 @@
+// The run engine's start and stop, its dispatch on the phase, playback, and the steps of the
+// presentation (exercise 1), the groups (exercise 4) and the Test loop. The drills of exercises 2
+// and 3 are in run_drills.cpp, the text window's sending in run_text.cpp.
+#include "training/run_controller.h"
+
+#include <algorithm>
+
+#include "content/recording_name.h"
+#include "signal/morse.h"
+#include "training/answers.h"
+#include "training/clock.h"
+#include "training/run_timing.h"
+#include "training/sequence.h"
+
+namespace zorv {
+namespace {
+
+// Stands in for a window not yet connected: the run goes on, nothing is shown.
+class NoView final : public RunView {
+  public:
+    void ShowActivity(Activity) override {}
+    void ShowStartTestAvailable(bool, bool) override {}
+    void BlockInput(bool) override {}
+    void TakeKeys(bool) override {}
+    void ShowKeyHeld(int, int, bool) override {}
+    void ShowButtons(ButtonPage) override {}
+    void ShowPresented(int) override {}
+    void ShowRepeat(RepeatOffer) override {}
+    void ShowItemsLeft(int) override {}
+    void HideItemsLeft() override {}
+    void ShowBigText(const Text &) override {}
+    void MakeSpeedPanel(const std::string &) override {}
+    void RevealSpeedPanel() override {}
+    void ShowSpeedCaption(const std::string &) override {}
+    void DropSpeedPanel() override {}
+    void ShowTooSlow(bool) override {}
+    void ShowWeiter(bool) override {}
+    void ShowMarked(char32_t, bool) override {}
+    void ShowMarksCleared() override {}
+    void ShowMode(SendMode) override {}
+    void ShowBusy(bool) override {}
+    void ShowErrors() override {}
+    void OpenText() override {}
+    void RebuildExercise() override {}
+};
+
+NoView noView;
+
+} // namespace
+
+RunController::RunController(TrainerState &course, const ContentFolder &content, Clock &clock)
+    : course_(course), content_(content), clock_(&clock), bridge_([this] { WaveDone(); }) {
+    SetClock(clock);
+    // The channel places each buffer at the tick its sound belongs to (HandToChannel sets it).
+    SetWaveTickSource([this] { return soundTick_; });
+}
+
+RunController::~RunController() {
+    SetWaveTickSource({});
+    // The timers go before the clock they run on, which outlives this controller.
+    arbTimer_.reset();
+    timer1_.reset();
+    memTimer_.reset();
+}
+
+void RunController::SetClock(Clock &clock) {
+    arbTimer_.reset();
+    timer1_.reset();
+    memTimer_.reset();
+    clock_ = &clock;
+    // The phase timer: its tick is the step of the phase; its activation events pause a run.
+    arbTimer_ = std::make_unique<PhaseTimer>(clock);
+    arbTimer_->SetEnabled(false);
+    arbTimer_->SetInterval(1);
+    arbTimer_->SetActiveOnly(activeOnly_);
+    arbTimer_->SetOnTimer([this] { Tick(); });
+    arbTimer_->SetOnActivate([this] { ArbTimerActivate(); });
+    arbTimer_->SetOnDeactivate([this] { ArbTimerDeactivate(); });
+    // Whole seconds: the countdown of exercise 4, the Repeat delay of exercise 3.
+    timer1_ = std::make_unique<PhaseTimer>(clock);
+    timer1_->SetOnTimer([this] { Timer1Tick(); });
+    // The delay before each character the text window sends.
+    memTimer_ = std::make_unique<PhaseTimer>(clock);
+    memTimer_->SetInterval(1000);
+    memTimer_->SetActiveOnly(true);
+    memTimer_->SetOnTimer([this] { MemTimerTimer(); });
+}
+
+RunView &RunController::View() {
+    return view_ ? *view_ : noView;
+}
+
+void RunController::SetActiveOnly(bool on) {
+    activeOnly_ = on;
+    arbTimer_->SetActiveOnly(on);
+    if (!on && away_) {
+        away_ = false;
+        UpdateStartTest();
+    }
+}
+
+void RunController::SetMode(SendMode mode) {
+    mode_ = mode;
+    // "Normal" sends every character of the lesson: no mark is left over.
+    if (mode == SendMode::Normal)
+        ClearMarks();
+}
+
+void RunController::SetWeiter(bool available) {
+    weiter_ = available;
+    View().ShowWeiter(available);
+}
+
+bool RunController::Marked(int alphabetPos) const {
+    return alphabetPos >= 1 && alphabetPos < static_cast<int>(run_.MarkedChars.size()) &&
+           run_.MarkedChars[static_cast<std::size_t>(alphabetPos)];
+}
+
+void RunController::ClearMarks() {
+    run_.MarkedChars.fill(false);
+    View().ShowMarksCleared();
+}
+
+void RunController::EnterPhase(RunPhase phase) {
+    phase_ = phase;
+}
+
+void RunController::Arm(RunPhase phase, int32_t intervalMs) {
+    phase_ = phase;
+    arbTimer_->SetInterval(intervalMs);
+    arbTimer_->SetEnabled(true);
+}
+
+// Start and Test take a click unless the program is away (with "Active") or the wait at the end
+// of a group run is on; Test only outside runs.
+void RunController::UpdateStartTest() {
+    const bool start = !away_ && phase_ != RunPhase::EndWait && phase_ != RunPhase::TestLoop;
+    const bool test = !away_ && !IsExercisePhase(phase_);
+    View().ShowStartTestAvailable(start, test);
+}
+
+// The phase decides what a tick of the phase timer does.
+void RunController::Tick() {
+    switch (phase_) {
+    case RunPhase::Presentation:
+        PresentTimer();
+        break;
+    case RunPhase::Drill:
+        DrillTimer();
+        break;
+    case RunPhase::LessonDrill:
+        LessonDrillTimer();
+        break;
+    case RunPhase::Correction:
+        CorrectionTimer();
+        break;
+    case RunPhase::Calls:
+        IntroTimer();
+        break;
+    case RunPhase::Groups:
+        GroupTimer();
+        break;
+    case RunPhase::EndWait:
+        EndWaitTimer();
+        break;
+    case RunPhase::TestLoop:
+        TestTimer();
+        break;
+    case RunPhase::Idle:
+    case RunPhase::AwaitAnswer:
+    case RunPhase::Countdown:
+    case RunPhase::TextSending:
+        arbTimer_->SetEnabled(false); // no step of the phase timer here
+        break;
+    }
+}
+
+void RunController::Timer1Tick() {
+    if (phase_ == RunPhase::Countdown)
+        CountdownTimer();
+    else if (course_.ExerciseNo == 3 && !Idle())
+        RepeatReadyTimer();
+    else
+        timer1_->SetEnabled(false);
+}
+
+void RunController::GenerateSequence(int n, int a) {
+    SequenceMode mode;
+    mode.DoubleChecked = mode_ == SendMode::Double;
+    mode.OnlyChecked = mode_ == SendMode::Only;
+    // The marked keys in the keyboard's order; the procedure signs are never sent in groups.
+    for (char32_t c : course_.KeyboardChars)
+        if (c != U'@' && c != U'\u00A7' && Marked(Pos(c, course_.Alphabet)))
+            mode.LimeChars += c;
+    const SequenceOutcome drawn = zorv::GenerateSequence(course_, run_, n, a, mode, *random_);
+    // Fewer than two marked keys: the run was drawn from the whole pool, and the marks go.
+    if (drawn.OnlyFellBack) {
+        SetMode(SendMode::Normal);
+        View().ShowMode(SendMode::Normal);
+    }
+}
+
+void RunController::StartBtnClick() {
+    // The last sound of a finished group run still plays: that run is not over yet, and no other
+    // may begin.
+    if (phase_ == RunPhase::EndWait || phase_ == RunPhase::TestLoop || phase_ == RunPhase::TextSending)
+        return;
+    if (Idle()) {
+        weiterBeforeRun_ = weiter_;
+        outcome_ = {};
+        outcome_.Lesson = course_.LessonNo;
+        outcome_.Exercise = course_.ExerciseNo;
+        BeginRun();
+        switch (course_.ExerciseNo) {
+        case 1:
+            StartPresentation();
+            break;
+        case 2:
+            StartNewCharDrill();
+            break;
+        case 3:
+            StartLessonDrill();
+            break;
+        case 4:
+            StartGroups();
+            break;
+        default:
+            break;
+        }
+        return;
+    }
+    // Stop: a sound still playing finishes, and its end finds the run over.
+    EndRun();
+    timer1_->SetEnabled(false);
+    View().ShowRepeat(RepeatOffer::Hidden);
+    // The answer buttons get back the look of the exercise.
+    if (course_.ExerciseNo < 4)
+        View().RebuildExercise();
+    // A stopped run takes nothing away: "Weiter" is as it was before it.
+    SetWeiter(weiterBeforeRun_);
+    FinishRun(RunOutcome::End::Stopped);
+}
+
+void RunController::BeginRun() {
+    arbTimer_->SetEnabled(false);
+    phase_ = RunPhase::Presentation; // an exercise phase; each start enters its own
+    SetWeiter(false);
+    View().ShowActivity(Activity::Exercise);
+    UpdateStartTest();
+}
+
+void RunController::EndRun() {
+    phase_ = RunPhase::Idle;
+    run_.Correcting = false;
+    run_.CorrectionPlaysLeft = 0;
+    timer1_->SetEnabled(false);
+    arbTimer_->SetEnabled(false);
+    inputBlocked_ = false;
+    View().BlockInput(false);
+    View().ShowButtons(ButtonPage::FreePlay);
+    View().ShowActivity(Activity::Idle);
+    View().ShowTooSlow(false);
+    View().ShowBigText({});
+    View().HideItemsLeft();
+    View().DropSpeedPanel();
+    // "Weiter" only where it was reached.
+    if (course_.ExerciseNo < course_.MaxExercise)
+        SetWeiter(false);
+    // Typed keys are answers again.
+    View().TakeKeys(true);
+    UpdateStartTest();
+}
+
+void RunController::FinishRun(RunOutcome::End how) {
+    outcome_.How = how;
+    outcome_.Errors = run_.ErrorCount;
+    lastOutcome_ = outcome_;
+    if (onRunEnd_)
+        onRunEnd_(lastOutcome_);
+}
+
+void RunController::StartPresentation() {
+    // 1-3. The first new character is shown pressed, with its mnemonic; the others are off.
+    View().ShowButtons(ButtonPage::Presentation);
+    View().ShowPresented(1);
+    run_.PlaysLeft = 6;
+    run_.ItemCount = 1;
+    outcome_.Items = static_cast<int>(std::min(course_.NewChars.size(), NewCharsCapacity));
+    // 4.
+    Arm(RunPhase::Presentation, 100);
+}
+
+void RunController::StartGroups() {
+    // 1. No key can be played while groups are sent.
+    View().ShowButtons(ButtonPage::NoButtons);
+    // 2-4. One flat list of group characters; the procedure signs are never sent in groups.
+    run_.ItemCount = 5 * course_.GroupCount;
+    run_.Sequence.assign(static_cast<std::size_t>(run_.ItemCount), 0);
+    run_.GroupChars = course_.LessonChars;
+    if (course_.LessonChars.find(U'@') != Text::npos && run_.GroupChars.size() >= 2)
+        run_.GroupChars.resize(run_.GroupChars.size() - 2);
+    GenerateSequence(run_.ItemCount, static_cast<int>(run_.GroupChars.size()));
+    // 5. No keyboard answers while sending.
+    run_.ItemPos = 0;
+    run_.GroupCharPos = 0;
+    View().TakeKeys(false);
+    // 6-7.
+    arbTimer_->SetEnabled(false);
+    phase_ = RunPhase::Groups;
+    arbTimer_->SetInterval(1);
+    timer1_->SetInterval(1000);
+    // 8-9.
+    View().MakeSpeedPanel(NominalSpeedCaption(Engine().Speed));
+    StartCountdown();
+}
+
+void RunController::StartCountdown() {
+    if (countdown_) {
+        run_.Countdown = 5;
+        View().ShowBigText(U"5");
+        phase_ = RunPhase::Countdown;
+        timer1_->SetEnabled(true);
+        return;
+    }
+    run_.IntroLeft = 4;
+    const MorseSettings &e = Engine();
+    Arm(RunPhase::Calls, IntroIntervalMs(e.DotLen, e.Spacing));
+}
+
+void RunController::ArbTimerDeactivate() {
+    if (!arbTimer_->ActiveOnly())
+        return;
+    run_.PauseTick = static_cast<int32_t>(clock_->GetTickCount());
+    away_ = true;
+    UpdateStartTest();
+}
+
+void RunController::ArbTimerActivate() {
+    if (!arbTimer_->ActiveOnly())
+        return;
+    run_.PauseTick = static_cast<int32_t>(clock_->GetTickCount() - static_cast<uint32_t>(run_.PauseTick));
+    run_.PausedTotal += run_.PauseTick;
+    away_ = false;
+    UpdateStartTest();
+}
+
+void RunController::Shutdown() {
+    if (shutDown_)
+        return;
+    if (IsExercisePhase(phase_) && phase_ != RunPhase::EndWait)
+        FinishRun(RunOutcome::End::Stopped);
+    if (phase_ == RunPhase::EndWait)
+        View().ShowBusy(false);
+    shutDown_ = true;
+    // Nothing of a run goes on: no tick, no next sound.
+    arbTimer_->SetEnabled(false);
+    timer1_->SetEnabled(false);
+    memTimer_->SetEnabled(false);
+    phase_ = RunPhase::Idle;
+    run_.Sequence.clear();
+    // A sound still playing is cut off.
+    if (Engine().WaveOpen)
+        TMorse::StopAndClose();
+}
+
+// Playback.
+
+uint32_t RunController::TimedTick(const PhaseTimer &timer) const {
+    return timer.InTick() ? static_cast<uint32_t>(timer.DueMs()) : clock_->GetTickCount();
+}
+
+// The one place a sound is handed to the channel: the tones rendered last or the recording loaded
+// last, placed at the output at startTick. Every sound of the program goes through here.
+bool RunController::HandToChannel(bool tones, uint32_t startTick) {
+    soundTick_ = startTick;
+    soundPhase_ = phase_;
+    if (tones ? TMorse::PrepareTones() : TMorse::PrepareWav())
+        run_.Playing = TMorse::WriteOut();
+    return run_.Playing;
+}
+
+void RunController::PlayPattern(std::u32string_view pattern, std::optional<uint32_t> startTick) {
+    MorseSettings &e = Engine();
+    // No button takes a click while a sound plays.
+    inputBlocked_ = true;
+    View().BlockInput(true);
+    if (run_.Playing)
+        return;
+    e.WaveOpen = TMorse::OpenForTones(bridge_);
+    if (!e.WaveOpen)
+        return;
+    if (!pattern.empty())
+        TMorse::MakePattern(pattern);
+    HandToChannel(true, startTick.value_or(clock_->GetTickCount()));
+}
+
+void RunController::PlayRecording() {
+    MorseSettings &e = Engine();
+    run_.SpeakAfter = false;
+    if (run_.Playing)
+        return;
+    e.WaveOpen = TMorse::OpenForWav(bridge_);
+    if (!e.WaveOpen) {
+        // The chain goes on without the recording.
+        WaveDone();
+        return;
+    }
+    HandToChannel(false, clock_->GetTickCount());
+}
+
+void RunController::WaveDone() {
+    MorseSettings &e = Engine();
+    // 1. Every buffer plays on a freshly opened channel, closed here.
+    run_.Playing = false;
+    e.WaveOpen = TMorse::StopAndClose();
+    if (shutDown_)
+        return;
+
+    // 2. A recording follows its own pattern only: the flag never outlives the end of that buffer.
+    if (run_.SpeakAfter) {
+        run_.SpeakAfter = false;
+        if (speakRecordings_) {
+            const std::optional<std::filesystem::path> file =
+                run_.WaveFileName.empty() ? std::nullopt : content_.Find(run_.WaveFileName);
+            if (file && TMorse::LoadWav(file->string())) {
+                PlayRecording();
+                return;
+            }
+        }
+    }
+
+    // 3.
+    inputBlocked_ = false;
+    View().BlockInput(false);
+
+    // 4. What comes next is the phase's business.
+    switch (phase_) {
+    case RunPhase::TextSending:
+        // A sound of the main window's, played out into the text window's sending, arms nothing.
+        if (soundPhase_ == RunPhase::TextSending)
+            TextSendDone();
+        break;
+    case RunPhase::TestLoop:
+        arbTimer_->SetEnabled(true); // the Test tick has already set its interval
+        break;
+    case RunPhase::Presentation:
+        NextPresentation();
+        break;
+    case RunPhase::Drill:
+    case RunPhase::LessonDrill:
+    case RunPhase::AwaitAnswer:
+    case RunPhase::Correction:
+        if (run_.CorrectionPlaysLeft > 0)
+            arbTimer_->SetEnabled(true); // the next replay of the correction
+        else
+            AnswerAwaited();
+        break;
+    case RunPhase::Calls:
+    case RunPhase::Groups:
+        GroupDone();
+        break;
+    case RunPhase::Idle:      // a free play has ended, or a stopped run's last sound
+    case RunPhase::Countdown: // the countdown counts on its own
+    case RunPhase::EndWait:   // the wait has its own end
+        break;
+    }
+}
+
+// The pause that keeps the nominal speed, then the real speed after every character but the last
+// of the block.
+void RunController::GroupDone() {
+    const MorseSettings &e = Engine();
+    const ScheduledPause pause =
+        PauseAfter(clock_->GetTickCount(), run_.PlayStartTick, run_.PatternTime, run_.GapUnits, e.DotLen, e.Spacing);
+    arbTimer_->SetInterval(pause.IntervalMs);
+    arbTimer_->EnableFrom(pause.ComputedAt); // the code in between adds nothing to the gap
+    View().ShowTooSlow(pause.TooSlow);
+    if (run_.ItemPos > 0 && run_.ItemPos < run_.ItemCount) {
+        if (std::optional<int32_t> speed =
+                RealSpeedOf(run_.ItemPos, clock_->GetTickCount(), static_cast<uint32_t>(run_.RunStartTick),
+                            static_cast<uint32_t>(run_.PausedTotal)))
+            run_.RealSpeed = *speed;
+        if (run_.GroupCharPos == 0)
+            View().ShowSpeedCaption(RealSpeedCaption(run_.RealSpeed));
+    }
+}
+
+void RunController::PrepareNext() {
+    const auto pos = static_cast<std::size_t>(run_.ItemPos);
+    run_.CurrentCode.clear();
+    // A position outside the sequence or the order renders nothing rather than reading past them.
+    if (pos < run_.Sequence.size()) {
+        const int32_t coursePos = run_.Sequence[pos];
+        if (coursePos >= 1 && static_cast<std::size_t>(coursePos) <= course_.CharOrder.size())
+            run_.CurrentCode = CodeOf(course_, course_.CharOrder[static_cast<std::size_t>(coursePos - 1)]);
+    }
+    run_.NextPatternTime = TMorse::MakePattern(run_.CurrentCode);
+}
+
+void RunController::NextPresentation() {
+    arbTimer_->SetInterval(run_.PlaysLeft != 0 ? 500 : 1500);
+    arbTimer_->SetEnabled(true);
+}
+
+void RunController::PresentTimer() {
+    const int n = static_cast<int>(std::min(course_.NewChars.size(), NewCharsCapacity));
+    arbTimer_->SetEnabled(false);
+    --run_.PlaysLeft;
+    const auto play = [this] {
+        const Text c = course_.NewChars.substr(static_cast<std::size_t>(run_.ItemCount - 1), 1);
+        run_.SpeakAfter = true;
+        run_.WaveFileName = RecordingFileName(c);
+        PlayPattern(CodeOf(course_, c[0]), TimedTick(*arbTimer_));
+    };
+    if (run_.PlaysLeft >= 0 && run_.ItemCount >= 1 && run_.ItemCount <= n) {
+        play();
+        return;
+    }
+    ++run_.ItemCount;
+    if (run_.ItemCount <= n) {
+        run_.PlaysLeft = 6;
+        View().ShowPresented(run_.ItemCount);
+        play();
+        return;
+    }
+    // The presentation is over: the buttons play freely.
+    const bool weiterDue = course_.ExerciseNo == course_.MaxExercise && course_.LessonNo == course_.MaxLesson;
+    EndRun();
+    if (weiterDue)
+        SetWeiter(true);
+    FinishRun(RunOutcome::End::Completed);
+}
+
+void RunController::CountdownTimer() {
+    if (run_.Countdown - 1 > 0) {
+        --run_.Countdown;
+        View().ShowBigText(Text(1, static_cast<char32_t>(U'0' + run_.Countdown)));
+        return;
+    }
+    View().ShowBigText({});
+    timer1_->SetEnabled(false);
+    run_.GapUnits = GapUnitsAfterGroup;
+    phase_ = RunPhase::Groups;
+    PrepareNext();
+    arbTimer_->SetEnabled(true);
+}
+
+void RunController::IntroTimer() {
+    arbTimer_->SetEnabled(false);
+    const uint32_t start = TimedTick(*arbTimer_);
+    if (run_.IntroLeft >= 2 && run_.IntroLeft <= 4) {
+        run_.PatternTime = TMorse::MakePattern(U"...-");
+        run_.GapUnits = GapUnitsInGroup;
+        run_.PlayStartTick = static_cast<uint16_t>(start);
+        PlayPattern({}, start);
+    } else if (run_.IntroLeft == 1) {
+        run_.PatternTime = TMorse::MakePattern(U"-...-");
+        run_.PlayStartTick = static_cast<uint16_t>(start);
+        PlayPattern({}, start);
+        run_.GapUnits = GapUnitsAfterGroup;
+        phase_ = RunPhase::Groups;
+        PrepareNext();
+    }
+    --run_.IntroLeft;
+}
+
+void RunController::GroupTimer() {
+    arbTimer_->SetEnabled(false);
+    if (run_.ItemPos < run_.ItemCount) {
+        const uint32_t start = TimedTick(*arbTimer_);
+        if (run_.ItemPos == 0) {
+            View().RevealSpeedPanel();
+            run_.RunStartTick = static_cast<int32_t>(start);
+            run_.PauseTick = 0;
+            run_.PausedTotal = 0;
+        }
+        run_.PlayStartTick = static_cast<uint16_t>(start);
+        PlayPattern({}, start);
+        run_.PatternTime = run_.NextPatternTime;
+        ++run_.ItemPos;
+        if (run_.ItemPos < run_.ItemCount)
+            PrepareNext();
+        run_.GapUnits = GapUnitsAfter(static_cast<std::size_t>(run_.GroupCharPos));
+        run_.GroupCharPos = (run_.GroupCharPos + 1) % static_cast<int32_t>(TextGroupSize);
+        return;
+    }
+
+    // The block is complete.
+    timer1_->SetEnabled(false);
+    if (course_.GroupCount == EndlessGroups) {
+        // Endless: a new block follows at once, its real speed measured afresh.
+        GenerateSequence(run_.ItemCount, static_cast<int>(run_.GroupChars.size()));
+        run_.ItemPos = 0;
+        run_.GroupCharPos = 0;
+        PrepareNext();
+        Arm(RunPhase::Groups, 1);
+        return;
+    }
+    // The run is complete from its last character on: a first pass is done now, whatever happens
+    // while its last sound plays out or its text is shown.
+    outcome_.Items = run_.ItemCount;
+    outcome_.RealSpeed = run_.RealSpeed;
+    outcome_.FirstPass = course_.FirstPass && course_.LessonNo == course_.MaxLesson;
+    if (outcome_.FirstPass)
+        course_.FirstPass = false;
+    FinishRun(RunOutcome::End::Completed);
+    phase_ = RunPhase::EndWait;
+    if (!countdown_) {
+        run_.GroupCharPos = 1; // no speed caption after the end call
+        PlayPattern(U"...-.-", TimedTick(*arbTimer_));
+    }
+    // The last buffer plays out; the run, and no other, ends when it has.
+    View().ShowBusy(true);
+    UpdateStartTest();
+    Arm(RunPhase::EndWait,
+        static_cast<int32_t>(static_cast<int64_t>(std::max(Engine().WaveLen, 0)) * 1000 / ToneRate));
+}
+
+void RunController::EndWaitTimer() {
+    arbTimer_->SetEnabled(false);
+    View().ShowBusy(false);
+    EndRun();
+    textAfterRun_ = true;
+    View().OpenText();
+}
+
+void RunController::TextWindowClosed() {
+    if (!textAfterRun_ || shutDown_)
+        return;
+    textAfterRun_ = false;
+    View().DropSpeedPanel();
+    View().ShowButtons(ButtonPage::FreePlay);
+    // A first pass only introduced the new characters: the exercise is to be done once more.
+    if (course_.LessonNo == course_.MaxLesson && !lastOutcome_.FirstPass)
+        SetWeiter(true);
+    run_.Sequence.clear();
+}
+
+void RunController::TestBtnClick() {
+    if (phase_ == RunPhase::TestLoop) {
+        // A sound that plays finishes; its end finds the loop stopped and starts nothing more.
+        run_.ItemPos = run_.ItemCount;
+        EndRun();
+        SetWeiter(weiterBeforeRun_);
+        return;
+    }
+    if (phase_ != RunPhase::Idle)
+        return;
+    weiterBeforeRun_ = weiter_;
+    arbTimer_->SetEnabled(false);
+    SetWeiter(false);
+    View().ShowActivity(Activity::TestLoop);
+    View().ShowButtons(ButtonPage::NoButtons);
+    run_.ItemPos = 0;
+    run_.GroupCharPos = 0;
+    TMorse::MakePattern(U"...-");
+    Arm(RunPhase::TestLoop, 1);
+    UpdateStartTest();
+}
+
+void RunController::TestTimer() {
+    const MorseSettings &e = Engine();
+    arbTimer_->SetEnabled(false);
+    PlayPattern({}, TimedTick(*arbTimer_));
+    // The next repetition is rendered now, with the settings of this moment.
+    TMorse::MakePattern(U"...-");
+    arbTimer_->SetInterval(TestIntervalMs(e.DotLen, e.Spacing, TestTrimMs));
+}
+
+} // namespace zorv

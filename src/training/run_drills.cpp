@@ -1,0 +1,288 @@
+// Answers by ear: free play and marking of the character buttons, the drills of exercises 2 and 3
+// with their correction, and "Repeat".
+#include <algorithm>
+
+#include "content/recording_name.h"
+#include "signal/morse.h"
+#include "training/answers.h"
+#include "training/clock.h"
+#include "training/run_controller.h"
+
+namespace zorv {
+
+// A click, or a typed key on its release: what it does depends on the phase alone.
+void RunController::CharClick(const CharButton &button) {
+    // No click reaches a button while a sound plays.
+    if (inputBlocked_ && !button.Typed)
+        return;
+    switch (phase_) {
+    case RunPhase::Idle:
+    case RunPhase::TestLoop:
+        FreiClick(button);
+        break;
+    case RunPhase::Drill:
+    case RunPhase::AwaitAnswer:
+    case RunPhase::LessonDrill:
+        if (course_.ExerciseNo == 2 && button.AnswerNo > 0)
+            AnswerClick(&button);
+        else if (course_.ExerciseNo == 3 && button.KeyNo > 0)
+            KeyAnswerClick(&button);
+        break;
+    default: // the presentation only shows, a correction takes no answer, groups take no input
+        break;
+    }
+}
+
+void RunController::FreiClick(const CharButton &button) {
+    // 1. With exercise 4 selected, "x 2" and "Only" pick their characters by marking them.
+    if (mode_ != SendMode::Normal && course_.ExerciseNo == 4 && !course_.FirstPass && !button.Char.empty()) {
+        const int p = Pos(button.Char[0], course_.Alphabet);
+        if (p >= 1 && p < static_cast<int>(run_.MarkedChars.size())) {
+            bool &marked = run_.MarkedChars[static_cast<std::size_t>(p)];
+            marked = !marked;
+            View().ShowMarked(button.Char[0], marked);
+        }
+    }
+    // 2. The code, then its recording.
+    if (!run_.Playing) {
+        run_.SpeakAfter = true;
+        run_.WaveFileName = RecordingFileName(button.Char);
+        PlayPattern(button.Code);
+    }
+}
+
+// The code of the character asked now in exercise 2 (Sequence holds answer-button numbers).
+std::optional<Text> RunController::AskedCode() const {
+    const auto pos = static_cast<std::size_t>(run_.ItemPos);
+    const int32_t no = pos < run_.Sequence.size() ? run_.Sequence[pos] : 0;
+    if (no < 1 || no > static_cast<int32_t>(std::min(course_.NewChars.size(), NewCharsCapacity)))
+        return std::nullopt;
+    return CodeOf(course_, course_.NewChars[static_cast<std::size_t>(no - 1)]);
+}
+
+char32_t RunController::AskedChar() const {
+    const auto pos = static_cast<std::size_t>(run_.ItemPos);
+    const int32_t entry = pos < run_.Sequence.size() ? run_.Sequence[pos] : 0;
+    const Text &pool = course_.ExerciseNo == 2 ? course_.NewChars : course_.CharOrder;
+    return entry >= 1 && static_cast<std::size_t>(entry) <= pool.size() ? pool[static_cast<std::size_t>(entry - 1)]
+                                                                          : 0;
+}
+
+void RunController::Report(const CharButton *button, char32_t asked, bool right) {
+    if (!onAnswer_ || !button)
+        return;
+    AnswerEvent answer;
+    answer.Exercise = course_.ExerciseNo;
+    answer.Asked = asked;
+    answer.Answered = button->Char.empty() ? 0 : button->Char[0];
+    answer.Right = right;
+    answer.FirstTry = repeatsThisItem_ == 0;
+    answer.AskedEndTick = askedEndTick_;
+    onAnswer_(answer);
+}
+
+// The character has sounded: an answer is awaited.
+void RunController::AnswerAwaited() {
+    View().TakeKeys(true);
+    arbTimer_->SetEnabled(false);
+    phase_ = RunPhase::AwaitAnswer;
+    askedEndTick_ = clock_->GetTickCount();
+    if (course_.ExerciseNo == 3)
+        timer1_->SetEnabled(true); // "Repeat" is offered after a while
+}
+
+void RunController::StartNewCharDrill() {
+    const int a = static_cast<int>(std::min(course_.NewChars.size(), NewCharsCapacity));
+    if (a == 0) {
+        EndRun(); // nothing to ask
+        return;
+    }
+    // 1-2. The answer buttons take the answers; no key can be played.
+    View().ShowButtons(ButtonPage::AnswerButtons);
+    // 3. Each new character five times.
+    run_.ErrorCount = 0;
+    run_.ItemCount = 5 * a;
+    run_.Sequence.assign(static_cast<std::size_t>(run_.ItemCount), 0);
+    GenerateSequence(run_.ItemCount, a);
+    // 4-5.
+    BeginDrill(RunPhase::Drill);
+}
+
+void RunController::StartLessonDrill() {
+    if (course_.LessonChars.empty()) {
+        EndRun(); // nothing to ask
+        return;
+    }
+    // 1. The on-screen keyboard shows; "Repeat" is offered later.
+    run_.RepeatCount = 0;
+    View().ShowButtons(ButtonPage::Keys);
+    View().ShowRepeat(RepeatOffer::Waiting);
+    // 3.
+    timer1_->SetEnabled(false);
+    timer1_->SetInterval(RepeatDelayMs);
+    // 4-5. Each character of the lesson three times.
+    run_.ItemCount = 3 * static_cast<int>(course_.LessonChars.size());
+    run_.Sequence.assign(static_cast<std::size_t>(run_.ItemCount), 0);
+    GenerateSequence(run_.ItemCount, static_cast<int>(course_.LessonChars.size()));
+    run_.ErrorCount = 0;
+    // 5-6.
+    BeginDrill(RunPhase::LessonDrill);
+}
+
+void RunController::BeginDrill(RunPhase phase) {
+    outcome_.Items = run_.ItemCount;
+    View().ShowItemsLeft(run_.ItemCount);
+    run_.ItemPos = 0;
+    repeatsThisItem_ = 0;
+    // The first character a second after Start, whatever the phase before left.
+    Arm(phase, FirstDrillDelayMs);
+}
+
+bool RunController::NextDrillItem(RunPhase phase) {
+    run_.Correcting = false;
+    ++run_.ItemPos;
+    repeatsThisItem_ = 0;
+    if (run_.ItemPos >= run_.ItemCount)
+        return false;
+    Arm(phase, NextItemDelayMs);
+    View().ShowItemsLeft(run_.ItemCount - run_.ItemPos);
+    return true;
+}
+
+void RunController::EndDrill(bool weiterDue) {
+    run_.Sequence.clear();
+    FinishRun(RunOutcome::End::Completed);
+    if (run_.ErrorCount == 0) {
+        if (weiterDue)
+            SetWeiter(true);
+        return;
+    }
+    View().ShowErrors();
+}
+
+void RunController::DrillTimer() {
+    arbTimer_->SetEnabled(false);
+    const std::optional<Text> asked = AskedCode();
+    if (!asked)
+        return;
+    // The drill plays the code alone: a recording would give the answer away.
+    run_.SpeakAfter = false;
+    PlayPattern(*asked, TimedTick(*arbTimer_));
+}
+
+void RunController::AnswerClick(const CharButton *button) {
+    View().TakeKeys(false);
+    const std::optional<Text> asked = AskedCode();
+    if (!run_.Correcting && button && asked) {
+        const bool right = SameCode(button->Code, *asked);
+        Report(button, AskedChar(), right);
+        if (!right) {
+            ++run_.ErrorCount;
+            run_.Correcting = true;
+            ShowCorrection(run_.Sequence[static_cast<std::size_t>(run_.ItemPos)]);
+            return;
+        }
+    }
+    if (NextDrillItem(RunPhase::Drill))
+        return;
+    const bool weiterDue = course_.ExerciseNo == course_.MaxExercise && course_.LessonNo == course_.MaxLesson;
+    EndRun();
+    EndDrill(weiterDue);
+}
+
+void RunController::LessonDrillTimer() {
+    arbTimer_->SetEnabled(false);
+    // CurrentCode := the code of the character asked, rendered for playing.
+    PrepareNext();
+    run_.SpeakAfter = false;
+    if (!run_.CurrentCode.empty())
+        PlayPattern({}, TimedTick(*arbTimer_));
+}
+
+void RunController::KeyAnswerClick(const CharButton *button) {
+    View().ShowRepeat(RepeatOffer::Waiting);
+    timer1_->SetEnabled(false);
+    if (!run_.Correcting && button) {
+        const bool right = SameCode(button->Code, run_.CurrentCode);
+        Report(button, AskedChar(), right);
+        if (!right) {
+            ++run_.ErrorCount;
+            run_.Correcting = true;
+            ShowCorrection(run_.ItemPos);
+            return;
+        }
+    }
+    if (NextDrillItem(RunPhase::LessonDrill))
+        return;
+    // The end of the run: "Weiter" in the newest lesson, whichever exercise was reached there.
+    const bool weiterDue = course_.LessonNo == course_.MaxLesson;
+    EndRun();
+    View().ShowRepeat(RepeatOffer::Hidden);
+    EndDrill(weiterDue);
+}
+
+void RunController::RepBtnClick() {
+    if (course_.ExerciseNo != 3 || Idle())
+        return;
+    // The same character again after the interval in force.
+    phase_ = RunPhase::LessonDrill;
+    arbTimer_->SetEnabled(true);
+    ++run_.RepeatCount;
+    ++repeatsThisItem_;
+    if (run_.RepeatCount == RepeatsCounted) {
+        ++run_.ErrorCount;
+        run_.Correcting = true; // the answer to this character is not checked
+    }
+    View().ShowRepeat(RepeatOffer::Waiting);
+}
+
+void RunController::RepeatReadyTimer() {
+    timer1_->SetEnabled(false);
+    View().ShowRepeat(RepeatOffer::Offered);
+}
+
+// A wrong answer: the right character is shown and played three times; the item is not asked again.
+void RunController::ShowCorrection(int index) {
+    run_.CorrectionPlaysLeft = CorrectionPlays;
+    View().TakeKeys(false);
+    char32_t c = 0;
+    if (course_.ExerciseNo == 2) {
+        if (index >= 1 && index <= static_cast<int>(std::min(course_.NewChars.size(), NewCharsCapacity)))
+            c = course_.NewChars[static_cast<std::size_t>(index - 1)];
+    } else {
+        const auto pos = static_cast<std::size_t>(index);
+        const int32_t coursePos = pos < run_.Sequence.size() ? run_.Sequence[pos] : 0;
+        if (coursePos >= 1 && static_cast<std::size_t>(coursePos) <= course_.CharOrder.size())
+            c = course_.CharOrder[static_cast<std::size_t>(coursePos - 1)];
+    }
+    View().ShowButtons(ButtonPage::Correcting);
+    const Text text = c ? CorrectionText(c) : Text{};
+    View().ShowBigText(text);
+    run_.WaveFileName = RecordingFileName(text);
+    Arm(RunPhase::Correction, CorrectionStepMs);
+}
+
+void RunController::CorrectionTimer() {
+    arbTimer_->SetEnabled(false);
+    --run_.CorrectionPlaysLeft;
+    if (run_.CorrectionPlaysLeft > 0) {
+        // Each replay is followed by the recording of the character shown.
+        run_.SpeakAfter = true;
+        const std::optional<Text> asked = course_.ExerciseNo == 2 ? AskedCode() : run_.CurrentCode;
+        if (asked && !asked->empty())
+            PlayPattern(*asked, TimedTick(*arbTimer_));
+        return;
+    }
+    View().ShowBigText({});
+    if (course_.ExerciseNo == 2) {
+        View().ShowButtons(ButtonPage::AnswerButtons);
+        phase_ = RunPhase::Drill;
+        AnswerClick(nullptr);
+        return;
+    }
+    View().ShowButtons(ButtonPage::Keys);
+    phase_ = RunPhase::LessonDrill;
+    KeyAnswerClick(nullptr);
+}
+
+} // namespace zorv

@@ -1,0 +1,159 @@
+// The hand-offs from the window to the run controller, as tables: the mode button clicked, the keys
+// marked by clicks and the exercise decide the characters a run draws. Everything goes through the
+// real window: a hand-off that passes nothing makes a row fail.
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <algorithm>
+#include <set>
+
+#include "run_fixture.h"
+#include "shell/mbutton.h"
+
+namespace zorv {
+namespace {
+
+using test::RunFixture;
+
+enum class Mode { Normal, Double, Only };
+
+struct Row {
+    const char *name;
+    int exercise;
+    Mode mode;
+    std::vector<std::size_t> marks; // clicked keys, as positions in the lesson's characters
+    bool firstPass = false;
+};
+
+class HandOffTest : public RunFixture {
+  protected:
+    static constexpr int Lesson = 3; // twelve letters of the Russian course
+
+    // Starts a run as the row says, clicking the mode button and the keys; returns the characters
+    // the run draws, in order.
+    Text Draw(const Row &row) {
+        Start(Lesson, row.exercise);
+        form->MerkCheckBox->setChecked(false);
+        S().FirstPass = row.firstPass;
+        QRadioButton *button = row.mode == Mode::Double ? form->DoopRB
+                               : row.mode == Mode::Only ? form->OnlyRB
+                                                        : form->NormalRB;
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+        EXPECT_TRUE(button->isChecked()) << row.name;
+        for (std::size_t m : row.marks) {
+            Click(KeyOf(S().LessonChars[m]));
+            clock->RunUntilIdle(10000); // its sound plays out
+        }
+        PressStart();
+        Text drawn;
+        for (int32_t entry : Rs().Sequence)
+            drawn += row.exercise == 2 ? S().NewChars[static_cast<std::size_t>(entry - 1)]
+                                       : S().CharOrder[static_cast<std::size_t>(entry - 1)];
+        return drawn;
+    }
+
+    TMButton *KeyOf(char32_t c) {
+        for (TMButton *k : form->KeyButtons)
+            if (k->Char == Text(1, c))
+                return k;
+        ADD_FAILURE() << "no key for " << static_cast<uint32_t>(c);
+        return nullptr;
+    }
+    Text Marked(const Row &row) const {
+        Text marked;
+        for (std::size_t m : row.marks)
+            marked += form->State().LessonChars[m];
+        return marked;
+    }
+    static std::set<char32_t> Distinct(const Text &drawn) { return {drawn.begin(), drawn.end()}; }
+    static int EqualNeighbours(const Text &drawn) {
+        int equal = 0;
+        for (std::size_t i = 1; i < drawn.size(); ++i)
+            equal += drawn[i] == drawn[i - 1];
+        return equal;
+    }
+
+    // What a row's run must draw.
+    void Check(const Row &row, const Text &drawn) {
+        const std::string where = row.name;
+        const Text marked = Marked(row);
+        ASSERT_FALSE(drawn.empty()) << where;
+        if (row.firstPass) {
+            // The new characters five times each in their order, x 2 or not.
+            for (std::size_t i = 0; i < 5 * S().NewChars.size(); ++i)
+                EXPECT_EQ(drawn[i], S().NewChars[i / 5]) << where << " entry " << i;
+            return;
+        }
+        if (row.exercise == 2) {
+            // The new characters; the mode buttons do not apply.
+            EXPECT_EQ(Distinct(drawn), Distinct(S().NewChars)) << where;
+            EXPECT_EQ(EqualNeighbours(drawn), 0) << where;
+            return;
+        }
+        if (row.mode == Mode::Only && marked.size() >= 2 && row.exercise == 4) {
+            EXPECT_EQ(Distinct(drawn), Distinct(marked)) << where << ": only the marked characters";
+            return;
+        }
+        // Every other row draws from the whole lesson.
+        EXPECT_GT(Distinct(drawn).size(), 3u) << where;
+        for (char32_t c : drawn)
+            EXPECT_NE(Pos(c, S().LessonChars), 0) << where;
+        if (row.mode == Mode::Double && row.exercise == 4 && !marked.empty()) {
+            // Every marked character is sent twice in a row (a pair may be cut by the end).
+            const char32_t c = marked[0];
+            ASSERT_NE(Pos(c, drawn), 0) << where << ": the marked character is drawn";
+            for (std::size_t i = 0; i + 1 < drawn.size(); ++i) {
+                if (drawn[i] == c && (i == 0 || drawn[i - 1] != c)) {
+                    EXPECT_EQ(drawn[i + 1], c) << where << ": the copy after entry " << i;
+                }
+            }
+            return;
+        }
+        EXPECT_EQ(EqualNeighbours(drawn), 0) << where;
+        if (row.mode == Mode::Only) {
+            EXPECT_TRUE(form->NormalRB->isChecked()) << where << ": fewer than two marks fall back to Normal";
+        }
+    }
+};
+
+const std::vector<Row> Rows = {
+    {"exercise 4, Normal: clicks only play", 4, Mode::Normal, {0, 1, 2}},
+    {"exercise 4, x 2 with one mark", 4, Mode::Double, {4}},
+    {"exercise 4, x 2 without marks", 4, Mode::Double, {}},
+    {"exercise 4, Only with three marks", 4, Mode::Only, {1, 5, 9}},
+    {"exercise 4, Only with two marks", 4, Mode::Only, {0, 11}},
+    {"exercise 4, Only with one mark falls back", 4, Mode::Only, {3}},
+    {"exercise 4, x 2 in a first pass", 4, Mode::Double, {}, true},
+    {"exercise 3, Only: keys are not marked", 3, Mode::Only, {1, 5, 9}},
+    {"exercise 2, x 2: the new characters", 2, Mode::Double, {}},
+};
+
+TEST_F(HandOffTest, ModeMarksAndExerciseDecideTheCharactersDrawn) {
+    for (const Row &row : Rows) {
+        Check(row, Draw(row));
+        TearDown();
+        SetUp();
+    }
+}
+
+// The faults the table pins, by name: a window whose clicks hand over no marked key, and one whose
+// "x 2" never reaches the run, each made "Only" and "x 2" silently do nothing.
+TEST_F(HandOffTest, TheWindowPassesTheKeysItMarks) {
+    const Row row{"Only with three marks", 4, Mode::Only, {2, 6, 7}};
+    Check(row, Draw(row));
+    for (std::size_t m : row.marks)
+        EXPECT_TRUE(TAForm::IsMarked(KeyOf(S().LessonChars[m]))) << m;
+}
+
+TEST_F(HandOffTest, XTwoIsNotForcedOff) {
+    const Row row{"x 2 with two marks", 4, Mode::Double, {2, 8}};
+    const Text drawn = Draw(row);
+    Check(row, drawn);
+    EXPECT_TRUE(Rs().DoubleOn);
+    EXPECT_GT(EqualNeighbours(drawn), 0);
+}
+
+} // namespace
+} // namespace zorv
