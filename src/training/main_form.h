@@ -15,6 +15,7 @@
 #include "content/key_maps.h"
 #include "signal/morse.h"
 #include "training/clock.h"
+#include "training/course_navigation.h"
 #include "training/run_controller.h"
 #include "training/trainer_state.h"
 
@@ -44,7 +45,7 @@ class TUpDown;
 // stepping it (SpeedSBDownClick(Internal)).
 inline constexpr std::nullptr_t Internal = nullptr;
 
-class TAForm : public QMainWindow, private RunView {
+class TAForm : public QMainWindow, private RunView, private NavigationView {
     Q_OBJECT
   public:
     static constexpr int ClientWidth = 618;
@@ -110,6 +111,11 @@ class TAForm : public QMainWindow, private RunView {
     void SetClock(std::unique_ptr<Clock> clock);
     Clock &Time() { return *clock_; }
 
+    // The keyboard's handlers hand the keys to the run controller.
+    void FormKeyDown(uint16_t key) { run_->FormKeyDown(key); }
+    void FormKeyPress(char32_t typed) { run_->FormKeyPress(typed); }
+    void FormKeyUp(uint16_t key) { run_->FormKeyUp(key); }
+    void ReleaseKeyLatch() { run_->ReleaseKeyLatch(); }
     // Whether a key outside the plain ranges stands for a letter of the chosen keyboard's layout.
     bool IsLayoutKey(uint16_t key);
 
@@ -136,7 +142,7 @@ class TAForm : public QMainWindow, private RunView {
 
     // Course navigation.
     void BuildLesson();
-    void BuildExercise();
+    void BuildExercise() override;
     void LektADDownClick(QObject *sender);
     void LektADUpClick(QObject *sender);
     void UebADDownClick(QObject *sender);
@@ -174,8 +180,7 @@ class TAForm : public QMainWindow, private RunView {
     void ConnectRunControls();
     // The character a button stands for, as the run controller takes it.
     CharButton CharButtonOf(const TMButton *button) const;
-    // Only the lesson's keys can be played.
-    void ShowLessonKeys();
+    QRadioButton *CharSetButton(CharSet set) const;
     // What the content files of a keyboard selection hold wrong, shown in one message box at the
     // end of the selection; outside a selection a report is shown at once.
     void ReportContent(const std::string &text);
@@ -206,6 +211,15 @@ class TAForm : public QMainWindow, private RunView {
     void ShowErrors() override;
     void OpenText() override;
     void RebuildExercise() override { BuildExercise(); }
+
+    // NavigationView: what the course navigator shows (main_form_navigation.cpp).
+    void ShowLessonNo(int lessonNo) override;
+    void ShowExerciseNo(int exerciseNo) override;
+    void ShowGroupCount(int groupCount) override;
+    void ShowCharSet(CharSet set) override;
+    void EnableCharSet(CharSet set) override;
+    void ShowLessonKeys() override;
+    void Congratulate() override;
 
   public:
     // Controls, by form name.
@@ -302,6 +316,7 @@ class TAForm : public QMainWindow, private RunView {
     std::filesystem::path contentDir_;
     ContentFolder content_;
     std::unique_ptr<RunController> run_;
+    std::unique_ptr<CourseNavigator> nav_;
     std::unique_ptr<KeyboardLayouts> layouts_;
     QDialog *memForm_ = nullptr;
     QDialog *aboutBox_ = nullptr;
