@@ -14,6 +14,7 @@
 #include "content/content_folder.h"
 #include "content/key_maps.h"
 #include "signal/morse.h"
+#include "training/char_buttons.h"
 #include "training/clock.h"
 #include "training/course_navigation.h"
 #include "training/run_controller.h"
@@ -104,7 +105,7 @@ class TAForm : public QMainWindow, private RunView, private NavigationView {
     void AnswerClick(TMButton *button);
     void KeyAnswerClick(TMButton *button);
     // A marked character button shows its character in lime.
-    static bool IsMarked(const TMButton *button);
+    static bool IsMarked(const TMButton *button) { return CharButtons::IsMarked(button); }
     // The random source of the drill orders; tests put in a seeded one.
     void SetRandomSource(std::unique_ptr<RandomSource> random) { run_->SetRandomSource(std::move(random)); }
     // The clock of every timer; tests put in a virtual one before the start-up.
@@ -178,8 +179,6 @@ class TAForm : public QMainWindow, private RunView, private NavigationView {
     // Wires the navigation controls to their handlers and loads the mode icons.
     void ConnectNavigation();
     void ConnectRunControls();
-    // The character a button stands for, as the run controller takes it.
-    CharButton CharButtonOf(const TMButton *button) const;
     QRadioButton *CharSetButton(CharSet set) const;
     // What the content files of a keyboard selection hold wrong, shown in one message box at the
     // end of the selection; outside a selection a report is shown at once.
@@ -189,11 +188,11 @@ class TAForm : public QMainWindow, private RunView, private NavigationView {
     // RunView: what the run controller shows (main_form_run.cpp).
     void ShowActivity(Activity activity) override;
     void ShowStartTestAvailable(bool start, bool test) override;
-    void BlockInput(bool blocked) override;
+    void BlockInput(bool blocked) override { buttons_.Block(blocked); }
     void TakeKeys(bool take) override { KeyPreview = take; }
-    void ShowKeyHeld(int answerNo, int keyNo, bool held) override;
-    void ShowButtons(ButtonPage page) override;
-    void ShowPresented(int answerNo) override;
+    void ShowKeyHeld(int answerNo, int keyNo, bool held) override { buttons_.ShowKeyHeld(answerNo, keyNo, held); }
+    void ShowButtons(ButtonPage page) override { buttons_.Show(page); }
+    void ShowPresented(int answerNo) override { buttons_.ShowPresented(answerNo); }
     void ShowRepeat(RepeatOffer offer) override;
     void ShowItemsLeft(int count) override;
     void HideItemsLeft() override;
@@ -204,8 +203,8 @@ class TAForm : public QMainWindow, private RunView, private NavigationView {
     void DropSpeedPanel() override;
     void ShowTooSlow(bool tooSlow) override;
     void ShowWeiter(bool available) override;
-    void ShowMarked(char32_t c, bool marked) override;
-    void ShowMarksCleared() override;
+    void ShowMarked(char32_t c, bool marked) override { buttons_.ShowMarked(c, marked); }
+    void ShowMarksCleared() override { buttons_.ShowMarksCleared(); }
     void ShowMode(SendMode mode) override;
     void ShowBusy(bool busy) override;
     void ShowErrors() override;
@@ -218,7 +217,7 @@ class TAForm : public QMainWindow, private RunView, private NavigationView {
     void ShowGroupCount(int groupCount) override;
     void ShowCharSet(CharSet set) override;
     void EnableCharSet(CharSet set) override;
-    void ShowLessonKeys() override;
+    void ShowLessonKeys() override { buttons_.ShowLessonKeys(); }
     void Congratulate() override;
 
   public:
@@ -325,6 +324,7 @@ class TAForm : public QMainWindow, private RunView, private NavigationView {
     bool shutDown_ = false;
     bool selecting_ = false;                 // a keyboard selection gathers its content report
     std::vector<std::string> contentReport_; // the report's lines
+    CharButtons buttons_{state_, content_, AnswerButtons, KeyButtons};
 };
 
 } // namespace zorv

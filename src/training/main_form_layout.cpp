@@ -302,6 +302,7 @@ void TAForm::BuildForm() {
     R1Panel->raise();
     ConnectNavigation();
     ConnectRunControls();
+    buttons_.SetPanels(KeyPanel, R1Panel, MerkWLabel);
 }
 
 } // namespace zorv

@@ -18,19 +18,6 @@
 #include "training/main_form.h"
 
 namespace zorv {
-namespace {
-
-// The font of the on-screen keyboard, enlarged by `morePoints` points. A font given in pixels
-// is converted at 96 pixels per inch, whole points as the form designer counts them.
-QFont EnlargedFont(QFont font, int morePoints) {
-    int points = font.pointSize();
-    if (points <= 0)
-        points = static_cast<int>(std::lround(font.pixelSize() * 72.0 / 96.0));
-    font.setPointSize(points + morePoints);
-    return font;
-}
-
-} // namespace
 
 void TAForm::ConnectNavigation() {
     connect(LektAD, &TUpDown::DownClick, this, [this] { LektADDownClick(LektAD); });
@@ -72,71 +59,17 @@ void TAForm::ConnectNavigation() {
 
 void TAForm::BuildLesson() { nav_->BuildLesson(); }
 
-void TAForm::ShowLessonKeys() {
-    // A key outside the course has no character.
-    for (TMButton *key : KeyButtons)
-        if (key)
-            key->setEnabled(!key->Char.empty() && state_.LessonChars.find(key->Char[0]) != Text::npos);
-}
-
 void TAForm::BuildExercise() {
-    TrainerState &s = state_;
     if (run_->Mode() != SendMode::Normal)
         run_->ReturnToNormal();
-
-    const int n = static_cast<int>(s.NewChars.size());
-    const int w = AnswerButtons[1] ? AnswerButtons[1]->width() : 70;
-    const int left = R1Panel->width() / 2 - n * w / 2 - (n - 1) * 4 / 2;
-    const bool useMnemonic = s.KeyboardNo == s.Saved[SavedKeyboard];
-    const QFont font = EnlargedFont(KeyPanel->font(), 20);
-    const QColor fontColor = KeyPanel->palette().color(QPalette::WindowText);
-
-    for (int i = 1; i <= 5; ++i) {
-        TMButton *b = AnswerButtons[i];
-        if (!b)
-            continue;
-        if (i > n) {
-            b->hide();
-            b->setEnabled(false);
-            continue;
-        }
-        const Text ch = s.NewChars.substr(static_cast<std::size_t>(i - 1), 1);
-        b->move(left + (w + 4) * (i - 1), b->y());
-        b->setText(ToQString(ch));
-        b->ShownName = ch;
-        b->UseMnemonic = useMnemonic;
-        b->Char = ch;
-        b->SetGlyph({});
-        // The procedure signs show their pictures instead of "@" and "§".
-        const char *pictureFile = ch == U"\u00A7" ? "sk2.bmp" : ch == U"@" ? "ka2.bmp" : nullptr;
-        if (pictureFile) {
-            QPixmap picture;
-            auto path = Content().Find(pictureFile);
-            if (!path || !picture.load(QString::fromStdString(path->string()))) {
-                ShowMessage(QString("Cannot open file \"%1\".").arg(pictureFile), this);
-                return;
-            }
-            b->SetGlyph(picture);
-            b->setText({});
-            b->ShownName = ch == U"@" ? U"<ka>" : U"<sk>";
-        }
-        // A plain button outside any group: it never stays down.
-        b->SetGroupIndex(0);
-        b->SetAllowAllUp(true);
-        b->SetDown(false);
-        b->show();
-        b->setEnabled(true);
-        b->setFont(font);
-        b->SetFontColor(fontColor);
-        const int p = Pos(ch[0], s.Alphabet);
-        const bool known = p >= 1 && p <= static_cast<int>(AlphabetCapacity);
-        b->Code = known ? Cut(s.MorseCodes[p], CodeCapacity) : Text{};
-        b->Mnemonic = known ? Cut(s.MnemonicWords[p], MnemonicCapacity) : Text{};
+    const std::string missing = buttons_.BuildAnswerButtons();
+    if (!missing.empty()) {
+        ShowMessage(QString("Cannot open file \"%1\".").arg(QString::fromStdString(missing)), this);
+        return;
     }
-
-    if (s.ExerciseNo >= 1 && s.ExerciseNo <= 4) {
-        Label1->setText(ToQString(s.LabelTexts[s.ExerciseNo]));
-        Label4->setText(ToQString(s.LabelTexts[s.ExerciseNo]));
+    if (state_.ExerciseNo >= 1 && state_.ExerciseNo <= 4) {
+        Label1->setText(ToQString(state_.LabelTexts[state_.ExerciseNo]));
+        Label4->setText(ToQString(state_.LabelTexts[state_.ExerciseNo]));
     }
 }
 
