@@ -24,6 +24,7 @@ TAForm::TAForm(std::filesystem::path settingsFile, std::filesystem::path content
     : QMainWindow(parent), clock_(std::make_unique<RealClock>()), settingsFile_(std::move(settingsFile)),
       contentDir_(std::move(contentDir)), content_(contentDir_),
       run_(std::make_unique<RunController>(state_, content_, *clock_)),
+      nav_(std::make_unique<CourseNavigator>(state_, *run_)),
       layouts_(std::make_unique<OwnKeyboardLayouts>()) {
     setObjectName("AForm");
     setWindowTitle("ZORV-MTR 2.2");
@@ -31,6 +32,7 @@ TAForm::TAForm(std::filesystem::path settingsFile, std::filesystem::path content
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     run_->SetView(this);
+    nav_->SetView(this);
     run_->WaveTarget().SetHandler([this] { WaveDone(); });
     run_->SetLayoutKeyCheck([this](uint16_t key) { return IsLayoutKey(key); });
     BuildForm();

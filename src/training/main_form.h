@@ -15,7 +15,9 @@
 #include "content/courses.h"
 #include "content/key_maps.h"
 #include "signal/morse.h"
+#include "training/char_buttons.h"
 #include "training/clock.h"
+#include "training/course_navigation.h"
 #include "training/run_controller.h"
 #include "training/trainer_state.h"
 
@@ -45,7 +47,7 @@ class TUpDown;
 // stepping it (SpeedSBDownClick(Internal)).
 inline constexpr std::nullptr_t Internal = nullptr;
 
-class TAForm : public QMainWindow, private RunView {
+class TAForm : public QMainWindow, private RunView, private NavigationView {
     Q_OBJECT
   public:
     static constexpr int ClientWidth = 618;
@@ -112,13 +114,18 @@ class TAForm : public QMainWindow, private RunView {
     void AnswerClick(TMButton *button);
     void KeyAnswerClick(TMButton *button);
     // A marked character button shows its character in lime.
-    static bool IsMarked(const TMButton *button);
+    static bool IsMarked(const TMButton *button) { return CharButtons::IsMarked(button); }
     // The random source of the drill orders; tests put in a seeded one.
     void SetRandomSource(std::unique_ptr<RandomSource> random) { run_->SetRandomSource(std::move(random)); }
     // The clock of every timer; tests put in a virtual one before the start-up.
     void SetClock(std::unique_ptr<Clock> clock);
     Clock &Time() { return *clock_; }
 
+    // The keyboard's handlers hand the keys to the run controller.
+    void FormKeyDown(uint16_t key) { run_->FormKeyDown(key); }
+    void FormKeyPress(char32_t typed) { run_->FormKeyPress(typed); }
+    void FormKeyUp(uint16_t key) { run_->FormKeyUp(key); }
+    void ReleaseKeyLatch() { run_->ReleaseKeyLatch(); }
     // Whether a key outside the plain ranges stands for a letter of the chosen keyboard's layout.
     bool IsLayoutKey(uint16_t key);
 
@@ -145,7 +152,7 @@ class TAForm : public QMainWindow, private RunView {
 
     // Course navigation.
     void BuildLesson();
-    void BuildExercise();
+    void BuildExercise() override;
     void LektADDownClick(QObject *sender);
     void LektADUpClick(QObject *sender);
     void UebADDownClick(QObject *sender);
@@ -183,10 +190,7 @@ class TAForm : public QMainWindow, private RunView {
     // Wires the navigation controls to their handlers and loads the mode icons.
     void ConnectNavigation();
     void ConnectRunControls();
-    // The character a button stands for, as the run controller takes it.
-    CharButton CharButtonOf(const TMButton *button) const;
-    // Only the lesson's keys can be played.
-    void ShowLessonKeys();
+    QRadioButton *CharSetButton(CharSet set) const;
     // What the content files of a keyboard selection hold wrong, shown in one message box at the
     // end of the selection; outside a selection a report is shown at once.
     void ReportContent(const std::string &text);
@@ -195,11 +199,11 @@ class TAForm : public QMainWindow, private RunView {
     // RunView: what the run controller shows (main_form_run.cpp).
     void ShowActivity(Activity activity) override;
     void ShowStartTestAvailable(bool start, bool test) override;
-    void BlockInput(bool blocked) override;
+    void BlockInput(bool blocked) override { buttons_.Block(blocked); }
     void TakeKeys(bool take) override { KeyPreview = take; }
-    void ShowKeyHeld(int answerNo, int keyNo, bool held) override;
-    void ShowButtons(ButtonPage page) override;
-    void ShowPresented(int answerNo) override;
+    void ShowKeyHeld(int answerNo, int keyNo, bool held) override { buttons_.ShowKeyHeld(answerNo, keyNo, held); }
+    void ShowButtons(ButtonPage page) override { buttons_.Show(page); }
+    void ShowPresented(int answerNo) override { buttons_.ShowPresented(answerNo); }
     void ShowRepeat(RepeatOffer offer) override;
     void ShowItemsLeft(int count) override;
     void HideItemsLeft() override;
@@ -210,13 +214,22 @@ class TAForm : public QMainWindow, private RunView {
     void DropSpeedPanel() override;
     void ShowTooSlow(bool tooSlow) override;
     void ShowWeiter(bool available) override;
-    void ShowMarked(char32_t c, bool marked) override;
-    void ShowMarksCleared() override;
+    void ShowMarked(char32_t c, bool marked) override { buttons_.ShowMarked(c, marked); }
+    void ShowMarksCleared() override { buttons_.ShowMarksCleared(); }
     void ShowMode(SendMode mode) override;
     void ShowBusy(bool busy) override;
     void ShowErrors() override;
     void OpenText() override;
     void RebuildExercise() override { BuildExercise(); }
+
+    // NavigationView: what the course navigator shows (main_form_navigation.cpp).
+    void ShowLessonNo(int lessonNo) override;
+    void ShowExerciseNo(int exerciseNo) override;
+    void ShowGroupCount(int groupCount) override;
+    void ShowCharSet(CharSet set) override;
+    void EnableCharSet(CharSet set) override;
+    void ShowLessonKeys() override { buttons_.ShowLessonKeys(); }
+    void Congratulate() override;
 
   public:
     // Controls, by form name.
@@ -314,6 +327,7 @@ class TAForm : public QMainWindow, private RunView {
     std::filesystem::path contentDir_;
     ContentFolder content_;
     std::unique_ptr<RunController> run_;
+    std::unique_ptr<CourseNavigator> nav_;
     std::unique_ptr<KeyboardLayouts> layouts_;
     QDialog *memForm_ = nullptr;
     QDialog *aboutBox_ = nullptr;
@@ -325,6 +339,7 @@ class TAForm : public QMainWindow, private RunView {
     std::function<void(int)> courseSwitch_;  // set by the application: saves, then starts that course
     bool selecting_ = false;                 // a keyboard selection gathers its content report
     std::vector<std::string> contentReport_; // the report's lines
+    CharButtons buttons_{state_, content_, AnswerButtons, KeyButtons};
 };
 
 } // namespace zorv

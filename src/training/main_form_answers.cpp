@@ -49,12 +49,4 @@ bool TAForm::IsLayoutKey(uint16_t key) {
     return IsLayoutLetterKey(state_.KeyboardNo, key);
 }
 
-void TAForm::ShowKeyHeld(int answerNo, int keyNo, bool held) {
-    TMButton *b = answerNo >= 1 && answerNo <= 5 ? AnswerButtons[static_cast<std::size_t>(answerNo)]
-                  : keyNo >= 1 && keyNo <= KeyButtonCount ? KeyButtons[static_cast<std::size_t>(keyNo - 1)]
-                                                         : nullptr;
-    if (b)
-        b->setDown(held);
-}
-
 } // namespace zorv

@@ -305,6 +305,7 @@ void TAForm::BuildForm() {
     R1Panel->raise();
     ConnectNavigation();
     ConnectRunControls();
+    buttons_.SetPanels(KeyPanel, R1Panel, MerkWLabel);
 }
 
 } // namespace zorv

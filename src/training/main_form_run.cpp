@@ -43,30 +43,12 @@ void TAForm::TestBtnClick(QObject *) { run_->TestBtnClick(); }
 void TAForm::RepBtnClick(QObject *) { run_->RepBtnClick(); }
 void TAForm::WaveDone() { run_->WaveDone(); }
 
-CharButton TAForm::CharButtonOf(const TMButton *button) const {
-    CharButton b;
-    for (std::size_t i = 1; i < AnswerButtons.size(); ++i)
-        if (AnswerButtons[i] == button)
-            b.AnswerNo = static_cast<int>(i);
-    for (std::size_t i = 0; i < KeyButtons.size(); ++i)
-        if (KeyButtons[i] == button)
-            b.KeyNo = static_cast<int>(i + 1);
-    b.Char = button->Char;
-    b.Code = button->Code;
-    return b;
-}
-
 void TAForm::FreiClick(TMButton *button) {
     if (button)
-        run_->CharClick(CharButtonOf(button));
+        run_->CharClick(buttons_.Of(button));
 }
 void TAForm::AnswerClick(TMButton *button) { FreiClick(button); }
 void TAForm::KeyAnswerClick(TMButton *button) { FreiClick(button); }
-
-// A marked key shows its character in lime.
-bool TAForm::IsMarked(const TMButton *key) {
-    return key->palette().color(QPalette::Active, QPalette::ButtonText) == QColor(0, 255, 0);
-}
 
 // The view of the run controller.
 
@@ -87,78 +69,6 @@ void TAForm::ShowActivity(Activity activity) {
 void TAForm::ShowStartTestAvailable(bool start, bool test) {
     StartBtn->setEnabled(start);
     TestBtn->setEnabled(test);
-}
-
-// No button under the key panel takes a click, and none is repainted greyed: the presented button
-// stays red and pressed while it sounds, as between the plays.
-void TAForm::BlockInput(bool blocked) { KeyPanel->setAttribute(Qt::WA_TransparentForMouseEvents, blocked); }
-
-void TAForm::ShowButtons(ButtonPage page) {
-    const auto n = std::min<std::size_t>(state_.NewChars.size(), NewCharsCapacity);
-    const auto freeAnswerButtons = [this, n] {
-        for (std::size_t i = 1; i <= n; ++i)
-            if (TMButton *b = AnswerButtons[i]) {
-                b->setEnabled(true);
-                b->SetGroupIndex(0);
-                b->SetAllowAllUp(true);
-                b->SetDown(false);
-            }
-    };
-    const auto noKeys = [this] {
-        for (TMButton *key : KeyButtons)
-            if (key)
-                key->setEnabled(false);
-    };
-    switch (page) {
-    case ButtonPage::FreePlay:
-        KeyPanel->setEnabled(true);
-        R1Panel->setEnabled(true);
-        ShowLessonKeys();
-        freeAnswerButtons();
-        break;
-    case ButtonPage::Presentation:
-        // Only one is shown pressed, and the user cannot press another.
-        for (std::size_t i = 1; i <= n; ++i)
-            if (TMButton *b = AnswerButtons[i]) {
-                b->SetGroupIndex(77);
-                b->SetAllowAllUp(false);
-            }
-        R1Panel->show();
-        R1Panel->raise();
-        break;
-    case ButtonPage::AnswerButtons:
-        R1Panel->setEnabled(true);
-        noKeys();
-        freeAnswerButtons();
-        break;
-    case ButtonPage::Keys:
-        R1Panel->hide();
-        ShowLessonKeys();
-        break;
-    case ButtonPage::Correcting:
-        if (state_.ExerciseNo == 2)
-            R1Panel->setEnabled(false);
-        else
-            noKeys();
-        break;
-    case ButtonPage::NoButtons:
-        KeyPanel->setEnabled(false);
-        noKeys();
-        break;
-    }
-}
-
-void TAForm::ShowPresented(int answerNo) {
-    const auto n = std::min<std::size_t>(state_.NewChars.size(), NewCharsCapacity);
-    for (std::size_t i = 1; i <= n; ++i) {
-        TMButton *b = AnswerButtons[i];
-        b->setEnabled(static_cast<int>(i) == answerNo);
-        if (static_cast<int>(i) == answerNo) {
-            b->SetDown(true);
-            MerkWLabel->setText(ToQString(DisplayText(b->ShownName, b->Mnemonic, b->Code)));
-        }
-    }
-    update();
 }
 
 void TAForm::ShowRepeat(RepeatOffer offer) {
@@ -222,18 +132,6 @@ void TAForm::ShowTooSlow(bool tooSlow) {
 }
 
 void TAForm::ShowWeiter(bool available) { WeiterBtn->setEnabled(available); }
-
-void TAForm::ShowMarked(char32_t c, bool marked) {
-    for (TMButton *key : KeyButtons)
-        if (key && key->Char == Text(1, c))
-            key->SetFontColor(marked ? QColor(0, 255, 0) : QColor(Qt::red));
-}
-
-void TAForm::ShowMarksCleared() {
-    for (TMButton *key : KeyButtons)
-        if (key)
-            key->SetFontColor(Qt::red);
-}
 
 void TAForm::ShowMode(SendMode mode) {
     QRadioButton *button = mode == SendMode::Double ? DoopRB : mode == SendMode::Only ? OnlyRB : NormalRB;

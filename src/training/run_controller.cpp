@@ -106,6 +106,11 @@ void RunController::SetMode(SendMode mode) {
         ClearMarks();
 }
 
+void RunController::ReturnToNormal() {
+    SetMode(SendMode::Normal);
+    View().ShowMode(SendMode::Normal);
+}
+
 void RunController::SetWeiter(bool available) {
     weiter_ = available;
     View().ShowWeiter(available);
@@ -194,10 +199,8 @@ void RunController::GenerateSequence(int n, int a) {
             mode.LimeChars += c;
     const SequenceOutcome drawn = zorv::GenerateSequence(course_, run_, n, a, mode, *random_);
     // Fewer than two marked keys: the run was drawn from the whole pool, and the marks go.
-    if (drawn.OnlyFellBack) {
-        SetMode(SendMode::Normal);
-        View().ShowMode(SendMode::Normal);
-    }
+    if (drawn.OnlyFellBack)
+        ReturnToNormal();
 }
 
 void RunController::StartBtnClick() {

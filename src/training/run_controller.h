@@ -47,6 +47,8 @@ class RunController {
     void SetActiveOnly(bool on);                                // "Active", for the phase timer
     void SetActiveChecked(bool on) { activeChecked_ = on; }     // "Active", for the text window
     void SetMode(SendMode mode);                                // "Normal", "x 2", "Only"
+    // Every rebuild of the lesson or the exercise returns to "Normal", and shows it.
+    void ReturnToNormal();
     SendMode Mode() const { return mode_; }
 
     // "Weiter": the course says when it is earned; a Test loop or a stopped run gives it back.
