@@ -10,9 +10,11 @@
 // drift away from the ticks; this way the pauses the program computes are the pauses that sound.
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,26 @@
 #include "signal/steady_tick.h"
 
 namespace zorv {
+
+// The level of every sound at the device: 3/4 of full scale. Resampling to the device rate
+// overshoots at every edge of a square tone (up to 1.26 times its level at the highest tone), and
+// this headroom keeps each sample inside 16 bits at every tone, shape and attack, so the square
+// wave stays a square wave instead of being clipped.
+inline constexpr float DeviceGain = 0.75f;
+
+// The longest buffer the device takes, converted: far beyond any rendered pattern or admitted
+// recording, and small enough (5.3 MB at 44100 Hz) that no buffer can exhaust memory.
+inline constexpr uint32_t MaxBufferMs = 60000;
+
+// Device frames that a buffer of `bytes` in `format` becomes at `rate` (partial frames dropped).
+uint64_t ConvertedFrames(const WaveFormat &format, uint64_t bytes, int rate);
+
+// Converts a buffer of a playable format to the device's 16-bit signed mono at `rate`, scaled by
+// DeviceGain, exactly ConvertedFrames long. Empty and false when SDL cannot convert it (error then
+// says why) or when `cancelled` turns true on the way.
+bool ConvertForDevice(const WaveFormat &format, std::span<const uint8_t> data, int rate,
+                      std::vector<int16_t> &out, std::string &error,
+                      const std::atomic<bool> *cancelled = nullptr);
 
 class SdlAudioDevice : public AudioDevice, public ProgramTimeSource {
   public:
@@ -77,7 +99,6 @@ class SdlAudioDevice : public AudioDevice, public ProgramTimeSource {
     void Fill(int16_t *out, int frames);
     uint64_t Place(uint32_t tick, bool &late);
     double PaceLocked(double wallMs) const;
-    std::shared_ptr<const std::vector<int16_t>> Convert(const std::vector<uint8_t> &data);
 
     Options options_;
     bool started_ = false;

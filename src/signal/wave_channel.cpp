@@ -163,9 +163,7 @@ bool TMorse::OpenForTones(WaveDoneTarget &window) {
 bool TMorse::OpenForWav(WaveDoneTarget &window) {
     const MorseSettings &e = Engine();
     WaveFormat format = ReadWavHeader(e.WavHeader).Format;
-    // The recording keeps its own rate at speed 60 and plays faster or slower with the speed.
-    const int64_t scaled = static_cast<int64_t>(format.SamplesPerSec) * e.Speed / 60;
-    format.SamplesPerSec = static_cast<uint32_t>(std::clamp<int64_t>(scaled, 0, UINT32_MAX));
+    format.SamplesPerSec = RecordingRate(format.SamplesPerSec, e.Speed);
     return Open(window, format);
 }
 
@@ -302,6 +300,11 @@ bool TMorse::LoadWav(const std::string &fileName) {
     const std::string refusal = CheckWavHeader(header, got == header.size() ? fileSize : got, info);
     if (!refusal.empty()) {
         ShowWaveError(what + refusal + ".");
+        return false;
+    }
+    // Refused before anything is read: the length it plays at this speed is bounded.
+    if (const std::string tooLong = CheckRecordingLength(info, e.Speed); !tooLong.empty()) {
+        ShowWaveError(what + tooLong + ".");
         return false;
     }
     std::vector<uint8_t> data(info.DataSize);
