@@ -1,7 +1,12 @@
 #pragma once
 // The real audio device: one SDL audio device, opened once and kept open; the channel's "open" and
-// "close" are logical. Every buffer is converted to the device format (SDL_AudioStream) when it is
-// written.
+// "close" are logical.
+//
+// Nothing here holds up the thread that calls it (the GUI thread): the device is opened, and every
+// buffer converted to the device format (SDL_AudioStream), on a helper thread of the device's own.
+// A sound server that takes seconds to answer, or never does, keeps only the sound waiting, never
+// the window or the end of the program; a buffer written before the device runs, or before its
+// conversion is done, starts as soon as both are there.
 //
 // Exact timing: while it runs, the device paces the program time (steady_tick.h) with its own
 // sample count, and each buffer starts at the output sample that corresponds to the tick of its
@@ -13,7 +18,6 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -43,7 +47,7 @@ bool ConvertForDevice(const WaveFormat &format, std::span<const uint8_t> data, i
                       std::vector<int16_t> &out, std::string &error,
                       const std::atomic<bool> *cancelled = nullptr);
 
-class SdlAudioDevice : public AudioDevice, public ProgramTimeSource {
+class SdlAudioDevice : public AudioDevice {
   public:
     struct Options {
         int Rate = 44100;
@@ -55,7 +59,8 @@ class SdlAudioDevice : public AudioDevice, public ProgramTimeSource {
         // on with the wall clock.
         double StallMs = 500.0;
         // false: the program time stays the wall clock and each buffer starts with the next period
-        // the device fetches (the plain way of queueing audio; for measurements).
+        // the device fetches (the plain way of queueing audio; for measurements and for sounds
+        // beside the trainer's own).
         bool ExactTiming = true;
     };
 
@@ -69,12 +74,16 @@ class SdlAudioDevice : public AudioDevice, public ProgramTimeSource {
 
     SdlAudioDevice();
     explicit SdlAudioDevice(Options options);
+    // Does not wait for an open that has not returned: the helper thread is left to finish it and
+    // close what it opened.
     ~SdlAudioDevice() override;
     SdlAudioDevice(const SdlAudioDevice &) = delete;
     SdlAudioDevice &operator=(const SdlAudioDevice &) = delete;
 
-    // Opens SDL's audio output (once). When no device opens, shows one message and goes on with
-    // SDL's dummy driver. Returns false only when even that fails.
+    // Begins opening SDL's audio output (once) on the helper thread and returns at once. When no
+    // device opens, one message is shown and SDL's dummy driver is used instead.
+    void StartInBackground() override;
+    // The same, and waits until the output is open. False only when even the dummy driver failed.
     bool Start();
 
     int32_t Open(const WaveFormat &format) override;
@@ -85,50 +94,25 @@ class SdlAudioDevice : public AudioDevice, public ProgramTimeSource {
     int32_t Close() override;
     std::string ErrorText(int32_t result) const override;
 
-    void Continue(double programMs, double wallMs) override;
-    double ProgramMsAt(double wallMs) override;
-
+    // Of the open output (empty and 0 until it is open).
     std::string DriverName() const;
-    int DeviceRate() const { return have_.freq; }
+    int DeviceRate() const;
     uint64_t FramesFetched() const;
     std::vector<Placed> Placements() const;
     bool Playing() const;
 
   private:
-    static void Callback(void *self, Uint8 *stream, int len);
-    void Fill(int16_t *out, int frames);
-    uint64_t Place(uint32_t tick, bool &late);
-    double PaceLocked(double wallMs) const;
+    struct Conversion;
+    class Core;
+    // Forgets the prepared buffer; its conversion stops unless it is the one playing.
+    void DropPrepared();
 
-    Options options_;
-    bool started_ = false;
-    bool ownsSubsystem_ = false;
-    bool fellBack_ = false;
-    SDL_AudioDeviceID device_ = 0;
-    SDL_AudioSpec have_{};
-    std::string lastError_;
-
+    // Shared with the helper thread and SDL's audio thread, which keep it alive as long as they run.
+    std::shared_ptr<Core> core_;
+    // The logical channel, on the calling thread only.
     bool open_ = false;
     WaveFormat format_;
-    std::shared_ptr<const std::vector<uint8_t>> prepared_;
-
-    // Shared with the audio thread, under SDL's device lock.
-    std::shared_ptr<const std::vector<int16_t>> playing_;
-    uint64_t playStart_ = 0;
-    DoneCallback done_;
-    uint64_t framesFetched_ = 0;
-
-    // The program time at the device's last period, under clockMutex_: frame baseFrame_ was
-    // fetched at program time baseProgramMs_ (wall time baseWallMs_).
-    mutable std::mutex clockMutex_;
-    bool attached_ = false;
-    bool haveCallback_ = false;
-    double baseProgramMs_ = 0;
-    double baseWallMs_ = 0;
-    double periodMs_ = 0;
-    uint64_t baseFrame_ = 0;
-
-    std::vector<Placed> placed_;
+    std::shared_ptr<Conversion> prepared_;
 };
 
 } // namespace zorv

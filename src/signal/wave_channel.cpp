@@ -8,9 +8,9 @@
 #include <cstring>
 #include <iostream>
 #include <mutex>
+#include <thread>
 
 #include "signal/morse.h"
-#include "signal/sdl_audio_device.h"
 #include "signal/steady_tick.h"
 #include "signal/wav_file.h"
 
@@ -19,7 +19,9 @@ namespace zorv {
 namespace {
 
 struct ChannelPlatform {
+    std::mutex reporterMutex;
     WaveErrorReporter reporter;
+    std::thread::id reporterThread; // where the reporter was set
     std::unique_ptr<AudioDevice> device;
     std::function<uint32_t()> tick;
     // The window given at the last open. The audio thread reads it to post the end of a buffer.
@@ -112,14 +114,28 @@ bool PlayableFormat(const WaveFormat &f) {
 }
 
 void SetWaveErrorReporter(WaveErrorReporter reporter) {
-    Platform().reporter = std::move(reporter);
+    ChannelPlatform &p = Platform();
+    std::lock_guard lock(p.reporterMutex);
+    p.reporter = std::move(reporter);
+    p.reporterThread = std::this_thread::get_id();
 }
 
 void ShowWaveError(const std::string &text) {
-    if (Platform().reporter)
-        Platform().reporter(text);
-    else
+    ChannelPlatform &p = Platform();
+    std::unique_lock lock(p.reporterMutex);
+    if (!p.reporter) {
+        lock.unlock();
         std::cerr << text << '\n';
+        return;
+    }
+    if (std::this_thread::get_id() == p.reporterThread) {
+        // Its own thread calls it freely: a message box may run a loop that reports again.
+        const WaveErrorReporter reporter = p.reporter;
+        lock.unlock();
+        reporter(text);
+        return;
+    }
+    p.reporter(text);
 }
 
 void SetAudioDevice(std::unique_ptr<AudioDevice> device) {
@@ -132,7 +148,7 @@ void SetAudioDevice(std::unique_ptr<AudioDevice> device) {
 
 AudioDevice &CurrentAudioDevice() {
     if (!Platform().device)
-        Platform().device = std::make_unique<SdlAudioDevice>();
+        Platform().device = MakeAudioDevice(AudioRole::Channel);
     return *Platform().device;
 }
 
@@ -140,10 +156,8 @@ void ReleaseAudioDevice() {
     SetAudioDevice(nullptr);
 }
 
-bool StartAudioOutput() {
-    if (auto *sdl = dynamic_cast<SdlAudioDevice *>(&CurrentAudioDevice()))
-        return sdl->Start();
-    return true;
+void StartAudioOutput() {
+    CurrentAudioDevice().StartInBackground();
 }
 
 void ForgetWaveTarget(WaveDoneTarget *window) {

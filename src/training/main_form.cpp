@@ -30,7 +30,10 @@ TAForm::TAForm(std::filesystem::path settingsFile, std::filesystem::path content
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     BuildForm();
     TMButton::SetHoverContext(&state_, MerkWLabel);
-    SetWaveErrorReporter([this](const std::string &text) { ShowMessage(QString::fromStdString(text), this); });
+    // A sound device's message may come from its helper thread: it is shown on the GUI thread.
+    SetWaveErrorReporter([this](const std::string &text) {
+        QMetaObject::invokeMethod(this, [this, message = QString::fromStdString(text)] { ShowMessage(message, this); });
+    });
     Timer1 = std::make_unique<PhaseTimer>(*clock_);
     // The channel places each buffer at the tick its sound belongs to (PlayPattern sets it).
     SetWaveTickSource([this] { return soundTick_; });

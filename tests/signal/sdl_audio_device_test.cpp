@@ -11,12 +11,24 @@
 #include "engine_fixture.h"
 #include "signal/sdl_audio_device.h"
 #include "signal/steady_tick.h"
+#include "blocking_disk.h"
 #include "temp_dir.h"
 
 namespace zorv {
 namespace {
 
 using namespace std::chrono_literals;
+
+template <class Condition>
+bool WaitUntil(Condition condition, std::chrono::milliseconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
+}
 
 struct DoneWaiter {
     std::mutex mutex;
@@ -122,6 +134,7 @@ TEST_F(SdlDeviceTest, RefusesABufferLongerThanItTakes) {
 // the device happened to fetch its next period and however its driver keeps time.
 TEST_F(SdlDeviceTest, PlacesBuffersAtTheirTicks) {
     SdlAudioDevice device;
+    ASSERT_TRUE(device.Start());
     ASSERT_EQ(device.Open(ToneFormat), WAVE_OK);
     ASSERT_EQ(device.Prepare(std::vector<uint8_t>(110, 200)), WAVE_OK); // 10 ms
     DoneWaiter waiter;
@@ -159,6 +172,61 @@ TEST_F(SdlDeviceTest, FallsBackToTheDummyDriverWithOneMessage) {
     SdlAudioDevice next;
     EXPECT_TRUE(next.Start());
     EXPECT_EQ(messages_.size(), 2u);
+}
+
+// A sound device that blocks when it is opened (a sound server that takes seconds to answer, or
+// never does) holds up neither the start of the output nor the calls of a sound: the sound waits
+// for the device and plays once it is there. Releasing the device while its open still blocks does
+// not wait for it either.
+struct AtomicTarget : WaveDoneTarget {
+    std::atomic<int> posts{0};
+    void PostWaveDone() override { ++posts; }
+};
+
+TEST_F(SdlDeviceTest, ABlockingSoundDeviceHoldsUpNothingAndPlaysOnceItOpens) {
+    test::TempDir dir;
+    test::BlockingDisk disk(dir / "device", 4000ms);
+    disk.Use();
+    SetAudioDevice(std::make_unique<SdlAudioDevice>());
+    AtomicTarget target;
+    MorseSettings &e = Engine();
+    e.Speed = 200;
+    MakeElements();
+
+    const double start = SteadyMs();
+    StartAudioOutput();
+    e.WaveOpen = TMorse::OpenForTones(target);
+    ASSERT_TRUE(e.WaveOpen);
+    TMorse::MakePattern(".");
+    ASSERT_TRUE(TMorse::PrepareTones());
+    ASSERT_TRUE(TMorse::WriteOut());
+    EXPECT_LT(SteadyMs() - start, 500.0) << "the calls waited for the device";
+
+    std::this_thread::sleep_for(200ms);
+    EXPECT_FALSE(disk.Unblocked());
+    EXPECT_EQ(target.posts, 0) << "nothing is played before the device is open";
+    disk.Unblock();
+    EXPECT_TRUE(WaitUntil([&] { return target.posts == 1; }, 3000ms));
+    EXPECT_TRUE(disk.Written());
+    e.WaveOpen = TMorse::StopAndClose();
+    ReleaseAudioDevice();
+    EXPECT_TRUE(messages_.empty());
+    MakeElements(); // the engine's default sound again
+}
+
+TEST_F(SdlDeviceTest, ReleasingADeviceWhoseOpenBlocksDoesNotWaitForIt) {
+    test::TempDir dir;
+    test::BlockingDisk disk(dir / "device", 4000ms);
+    disk.Use();
+    SetAudioDevice(std::make_unique<SdlAudioDevice>());
+    StartAudioOutput();
+    std::this_thread::sleep_for(100ms);
+    const double start = SteadyMs();
+    ReleaseAudioDevice();
+    EXPECT_LT(SteadyMs() - start, 500.0);
+    EXPECT_FALSE(disk.Unblocked());
+    // Once the open returns, the device is closed by its own helper thread (the pipe waits for it).
+    disk.Unblock();
 }
 
 // The conversion to the device format keeps every sample inside 16 bits: the resampler's overshoot
