@@ -163,6 +163,7 @@ class SdlAudioDevice::Core : public ProgramTimeSource {
     std::condition_variable changed; // the helper's queue, the end of the open
     Stage stage = Stage::NotStarted;
     bool stopping = false;
+    bool racing = false; // found by the audio thread; the helper replaces the device
     std::deque<std::shared_ptr<Conversion>> jobs;
     SDL_AudioDeviceID device = 0;
     int rate = 0;
@@ -180,8 +181,10 @@ class SdlAudioDevice::Core : public ProgramTimeSource {
   private:
     static void Callback(void *self, Uint8 *stream, int len);
     void Run();
-    void OpenOutput();
+    void OpenOutput(bool dummy);
     void CloseOutput();
+    void ReplaceRacingDevice();
+    bool RacingLocked(double wall, uint64_t first);
     void Convert(Conversion &job);
     void Fill(int16_t *out, int frames);
     uint64_t PlaceLocked(uint32_t tick, bool &late);
@@ -198,6 +201,12 @@ class SdlAudioDevice::Core : public ProgramTimeSource {
     double baseWallMs_ = 0;
     double periodMs_ = 0;
     uint64_t baseFrame_ = 0;
+    double aheadOffset_ = 0; // program time - steady time when the device began to pace it
+
+    // The race check's window, under mutex.
+    double raceWall_ = -1;
+    uint64_t raceFrame_ = 0;
+    int racingWindows_ = 0;
 };
 
 void SdlAudioDevice::Core::Begin(const std::shared_ptr<Core> &self) {
@@ -236,12 +245,18 @@ void SdlAudioDevice::Core::Shutdown() {
 }
 
 void SdlAudioDevice::Core::Run() {
-    OpenOutput();
+    OpenOutput(false);
     std::unique_lock lock(mutex);
     for (;;) {
-        changed.wait(lock, [this] { return stopping || !jobs.empty(); });
+        changed.wait(lock, [this] { return stopping || racing || !jobs.empty(); });
         if (stopping)
             break;
+        if (racing) {
+            lock.unlock();
+            ReplaceRacingDevice();
+            lock.lock();
+            continue;
+        }
         const std::shared_ptr<Conversion> job = std::move(jobs.front());
         jobs.pop_front();
         lock.unlock();
@@ -252,7 +267,8 @@ void SdlAudioDevice::Core::Run() {
     CloseOutput();
 }
 
-void SdlAudioDevice::Core::OpenOutput() {
+// Opens the output on the chosen driver, or on SDL's dummy driver when that fails (or at once).
+void SdlAudioDevice::Core::OpenOutput(bool dummy) {
     SDL_AudioSpec want{};
     want.freq = options.Rate;
     want.format = AUDIO_S16SYS;
@@ -280,12 +296,16 @@ void SdlAudioDevice::Core::OpenOutput() {
             owns = false;
             return false;
         };
-        if (!openDevice()) {
+        if (dummy || !openDevice()) {
             why = SDL_GetError();
-            SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-            fell = true;
-            if (!openDevice())
-                error = SDL_GetError();
+            if (dummy || options.Fallback) {
+                SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+                fell = true;
+                if (!openDevice())
+                    error = SDL_GetError();
+            } else {
+                error = why;
+            }
         }
         if (const char *current = opened != 0 ? SDL_GetCurrentAudioDriver() : nullptr)
             name = current;
@@ -301,7 +321,7 @@ void SdlAudioDevice::Core::OpenOutput() {
         lastError = error;
         stopped = stopping;
     }
-    if (fell && !stopped)
+    if (fell && !dummy && !stopped)
         ShowWaveError("No sound output could be opened (" + why + "). " +
                       (opened != 0 ? "The trainer goes on without sound." : "The trainer cannot play sound."));
     // The fallback driver plays into nothing and paces itself with sleeps that run some percent
@@ -349,6 +369,46 @@ void SdlAudioDevice::Core::CloseOutput() {
     // The fallback does not outlive its device: the next one tries the chosen driver again.
     if (fell)
         SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+}
+
+// A device that races is treated as none: closed, and SDL's dummy driver in its place, with the
+// program time on the wall clock from here on.
+void SdlAudioDevice::Core::ReplaceRacingDevice() {
+    std::string name;
+    {
+        std::lock_guard lock(mutex);
+        name = driver;
+    }
+    CloseOutput();
+    if (options.Fallback) {
+        ShowWaveError("The sound output (SDL driver \"" + name +
+                      "\") runs faster than real time, as nothing that is played. The trainer goes on without sound.");
+        OpenOutput(true);
+    } else {
+        std::lock_guard lock(mutex);
+        stage = Stage::Failed;
+    }
+    std::lock_guard lock(mutex);
+    racing = false;
+    raceWall_ = -1;
+    racingWindows_ = 0;
+}
+
+bool SdlAudioDevice::Core::RacingLocked(double wall, uint64_t first) {
+    if (raceWall_ < 0 || wall < raceWall_) {
+        raceWall_ = wall;
+        raceFrame_ = first;
+        return false;
+    }
+    const double elapsed = wall - raceWall_;
+    if (elapsed < options.RaceWindowMs)
+        return false;
+    // A device catching up after a stall fills at most one window with more than real time.
+    const double deviceMs = static_cast<double>(first - raceFrame_) * 1000.0 / rate;
+    racingWindows_ = deviceMs > 2 * elapsed + 100 ? racingWindows_ + 1 : 0;
+    raceWall_ = wall;
+    raceFrame_ = first;
+    return racingWindows_ >= 2;
 }
 
 void SdlAudioDevice::Core::Enqueue(std::shared_ptr<Conversion> job) {
@@ -419,6 +479,7 @@ void SdlAudioDevice::Core::Continue(double programMs, double wallMs) {
     baseProgramMs_ = programMs;
     baseWallMs_ = wallMs;
     haveCallback_ = false;
+    aheadOffset_ = programMs - wallMs;
 }
 
 double SdlAudioDevice::Core::ProgramMsAt(double wallMs) {
@@ -472,17 +533,29 @@ void SdlAudioDevice::Core::Fill(int16_t *out, int frames) {
     const double program = options.ExactTiming ? 0.0 : ProgramMs();
     std::fill(out, out + frames, int16_t{0});
     std::lock_guard lock(mutex);
+    // While a racing device is being replaced, nothing moves on.
+    if (racing)
+        return;
     const uint64_t first = framesFetched;
     const uint64_t end = first + static_cast<uint64_t>(frames);
+    if (RacingLocked(wall, first)) {
+        racing = true;
+        changed.notify_all();
+        return;
+    }
     {
         // The device has played the period it fetched last: its time moves on by that much, and
-        // never back (a late period holds the time, an early one moves it on at once).
+        // never back (a late period holds the time, an early one moves it on at once), but never
+        // ahead of the steady clock by more than RunAheadMs.
         std::lock_guard clock(clockMutex_);
-        if (options.ExactTiming)
+        if (options.ExactTiming) {
             baseProgramMs_ =
                 haveCallback_ ? std::max(PaceLocked(wall), baseProgramMs_ + periodMs_) : PaceLocked(wall);
-        else
+            if (attached_)
+                baseProgramMs_ = std::min(baseProgramMs_, wall + aheadOffset_ + options.RunAheadMs);
+        } else {
             baseProgramMs_ = program;
+        }
         baseWallMs_ = wall;
         baseFrame_ = first;
         periodMs_ = frames * 1000.0 / rate;

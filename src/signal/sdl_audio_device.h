@@ -13,6 +13,11 @@
 // write plus a fixed latency. A buffer written from a timer tick would otherwise start with the next
 // period the device fetches, up to a period late, and a driver that paces itself with sleeps would
 // drift away from the ticks; this way the pauses the program computes are the pauses that sound.
+//
+// A device that runs faster than real time (a null device that takes periods as fast as they are
+// made) does not hurry the program: the program time never runs ahead of the steady clock by more
+// than RunAheadMs, and a device found racing is treated as no device at all, with one message:
+// SDL's dummy driver takes its place and the program keeps the wall clock's time.
 #include <SDL.h>
 
 #include <atomic>
@@ -62,6 +67,16 @@ class SdlAudioDevice : public AudioDevice {
         // the device fetches (the plain way of queueing audio; for measurements and for sounds
         // beside the trainer's own).
         bool ExactTiming = true;
+        // The most the program time may run ahead of the steady clock. A real device's clock keeps
+        // step with the wall clock; a device that fills its buffer at the start is a period or two
+        // ahead.
+        double RunAheadMs = 50.0;
+        // A device that takes more than twice the real time's samples in two windows of this
+        // length running is racing (a null device that takes periods as fast as they are made).
+        double RaceWindowMs = 500.0;
+        // When no device opens, or the one that opened races: one message, and SDL's dummy driver
+        // instead. false: no sound and no message (for sounds that are never worth one).
+        bool Fallback = true;
     };
 
     // One record per write, for measurements.

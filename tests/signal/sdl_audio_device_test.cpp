@@ -1,4 +1,6 @@
 // The SDL device on SDL's dummy driver, in real time: every test waits at most a second or so.
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -28,6 +30,14 @@ bool WaitUntil(Condition condition, std::chrono::milliseconds limit) {
         std::this_thread::sleep_for(2ms);
     }
     return true;
+}
+
+// Processor time of the whole process so far.
+double CpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
 }
 
 struct DoneWaiter {
@@ -227,6 +237,47 @@ TEST_F(SdlDeviceTest, ReleasingADeviceWhoseOpenBlocksDoesNotWaitForIt) {
     EXPECT_FALSE(disk.Unblocked());
     // Once the open returns, the device is closed by its own helper thread (the pipe waits for it).
     disk.Unblock();
+}
+
+// A device that runs faster than real time (SDL's disk driver writing to /dev/null without its
+// pauses stands in for ALSA's null device): the program time never runs ahead of the steady clock
+// by more than a small bound, and the device is treated as no device at all, with one message:
+// the dummy driver in its place, sounds in real time, the processor left idle.
+TEST_F(SdlDeviceTest, ADeviceFasterThanRealTimeIsTreatedAsNoDevice) {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+    setenv("SDL_DISKAUDIODELAY", "0", 1);
+    {
+        SdlAudioDevice device;
+        const double program = ProgramMs(), wall = SteadyMs();
+        ASSERT_TRUE(device.Start());
+        double ahead = 0;
+        while (SteadyMs() - wall < 1500) {
+            ahead = std::max(ahead, (ProgramMs() - program) - (SteadyMs() - wall));
+            std::this_thread::sleep_for(1ms);
+        }
+        EXPECT_LE(ahead, 60.0) << "the program time ran ahead of the wall clock";
+        ASSERT_EQ(messages_.size(), 1u);
+        EXPECT_NE(messages_[0].find("runs faster than real time"), std::string::npos) << messages_[0];
+        EXPECT_EQ(device.DriverName(), "dummy");
+
+        // A sound of 300 ms takes its time again.
+        ASSERT_EQ(device.Open(ToneFormat), WAVE_OK);
+        ASSERT_EQ(device.Prepare(std::vector<uint8_t>(3308, 200)), WAVE_OK);
+        DoneWaiter waiter;
+        const double start = SteadyMs();
+        ASSERT_EQ(device.Write(ProgramTickCount(), waiter.Callback()), WAVE_OK);
+        ASSERT_TRUE(waiter.WaitFor(1, 3000ms));
+        EXPECT_GE(SteadyMs() - start, 290.0);
+
+        // The idle device no longer takes a core.
+        const double cpu = CpuMs(), idleFrom = SteadyMs();
+        std::this_thread::sleep_for(500ms);
+        EXPECT_LT(CpuMs() - cpu, 0.2 * (SteadyMs() - idleFrom));
+        EXPECT_EQ(messages_.size(), 1u);
+    }
+    unsetenv("SDL_DISKAUDIODELAY");
+    unsetenv("SDL_DISKAUDIOFILE");
 }
 
 // The conversion to the device format keeps every sample inside 16 bits: the resampler's overshoot
