@@ -7,7 +7,9 @@ namespace zorv {
 
 std::unique_ptr<AudioDevice> MakeAudioDevice(AudioRole role) {
     SdlAudioDevice::Options options;
+    // Only the channel paces the program time; another sound that cannot be had is let go silently.
     options.ExactTiming = role == AudioRole::Channel;
+    options.Fallback = role == AudioRole::Channel;
     return std::make_unique<SdlAudioDevice>(options);
 }
 
