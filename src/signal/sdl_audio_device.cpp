@@ -6,6 +6,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <new>
 #include <thread>
 
 #include "signal/morse.h"
@@ -422,7 +423,12 @@ void SdlAudioDevice::Core::Enqueue(std::shared_ptr<Conversion> job) {
 void SdlAudioDevice::Core::Convert(Conversion &job) {
     std::vector<int16_t> samples;
     std::string error;
-    const bool ok = !job.Cancelled && ConvertForDevice(job.Format, job.Source, job.Rate, samples, error, &job.Cancelled);
+    bool ok = false;
+    try {
+        ok = !job.Cancelled && ConvertForDevice(job.Format, job.Source, job.Rate, samples, error, &job.Cancelled);
+    } catch (const std::bad_alloc &) {
+        error = "not enough memory";
+    }
     std::vector<uint8_t>().swap(job.Source);
     if (ok) {
         job.Samples = std::move(samples);
@@ -660,7 +666,11 @@ int32_t SdlAudioDevice::Prepare(std::span<const uint8_t> data) {
     job->Format = format_;
     job->Rate = rate;
     const std::size_t whole = data.size() - data.size() % format_.BlockAlign;
-    job->Source.assign(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(whole));
+    try {
+        job->Source.assign(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(whole));
+    } catch (const std::bad_alloc &) {
+        return WAVE_NOMEM;
+    }
     job->Frames = frames;
     prepared_ = job;
     core_->Enqueue(std::move(job));
