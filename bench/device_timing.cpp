@@ -107,8 +107,8 @@ void Blocking() {
     ReleaseAudioDevice();
     const double released = SteadyMs() - releaseFrom;
     std::printf("blocking device (opening never returns while measured)\n");
-    std::printf("  start the output %.3f ms, open + prepare + write a character %.3f ms, release %.3f ms\n", started,
-                played, released);
+    std::printf("  start the output %.3f ms, open + prepare + write a character %.3f ms, release %.3f ms\n",
+                started, played, released);
     // The helper thread still waits in the open: a reader lets it finish and close.
     const int fd = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
     std::this_thread::sleep_for(200ms);
@@ -150,8 +150,8 @@ void Racing() {
     SetWaveErrorReporter({});
     unsetenv("SDL_DISKAUDIODELAY");
     unsetenv("SDL_DISKAUDIOFILE");
-    std::printf("  program time ahead of the steady clock at most %.1f ms; found racing after %.0f ms\n", ahead,
-                messageAt);
+    std::printf("  program time ahead of the steady clock at most %.1f ms; found racing after %.0f ms\n",
+                ahead, messageAt);
     std::printf("  processor time: %.0f %% of a core while it raced, %.1f %% after\n", cpuBefore * 100,
                 cpuAfter * 100);
     std::printf("  message: %s\n", message.c_str());

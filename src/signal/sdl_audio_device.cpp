@@ -51,16 +51,17 @@ uint64_t ConvertedFrames(const WaveFormat &format, uint64_t bytes, int rate) {
     return bytes / format.BlockAlign * static_cast<uint64_t>(rate) / format.SamplesPerSec;
 }
 
-bool ConvertForDevice(const WaveFormat &format, std::span<const uint8_t> data, int rate, std::vector<int16_t> &out,
-                      std::string &error, const std::atomic<bool> *cancelled) {
+bool ConvertForDevice(const WaveFormat &format, std::span<const uint8_t> data, int rate,
+                      std::vector<int16_t> &out, std::string &error, const std::atomic<bool> *cancelled) {
     out.clear();
     if (!PlayableFormat(format) || rate <= 0) {
         error = "the format cannot be converted";
         return false;
     }
     const int channels = format.Channels;
-    SDL_AudioStream *stream = SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(channels),
-                                                 static_cast<int>(format.SamplesPerSec), AUDIO_S16SYS, 1, rate);
+    SDL_AudioStream *stream =
+        SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(channels), static_cast<int>(format.SamplesPerSec),
+                           AUDIO_S16SYS, 1, rate);
     if (stream == nullptr) {
         error = SDL_GetError();
         return false;
@@ -80,9 +81,10 @@ bool ConvertForDevice(const WaveFormat &format, std::span<const uint8_t> data, i
                 SDL_AudioStreamClear(stream);
                 return true;
             }
-            const int take = static_cast<int>(
-                std::min<uint64_t>(static_cast<uint64_t>(available) / sizeof(int16_t), std::min<uint64_t>(room, 1 << 16)) *
-                sizeof(int16_t));
+            const int take =
+                static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(available) / sizeof(int16_t),
+                                                    std::min<uint64_t>(room, 1 << 16)) *
+                                 sizeof(int16_t));
             const std::size_t at = out.size();
             out.resize(at + static_cast<std::size_t>(take) / sizeof(int16_t));
             const int got = SDL_AudioStreamGet(stream, out.data() + at, take);
@@ -111,9 +113,12 @@ bool ConvertForDevice(const WaveFormat &format, std::span<const uint8_t> data, i
             const std::size_t frame = at + i;
             for (int c = 0; c < channels; ++c)
                 chunk[i * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)] =
-                    frame < frames ? SampleAt(format, data.data() + frame * format.BlockAlign, c) * DeviceGain : 0.0f;
+                    frame < frames ? SampleAt(format, data.data() + frame * format.BlockAlign, c) * DeviceGain
+                                   : 0.0f;
         }
-        ok = SDL_AudioStreamPut(stream, chunk.data(), static_cast<int>(n * static_cast<std::size_t>(channels) * sizeof(float))) == 0 &&
+        ok = SDL_AudioStreamPut(stream, chunk.data(),
+                                static_cast<int>(n * static_cast<std::size_t>(channels) * sizeof(float))) ==
+                 0 &&
              drain();
     }
     ok = ok && SDL_AudioStreamFlush(stream) == 0 && drain();
@@ -323,8 +328,9 @@ void SdlAudioDevice::Core::OpenOutput(bool dummy) {
         stopped = stopping;
     }
     if (fell && !dummy && !stopped)
-        ShowWaveError("No sound output could be opened (" + why + "). " +
-                      (opened != 0 ? "The trainer goes on without sound." : "The trainer cannot play sound."));
+        ShowWaveError(
+            "No sound output could be opened (" + why + "). " +
+            (opened != 0 ? "The trainer goes on without sound." : "The trainer cannot play sound."));
     // The fallback driver plays into nothing and paces itself with sleeps that run some percent
     // slow: without a real device the program keeps the wall clock's time.
     if (opened != 0 && options.ExactTiming && !fell) {
@@ -382,8 +388,9 @@ void SdlAudioDevice::Core::ReplaceRacingDevice() {
     }
     CloseOutput();
     if (options.Fallback) {
-        ShowWaveError("The sound output (SDL driver \"" + name +
-                      "\") runs faster than real time, as nothing that is played. The trainer goes on without sound.");
+        ShowWaveError(
+            "The sound output (SDL driver \"" + name +
+            "\") runs faster than real time, as nothing that is played. The trainer goes on without sound.");
         OpenOutput(true);
     } else {
         std::lock_guard lock(mutex);
@@ -425,7 +432,8 @@ void SdlAudioDevice::Core::Convert(Conversion &job) {
     std::string error;
     bool ok = false;
     try {
-        ok = !job.Cancelled && ConvertForDevice(job.Format, job.Source, job.Rate, samples, error, &job.Cancelled);
+        ok = !job.Cancelled &&
+             ConvertForDevice(job.Format, job.Source, job.Rate, samples, error, &job.Cancelled);
     } catch (const std::bad_alloc &) {
         error = "not enough memory";
     }
@@ -448,7 +456,8 @@ void SdlAudioDevice::Core::Convert(Conversion &job) {
         ShowWaveError("The sound could not be prepared for the sound output (" + error + ").");
 }
 
-int32_t SdlAudioDevice::Core::Write(const std::shared_ptr<Conversion> &job, uint32_t tick, DoneCallback finished) {
+int32_t SdlAudioDevice::Core::Write(const std::shared_ptr<Conversion> &job, uint32_t tick,
+                                    DoneCallback finished) {
     std::lock_guard lock(mutex);
     if (playing)
         return WAVE_STILLPLAYING;
@@ -520,8 +529,7 @@ uint64_t SdlAudioDevice::Core::PlaceLocked(uint32_t tick, bool &late) {
     }
     const double perMs = rate / 1000.0;
     const double tickMs = UnwrapTick(tick, ProgramMs());
-    const double target =
-        static_cast<double>(baseFrame) + (tickMs - baseProgram + options.LatencyMs) * perMs;
+    const double target = static_cast<double>(baseFrame) + (tickMs - baseProgram + options.LatencyMs) * perMs;
     auto start = static_cast<uint64_t>(std::max(0.0, std::round(target)));
     if (start < framesFetched) {
         late = true;
@@ -531,7 +539,8 @@ uint64_t SdlAudioDevice::Core::PlaceLocked(uint32_t tick, bool &late) {
 }
 
 void SdlAudioDevice::Core::Callback(void *self, Uint8 *stream, int len) {
-    static_cast<Core *>(self)->Fill(reinterpret_cast<int16_t *>(stream), len / static_cast<int>(sizeof(int16_t)));
+    static_cast<Core *>(self)->Fill(reinterpret_cast<int16_t *>(stream),
+                                    len / static_cast<int>(sizeof(int16_t)));
 }
 
 void SdlAudioDevice::Core::Fill(int16_t *out, int frames) {
@@ -586,7 +595,8 @@ void SdlAudioDevice::Core::Fill(int16_t *out, int frames) {
         const uint64_t from = std::max(first, playStart);
         const uint64_t to = std::min(end, bufferEnd);
         if (from < to)
-            std::memcpy(out + (from - first), samples.data() + (from - playStart), (to - from) * sizeof(int16_t));
+            std::memcpy(out + (from - first), samples.data() + (from - playStart),
+                        (to - from) * sizeof(int16_t));
         if (bufferEnd > end)
             return;
     }

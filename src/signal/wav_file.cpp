@@ -86,8 +86,9 @@ std::string CheckRecordingLength(const WavHeaderInfo &info, int32_t speed) {
     const uint64_t ms = PlayMs(played, info.DataSize);
     if (ms <= MaxRecordingMs)
         return {};
-    const std::string length =
-        ms == UINT64_MAX ? std::string("for ever") : "for " + std::to_string(ms / 1000) + "." + std::to_string(ms % 1000 / 100) + " seconds";
+    const std::string length = ms == UINT64_MAX ? std::string("for ever")
+                                                : "for " + std::to_string(ms / 1000) + "." +
+                                                      std::to_string(ms % 1000 / 100) + " seconds";
     return "it would play " + length + " at speed " + std::to_string(speed) + ", longer than the " +
            std::to_string(MaxRecordingMs / 1000) + " seconds a recording may last";
 }

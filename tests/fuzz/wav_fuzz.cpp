@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fuzz::Check(static_cast<std::size_t>(e.WaveLen) == e.PlayBuf.size(), "the length is the data read");
     fuzz::Check(e.PlayBuf.size() <= size - WavHeaderSize, "no more data than the file holds");
     // A recording may hold no samples: memcmp is not to be given its null data.
-    fuzz::Check(e.PlayBuf.empty() || std::memcmp(e.PlayBuf.data(), data + WavHeaderSize, e.PlayBuf.size()) == 0,
+    fuzz::Check(e.PlayBuf.empty() ||
+                    std::memcmp(e.PlayBuf.data(), data + WavHeaderSize, e.PlayBuf.size()) == 0,
                 "the data is the file's");
 
     // The conversion the device makes of it at this speed.

@@ -56,8 +56,8 @@ TEST(ClickSound, PlaysThroughTheAudioDeviceInterface) {
     const WavHeaderInfo info = ReadWavHeader(header);
     EXPECT_EQ(device.Format().SamplesPerSec, info.Format.SamplesPerSec);
     EXPECT_EQ(device.Format().BitsPerSample, info.Format.BitsPerSample);
-    EXPECT_EQ(device.History()[1].Data,
-              std::vector<uint8_t>(bytes.begin() + WavHeaderSize, bytes.begin() + WavHeaderSize + info.DataSize));
+    EXPECT_EQ(device.History()[1].Data, std::vector<uint8_t>(bytes.begin() + WavHeaderSize,
+                                                             bytes.begin() + WavHeaderSize + info.DataSize));
 
     // A device that refuses the sound: no click, and nothing said.
     device.FinishPlaying();

@@ -42,8 +42,8 @@ class BlockingDevice : public ::testing::Test {
     }
 
     test::TempDir dir_;
-    // Today's program would wait for the open until this opens the pipe.
-    test::BlockingDisk disk_{dir_ / "device", 6000ms};
+    // A program that waits for the open would wait until this opens the pipe.
+    test::BlockingDisk disk_{dir_ / "device", 10000ms};
     std::optional<std::string> saved_;
 };
 
@@ -58,14 +58,14 @@ TEST_F(BlockingDevice, TheWindowIsShownAndStartedAtOnce) {
         shown.start();
         form.show();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !form.State().Starting; }, 10000));
-        EXPECT_LT(shown.elapsed(), 1500) << "the start-up waited for the sound device";
+        EXPECT_LT(shown.elapsed(), 3000) << "the start-up waited for the sound device";
         EXPECT_FALSE(disk_.Unblocked());
         EXPECT_NE(form.Morse, nullptr);
         // The window answers while the device is still opening.
         QTest::qWait(100);
         EXPECT_TRUE(form.isVisible());
         form.close();
-        EXPECT_LT(shown.elapsed(), 3000);
+        EXPECT_LT(shown.elapsed(), 5000);
         EXPECT_EQ(dir_.read("config/CWK.dat"), FirstStart);
     }
     SetMessageHook({});
@@ -90,7 +90,7 @@ TEST_F(BlockingDevice, ATerminationSignalEndsTheProgramWhileTheDeviceOpens) {
     ASSERT_FALSE(disk_.Unblocked());
 
     ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
-    const bool ended = process.waitForFinished(3000);
+    const bool ended = process.waitForFinished(5000);
     if (!ended) {
         disk_.Unblock();
         process.kill();

@@ -10,10 +10,10 @@
 #include <string>
 #include <thread>
 
+#include "blocking_disk.h"
 #include "engine_fixture.h"
 #include "signal/sdl_audio_device.h"
 #include "signal/steady_tick.h"
-#include "blocking_disk.h"
 #include "temp_dir.h"
 
 namespace zorv {
@@ -21,8 +21,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-template <class Condition>
-bool WaitUntil(Condition condition, std::chrono::milliseconds limit) {
+template <class Condition> bool WaitUntil(Condition condition, std::chrono::milliseconds limit) {
     const auto until = std::chrono::steady_clock::now() + limit;
     while (!condition()) {
         if (std::chrono::steady_clock::now() >= until)
@@ -317,17 +316,18 @@ TEST_P(NoClipping, NoSampleReachesFullScaleAndTheWaveKeepsItsShape) {
     EXPECT_GT(peak, 20000) << "the tone keeps its level";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ShapesTonesAttacks, NoClipping,
-    ::testing::Values(ToneCase{false, 8, 1, 30}, ToneCase{false, 8, 13, 200}, ToneCase{false, 38, 1, 200},
-                      ToneCase{false, 38, 13, 30}, ToneCase{false, 23, 4, 100}, ToneCase{true, 8, 1, 30},
-                      ToneCase{true, 8, 13, 200}, ToneCase{true, 38, 1, 200}, ToneCase{true, 38, 13, 30},
-                      ToneCase{true, 11, 1, 47}),
-    [](const auto &info) {
-        const ToneCase &c = info.param;
-        return std::string(c.sine ? "sine" : "square") + "_tone" + std::to_string(c.tone) + "_attack" +
-               std::to_string(c.attack) + "_speed" + std::to_string(c.speed);
-    });
+INSTANTIATE_TEST_SUITE_P(ShapesTonesAttacks, NoClipping,
+                         ::testing::Values(ToneCase{false, 8, 1, 30}, ToneCase{false, 8, 13, 200},
+                                           ToneCase{false, 38, 1, 200}, ToneCase{false, 38, 13, 30},
+                                           ToneCase{false, 23, 4, 100}, ToneCase{true, 8, 1, 30},
+                                           ToneCase{true, 8, 13, 200}, ToneCase{true, 38, 1, 200},
+                                           ToneCase{true, 38, 13, 30}, ToneCase{true, 11, 1, 47}),
+                         [](const auto &info) {
+                             const ToneCase &c = info.param;
+                             return std::string(c.sine ? "sine" : "square") + "_tone" +
+                                    std::to_string(c.tone) + "_attack" + std::to_string(c.attack) + "_speed" +
+                                    std::to_string(c.speed);
+                         });
 
 // The same through the device's own output: SDL's disk driver writes what the device plays.
 TEST_F(SdlDeviceTest, TheHighestSquareToneIsNotClippedAtTheOutput) {
@@ -343,7 +343,8 @@ TEST_F(SdlDeviceTest, TheHighestSquareToneIsNotClippedAtTheOutput) {
         ASSERT_TRUE(device.Start());
         ASSERT_EQ(device.DriverName(), "disk");
         ASSERT_EQ(device.Open(ToneFormat), WAVE_OK);
-        ASSERT_EQ(device.Prepare(std::span<const uint8_t>(engine.PatternBuf.data(), engine.WaveLen)), WAVE_OK);
+        ASSERT_EQ(device.Prepare(std::span<const uint8_t>(engine.PatternBuf.data(), engine.WaveLen)),
+                  WAVE_OK);
         DoneWaiter waiter;
         ASSERT_EQ(device.Write(ProgramTickCount(), waiter.Callback()), WAVE_OK);
         ASSERT_TRUE(waiter.WaitFor(1, 3000ms));
@@ -352,7 +353,8 @@ TEST_F(SdlDeviceTest, TheHighestSquareToneIsNotClippedAtTheOutput) {
     const std::string raw = dir.read("out.raw");
     std::size_t loud = 0, clipped = 0;
     for (std::size_t i = 0; i + 1 < raw.size(); i += 2) {
-        const int sample = static_cast<int16_t>(static_cast<uint8_t>(raw[i]) | (static_cast<uint8_t>(raw[i + 1]) << 8));
+        const int sample =
+            static_cast<int16_t>(static_cast<uint8_t>(raw[i]) | (static_cast<uint8_t>(raw[i + 1]) << 8));
         loud += std::abs(sample) > 16000 ? 1 : 0;
         clipped += std::abs(sample) >= 32767 ? 1 : 0;
     }

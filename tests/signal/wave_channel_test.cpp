@@ -217,21 +217,22 @@ TEST_P(RecordingLength, IsCappedAtTheSpeedItPlaysAt) {
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_EQ(messages_[0].rfind("The sound file \"" + Path("long.wav") + "\" cannot be played: ", 0), 0u)
         << messages_[0];
-    EXPECT_NE(messages_[0].find("longer than the 10 seconds a recording may last"), std::string::npos) << messages_[0];
+    EXPECT_NE(messages_[0].find("longer than the 10 seconds a recording may last"), std::string::npos)
+        << messages_[0];
     EXPECT_EQ(e.WaveLen, waveLen);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, RecordingLength,
-    ::testing::Values(LengthCase{"crash_25MB_at_1000Hz", 1000, 25'000'000, 60, false},
-                      LengthCase{"freeze_60MB_at_11025Hz", 11025, 60'000'000, 60, false},
-                      LengthCase{"ten_seconds", 11025, 110250, 60, true},
-                      LengthCase{"a_millisecond_more", 11025, 110261, 60, false},
-                      LengthCase{"five_seconds_at_speed_30", 11025, 55120, 30, true},
-                      LengthCase{"more_at_speed_30", 11025, 55121, 30, false},
-                      LengthCase{"the_same_at_speed_60", 11025, 55121, 60, true},
-                      LengthCase{"twenty_seconds_at_speed_120", 11025, 220500, 120, true}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, RecordingLength,
+                         ::testing::Values(LengthCase{"crash_25MB_at_1000Hz", 1000, 25'000'000, 60, false},
+                                           LengthCase{"freeze_60MB_at_11025Hz", 11025, 60'000'000, 60, false},
+                                           LengthCase{"ten_seconds", 11025, 110250, 60, true},
+                                           LengthCase{"a_millisecond_more", 11025, 110261, 60, false},
+                                           LengthCase{"five_seconds_at_speed_30", 11025, 55120, 30, true},
+                                           LengthCase{"more_at_speed_30", 11025, 55121, 30, false},
+                                           LengthCase{"the_same_at_speed_60", 11025, 55121, 60, true},
+                                           LengthCase{"twenty_seconds_at_speed_120", 11025, 220500, 120,
+                                                      true}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 struct Damage {
     const char *name;
