@@ -1,6 +1,7 @@
 #include "signal/sdl_audio_device.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -197,6 +198,7 @@ class SdlAudioDevice::Core : public ProgramTimeSource {
     double PaceLocked(double wallMs) const;
 
     std::thread helper_;
+    bool finished_ = false; // the helper has closed the output and ends; under mutex
 
     // The program time at the device's last period, under clockMutex_: frame baseFrame_ was
     // fetched at program time baseProgramMs_ (wall time baseWallMs_).
@@ -243,11 +245,16 @@ void SdlAudioDevice::Core::Shutdown() {
     changed.notify_all();
     if (!helper_.joinable())
         return;
-    // A sound server that does not answer is not waited for: the program may end meanwhile.
-    if (opening)
-        helper_.detach();
-    else
+    // A sound server that does not answer is not waited for, on opening nor on closing: the
+    // program may end meanwhile, and the helper closes what it opened once the server answers.
+    std::unique_lock lock(mutex);
+    if (!opening && changed.wait_for(lock, std::chrono::seconds(1), [this] { return finished_; })) {
+        lock.unlock();
         helper_.join();
+    } else {
+        lock.unlock();
+        helper_.detach();
+    }
 }
 
 void SdlAudioDevice::Core::Run() {
@@ -271,6 +278,9 @@ void SdlAudioDevice::Core::Run() {
     }
     lock.unlock();
     CloseOutput();
+    lock.lock();
+    finished_ = true;
+    changed.notify_all();
 }
 
 // Opens the output on the chosen driver, or on SDL's dummy driver when that fails (or at once).
