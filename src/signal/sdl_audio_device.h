@@ -33,9 +33,10 @@
 namespace zorv {
 
 // The level of every sound at the device: 3/4 of full scale. Resampling to the device rate
-// overshoots at every edge of a square tone (up to 1.26 times its level at the highest tone), and
-// this headroom keeps each sample inside 16 bits at every tone, shape and attack, so the square
-// wave stays a square wave instead of being clipped.
+// overshoots at every edge of a square tone (its peaks reach 1.26 times full scale at the highest
+// tone, the sine's 1.01), and this headroom keeps each sample inside 16 bits at every tone, shape
+// and attack (below 0.95 of full scale), so the square wave stays a square wave, only softer by
+// 2.5 dB, instead of being clipped.
 inline constexpr float DeviceGain = 0.75f;
 
 // The longest buffer the device takes, converted: far beyond any rendered pattern or admitted
