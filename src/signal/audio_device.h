@@ -4,6 +4,7 @@
 // device keeps what it was given in memory (memory_audio_device.h).
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -57,6 +58,9 @@ class AudioDevice {
     using DoneCallback = std::function<void()>; // may run on the audio thread
 
     virtual ~AudioDevice() = default;
+    // Begins opening the output ahead of the first sound and returns at once, without waiting for
+    // it (a device that needs no opening does nothing).
+    virtual void StartInBackground() {}
     // Opens the device for a format. Opening an open device reopens it for the new format.
     virtual int32_t Open(const WaveFormat &format) = 0;
     // Takes the bytes of one buffer in the open format (a partial last frame is dropped).
@@ -71,5 +75,13 @@ class AudioDevice {
     virtual int32_t Close() = 0;
     virtual std::string ErrorText(int32_t result) const { return WaveErrorText(result); }
 };
+
+// What a device is for. The channel's device paces the program time with its own samples, so that
+// the pauses the program computes are the pauses that sound; a device for other sounds (the click of
+// the about window's links) plays beside it and leaves the time alone.
+enum class AudioRole { Channel, Effects };
+
+// The program's audio back end, chosen here, in one place, for every sound it plays.
+std::unique_ptr<AudioDevice> MakeAudioDevice(AudioRole role);
 
 } // namespace zorv

@@ -55,6 +55,9 @@ int32_t RampLen(int32_t attack);
 
 // Where the channel shows its errors (device failures, refused sound files). The main window wires
 // its message box here; until then the texts go to stderr. Passing an empty function restores that.
+// A text from another thread (the sound device's helper) reaches the reporter on that thread, while
+// the reporter is held so that it cannot be replaced meanwhile: a reporter that shows a window hands
+// such a text on to its own thread.
 using WaveErrorReporter = std::function<void(const std::string &)>;
 void SetWaveErrorReporter(WaveErrorReporter reporter);
 void ShowWaveError(const std::string &text);
@@ -65,9 +68,10 @@ void SetAudioDevice(std::unique_ptr<AudioDevice> device);
 AudioDevice &CurrentAudioDevice();
 // Drops the device (the SDL one closes its audio); the channel must be closed.
 void ReleaseAudioDevice();
-// Opens the sound output now rather than at the first sound (start-up calls it, so that the one
-// message about a missing sound device comes at once). False when no output at all could be had.
-bool StartAudioOutput();
+// Begins opening the sound output now rather than at the first sound (start-up calls it, so that
+// the one message about a missing sound device comes at once), without waiting for it: a sound
+// device that is slow to open holds up neither the window nor the end of the program.
+void StartAudioOutput();
 
 // A receiver that is going away: no end of a buffer is posted to it any more.
 void ForgetWaveTarget(WaveDoneTarget *window);

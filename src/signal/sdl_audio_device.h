@@ -1,18 +1,29 @@
 #pragma once
 // The real audio device: one SDL audio device, opened once and kept open; the channel's "open" and
-// "close" are logical. Every buffer is converted to the device format (SDL_AudioStream) when it is
-// written.
+// "close" are logical.
+//
+// Nothing here holds up the thread that calls it (the GUI thread): the device is opened, and every
+// buffer converted to the device format (SDL_AudioStream), on a helper thread of the device's own.
+// A sound server that takes seconds to answer, or never does, keeps only the sound waiting, never
+// the window or the end of the program; a buffer written before the device runs, or before its
+// conversion is done, starts as soon as both are there.
 //
 // Exact timing: while it runs, the device paces the program time (steady_tick.h) with its own
 // sample count, and each buffer starts at the output sample that corresponds to the tick of its
 // write plus a fixed latency. A buffer written from a timer tick would otherwise start with the next
 // period the device fetches, up to a period late, and a driver that paces itself with sleeps would
 // drift away from the ticks; this way the pauses the program computes are the pauses that sound.
+//
+// A device that runs faster than real time (a null device that takes periods as fast as they are
+// made) does not hurry the program: the program time never runs ahead of the steady clock by more
+// than RunAheadMs, and a device found racing is treated as no device at all, with one message:
+// SDL's dummy driver takes its place and the program keeps the wall clock's time.
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,7 +32,28 @@
 
 namespace zorv {
 
-class SdlAudioDevice : public AudioDevice, public ProgramTimeSource {
+// The level of every sound at the device: 3/4 of full scale. Resampling to the device rate
+// overshoots at every edge of a square tone (its peaks reach 1.26 times full scale at the highest
+// tone, the sine's 1.01), and this headroom keeps each sample inside 16 bits at every tone, shape
+// and attack (below 0.95 of full scale), so the square wave stays a square wave, only softer by
+// 2.5 dB, instead of being clipped.
+inline constexpr float DeviceGain = 0.75f;
+
+// The longest buffer the device takes, converted: far beyond any rendered pattern or admitted
+// recording, and small enough (5.3 MB at 44100 Hz) that no buffer can exhaust memory.
+inline constexpr uint32_t MaxBufferMs = 60000;
+
+// Device frames that a buffer of `bytes` in `format` becomes at `rate` (partial frames dropped).
+uint64_t ConvertedFrames(const WaveFormat &format, uint64_t bytes, int rate);
+
+// Converts a buffer of a playable format to the device's 16-bit signed mono at `rate`, scaled by
+// DeviceGain, exactly ConvertedFrames long. Empty and false when SDL cannot convert it (error then
+// says why) or when `cancelled` turns true on the way.
+bool ConvertForDevice(const WaveFormat &format, std::span<const uint8_t> data, int rate,
+                      std::vector<int16_t> &out, std::string &error,
+                      const std::atomic<bool> *cancelled = nullptr);
+
+class SdlAudioDevice : public AudioDevice {
   public:
     struct Options {
         int Rate = 44100;
@@ -33,8 +65,19 @@ class SdlAudioDevice : public AudioDevice, public ProgramTimeSource {
         // on with the wall clock.
         double StallMs = 500.0;
         // false: the program time stays the wall clock and each buffer starts with the next period
-        // the device fetches (the plain way of queueing audio; for measurements).
+        // the device fetches (the plain way of queueing audio; for measurements and for sounds
+        // beside the trainer's own).
         bool ExactTiming = true;
+        // The most the program time may run ahead of the steady clock. A real device's clock keeps
+        // step with the wall clock; a device that fills its buffer at the start is a period or two
+        // ahead.
+        double RunAheadMs = 50.0;
+        // A device that takes more than twice the real time's samples in two windows of this
+        // length running is racing (a null device that takes periods as fast as they are made).
+        double RaceWindowMs = 500.0;
+        // When no device opens, or the one that opened races: one message, and SDL's dummy driver
+        // instead. false: no sound and no message (for sounds that are never worth one).
+        bool Fallback = true;
     };
 
     // One record per write, for measurements.
@@ -47,12 +90,16 @@ class SdlAudioDevice : public AudioDevice, public ProgramTimeSource {
 
     SdlAudioDevice();
     explicit SdlAudioDevice(Options options);
+    // Does not wait for an open that has not returned: the helper thread is left to finish it and
+    // close what it opened.
     ~SdlAudioDevice() override;
     SdlAudioDevice(const SdlAudioDevice &) = delete;
     SdlAudioDevice &operator=(const SdlAudioDevice &) = delete;
 
-    // Opens SDL's audio output (once). When no device opens, shows one message and goes on with
-    // SDL's dummy driver. Returns false only when even that fails.
+    // Begins opening SDL's audio output (once) on the helper thread and returns at once. When no
+    // device opens, one message is shown and SDL's dummy driver is used instead.
+    void StartInBackground() override;
+    // The same, and waits until the output is open. False only when even the dummy driver failed.
     bool Start();
 
     int32_t Open(const WaveFormat &format) override;
@@ -63,51 +110,25 @@ class SdlAudioDevice : public AudioDevice, public ProgramTimeSource {
     int32_t Close() override;
     std::string ErrorText(int32_t result) const override;
 
-    void Continue(double programMs, double wallMs) override;
-    double ProgramMsAt(double wallMs) override;
-
+    // Of the open output (empty and 0 until it is open).
     std::string DriverName() const;
-    int DeviceRate() const { return have_.freq; }
+    int DeviceRate() const;
     uint64_t FramesFetched() const;
     std::vector<Placed> Placements() const;
     bool Playing() const;
 
   private:
-    static void Callback(void *self, Uint8 *stream, int len);
-    void Fill(int16_t *out, int frames);
-    uint64_t Place(uint32_t tick, bool &late);
-    double PaceLocked(double wallMs) const;
-    std::shared_ptr<const std::vector<int16_t>> Convert(const std::vector<uint8_t> &data);
+    struct Conversion;
+    class Core;
+    // Forgets the prepared buffer; its conversion stops unless it is the one playing.
+    void DropPrepared();
 
-    Options options_;
-    bool started_ = false;
-    bool ownsSubsystem_ = false;
-    bool fellBack_ = false;
-    SDL_AudioDeviceID device_ = 0;
-    SDL_AudioSpec have_{};
-    std::string lastError_;
-
+    // Shared with the helper thread and SDL's audio thread, which keep it alive as long as they run.
+    std::shared_ptr<Core> core_;
+    // The logical channel, on the calling thread only.
     bool open_ = false;
     WaveFormat format_;
-    std::shared_ptr<const std::vector<uint8_t>> prepared_;
-
-    // Shared with the audio thread, under SDL's device lock.
-    std::shared_ptr<const std::vector<int16_t>> playing_;
-    uint64_t playStart_ = 0;
-    DoneCallback done_;
-    uint64_t framesFetched_ = 0;
-
-    // The program time at the device's last period, under clockMutex_: frame baseFrame_ was
-    // fetched at program time baseProgramMs_ (wall time baseWallMs_).
-    mutable std::mutex clockMutex_;
-    bool attached_ = false;
-    bool haveCallback_ = false;
-    double baseProgramMs_ = 0;
-    double baseWallMs_ = 0;
-    double periodMs_ = 0;
-    uint64_t baseFrame_ = 0;
-
-    std::vector<Placed> placed_;
+    std::shared_ptr<Conversion> prepared_;
 };
 
 } // namespace zorv

@@ -1,5 +1,6 @@
 #include "signal/wav_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -65,6 +66,31 @@ std::string CheckWavHeader(std::span<const uint8_t, WavHeaderSize> header, uint6
     if (info.DataSize > MaxWavDataSize)
         return "it is too long to be played (" + std::to_string(info.DataSize) + " bytes of data)";
     return {};
+}
+
+uint32_t RecordingRate(uint32_t rate, int32_t speed) {
+    const int64_t scaled = static_cast<int64_t>(rate) * speed / 60;
+    return static_cast<uint32_t>(std::clamp<int64_t>(scaled, 0, UINT32_MAX));
+}
+
+uint64_t PlayMs(const WaveFormat &format, uint64_t bytes) {
+    if (format.SamplesPerSec == 0 || format.BlockAlign == 0)
+        return UINT64_MAX;
+    const uint64_t frames = bytes / format.BlockAlign;
+    return (frames * 1000 + format.SamplesPerSec - 1) / format.SamplesPerSec;
+}
+
+std::string CheckRecordingLength(const WavHeaderInfo &info, int32_t speed) {
+    WaveFormat played = info.Format;
+    played.SamplesPerSec = RecordingRate(played.SamplesPerSec, speed);
+    const uint64_t ms = PlayMs(played, info.DataSize);
+    if (ms <= MaxRecordingMs)
+        return {};
+    const std::string length = ms == UINT64_MAX ? std::string("for ever")
+                                                : "for " + std::to_string(ms / 1000) + "." +
+                                                      std::to_string(ms % 1000 / 100) + " seconds";
+    return "it would play " + length + " at speed " + std::to_string(speed) + ", longer than the " +
+           std::to_string(MaxRecordingMs / 1000) + " seconds a recording may last";
 }
 
 std::array<uint8_t, WavHeaderSize> MakeWavHeader(const WaveFormat &format, uint32_t dataSize) {

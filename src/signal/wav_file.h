@@ -19,6 +19,25 @@ struct WavHeaderInfo {
     uint32_t DataSize = 0;
 };
 
+// The longest a recording may play, at the speed it is played at. A recording is a spoken name or
+// mnemonic word after its character: the shipped ones last under a second (under two at the slowest
+// speed, 30), and a learner's own recording of up to 5 seconds still plays at speed 30. A longer one
+// is refused before its data is read, so no recording can make the device's buffer grow without
+// bound (a long file at a low rate becomes gigabytes at the device's 44100 Hz).
+inline constexpr uint32_t MaxRecordingMs = 10000;
+
+// The rate a recording plays at: its own at speed 60, faster or slower with the speed,
+// Trunc(rate x speed / 60).
+uint32_t RecordingRate(uint32_t rate, int32_t speed);
+
+// How long data of this many bytes plays in the format, in milliseconds rounded up (a format
+// without a rate or a block size plays for ever).
+uint64_t PlayMs(const WaveFormat &format, uint64_t bytes);
+
+// Checks that a recording plays for at most MaxRecordingMs at the speed. Returns an empty text when
+// it does, otherwise why it is not played.
+std::string CheckRecordingLength(const WavHeaderInfo &info, int32_t speed);
+
 // Checks a header against the file it came from: "RIFF", "WAVE", "fmt " of 16 bytes and "data" at
 // their fixed offsets, a PCM format the device can play, and a data size that the file really holds.
 // Returns an empty text when the header is accepted, otherwise why it is not.

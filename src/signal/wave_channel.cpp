@@ -8,9 +8,9 @@
 #include <cstring>
 #include <iostream>
 #include <mutex>
+#include <thread>
 
 #include "signal/morse.h"
-#include "signal/sdl_audio_device.h"
 #include "signal/steady_tick.h"
 #include "signal/wav_file.h"
 
@@ -19,7 +19,9 @@ namespace zorv {
 namespace {
 
 struct ChannelPlatform {
+    std::mutex reporterMutex;
     WaveErrorReporter reporter;
+    std::thread::id reporterThread; // where the reporter was set
     std::unique_ptr<AudioDevice> device;
     std::function<uint32_t()> tick;
     // The window given at the last open. The audio thread reads it to post the end of a buffer.
@@ -112,14 +114,28 @@ bool PlayableFormat(const WaveFormat &f) {
 }
 
 void SetWaveErrorReporter(WaveErrorReporter reporter) {
-    Platform().reporter = std::move(reporter);
+    ChannelPlatform &p = Platform();
+    std::lock_guard lock(p.reporterMutex);
+    p.reporter = std::move(reporter);
+    p.reporterThread = std::this_thread::get_id();
 }
 
 void ShowWaveError(const std::string &text) {
-    if (Platform().reporter)
-        Platform().reporter(text);
-    else
+    ChannelPlatform &p = Platform();
+    std::unique_lock lock(p.reporterMutex);
+    if (!p.reporter) {
+        lock.unlock();
         std::cerr << text << '\n';
+        return;
+    }
+    if (std::this_thread::get_id() == p.reporterThread) {
+        // Its own thread calls it freely: a message box may run a loop that reports again.
+        const WaveErrorReporter reporter = p.reporter;
+        lock.unlock();
+        reporter(text);
+        return;
+    }
+    p.reporter(text);
 }
 
 void SetAudioDevice(std::unique_ptr<AudioDevice> device) {
@@ -132,7 +148,7 @@ void SetAudioDevice(std::unique_ptr<AudioDevice> device) {
 
 AudioDevice &CurrentAudioDevice() {
     if (!Platform().device)
-        Platform().device = std::make_unique<SdlAudioDevice>();
+        Platform().device = MakeAudioDevice(AudioRole::Channel);
     return *Platform().device;
 }
 
@@ -140,10 +156,8 @@ void ReleaseAudioDevice() {
     SetAudioDevice(nullptr);
 }
 
-bool StartAudioOutput() {
-    if (auto *sdl = dynamic_cast<SdlAudioDevice *>(&CurrentAudioDevice()))
-        return sdl->Start();
-    return true;
+void StartAudioOutput() {
+    CurrentAudioDevice().StartInBackground();
 }
 
 void ForgetWaveTarget(WaveDoneTarget *window) {
@@ -163,9 +177,7 @@ bool TMorse::OpenForTones(WaveDoneTarget &window) {
 bool TMorse::OpenForWav(WaveDoneTarget &window) {
     const MorseSettings &e = Engine();
     WaveFormat format = ReadWavHeader(e.WavHeader).Format;
-    // The recording keeps its own rate at speed 60 and plays faster or slower with the speed.
-    const int64_t scaled = static_cast<int64_t>(format.SamplesPerSec) * e.Speed / 60;
-    format.SamplesPerSec = static_cast<uint32_t>(std::clamp<int64_t>(scaled, 0, UINT32_MAX));
+    format.SamplesPerSec = RecordingRate(format.SamplesPerSec, e.Speed);
     return Open(window, format);
 }
 
@@ -302,6 +314,11 @@ bool TMorse::LoadWav(const std::string &fileName) {
     const std::string refusal = CheckWavHeader(header, got == header.size() ? fileSize : got, info);
     if (!refusal.empty()) {
         ShowWaveError(what + refusal + ".");
+        return false;
+    }
+    // Refused before anything is read: the length it plays at this speed is bounded.
+    if (const std::string tooLong = CheckRecordingLength(info, e.Speed); !tooLong.empty()) {
+        ShowWaveError(what + tooLong + ".");
         return false;
     }
     std::vector<uint8_t> data(info.DataSize);

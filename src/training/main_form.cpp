@@ -38,7 +38,10 @@ TAForm::TAForm(std::filesystem::path settingsFile, std::filesystem::path content
     BuildForm();
     TMButton::SetHoverContext(
         [this] { return HoverFacts{state_.ExerciseNo, run_->Idle(), run_->Playing()}; }, MerkWLabel);
-    SetWaveErrorReporter([this](const std::string &text) { ShowMessage(QString::fromStdString(text), this); });
+    // A sound device's message may come from its helper thread: it is shown on the GUI thread.
+    SetWaveErrorReporter([this](const std::string &text) {
+        QMetaObject::invokeMethod(this, [this, message = QString::fromStdString(text)] { ShowMessage(message, this); });
+    });
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     setFixedSize(sizeHint());
     setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen()->availableGeometry()));

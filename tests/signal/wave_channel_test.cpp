@@ -182,6 +182,58 @@ TEST_F(WavTest, AReadOnlyRecordingStillPlays) {
     EXPECT_EQ(Engine().WaveLen, 3);
 }
 
+// A recording plays for at most 10 seconds at the speed it is played at; a longer one gets the
+// message of a recording that cannot be played, and nothing of it is read. A 25 MB file at 1000 Hz
+// used to become 2.2 GB at the device at speed 60 and end the program; 60 MB at 11025 Hz froze it.
+struct LengthCase {
+    const char *name;
+    uint32_t rate;
+    uint64_t bytes;
+    int32_t speed;
+    bool played;
+};
+
+class RecordingLength : public WavTest, public ::testing::WithParamInterface<LengthCase> {};
+
+TEST_P(RecordingLength, IsCappedAtTheSpeedItPlaysAt) {
+    const LengthCase c = GetParam();
+    const WaveFormat format{1, 1, c.rate, c.rate, 1, 8};
+    {
+        // The data is a hole in the file: nothing of it is needed until it is read.
+        const auto header = MakeWavHeader(format, static_cast<uint32_t>(c.bytes));
+        dir_.write("long.wav", std::string(header.begin(), header.end()));
+        std::filesystem::resize_file(dir_ / "long.wav", WavHeaderSize + c.bytes);
+    }
+    MorseSettings &e = Engine();
+    e.Speed = c.speed;
+    MakePattern(".");
+    const int32_t waveLen = e.WaveLen;
+    EXPECT_EQ(TMorse::LoadWav(Path("long.wav")), c.played);
+    if (c.played) {
+        EXPECT_TRUE(messages_.empty());
+        EXPECT_EQ(e.PlayBuf.size(), c.bytes);
+        return;
+    }
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].rfind("The sound file \"" + Path("long.wav") + "\" cannot be played: ", 0), 0u)
+        << messages_[0];
+    EXPECT_NE(messages_[0].find("longer than the 10 seconds a recording may last"), std::string::npos)
+        << messages_[0];
+    EXPECT_EQ(e.WaveLen, waveLen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RecordingLength,
+                         ::testing::Values(LengthCase{"crash_25MB_at_1000Hz", 1000, 25'000'000, 60, false},
+                                           LengthCase{"freeze_60MB_at_11025Hz", 11025, 60'000'000, 60, false},
+                                           LengthCase{"ten_seconds", 11025, 110250, 60, true},
+                                           LengthCase{"a_millisecond_more", 11025, 110261, 60, false},
+                                           LengthCase{"five_seconds_at_speed_30", 11025, 55120, 30, true},
+                                           LengthCase{"more_at_speed_30", 11025, 55121, 30, false},
+                                           LengthCase{"the_same_at_speed_60", 11025, 55121, 60, true},
+                                           LengthCase{"twenty_seconds_at_speed_120", 11025, 220500, 120,
+                                                      true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 struct Damage {
     const char *name;
     int offset;       // where the header is changed (-1: the file is cut)

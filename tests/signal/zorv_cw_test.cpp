@@ -52,8 +52,9 @@ TEST_P(ZorvCwClosingPause, FollowsTheLastCharacterAsEveryOther) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ZorvCwClosingPause,
-                         ::testing::Values(ClosingPause{60, 1.0}, ClosingPause{30, 1.0}, ClosingPause{200, 1.0},
-                                           ClosingPause{60, 3.0}, ClosingPause{120, 6.0}),
+                         ::testing::Values(ClosingPause{60, 1.0}, ClosingPause{30, 1.0},
+                                           ClosingPause{200, 1.0}, ClosingPause{60, 3.0},
+                                           ClosingPause{120, 6.0}),
                          [](const auto &info) {
                              return "speed" + std::to_string(info.param.speed) + "_spacing" +
                                     std::to_string(static_cast<int>(info.param.spacing * 10));
