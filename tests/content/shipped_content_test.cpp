@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "content/access_texts.h"
 #include "content/alphabet.h"
 #include "content/character_tables.h"
 #include "content/code_page.h"
@@ -299,6 +300,39 @@ TEST(ShippedLanguageFiles, RussianTextsAreRussian) {
     EXPECT_EQ(read.texts.ButtonTexts[1], U"Старт");
     EXPECT_EQ(read.texts.LessonTexts[2], U"Урок");
     EXPECT_EQ(read.texts.LabelTexts[1], U"Новые знаки");
+}
+
+TEST(ShippedLanguageFiles, GiveEveryAccessibleTextInTheirOwnLanguage) {
+    for (const KeyboardInfo &kb : KeyboardTable) {
+        LanguageIndexRead entry = ReadLanguageIndex(Data(), kb.number);
+        ASSERT_TRUE(entry.ok());
+        SCOPED_TRACE(entry.fileName);
+        // Every key once, in the section, so a translator sees the whole list.
+        const std::vector<Text> lines = TextLines(entry.fileName, kb.codePage);
+        const auto header = std::find(lines.begin(), lines.end(), Text(AccessSectionHeader));
+        ASSERT_NE(header, lines.end());
+        std::multiset<std::string> given;
+        for (auto at = header + 1; at != lines.end() && !at->empty() && at->front() != U'<'; ++at)
+            given.insert(U8(at->substr(0, at->find(U'='))));
+        for (const AccessTextEntry &e : AccessTextTable)
+            EXPECT_EQ(given.count(e.name), 1u) << e.name;
+        EXPECT_EQ(given.size(), AccessTextTable.size());
+
+        // Read the way the program reads them: no complaint, and every text in the file's language.
+        AccessibleTextsRead read = ReadAccessibleTexts(Data(), entry.fileName, kb.codePage);
+        ASSERT_TRUE(read.ok()) << read.error;
+        EXPECT_TRUE(read.warnings.empty()) << read.warnings.front();
+        if (kb.number == 1)
+            continue;
+        int english = 0;
+        for (const AccessTextEntry &e : AccessTextTable)
+            english += read.texts[e.key] == Text(e.english);
+        // Only names of keys such as "Tab" may be the same in English.
+        EXPECT_LE(english, 6);
+    }
+    LanguageIndexRead russian = ReadLanguageIndex(Data(), 3);
+    AccessibleTextsRead read = ReadAccessibleTexts(Data(), russian.fileName, CodePage::Windows1251);
+    EXPECT_EQ(read.texts[AccessKey::Speed], U"Скорость, %1 знаков в минуту");
 }
 
 struct Wav {
