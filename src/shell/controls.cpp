@@ -1,6 +1,10 @@
 #include "shell/controls.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+
+#include "shell/accessible.h"
 
 namespace zorv {
 
@@ -36,6 +40,8 @@ TUpDown::TUpDown(QWidget *parent, Qt::Orientation orientation)
         b->setAutoRepeatInterval(100);
         b->setFocusPolicy(Qt::NoFocus);
     }
+    // The Tab key reaches it; a click on an arrow keeps the focus where it was.
+    setFocusPolicy(Qt::TabFocus);
     up_->setObjectName("Up");
     down_->setObjectName("Down");
     connect(up_, &QToolButton::clicked, this, &TUpDown::UpClick);
@@ -43,15 +49,62 @@ TUpDown::TUpDown(QWidget *parent, Qt::Orientation orientation)
 }
 
 void TUpDown::resizeEvent(QResizeEvent *) {
+    // With the focus, the arrows leave a one-pixel frame free for the focus colour.
+    const QRect area = hasFocus() ? rect().adjusted(1, 1, -1, -1) : rect();
     if (orientation_ == Qt::Vertical) {
-        int half = height() / 2;
-        up_->setGeometry(0, 0, width(), half);
-        down_->setGeometry(0, half, width(), height() - half);
+        int half = area.height() / 2;
+        up_->setGeometry(area.x(), area.y(), area.width(), half);
+        down_->setGeometry(area.x(), area.y() + half, area.width(), area.height() - half);
     } else {
-        int half = width() / 2;
-        down_->setGeometry(0, 0, half, height());
-        up_->setGeometry(half, 0, width() - half, height());
+        int half = area.width() / 2;
+        down_->setGeometry(area.x(), area.y(), half, area.height());
+        up_->setGeometry(area.x() + half, area.y(), area.width() - half, area.height());
     }
+}
+
+void TUpDown::keyPressEvent(QKeyEvent *event) {
+    // Either pair of arrow keys steps it, whichever way its arrows point; every other key goes on
+    // to the window (letters are answers there).
+    QToolButton *arrow = nullptr;
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+        arrow = up_;
+        break;
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+        arrow = down_;
+        break;
+    default:
+        break;
+    }
+    if (!arrow || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (arrow->isEnabled())
+        arrow->click();
+    AccessibleNameChanged(this);
+}
+
+void TUpDown::focusInEvent(QFocusEvent *event) {
+    QWidget::focusInEvent(event);
+    resizeEvent(nullptr);
+    update();
+}
+
+void TUpDown::focusOutEvent(QFocusEvent *event) {
+    QWidget::focusOutEvent(event);
+    resizeEvent(nullptr);
+    update();
+}
+
+void TUpDown::paintEvent(QPaintEvent *) {
+    if (!hasFocus())
+        return;
+    QPainter p(this);
+    p.fillRect(rect(), palette().color(QPalette::Highlight));
 }
 
 TScroller::TScroller(QWidget *parent) : TUpDown(parent, Qt::Horizontal) {
@@ -73,6 +126,26 @@ void TImage::mouseReleaseEvent(QMouseEvent *event) {
     QLabel::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         emit Click();
+}
+
+void TImage::keyPressEvent(QKeyEvent *event) {
+    const int key = event->key();
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (plain && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        event->accept();
+        emit Click();
+        return;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+void TImage::paintEvent(QPaintEvent *event) {
+    QLabel::paintEvent(event);
+    if (!hasFocus())
+        return;
+    QPainter p(this);
+    p.setPen(QPen(palette().color(QPalette::Highlight), 2));
+    p.drawRect(rect().adjusted(1, 1, -1, -1));
 }
 
 TCheckBox::TCheckBox(const QString &text, QWidget *parent) : QCheckBox(text, parent) {}

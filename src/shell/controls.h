@@ -18,6 +18,8 @@ class TPanel : public QLabel {
 };
 
 // Up/down spin button: two arrows that repeat while held. A horizontal one shows left/right arrows.
+// It takes the focus from the Tab key (a click on an arrow leaves the focus where it was); the
+// arrow keys then step it as its arrows do, and a frame in the highlight colour shows the focus.
 class TUpDown : public QWidget {
     Q_OBJECT
   public:
@@ -31,6 +33,10 @@ class TUpDown : public QWidget {
 
   protected:
     void resizeEvent(QResizeEvent *) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
   private:
     Qt::Orientation orientation_;
@@ -54,7 +60,8 @@ class TScroller : public TUpDown {
     int position_ = 0;
 };
 
-// A picture that reports clicks.
+// A picture that reports clicks. Given a focus policy, Space and Enter click it as well, and a
+// frame in the highlight colour shows the focus.
 class TImage : public QLabel {
     Q_OBJECT
   public:
@@ -65,6 +72,8 @@ class TImage : public QLabel {
 
   protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 };
 
 // A check box that also reports the release of a mouse button over it, after its own toggling.

@@ -6,12 +6,14 @@
 #include <QLabel>
 
 #include "content/mnemonic_words.h"
+#include "shell/accessible.h"
 #include "training/trainer_state.h"
 
 namespace zorv {
 namespace {
 const TrainerState *hoverState = nullptr;
 QLabel *hoverLabel = nullptr;
+std::function<QString(const TMButton &)> accessibleNamer;
 
 QString ToQString(const Text &text) { return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size())); }
 
@@ -40,6 +42,14 @@ TMButton::TMButton(QWidget *parent) : QPushButton(parent) {
         if (onClick_)
             onClick_(this);
     });
+    AccessibleFacts facts;
+    facts.name = [this] { return accessibleNamer ? accessibleNamer(*this) : ToQString(ShownName); };
+    facts.press = [this] { click(); };
+    SetAccessibleFacts(this, std::move(facts));
+}
+
+void TMButton::SetAccessibleNamer(std::function<QString(const TMButton &)> namer) {
+    accessibleNamer = std::move(namer);
 }
 
 void TMButton::SetHoverContext(const TrainerState *state, QLabel *merkWLabel) {

@@ -49,6 +49,7 @@ TMemForm::TMemForm(TAForm &main)
     setFixedSize(362, 300);
     setModal(true);
     BuildForm();
+    SetUpAccess();
     ApplyLanguage();
     MemTimer = std::make_unique<PhaseTimer>(main_.Time());
     MemTimer->SetInterval(1000);
@@ -146,6 +147,7 @@ void TMemForm::ApplyLanguage() {
     MemPlayBtn->setText(sending_ ? SendingCaption() : IdleCaption());
     MemPausBtn->setText(TextOr(t[4], "Pause"));
     Label1->setText(TextOr(t[5], "Speed"));
+    ApplyAccessTexts();
 }
 
 void TMemForm::changeEvent(QEvent *event) {

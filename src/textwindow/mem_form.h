@@ -43,6 +43,11 @@ class TMemForm : public QDialog {
     void MemTimerTimer();
     // The interface texts of the window (the main window's ApplyLanguage asks for them).
     void ApplyLanguage();
+    // Without sight and without a mouse (mem_form_access.cpp): what screen readers say, in the
+    // course's language, the tab order and the shortcuts (F5 send or stop, F6 pause, Ctrl+Up and
+    // Ctrl+Down the speed; Escape closes, as in every dialog).
+    void SetUpAccess();
+    void ApplyAccessTexts();
     // The end of a buffer this window sent: the pause before the next character.
     void TextSendDone(const ScheduledPause &pause);
 

@@ -29,6 +29,7 @@ TAForm::TAForm(std::filesystem::path settingsFile, std::filesystem::path content
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     BuildForm();
+    SetUpAccess();
     TMButton::SetHoverContext(&state_, MerkWLabel);
     SetWaveErrorReporter([this](const std::string &text) { ShowMessage(QString::fromStdString(text), this); });
     Timer1 = std::make_unique<PhaseTimer>(*clock_);

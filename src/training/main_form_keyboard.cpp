@@ -242,6 +242,7 @@ bool TAForm::ReadLanguageFile(const std::string &name) {
     state_.TextFormTexts = t.TextFormTexts;
     state_.LabelTexts = t.LabelTexts;
     state_.MessageTexts = t.MessageTexts;
+    ReadAccessTexts(name);
     ApplyLanguage();
     LektADDownClick(Internal);
     return true;
@@ -272,6 +273,8 @@ void TAForm::ApplyLanguage() {
 
     StartBtn->setText(Q(s.ButtonTexts[1]));
     WeiterBtn->setText(Q(s.ButtonTexts[3]));
+
+    ApplyAccessTexts();
 
     // The text window takes its captions from the same tables.
     if (memForm_) {
