@@ -9,6 +9,7 @@
 #include "shell/accessible.h"
 #include "shell/controls.h"
 #include "shell/mlabel.h"
+#include "shell/pictures.h"
 
 namespace zorv {
 namespace {
@@ -82,8 +83,7 @@ TAboutBox::TAboutBox(const ContentFolder &content, QWidget *parent)
     SetTextColor(Copyright, Qt::white);
 
     for (auto [image, name] : {std::pair{Image2, "AboutBack.bmp"}, std::pair{Image1, "AboutIcon.png"}})
-        if (auto path = content_.Find(name))
-            image->setPixmap(QPixmap(QString::fromStdString(path->string())));
+        image->setPixmap(LoadContentPicture(content_, name));
 
     FormCreate();
     SetAccessibleTexts(nullptr);

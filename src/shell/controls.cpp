@@ -50,7 +50,7 @@ TUpDown::TUpDown(QWidget *parent, Qt::Orientation orientation)
 
 void TUpDown::resizeEvent(QResizeEvent *) {
     // With the focus, the arrows leave a one-pixel frame free for the focus colour.
-    const QRect area = hasFocus() ? rect().adjusted(1, 1, -1, -1) : rect();
+    const QRect area = ShowsFocus(this) ? rect().adjusted(1, 1, -1, -1) : rect();
     if (orientation_ == Qt::Vertical) {
         int half = area.height() / 2;
         up_->setGeometry(area.x(), area.y(), area.width(), half);
@@ -101,7 +101,7 @@ void TUpDown::focusOutEvent(QFocusEvent *event) {
 }
 
 void TUpDown::paintEvent(QPaintEvent *) {
-    if (!hasFocus())
+    if (!ShowsFocus(this))
         return;
     QPainter p(this);
     p.fillRect(rect(), palette().color(QPalette::Highlight));
@@ -141,7 +141,7 @@ void TImage::keyPressEvent(QKeyEvent *event) {
 
 void TImage::paintEvent(QPaintEvent *event) {
     QLabel::paintEvent(event);
-    if (!hasFocus())
+    if (!ShowsFocus(this))
         return;
     QPainter p(this);
     p.setPen(QPen(palette().color(QPalette::Highlight), 2));

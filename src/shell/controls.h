@@ -7,6 +7,12 @@
 
 namespace zorv {
 
+// Whether a control draws its focus: it has the focus and its window has been worked with the
+// keyboard, as the toolkit's own controls decide (a mouse user sees no focus frames).
+inline bool ShowsFocus(const QWidget *w) {
+    return w->hasFocus() && w->window()->testAttribute(Qt::WA_KeyboardFocusChange);
+}
+
 // A panel: a framed area with a centred caption and a background colour; children sit on it.
 class TPanel : public QLabel {
     Q_OBJECT

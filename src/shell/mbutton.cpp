@@ -100,10 +100,13 @@ void TMButton::ShowGlyph() {
         setIcon(QIcon());
         return;
     }
+    // Halves in the picture's own pixels; a picture for a dense screen keeps its ratio, and the
+    // icon takes its size in the window's pixels.
     int half = glyph_.width() / 2;
     QPixmap image = glyph_.copy(isEnabled() ? 0 : half, 0, half, glyph_.height());
+    image.setDevicePixelRatio(glyph_.devicePixelRatio());
     setIcon(QIcon(image));
-    setIconSize(image.size());
+    setIconSize(image.deviceIndependentSize().toSize());
 }
 
 void TMButton::changeEvent(QEvent *event) {

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "shell/click_sound.h"
+#include "shell/controls.h"
 
 namespace zorv {
 namespace {
@@ -67,7 +68,7 @@ void TMLabel::keyPressEvent(QKeyEvent *event) {
 
 void TMLabel::paintEvent(QPaintEvent *event) {
     QLabel::paintEvent(event);
-    if (!hasFocus())
+    if (!ShowsFocus(this))
         return;
     // A dotted frame in the text's colour, as buttons show the focus.
     QPainter p(this);

@@ -21,19 +21,13 @@
 #include "shell/controls.h"
 #include "shell/mbutton.h"
 #include "shell/message_box.h"
+#include "shell/pictures.h"
 #include "training/main_form.h"
 
 namespace zorv {
 namespace {
 
 QString Q(const Text &text) { return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size())); }
-
-QPixmap LoadPicture(const ContentFolder &folder, const std::string &name) {
-    QPixmap picture;
-    if (auto path = folder.Find(name))
-        picture.load(QString::fromStdString(path->string()));
-    return picture;
-}
 
 void SetFontPointSize(QWidget *w, int points) {
     QFont f = w->font();
@@ -298,7 +292,7 @@ void TAForm::LayOutKeys() {
         if (k.fontSize > 0)
             f.setPointSize(k.fontSize);
         b->setFont(f);
-        b->SetGlyph(k.picture.empty() ? QPixmap() : LoadPicture(content_, k.picture));
+        b->SetGlyph(k.picture.empty() ? QPixmap() : LoadContentPicture(content_, k.picture));
         b->show();
     }
 }

@@ -13,6 +13,7 @@
 #include "shell/controls.h"
 #include "shell/mbutton.h"
 #include "shell/message_box.h"
+#include "shell/pictures.h"
 #include "training/course.h"
 #include "training/main_form.h"
 
@@ -91,11 +92,8 @@ void TAForm::ConnectNavigation() {
     };
     for (const Icon &icon : {Icon{HorIm, "HorIm.png"}, Icon{SprechIm, "SprechIm.png"},
                              Icon{MouseIm, "MouseIm.png"}, Icon{SchreibIm, "SchreibIm.png"}}) {
-        if (auto path = Content().Find(icon.file)) {
-            QPixmap picture;
-            if (picture.load(QString::fromStdString(path->string())))
-                icon.image->setPixmap(picture);
-        }
+        if (QPixmap picture = LoadContentPicture(Content(), icon.file); !picture.isNull())
+            icon.image->setPixmap(picture);
     }
 }
 
@@ -194,9 +192,8 @@ void TAForm::BuildExercise() {
         // The procedure signs show their pictures instead of "@" and "§".
         const char *pictureFile = ch == U"\u00A7" ? "sk2.bmp" : ch == U"@" ? "ka2.bmp" : nullptr;
         if (pictureFile) {
-            QPixmap picture;
-            auto path = Content().Find(pictureFile);
-            if (!path || !picture.load(QString::fromStdString(path->string()))) {
+            const QPixmap picture = LoadContentPicture(Content(), pictureFile);
+            if (picture.isNull()) {
                 ShowMessage(QString("Cannot open file \"%1\".").arg(pictureFile), this);
                 return;
             }

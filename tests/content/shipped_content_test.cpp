@@ -457,6 +457,17 @@ TEST(ShippedPictures, FitTheControlsThatShowThem) {
     PictureSize back = SizeOf("AboutBack.bmp");
     EXPECT_EQ(back.width, 100);
     EXPECT_EQ(back.height, 100);
+
+    // Every picture comes twice as large for dense screens, in the same format.
+    for (const std::string name : {"KA.bmp", "SK.bmp", "ka2.bmp", "sk2.bmp", "HorIm.png", "SprechIm.png", "MouseIm.png",
+                                   "SchreibIm.png", "sine.bmp", "square.bmp", "AboutBack.bmp", "AboutIcon.png"}) {
+        const std::string large = name.substr(0, name.rfind('.')) + "@2x" + name.substr(name.rfind('.'));
+        const PictureSize small = SizeOf(name);
+        const PictureSize big = SizeOf(large);
+        EXPECT_EQ(big.width, 2 * small.width) << large;
+        EXPECT_EQ(big.height, 2 * small.height) << large;
+        EXPECT_EQ(Bytes(large).substr(0, 2), Bytes(name).substr(0, 2)) << large;
+    }
 }
 
 TEST(ShippedHelp, ExplainsTheCourseInEnglishAndRussian) {
