@@ -7,7 +7,9 @@ namespace {
 
 using K = AccessKey;
 
-bool IsBlank(char32_t c) { return c == U' ' || c == U'\t'; }
+bool IsBlank(char32_t c) {
+    return c == U' ' || c == U'\t';
+}
 
 Text Trimmed(const Text &text) {
     std::size_t from = 0;
@@ -165,7 +167,8 @@ AccessibleTexts ParseAccessibleTexts(const std::vector<Text> &lines, std::vector
     return texts;
 }
 
-AccessibleTextsRead ReadAccessibleTexts(const ContentFolder &folder, const std::string &fileName, CodePage page) {
+AccessibleTextsRead ReadAccessibleTexts(const ContentFolder &folder, const std::string &fileName,
+                                        CodePage page) {
     AccessibleTextsRead result;
     LinesRead file = folder.ReadLines(fileName);
     result.status = file.status;
@@ -181,7 +184,8 @@ Text Fill(const Text &pattern, const Text &first, const Text &second) {
     Text out;
     out.reserve(pattern.size() + first.size() + second.size());
     for (std::size_t i = 0; i < pattern.size(); ++i) {
-        if (pattern[i] == U'%' && i + 1 < pattern.size() && (pattern[i + 1] == U'1' || pattern[i + 1] == U'2')) {
+        if (pattern[i] == U'%' && i + 1 < pattern.size() &&
+            (pattern[i + 1] == U'1' || pattern[i + 1] == U'2')) {
             out += pattern[i + 1] == U'1' ? first : second;
             ++i;
             continue;

@@ -148,11 +148,13 @@ struct AccessibleTextsRead {
 // The texts of every "<Access>" section of `lines` over the built-in ones (a later section wins
 // for the keys it gives). Unknown keys, lines without "=", empty texts and texts whose
 // placeholders differ from the English ones are reported in `warnings` and change nothing.
-AccessibleTexts ParseAccessibleTexts(const std::vector<Text> &lines, std::vector<std::string> *warnings = nullptr,
+AccessibleTexts ParseAccessibleTexts(const std::vector<Text> &lines,
+                                     std::vector<std::string> *warnings = nullptr,
                                      const std::string &fileName = {});
 
 // A missing file gives the built-in texts with status Missing; the language file reader reports it.
-AccessibleTextsRead ReadAccessibleTexts(const ContentFolder &folder, const std::string &fileName, CodePage page);
+AccessibleTextsRead ReadAccessibleTexts(const ContentFolder &folder, const std::string &fileName,
+                                        CodePage page);
 
 Text Fill(const Text &pattern, const Text &first, const Text &second = {});
 

@@ -48,7 +48,9 @@ TUpDown::TUpDown(QWidget *parent, Qt::Orientation orientation)
     connect(down_, &QToolButton::clicked, this, &TUpDown::DownClick);
 }
 
-void TUpDown::resizeEvent(QResizeEvent *) {
+void TUpDown::resizeEvent(QResizeEvent *) { LayOutArrows(); }
+
+void TUpDown::LayOutArrows() {
     // With the focus, the arrows leave a one-pixel frame free for the focus colour.
     const QRect area = ShowsFocus(this) ? rect().adjusted(1, 1, -1, -1) : rect();
     if (orientation_ == Qt::Vertical) {
@@ -90,13 +92,13 @@ void TUpDown::keyPressEvent(QKeyEvent *event) {
 
 void TUpDown::focusInEvent(QFocusEvent *event) {
     QWidget::focusInEvent(event);
-    resizeEvent(nullptr);
+    LayOutArrows();
     update();
 }
 
 void TUpDown::focusOutEvent(QFocusEvent *event) {
     QWidget::focusOutEvent(event);
-    resizeEvent(nullptr);
+    LayOutArrows();
     update();
 }
 

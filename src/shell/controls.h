@@ -45,6 +45,8 @@ class TUpDown : public QWidget {
     void paintEvent(QPaintEvent *event) override;
 
   private:
+    void LayOutArrows();
+
     Qt::Orientation orientation_;
     QToolButton *up_;
     QToolButton *down_;

@@ -18,7 +18,9 @@ namespace {
 
 using K = AccessKey;
 
-QString Q(const Text &text) { return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size())); }
+QString Q(const Text &text) {
+    return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 } // namespace
 
@@ -31,7 +33,8 @@ void TMemForm::SetUpAccess() {
     speed.increase = [this] { SPSpeed->UpButton()->click(); };
     speed.decrease = [this] { SPSpeed->DownButton()->click(); };
     SetAccessibleFacts(SPSpeed, std::move(speed));
-    for (auto [arrow, text] : {std::pair{SPSpeed->UpButton(), K::TextSpeedUp}, std::pair{SPSpeed->DownButton(), K::TextSpeedDown}}) {
+    for (auto [arrow, text] : {std::pair{SPSpeed->UpButton(), K::TextSpeedUp},
+                               std::pair{SPSpeed->DownButton(), K::TextSpeedDown}}) {
         AccessibleFacts facts;
         facts.name = [&t, text] { return Q(t[text]); };
         facts.press = [arrow] { arrow->click(); };
@@ -52,9 +55,10 @@ void TMemForm::SetUpAccess() {
         QKeySequence keys;
         QAbstractButton *button;
     };
-    for (const Key &key : {Key{QKeySequence(Qt::Key_F5), MemPlayBtn}, Key{QKeySequence(Qt::Key_F6), MemPausBtn},
-                           Key{QKeySequence(Qt::ControlModifier | Qt::Key_Up), SPSpeed->UpButton()},
-                           Key{QKeySequence(Qt::ControlModifier | Qt::Key_Down), SPSpeed->DownButton()}}) {
+    for (const Key &key :
+         {Key{QKeySequence(Qt::Key_F5), MemPlayBtn}, Key{QKeySequence(Qt::Key_F6), MemPausBtn},
+          Key{QKeySequence(Qt::ControlModifier | Qt::Key_Up), SPSpeed->UpButton()},
+          Key{QKeySequence(Qt::ControlModifier | Qt::Key_Down), SPSpeed->DownButton()}}) {
         auto *action = new QAction(this);
         action->setShortcut(key.keys);
         QAbstractButton *button = key.button;

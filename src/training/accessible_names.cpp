@@ -30,7 +30,8 @@ int32_t PitchHz(int32_t tonePeriod) {
 }
 
 Text GroupsName(const AccessibleTexts &texts, int32_t groupCount) {
-    return groupCount >= 51 ? texts[AccessKey::GroupsEndless] : Fill(texts[AccessKey::Groups], Number(groupCount));
+    return groupCount >= 51 ? texts[AccessKey::GroupsEndless]
+                            : Fill(texts[AccessKey::Groups], Number(groupCount));
 }
 
 Text AttackName(const AccessibleTexts &texts, int32_t attack) {

@@ -31,7 +31,9 @@ namespace {
 
 using K = AccessKey;
 
-QString Q(const Text &text) { return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size())); }
+QString Q(const Text &text) {
+    return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 // The character a button stands for: its own, else the key's place on the keyboard (a key of
 // the procedure signs shows a picture and no caption), else its caption.
@@ -71,33 +73,48 @@ void TAForm::SetUpAccess() {
 
     // Spin controls: the value is part of the name, worked out when it is asked; the arrows say
     // which way they go.
-    auto spin = [this](TUpDown *control, std::function<Text()> name, K up, K down) {
+    struct Spin {
+        TUpDown *control;
+        std::function<Text()> name;
+        K up, down;
+    };
+    const std::vector<Spin> spins = {
+        {LektAD, [&s, &t] { return Fill(t[K::Lesson], Number(s.LessonNo)); }, K::LessonUp, K::LessonDown},
+        {UebAD,
+         [&s, &t] {
+             const Text title = s.ExerciseNo >= 1 && s.ExerciseNo <= 4 ? s.LabelTexts[s.ExerciseNo] : Text{};
+             return Fill(t[K::Exercise], Number(s.ExerciseNo), title);
+         },
+         K::ExerciseUp, K::ExerciseDown},
+        {GroupAD, [&s, &t] { return GroupsName(t, s.GroupCount); }, K::GroupsUp, K::GroupsDown},
+        {SpeedSB, [&t] { return Fill(t[K::Speed], Number(Engine().Speed)); }, K::SpeedUp, K::SpeedDown},
+        {VerhaltSB, [&t] { return Fill(t[K::Ratio], DecimalText(t, Engine().DashRatio)); }, K::RatioUp,
+         K::RatioDown},
+        {AbstSB, [&t] { return Fill(t[K::Spacing], DecimalText(t, Engine().Spacing)); }, K::SpacingUp,
+         K::SpacingDown},
+        {Scroller1,
+         [this, &t] {
+             return Fill(t[K::SoundPage], Scroller1->Position() == 0 ? t[K::SpeedPage] : t[K::TonePage]);
+         },
+         K::ShowTonePage, K::ShowSpeedPage},
+    };
+    for (const Spin &spin : spins) {
+        TUpDown *control = spin.control;
         AccessibleFacts facts;
         facts.role = QAccessible::SpinBox;
-        facts.name = [name] { return Q(name()); };
-        facts.description = [this] { return Q(state_.Access[K::SpinDesc]); };
+        facts.name = [name = spin.name] { return Q(name()); };
+        facts.description = [&t] { return Q(t[K::SpinDesc]); };
         facts.increase = [control] { control->UpButton()->click(); };
         facts.decrease = [control] { control->DownButton()->click(); };
         SetAccessibleFacts(control, std::move(facts));
-        for (auto [arrow, text] : {std::pair{control->UpButton(), up}, std::pair{control->DownButton(), down}}) {
+        for (auto [arrow, text] :
+             {std::pair{control->UpButton(), spin.up}, std::pair{control->DownButton(), spin.down}}) {
             AccessibleFacts arrowFacts;
-            arrowFacts.name = [this, text] { return Q(state_.Access[text]); };
+            arrowFacts.name = [&t, text] { return Q(t[text]); };
             arrowFacts.press = [arrow] { arrow->click(); };
             SetAccessibleFacts(arrow, std::move(arrowFacts));
         }
-    };
-    spin(LektAD, [&s, &t] { return Fill(t[K::Lesson], Number(s.LessonNo)); }, K::LessonUp, K::LessonDown);
-    spin(UebAD, [&s, &t] {
-        const Text title = s.ExerciseNo >= 1 && s.ExerciseNo <= 4 ? s.LabelTexts[s.ExerciseNo] : Text{};
-        return Fill(t[K::Exercise], Number(s.ExerciseNo), title);
-    }, K::ExerciseUp, K::ExerciseDown);
-    spin(GroupAD, [&s, &t] { return GroupsName(t, s.GroupCount); }, K::GroupsUp, K::GroupsDown);
-    spin(SpeedSB, [&t] { return Fill(t[K::Speed], Number(Engine().Speed)); }, K::SpeedUp, K::SpeedDown);
-    spin(VerhaltSB, [&t] { return Fill(t[K::Ratio], DecimalText(t, Engine().DashRatio)); }, K::RatioUp, K::RatioDown);
-    spin(AbstSB, [&t] { return Fill(t[K::Spacing], DecimalText(t, Engine().Spacing)); }, K::SpacingUp, K::SpacingDown);
-    spin(Scroller1, [this, &t] {
-        return Fill(t[K::SoundPage], Scroller1->Position() == 0 ? t[K::SpeedPage] : t[K::TonePage]);
-    }, K::ShowTonePage, K::ShowSpeedPage);
+    }
 
     // The tone shape: the picture in front is the control, the one behind is hidden. A click
     // brings the other picture to the front and the focus goes with it.
@@ -125,10 +142,10 @@ void TAForm::SetUpAccess() {
     // Tab follows the window: course position, mode, the run buttons, then the sound panel.
     // Radio buttons are one stop per group (the checked one); hidden and disabled controls are
     // passed over.
-    const std::vector<QWidget *> order = {BRB,       ZiffRB,     ZeichRB,   AllRB,    LektAD, UebAD,  GroupAD,
-                                          NormalRB,  DoopRB,     OnlyRB,    MerkCheckBox, StartBtn, WeiterBtn,
-                                          RepBtn,    TimeCB,     ActWinBox, Scroller1, SpeedSB, VerhaltSB,
-                                          AbstSB,    TnBar,      FrontBar,  Image2,   Image1, TestBtn};
+    const std::vector<QWidget *> order = {
+        BRB,       ZiffRB,       ZeichRB,  AllRB,     LektAD, UebAD,  GroupAD,   NormalRB,  DoopRB,
+        OnlyRB,    MerkCheckBox, StartBtn, WeiterBtn, RepBtn, TimeCB, ActWinBox, Scroller1, SpeedSB,
+        VerhaltSB, AbstSB,       TnBar,    FrontBar,  Image2, Image1, TestBtn};
     for (std::size_t i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
     StartBtn->setFocus();
@@ -146,16 +163,20 @@ void TAForm::SetUpAccess() {
         {QKeySequence(Qt::Key_F7), K::Test, [=, this] { clickIfUsable(TestBtn); }},
         {QKeySequence(Qt::Key_F8), K::WeiterDesc, [=, this] { clickIfUsable(WeiterBtn); }},
         {QKeySequence(ctrl | Qt::Key_Up), K::LessonUp, [=, this] { clickIfUsable(LektAD->UpButton()); }},
-        {QKeySequence(ctrl | Qt::Key_Down), K::LessonDown, [=, this] { clickIfUsable(LektAD->DownButton()); }},
+        {QKeySequence(ctrl | Qt::Key_Down), K::LessonDown,
+         [=, this] { clickIfUsable(LektAD->DownButton()); }},
         {QKeySequence(ctrl | Qt::Key_Right), K::ExerciseUp, [=, this] { clickIfUsable(UebAD->UpButton()); }},
-        {QKeySequence(ctrl | Qt::Key_Left), K::ExerciseDown, [=, this] { clickIfUsable(UebAD->DownButton()); }},
+        {QKeySequence(ctrl | Qt::Key_Left), K::ExerciseDown,
+         [=, this] { clickIfUsable(UebAD->DownButton()); }},
         {QKeySequence(ctrl | Qt::Key_PageUp), K::GroupsUp, [=, this] { clickIfUsable(GroupAD->UpButton()); }},
-        {QKeySequence(ctrl | Qt::Key_PageDown), K::GroupsDown, [=, this] { clickIfUsable(GroupAD->DownButton()); }},
+        {QKeySequence(ctrl | Qt::Key_PageDown), K::GroupsDown,
+         [=, this] { clickIfUsable(GroupAD->DownButton()); }},
         {QKeySequence(ctrl | Qt::ShiftModifier | Qt::Key_Up), K::SpeedUp,
          [=, this] { clickIfUsable(SpeedSB->UpButton()); }},
         {QKeySequence(ctrl | Qt::ShiftModifier | Qt::Key_Down), K::SpeedDown,
          [=, this] { clickIfUsable(SpeedSB->DownButton()); }},
-        {QKeySequence(Qt::Key_F10), K::MenuAction, [this] { menuBar()->setActiveAction(MMenu->menuAction()); }},
+        {QKeySequence(Qt::Key_F10), K::MenuAction,
+         [this] { menuBar()->setActiveAction(MMenu->menuAction()); }},
     };
     for (const Shortcut &shortcut : shortcuts_) {
         auto *action = new QAction(this);
@@ -174,7 +195,8 @@ void TAForm::SetUpAccess() {
 }
 
 void TAForm::ReadAccessTexts(const std::string &languageFile) {
-    AccessibleTextsRead read = ReadAccessibleTexts(content_, languageFile, CodePageOfKeyboard(state_.KeyboardNo));
+    AccessibleTextsRead read =
+        ReadAccessibleTexts(content_, languageFile, CodePageOfKeyboard(state_.KeyboardNo));
     if (!read.ok())
         return; // the language file's own reading has told what is wrong with it
     for (const std::string &warning : read.warnings)
@@ -282,7 +304,8 @@ void TAForm::ShowShortcuts() {
     text->setPlainText(list);
     text->setAccessibleName(Q(t[K::Shortcuts]));
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
-    if (QPushButton *close = buttons->button(QDialogButtonBox::Close); close && !state_.TextFormTexts[1].empty())
+    if (QPushButton *close = buttons->button(QDialogButtonBox::Close);
+        close && !state_.TextFormTexts[1].empty())
         close->setText(Q(state_.TextFormTexts[1]));
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     auto *layout = new QVBoxLayout(&dialog);

@@ -69,7 +69,8 @@ TEST(AccessTexts, FaultyLinesAreToldAndLeaveTheEnglishText) {
     ASSERT_EQ(warnings.size(), 5u);
     EXPECT_EQ(warnings[0], "Deutsch.lng, line 2: \"Speed\" is not Key=text; it is skipped.");
     EXPECT_EQ(warnings[1], "Deutsch.lng, line 3: there is no accessible text \"Sped\"; the line is skipped.");
-    EXPECT_EQ(warnings[2], "Deutsch.lng, line 4: the accessible text \"Repeat\" is empty; the English one is used.");
+    EXPECT_EQ(warnings[2],
+              "Deutsch.lng, line 4: the accessible text \"Repeat\" is empty; the English one is used.");
     EXPECT_EQ(warnings[3], "Deutsch.lng, line 5: the accessible text \"Tone\" must hold the placeholders of "
                            "\"Tone, %1 Hz\"; the English one is used.");
     EXPECT_NE(warnings[4].find("line 6"), std::string::npos);
@@ -121,14 +122,18 @@ TEST(AccessTexts, TheOtherSectionsReaderPassesOverTheSectionAndAnyUnknownOne) {
 
 TEST(AccessTexts, AreReadFromTheFileInItsCodePage) {
     TempDir dir;
-    WriteLines(dir, "Turkish.lng", {U"<Buttons>", U"Başla", U"Dur", U"İleri", U"<Access>", U"Speed=Hız, %1 işaret/dakika", U"<end>"},
-               CodePage::Windows1254);
-    AccessibleTextsRead r = ReadAccessibleTexts(ContentFolder(dir.path()), "turkish.lng", CodePage::Windows1254);
+    WriteLines(
+        dir, "Turkish.lng",
+        {U"<Buttons>", U"Başla", U"Dur", U"İleri", U"<Access>", U"Speed=Hız, %1 işaret/dakika", U"<end>"},
+        CodePage::Windows1254);
+    AccessibleTextsRead r =
+        ReadAccessibleTexts(ContentFolder(dir.path()), "turkish.lng", CodePage::Windows1254);
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(r.texts[AccessKey::Speed], U"Hız, %1 işaret/dakika");
     EXPECT_TRUE(r.warnings.empty());
 
-    AccessibleTextsRead missing = ReadAccessibleTexts(ContentFolder(dir.path()), "none.lng", CodePage::Windows1254);
+    AccessibleTextsRead missing =
+        ReadAccessibleTexts(ContentFolder(dir.path()), "none.lng", CodePage::Windows1254);
     EXPECT_EQ(missing.status, ReadStatus::Missing);
     EXPECT_EQ(missing.texts, AccessibleTexts());
 }
@@ -137,11 +142,10 @@ TEST(AccessTexts, FillPutsTheValuesInTheirPlaces) {
     struct Case {
         const char32_t *pattern, *first, *second, *expected;
     };
-    for (const Case &c : {Case{U"Speed, %1 characters per minute", U"60", U"", U"Speed, 60 characters per minute"},
-                          Case{U"Übung %2: %1", U"Drill", U"2", U"Übung 2: Drill"},
-                          Case{U"%1%1 100%", U"x", U"", U"xx 100%"},
-                          Case{U"end %", U"x", U"", U"end %"},
-                          Case{U"no value", U"x", U"y", U"no value"}})
+    for (const Case &c :
+         {Case{U"Speed, %1 characters per minute", U"60", U"", U"Speed, 60 characters per minute"},
+          Case{U"Übung %2: %1", U"Drill", U"2", U"Übung 2: Drill"}, Case{U"%1%1 100%", U"x", U"", U"xx 100%"},
+          Case{U"end %", U"x", U"", U"end %"}, Case{U"no value", U"x", U"y", U"no value"}})
         EXPECT_EQ(Fill(c.pattern, c.first, c.second), c.expected) << Utf8Encode(c.pattern);
 }
 

@@ -46,9 +46,9 @@ TEST(TUpDown, TabReachesItTheArrowKeysStepItAndOtherKeysGoOn) {
         Qt::KeyboardModifiers mods;
         int up, down;
     };
-    for (const Case &c : {Case{Qt::Key_Up, {}, 1, 0}, Case{Qt::Key_Right, {}, 2, 0}, Case{Qt::Key_Down, {}, 2, 1},
-                          Case{Qt::Key_Left, {}, 2, 2}, Case{Qt::Key_Up, Qt::ControlModifier, 2, 2},
-                          Case{Qt::Key_A, {}, 2, 2}}) {
+    for (const Case &c : {Case{Qt::Key_Up, {}, 1, 0}, Case{Qt::Key_Right, {}, 2, 0},
+                          Case{Qt::Key_Down, {}, 2, 1}, Case{Qt::Key_Left, {}, 2, 2},
+                          Case{Qt::Key_Up, Qt::ControlModifier, 2, 2}, Case{Qt::Key_A, {}, 2, 2}}) {
         QTest::keyClick(spin, static_cast<Qt::Key>(c.key), c.mods);
         EXPECT_EQ(up, c.up) << c.key;
         EXPECT_EQ(down, c.down) << c.key;
@@ -81,14 +81,17 @@ TEST(AccessibleFacts, ALiveNameARoleAndActionsOverTheToolkitsOwnInterface) {
     EXPECT_EQ(iface->text(QAccessible::Name), "Speed, 60 characters per minute");
     EXPECT_EQ(iface->text(QAccessible::Description), "Arrow keys");
     ASSERT_NE(iface->actionInterface(), nullptr);
-    EXPECT_TRUE(iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::increaseAction()));
-    EXPECT_FALSE(iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::decreaseAction()));
+    EXPECT_TRUE(
+        iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::increaseAction()));
+    EXPECT_FALSE(
+        iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::decreaseAction()));
     iface->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
     EXPECT_EQ(value, 65);
     EXPECT_EQ(iface->text(QAccessible::Name), "Speed, 65 characters per minute");
     // A disabled control offers no action.
     spin->setEnabled(false);
-    EXPECT_FALSE(iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::increaseAction()));
+    EXPECT_FALSE(
+        iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::increaseAction()));
 }
 
 TEST(TImage, SpaceAndEnterClickItWhenItHasTheFocus) {
@@ -134,7 +137,8 @@ TEST_F(AboutBoxKeys, LinksAreNamedInTheGivenLanguageAndEscapeCloses) {
     QAccessibleInterface *url = QAccessible::queryAccessibleInterface(box.UrlL);
     EXPECT_EQ(url->role(), QAccessible::Link);
     EXPECT_EQ(url->text(QAccessible::Name), "Web page: https://example.org/zorv-mtr");
-    AccessibleTexts german = ParseAccessibleTexts({U"<Access>", U"AboutWeb=Webseite: %1", U"AboutWindow=Über"});
+    AccessibleTexts german =
+        ParseAccessibleTexts({U"<Access>", U"AboutWeb=Webseite: %1", U"AboutWindow=Über"});
     box.SetAccessibleTexts(&german);
     EXPECT_EQ(url->text(QAccessible::Name), "Webseite: https://example.org/zorv-mtr");
     EXPECT_EQ(box.accessibleName(), QString::fromUtf8("Über"));

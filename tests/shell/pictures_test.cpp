@@ -29,7 +29,8 @@ TEST(ContentPictures, DenseScreensGetTheLargePictureAtItsHalfSize) {
 
     // Without a large picture the picture itself serves every screen; without either, nothing.
     test::TempDir dir;
-    std::filesystem::copy_file(std::filesystem::path(ZORV_SOURCE_DIR "/data") / "HorIm.png", dir / "HorIm.png");
+    std::filesystem::copy_file(std::filesystem::path(ZORV_SOURCE_DIR "/data") / "HorIm.png",
+                               dir / "HorIm.png");
     const ContentFolder plain(dir.path());
     const QPixmap icon = LoadContentPicture(plain, "HorIm.png", 2.0);
     EXPECT_EQ(icon.devicePixelRatio(), 1.0);

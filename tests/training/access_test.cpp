@@ -28,7 +28,9 @@ namespace {
 
 using test::RunFixture;
 
-QString Q(const Text &text) { return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size())); }
+QString Q(const Text &text) {
+    return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 QString NameOf(QObject *object) {
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(object);
@@ -36,15 +38,17 @@ QString NameOf(QObject *object) {
 }
 
 const std::set<QAccessible::Role> Operable = {
-    QAccessible::Button, QAccessible::CheckBox, QAccessible::RadioButton, QAccessible::SpinBox,
-    QAccessible::Slider, QAccessible::Link, QAccessible::ButtonMenu, QAccessible::ComboBox, QAccessible::PageTab};
+    QAccessible::Button,     QAccessible::CheckBox, QAccessible::RadioButton,
+    QAccessible::SpinBox,    QAccessible::Slider,   QAccessible::Link,
+    QAccessible::ButtonMenu, QAccessible::ComboBox, QAccessible::PageTab};
 
 // Every control of a window a user can operate that shows, with what a screen reader hears.
 void Operated(QAccessibleInterface *iface, std::vector<std::pair<QString, QString>> &found) {
     if (!iface || iface->state().invisible)
         return;
     if (Operable.contains(iface->role()))
-        found.emplace_back(iface->object() ? iface->object()->objectName() : QString(), iface->text(QAccessible::Name));
+        found.emplace_back(iface->object() ? iface->object()->objectName() : QString(),
+                           iface->text(QAccessible::Name));
     for (int i = 0; i < iface->childCount(); ++i)
         Operated(iface->child(i), found);
 }
@@ -132,8 +136,9 @@ TEST_F(AccessTest, CharacterKeysSayTheirCharacterAndTheWordTheCourseTeachesWithI
         EXPECT_EQ(NameOf(key), Q(word.empty() ? key->Char : key->Char + U", " + word));
     }
     // The answer buttons of the first lesson: "е, есть" and so on.
-    EXPECT_EQ(NameOf(form->AnswerButtons[1]), Q(S().NewChars.substr(0, 1) + U", " +
-                                                 s.MnemonicWords[static_cast<std::size_t>(Pos(S().NewChars[0], s.Alphabet))]));
+    EXPECT_EQ(NameOf(form->AnswerButtons[1]),
+              Q(S().NewChars.substr(0, 1) + U", " +
+                s.MnemonicWords[static_cast<std::size_t>(Pos(S().NewChars[0], s.Alphabet))]));
     // A course of another keyboard than the stored one has no words to say.
     EXPECT_EQ(CharacterName(s.Access, U"q", U""), U"q");
 }
@@ -153,7 +158,8 @@ TEST_F(AccessTest, SpinNamesFollowTheirValuesWhoeverChangesThem) {
     form->TnBar->setValue(8);
     EXPECT_EQ(NameOf(form->TnBar), Q(Fill(t[AccessKey::Tone], U"1378")));
     // A screen reader can step a spin control itself.
-    QAccessibleActionInterface *actions = QAccessible::queryAccessibleInterface(form->SpeedSB)->actionInterface();
+    QAccessibleActionInterface *actions =
+        QAccessible::queryAccessibleInterface(form->SpeedSB)->actionInterface();
     ASSERT_NE(actions, nullptr);
     actions->doAction(QAccessibleActionInterface::decreaseAction());
     EXPECT_EQ(Engine().Speed, 60);
@@ -162,9 +168,9 @@ TEST_F(AccessTest, SpinNamesFollowTheirValuesWhoeverChangesThem) {
 TEST_F(AccessTest, TabReachesWhatShowsInTheOrderOfTheWindowAndTheArrowKeysStepTheSpinControls) {
     Start(3, 1, 60);
     Activate();
-    const std::vector<QString> speedPage = {"TimeCB", "ActWinBox", "Scroller1", "SpeedSB", "VerhaltSB", "AbstSB",
-                                            "Image2",  "TestBtn",   "BRB",       "LektAD",  "UebAD",     "GroupAD",
-                                            "NormalRB", "MerkCheckBox"};
+    const std::vector<QString> speedPage = {"TimeCB", "ActWinBox", "Scroller1", "SpeedSB",     "VerhaltSB",
+                                            "AbstSB", "Image2",    "TestBtn",   "BRB",         "LektAD",
+                                            "UebAD",  "GroupAD",   "NormalRB",  "MerkCheckBox"};
     EXPECT_EQ(TabStops(), speedPage);
 
     // The arrow keys on the page switch bring the tone page to the front; its sliders take the
@@ -212,19 +218,26 @@ TEST_F(AccessTest, ShortcutsDoWhatTheirControlsDoAndOnlyWhenTheyCould) {
     const std::vector<Step> steps = {
         {Qt::ControlModifier | Qt::Key_Down, [&] { return s.LessonNo == 2; }, "Ctrl+Down: the lesson before"},
         {Qt::ControlModifier | Qt::Key_Up, [&] { return s.LessonNo == 3; }, "Ctrl+Up: the next lesson"},
-        {Qt::ControlModifier | Qt::Key_Left, [&] { return s.ExerciseNo == 2; }, "Ctrl+Left: the exercise before"},
-        {Qt::ControlModifier | Qt::Key_Right, [&] { return s.ExerciseNo == 3; }, "Ctrl+Right: the next exercise"},
-        {Qt::ControlModifier | Qt::Key_PageDown, [&] { return s.GroupCount == 9; }, "Ctrl+Page Down: fewer groups"},
-        {Qt::ControlModifier | Qt::Key_PageUp, [&] { return s.GroupCount == 10; }, "Ctrl+Page Up: more groups"},
-        {Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Up, [&] { return Engine().Speed == 65; }, "faster"},
-        {Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Down, [&] { return Engine().Speed == 60; }, "slower"},
+        {Qt::ControlModifier | Qt::Key_Left, [&] { return s.ExerciseNo == 2; },
+         "Ctrl+Left: the exercise before"},
+        {Qt::ControlModifier | Qt::Key_Right, [&] { return s.ExerciseNo == 3; },
+         "Ctrl+Right: the next exercise"},
+        {Qt::ControlModifier | Qt::Key_PageDown, [&] { return s.GroupCount == 9; },
+         "Ctrl+Page Down: fewer groups"},
+        {Qt::ControlModifier | Qt::Key_PageUp, [&] { return s.GroupCount == 10; },
+         "Ctrl+Page Up: more groups"},
+        {Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Up, [&] { return Engine().Speed == 65; },
+         "faster"},
+        {Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Down, [&] { return Engine().Speed == 60; },
+         "slower"},
         {Qt::Key_F8, [&] { return s.ExerciseNo == 3; }, "F8 with Weiter off: nothing"},
         {Qt::Key_F6, [&] { return s.Idle; }, "F6 with Repeat hidden: nothing"},
         {Qt::Key_F7, [&] { return s.TestRunning; }, "F7: the test signal"},
         {Qt::Key_F5, [&] { return s.TestRunning && s.Idle; }, "F5 during the test signal: nothing"},
         {Qt::Key_F7, [&] { return !s.TestRunning; }, "F7: the test signal stops"},
         {Qt::Key_F5, [&] { return !s.Idle && form->RepBtn->isVisible(); }, "F5: the lesson drill starts"},
-        {Qt::ControlModifier | Qt::Key_Down, [&] { return s.LessonNo == 3; }, "Ctrl+Down during a run: nothing"},
+        {Qt::ControlModifier | Qt::Key_Down, [&] { return s.LessonNo == 3; },
+         "Ctrl+Down during a run: nothing"},
         {Qt::Key_F5, [&] { return s.Idle; }, "F5: the drill stops"},
     };
     for (const Step &step : steps) {
@@ -257,9 +270,10 @@ TEST_F(AccessTest, TheListOfShortcutsIsInTheCoursesLanguageAndEscapeClosesIt) {
     });
     QTest::keyClick(form.get(), Qt::Key_F1, Qt::ShiftModifier);
     EXPECT_TRUE(closed);
-    for (const Text &line : {U"F5 \u2013 " + t[AccessKey::StartDesc], U"F8 \u2013 " + t[AccessKey::WeiterDesc],
-                             t[AccessKey::KeyCtrl] + U"+" + t[AccessKey::KeyUp] + U" \u2013 " + t[AccessKey::LessonUp],
-                             t[AccessKey::AnswerKeys]})
+    for (const Text &line :
+         {U"F5 \u2013 " + t[AccessKey::StartDesc], U"F8 \u2013 " + t[AccessKey::WeiterDesc],
+          t[AccessKey::KeyCtrl] + U"+" + t[AccessKey::KeyUp] + U" \u2013 " + t[AccessKey::LessonUp],
+          t[AccessKey::AnswerKeys]})
         EXPECT_TRUE(list.contains(Q(line))) << Utf8Encode(line) << "\n" << list.toStdString();
     EXPECT_EQ(t[AccessKey::Shortcuts], U"Клавиши управления");
 }

@@ -17,9 +17,10 @@ TEST(AccessibleNames, CharactersSayTheirWordAndTheProcedureSignsTheirName) {
     struct Case {
         const char32_t *character, *word, *expected;
     };
-    for (const Case &c : {Case{U"а", U"ай-даа", U"а, ай-даа"}, Case{U"q", U"", U"q"}, Case{U"@", U"", U"KA, start signal"},
-                          Case{U"<ka>", U"word", U"KA, start signal"}, Case{U"\u00A7", U"", U"SK, end of work"},
-                          Case{U"<sk>", U"", U"SK, end of work"}, Case{U",", U"di-DAH", U",, di-DAH"}})
+    for (const Case &c :
+         {Case{U"а", U"ай-даа", U"а, ай-даа"}, Case{U"q", U"", U"q"}, Case{U"@", U"", U"KA, start signal"},
+          Case{U"<ka>", U"word", U"KA, start signal"}, Case{U"\u00A7", U"", U"SK, end of work"},
+          Case{U"<sk>", U"", U"SK, end of work"}, Case{U",", U"di-DAH", U",, di-DAH"}})
         EXPECT_EQ(CharacterName(en, c.character, c.word), c.expected) << Utf8Encode(c.character);
     EXPECT_EQ(CharacterName(Russian(), U"@", U""), U"КА, начало передачи");
 }
