@@ -6,10 +6,11 @@
 #include <QUrl>
 
 #include "content/content_folder.h"
+#include "shell/accessible.h"
 #include "shell/controls.h"
-#include "shell/content_picture.h"
 #include "shell/mlabel.h"
 #include "shell/qt_text.h"
+#include "shell/pictures.h"
 
 namespace zorv {
 namespace {
@@ -89,10 +90,10 @@ TAboutBox::TAboutBox(const ContentFolder &content, QWidget *parent)
     SetTextColor(License, Qt::white);
 
     for (auto [image, name] : {std::pair{Image2, "AboutBack.bmp"}, std::pair{Image1, "AboutIcon.png"}})
-        if (auto path = content_.Find(name))
-            image->setPixmap(LoadContentPicture(content_, name));
+        image->setPixmap(LoadContentPicture(content_, name));
 
     FormCreate();
+    SetAccessibleTexts(nullptr);
 }
 
 TAboutBox::~TAboutBox() {
@@ -114,16 +115,19 @@ void TAboutBox::FormCreate() {
 
     // 2., 3. The links, centred below the copyright line; one without an address is left out.
     if (!about_.Mail.empty()) {
-        MailL = CreateLink("MailL", Copyright->y() + LinkStep, "Mailto: " + Q(about_.Mail));
+        MailL = CreateLink("MailL", Copyright->y() + LinkStep, "Mailto: " + Q(about_.Mail), AccessKey::AboutMail,
+                           about_.Mail);
         connect(MailL, &TMLabel::Click, this, &TAboutBox::MailLClick);
     }
     if (!about_.Url.empty()) {
-        UrlL = CreateLink("UrlL", Copyright->y() + 2 * LinkStep, "Url: " + Q(about_.Url));
+        UrlL = CreateLink("UrlL", Copyright->y() + 2 * LinkStep, "Url: " + Q(about_.Url), AccessKey::AboutWeb,
+                          about_.Url);
         connect(UrlL, &TMLabel::Click, this, &TAboutBox::UrlLClick);
     }
 }
 
-TMLabel *TAboutBox::CreateLink(const QString &name, int top, const QString &text) {
+TMLabel *TAboutBox::CreateLink(const QString &name, int top, const QString &text, AccessKey spoken,
+                               const Text &address) {
     auto *link = new TMLabel(this);
     link->setObjectName(name);
     link->setFont(Copyright->font());
@@ -132,7 +136,25 @@ TMLabel *TAboutBox::CreateLink(const QString &name, int top, const QString &text
     link->adjustSize();
     link->move(width() / 2 - link->width() / 2, top);
     link->setCursor(Qt::PointingHandCursor);
+    AccessibleFacts facts;
+    facts.role = QAccessible::Link;
+    facts.name = [this, spoken, address] { return Q(Fill(Spoken()[spoken], address)); };
+    facts.press = [link] { emit link->Click(); };
+    SetAccessibleFacts(link, std::move(facts));
     return link;
+}
+
+const AccessibleTexts &TAboutBox::Spoken() const {
+    static const AccessibleTexts english;
+    return accessTexts_ ? *accessTexts_ : english;
+}
+
+void TAboutBox::SetAccessibleTexts(const AccessibleTexts *texts) {
+    accessTexts_ = texts;
+    setAccessibleName(Q(Spoken()[AccessKey::AboutWindow]));
+    for (TMLabel *link : {MailL, UrlL})
+        if (link)
+            AccessibleNameChanged(link);
 }
 
 void TAboutBox::MailLClick() {

@@ -1,10 +1,12 @@
 #pragma once
 // The about window: the product title over its shadow, the copyright line and two links, on a
-// background picture. Shown modally; a click on the background closes it, a click on a link opens
-// the link with the desktop's handler and leaves the window open.
+// background picture. Shown modally; a click on the background or Escape closes it, a click on a
+// link (or Space or Enter on the link the Tab key reached) opens the link with the desktop's
+// handler and leaves the window open.
 #include <QDialog>
 
 #include "content/about_text.h"
+#include "content/access_texts.h"
 #include "shell/click_sound.h"
 
 class QLabel;
@@ -30,6 +32,9 @@ class TAboutBox : public QDialog {
     void Image2Click();
 
     const AboutText &Lines() const { return about_; }
+    // What screen readers say for the window and its links, in the course's language; English
+    // until the main window gives its texts, which must outlive this window.
+    void SetAccessibleTexts(const AccessibleTexts *texts);
     // How many click sounds the links have started.
     int ClicksPlayed() const { return clickSound_.Started(); }
 
@@ -44,12 +49,14 @@ class TAboutBox : public QDialog {
     TMLabel *UrlL = nullptr;  // the web link, created at FormCreate
 
   private:
-    TMLabel *CreateLink(const QString &name, int top, const QString &text);
+    TMLabel *CreateLink(const QString &name, int top, const QString &text, AccessKey spoken, const Text &address);
     void Open(const QString &url);
+    const AccessibleTexts &Spoken() const;
 
     const ContentFolder &content_;
     AboutText about_;
     ClickSound clickSound_;
+    const AccessibleTexts *accessTexts_ = nullptr;
 };
 
 } // namespace zorv

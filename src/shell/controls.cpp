@@ -1,6 +1,10 @@
 #include "shell/controls.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+
+#include "shell/accessible.h"
 
 namespace zorv {
 
@@ -36,22 +40,73 @@ TUpDown::TUpDown(QWidget *parent, Qt::Orientation orientation)
         b->setAutoRepeatInterval(100);
         b->setFocusPolicy(Qt::NoFocus);
     }
+    // The Tab key reaches it; a click on an arrow keeps the focus where it was.
+    setFocusPolicy(Qt::TabFocus);
     up_->setObjectName("Up");
     down_->setObjectName("Down");
     connect(up_, &QToolButton::clicked, this, &TUpDown::UpClick);
     connect(down_, &QToolButton::clicked, this, &TUpDown::DownClick);
 }
 
-void TUpDown::resizeEvent(QResizeEvent *) {
+void TUpDown::resizeEvent(QResizeEvent *) { LayOutArrows(); }
+
+void TUpDown::LayOutArrows() {
+    // With the focus, the arrows leave a one-pixel frame free for the focus colour.
+    const QRect area = ShowsFocus(this) ? rect().adjusted(1, 1, -1, -1) : rect();
     if (orientation_ == Qt::Vertical) {
-        int half = height() / 2;
-        up_->setGeometry(0, 0, width(), half);
-        down_->setGeometry(0, half, width(), height() - half);
+        int half = area.height() / 2;
+        up_->setGeometry(area.x(), area.y(), area.width(), half);
+        down_->setGeometry(area.x(), area.y() + half, area.width(), area.height() - half);
     } else {
-        int half = width() / 2;
-        down_->setGeometry(0, 0, half, height());
-        up_->setGeometry(half, 0, width() - half, height());
+        int half = area.width() / 2;
+        down_->setGeometry(area.x(), area.y(), half, area.height());
+        up_->setGeometry(area.x() + half, area.y(), area.width() - half, area.height());
     }
+}
+
+void TUpDown::keyPressEvent(QKeyEvent *event) {
+    // Either pair of arrow keys steps it, whichever way its arrows point; every other key goes on
+    // to the window (letters are answers there).
+    QToolButton *arrow = nullptr;
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+        arrow = up_;
+        break;
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+        arrow = down_;
+        break;
+    default:
+        break;
+    }
+    if (!arrow || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (arrow->isEnabled())
+        arrow->click();
+    AccessibleNameChanged(this);
+}
+
+void TUpDown::focusInEvent(QFocusEvent *event) {
+    QWidget::focusInEvent(event);
+    LayOutArrows();
+    update();
+}
+
+void TUpDown::focusOutEvent(QFocusEvent *event) {
+    QWidget::focusOutEvent(event);
+    LayOutArrows();
+    update();
+}
+
+void TUpDown::paintEvent(QPaintEvent *) {
+    if (!ShowsFocus(this))
+        return;
+    QPainter p(this);
+    p.fillRect(rect(), palette().color(QPalette::Highlight));
 }
 
 TScroller::TScroller(QWidget *parent) : TUpDown(parent, Qt::Horizontal) {
@@ -73,6 +128,26 @@ void TImage::mouseReleaseEvent(QMouseEvent *event) {
     QLabel::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         emit Click();
+}
+
+void TImage::keyPressEvent(QKeyEvent *event) {
+    const int key = event->key();
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (plain && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        event->accept();
+        emit Click();
+        return;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+void TImage::paintEvent(QPaintEvent *event) {
+    QLabel::paintEvent(event);
+    if (!ShowsFocus(this))
+        return;
+    QPainter p(this);
+    p.setPen(QPen(palette().color(QPalette::Highlight), 2));
+    p.drawRect(rect().adjusted(1, 1, -1, -1));
 }
 
 TCheckBox::TCheckBox(const QString &text, QWidget *parent) : QCheckBox(text, parent) {}

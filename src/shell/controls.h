@@ -7,6 +7,12 @@
 
 namespace zorv {
 
+// Whether a control draws its focus: it has the focus and its window has been worked with the
+// keyboard, as the toolkit's own controls decide (a mouse user sees no focus frames).
+inline bool ShowsFocus(const QWidget *w) {
+    return w->hasFocus() && w->window()->testAttribute(Qt::WA_KeyboardFocusChange);
+}
+
 // A panel: a framed area with a centred caption and a background colour; children sit on it.
 class TPanel : public QLabel {
     Q_OBJECT
@@ -18,6 +24,8 @@ class TPanel : public QLabel {
 };
 
 // Up/down spin button: two arrows that repeat while held. A horizontal one shows left/right arrows.
+// It takes the focus from the Tab key (a click on an arrow leaves the focus where it was); the
+// arrow keys then step it as its arrows do, and a frame in the highlight colour shows the focus.
 class TUpDown : public QWidget {
     Q_OBJECT
   public:
@@ -31,8 +39,14 @@ class TUpDown : public QWidget {
 
   protected:
     void resizeEvent(QResizeEvent *) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
   private:
+    void LayOutArrows();
+
     Qt::Orientation orientation_;
     QToolButton *up_;
     QToolButton *down_;
@@ -54,7 +68,8 @@ class TScroller : public TUpDown {
     int position_ = 0;
 };
 
-// A picture that reports clicks.
+// A picture that reports clicks. Given a focus policy, Space and Enter click it as well, and a
+// frame in the highlight colour shows the focus.
 class TImage : public QLabel {
     Q_OBJECT
   public:
@@ -65,6 +80,8 @@ class TImage : public QLabel {
 
   protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 };
 
 // A check box that also reports the release of a mouse button over it, after its own toggling.

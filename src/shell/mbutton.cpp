@@ -7,11 +7,13 @@
 
 #include "content/mnemonic_words.h"
 #include "shell/qt_text.h"
+#include "shell/accessible.h"
 
 namespace zorv {
 namespace {
 std::function<HoverFacts()> hoverFacts;
 QLabel *hoverLabel = nullptr;
+std::function<QString(const TMButton &)> accessibleNamer;
 
 
 void SetLabelFontSize(QLabel *label, int points) {
@@ -39,6 +41,14 @@ TMButton::TMButton(QWidget *parent) : QPushButton(parent) {
         if (onClick_)
             onClick_(this);
     });
+    AccessibleFacts facts;
+    facts.name = [this] { return accessibleNamer ? accessibleNamer(*this) : ToQString(ShownName); };
+    facts.press = [this] { click(); };
+    SetAccessibleFacts(this, std::move(facts));
+}
+
+void TMButton::SetAccessibleNamer(std::function<QString(const TMButton &)> namer) {
+    accessibleNamer = std::move(namer);
 }
 
 void TMButton::SetHoverContext(std::function<HoverFacts()> facts, QLabel *merkWLabel) {
@@ -89,10 +99,13 @@ void TMButton::ShowGlyph() {
         setIcon(QIcon());
         return;
     }
+    // Halves in the picture's own pixels; a picture for a dense screen keeps its ratio, and the
+    // icon takes its size in the window's pixels.
     int half = glyph_.width() / 2;
     QPixmap image = glyph_.copy(isEnabled() ? 0 : half, 0, half, glyph_.height());
+    image.setDevicePixelRatio(glyph_.devicePixelRatio());
     setIcon(QIcon(image));
-    setIconSize(image.size());
+    setIconSize(image.deviceIndependentSize().toSize());
 }
 
 void TMButton::changeEvent(QEvent *event) {

@@ -26,6 +26,9 @@ class TMButton : public QPushButton {
 
     // What the hover display reads and writes; wired once by the main window.
     static void SetHoverContext(std::function<HoverFacts()> facts, QLabel *merkWLabel);
+    // What a screen reader says for a button, asked each time it is read; wired once by the main
+    // window. Without it a button says its shown name.
+    static void SetAccessibleNamer(std::function<QString(const TMButton &)> namer);
 
     Text ShownName;     // the name MerkWLabel shows: the caption, "<ka>" or "<sk>"
     Text Code;          // dot-dash code, at most 10 characters

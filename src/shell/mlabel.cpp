@@ -1,8 +1,11 @@
 #include "shell/mlabel.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 
 #include "shell/click_sound.h"
+#include "shell/controls.h"
 
 namespace zorv {
 namespace {
@@ -16,7 +19,7 @@ void SetTextColor(QLabel *label, const QColor &color) {
 }
 } // namespace
 
-TMLabel::TMLabel(QWidget *parent) : QLabel(parent) {}
+TMLabel::TMLabel(QWidget *parent) : QLabel(parent) { setFocusPolicy(Qt::TabFocus); }
 
 void TMLabel::SetClickSound(ClickSound *sound, std::filesystem::path file) {
     clickSound = sound;
@@ -50,6 +53,27 @@ void TMLabel::mouseReleaseEvent(QMouseEvent *event) {
 void TMLabel::leaveEvent(QEvent *event) {
     QLabel::leaveEvent(event);
     CMMouseLeave();
+}
+
+void TMLabel::keyPressEvent(QKeyEvent *event) {
+    const int key = event->key();
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (plain && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        event->accept();
+        emit Click();
+        return;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+void TMLabel::paintEvent(QPaintEvent *event) {
+    QLabel::paintEvent(event);
+    if (!ShowsFocus(this))
+        return;
+    // A dotted frame in the text's colour, as buttons show the focus.
+    QPainter p(this);
+    p.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 } // namespace zorv

@@ -1,6 +1,7 @@
 #pragma once
 // The link label of the about window: it clicks audibly and turns navy under the pointer, and turns
-// yellow again when the pointer leaves. A click is reported by Click.
+// yellow again when the pointer leaves. A click is reported by Click. The Tab key reaches it, a
+// dotted frame shows the focus, and Space or Enter click it.
 #include <QLabel>
 #include <filesystem>
 
@@ -27,6 +28,8 @@ class TMLabel : public QLabel {
     void mouseReleaseEvent(QMouseEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 };
 
 } // namespace zorv

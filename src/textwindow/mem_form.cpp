@@ -48,6 +48,7 @@ TMemForm::TMemForm(TAForm &main)
     setFixedSize(362, 300);
     setModal(true);
     BuildForm();
+    SetUpAccess();
     ApplyLanguage();
     run_.SetTextView(this);
     FormCreate();
@@ -145,6 +146,7 @@ void TMemForm::ApplyLanguage() {
     MemPlayBtn->setText(sending_ ? SendingCaption() : IdleCaption());
     MemPausBtn->setText(TextOr(t[4], "Pause"));
     Label1->setText(TextOr(t[5], "Speed"));
+    ApplyAccessTexts();
 }
 
 void TMemForm::changeEvent(QEvent *event) {

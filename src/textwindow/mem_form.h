@@ -38,6 +38,11 @@ class TMemForm : public QDialog, private TextView {
     void SPSpeedUpClick(QObject *sender);
     // The interface texts of the window (the main window's ApplyLanguage asks for them).
     void ApplyLanguage();
+    // Without sight and without a mouse (mem_form_access.cpp): what screen readers say, in the
+    // course's language, the tab order and the shortcuts (F5 send or stop, F6 pause, Ctrl+Up and
+    // Ctrl+Down the speed; Escape closes, as in every dialog).
+    void SetUpAccess();
+    void ApplyAccessTexts();
 
     int32_t TextSpeed() const { return textSpeed_; }
     bool Sending() const;

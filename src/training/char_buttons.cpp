@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "content/mnemonic_words.h"
-#include "shell/content_picture.h"
+#include "shell/pictures.h"
 #include "shell/controls.h"
 #include "shell/mbutton.h"
 #include "shell/qt_text.h"

@@ -36,6 +36,7 @@ TAForm::TAForm(std::filesystem::path settingsFile, std::filesystem::path content
     run_->WaveTarget().SetHandler([this] { WaveDone(); });
     run_->SetLayoutKeyCheck([this](uint16_t key) { return IsLayoutKey(key); });
     BuildForm();
+    SetUpAccess();
     TMButton::SetHoverContext(
         [this] { return HoverFacts{state_.ExerciseNo, run_->Idle(), run_->Playing()}; }, MerkWLabel);
     // A sound device's message may come from its helper thread: it is shown on the GUI thread.

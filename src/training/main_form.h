@@ -3,6 +3,7 @@
 // run controller (run_controller.h), which decides every step of a run. Controls carry their form
 // names as objectName; handlers keep the names of the events they serve. A handler called with no
 // sender is an internal call that re-validates and shows a value without stepping it.
+#include <QKeySequence>
 #include <QMainWindow>
 #include <array>
 #include <cstddef>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "content/access_texts.h"
 #include "content/content_folder.h"
 #include "content/courses.h"
 #include "content/key_maps.h"
@@ -340,6 +342,31 @@ class TAForm : public QMainWindow, private RunView, private NavigationView {
     bool selecting_ = false;                 // a keyboard selection gathers its content report
     std::vector<std::string> contentReport_; // the report's lines
     CharButtons buttons_{state_, content_, AnswerButtons, KeyButtons};
+
+  public:
+    // Without sight and without a mouse (main_form_access.cpp): what screen readers say for each
+    // control in the course's language, the tab order, the shortcuts and their list.
+    void SetUpAccess();
+    void ReadAccessTexts(const std::string &languageFile);
+    void ApplyAccessTexts();
+    void ShowShortcuts();
+    // The keys of a shortcut as the list of shortcuts names them ("Ctrl+Up", "Strg+Pfeil nach oben").
+    QString KeyText(const QKeySequence &keys) const;
+    // the help menu's item that lists the keyboard shortcuts
+    QAction *ShortcutsItem = nullptr;
+
+  private:
+    // A shortcut of the window: its keys, what the list calls it, and what it does.
+    struct Shortcut {
+        QKeySequence keys;
+        AccessKey action;
+        std::function<void()> run;
+    };
+    // Hides the sound page and the tone-shape picture that the one in front covers.
+    void ShowFrontPages();
+    void NameSliders();
+    void NameTestButton();
+    std::vector<Shortcut> shortcuts_;
 };
 
 } // namespace zorv

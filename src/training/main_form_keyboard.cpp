@@ -19,7 +19,7 @@
 #include "content/language_file.h"
 #include "content/mnemonic_words.h"
 #include "shell/controls.h"
-#include "shell/content_picture.h"
+#include "shell/pictures.h"
 #include "shell/mbutton.h"
 #include "shell/message_box.h"
 #include "shell/qt_text.h"
@@ -29,13 +29,6 @@ namespace zorv {
 namespace {
 
 const auto Q = ToQString;
-
-QPixmap LoadPicture(const ContentFolder &folder, const std::string &name) {
-    QPixmap picture;
-    if (auto path = folder.Find(name))
-        picture = LoadContentPicture(folder, name);
-    return picture;
-}
 
 void SetFontPointSize(QWidget *w, int points) {
     QFont f = w->font();
@@ -249,6 +242,7 @@ bool TAForm::ReadLanguageFile(const std::string &name) {
     state_.TextFormTexts = t.TextFormTexts;
     state_.LabelTexts = t.LabelTexts;
     state_.MessageTexts = t.MessageTexts;
+    ReadAccessTexts(name);
     ApplyLanguage();
     LektADDownClick(Internal);
     return true;
@@ -284,6 +278,8 @@ void TAForm::ApplyLanguage() {
     StartBtn->setText(Q(s.ButtonTexts[1]));
     WeiterBtn->setText(Q(s.ButtonTexts[3]));
 
+    ApplyAccessTexts();
+
     // The text window takes its captions from the same tables.
     if (memForm_) {
         QEvent changed(QEvent::LanguageChange);
@@ -306,7 +302,7 @@ void TAForm::LayOutKeys() {
         if (k.fontSize > 0)
             f.setPointSize(k.fontSize);
         b->setFont(f);
-        b->SetGlyph(k.picture.empty() ? QPixmap() : LoadPicture(content_, k.picture));
+        b->SetGlyph(k.picture.empty() ? QPixmap() : LoadContentPicture(content_, k.picture));
         b->show();
     }
 }

@@ -1,5 +1,6 @@
 // The main window's form: every control with its form name, caption and place.
 #include <QActionGroup>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QMenuBar>
 #include <QPainter>
@@ -54,9 +55,11 @@ QLabel *CentredLabel(QWidget *parent, const char *name, QRect place, const QStri
     return l;
 }
 
-// One period of the tone shape, white on blue.
+// One period of the tone shape, white on blue, drawn for the densest screen.
 QPixmap ShapePicture(bool sine) {
-    QPixmap pm(30, 20);
+    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    QPixmap pm(QSize(30, 20) * ratio);
+    pm.setDevicePixelRatio(ratio);
     pm.fill(QColor(0, 0, 128));
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "shell/content_picture.h"
+#include "shell/pictures.h"
 #include "shell/controls.h"
 #include "shell/mbutton.h"
 #include "shell/message_box.h"

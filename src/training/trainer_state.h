@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "content/access_texts.h"
 #include "content/character_tables.h"
 #include "content/settings_file.h"
 #include "content/text.h"
@@ -145,6 +146,7 @@ struct TrainerState {
     std::array<Text, 6> TextFormTexts{};
     std::array<Text, 5> LabelTexts{};
     std::array<Text, 8> MessageTexts{};
+    AccessibleTexts Access; // what a screen reader says for the controls, English until read
 };
 
 } // namespace zorv

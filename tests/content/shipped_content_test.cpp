@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "content/access_texts.h"
 #include "content/alphabet.h"
 #include "content/character_tables.h"
 #include "content/code_page.h"
@@ -302,6 +303,39 @@ TEST(ShippedLanguageFiles, RussianTextsAreRussian) {
     EXPECT_EQ(read.texts.LabelTexts[1], U"Новые знаки");
 }
 
+TEST(ShippedLanguageFiles, GiveEveryAccessibleTextInTheirOwnLanguage) {
+    for (const KeyboardInfo &kb : KeyboardTable) {
+        LanguageIndexRead entry = ReadLanguageIndex(Data(), kb.number);
+        ASSERT_TRUE(entry.ok());
+        SCOPED_TRACE(entry.fileName);
+        // Every key once, in the section, so a translator sees the whole list.
+        const std::vector<Text> lines = TextLines(entry.fileName, kb.codePage);
+        const auto header = std::find(lines.begin(), lines.end(), Text(AccessSectionHeader));
+        ASSERT_NE(header, lines.end());
+        std::multiset<std::string> given;
+        for (auto at = header + 1; at != lines.end() && !at->empty() && at->front() != U'<'; ++at)
+            given.insert(U8(at->substr(0, at->find(U'='))));
+        for (const AccessTextEntry &e : AccessTextTable)
+            EXPECT_EQ(given.count(e.name), 1u) << e.name;
+        EXPECT_EQ(given.size(), AccessTextTable.size());
+
+        // Read the way the program reads them: no complaint, and every text in the file's language.
+        AccessibleTextsRead read = ReadAccessibleTexts(Data(), entry.fileName, kb.codePage);
+        ASSERT_TRUE(read.ok()) << read.error;
+        EXPECT_TRUE(read.warnings.empty()) << read.warnings.front();
+        if (kb.number == 1)
+            continue;
+        int english = 0;
+        for (const AccessTextEntry &e : AccessTextTable)
+            english += read.texts[e.key] == Text(e.english);
+        // Only names of keys such as "Tab" may be the same in English.
+        EXPECT_LE(english, 6);
+    }
+    LanguageIndexRead russian = ReadLanguageIndex(Data(), 3);
+    AccessibleTextsRead read = ReadAccessibleTexts(Data(), russian.fileName, CodePage::Windows1251);
+    EXPECT_EQ(read.texts[AccessKey::Speed], U"Скорость, %1 знаков в минуту");
+}
+
 struct Wav {
     std::string bytes;
     uint32_t U32(std::size_t at) const {
@@ -424,6 +458,17 @@ TEST(ShippedPictures, FitTheControlsThatShowThem) {
     PictureSize back = SizeOf("AboutBack.bmp");
     EXPECT_EQ(back.width, 100);
     EXPECT_EQ(back.height, 100);
+
+    // Every picture comes twice as large for dense screens, in the same format.
+    for (const std::string name : {"KA.bmp", "SK.bmp", "ka2.bmp", "sk2.bmp", "HorIm.png", "SprechIm.png", "MouseIm.png",
+                                   "SchreibIm.png", "sine.bmp", "square.bmp", "AboutBack.bmp", "AboutIcon.png"}) {
+        const std::string large = name.substr(0, name.rfind('.')) + "@2x" + name.substr(name.rfind('.'));
+        const PictureSize small = SizeOf(name);
+        const PictureSize big = SizeOf(large);
+        EXPECT_EQ(big.width, 2 * small.width) << large;
+        EXPECT_EQ(big.height, 2 * small.height) << large;
+        EXPECT_EQ(Bytes(large).substr(0, 2), Bytes(name).substr(0, 2)) << large;
+    }
 }
 
 // Each course opens the page of its interface language. The page's title becomes the help window's

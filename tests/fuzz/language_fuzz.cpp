@@ -1,4 +1,5 @@
 // The interface language index and language files on any content.
+#include "content/access_texts.h"
 #include "content/language_file.h"
 #include "fuzz_support.h"
 
@@ -22,5 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fuzz::Check(read.ok(), "a language file that is there loads");
     const bool hasMenu = bytes.find("<Menu>") != std::string_view::npos;
     fuzz::Check(hasMenu || read.texts.MenuTexts[1] == U"kept", "a section not in the file keeps its texts");
+
+    AccessibleTextsRead access = ReadAccessibleTexts(folder, "lang.LNG", CodePageOfKeyboard(keyboard));
+    fuzz::Check(access.ok(), "the accessible texts of a file that is there load");
+    const bool hasAccess = bytes.find("<Access>") != std::string_view::npos;
+    fuzz::Check(hasAccess || access.texts == AccessibleTexts(), "without the section every text is English");
+    for (const AccessTextEntry &e : AccessTextTable)
+        fuzz::Check(!access.texts[e.key].empty(), "no accessible text is empty");
     return 0;
 }

@@ -3,6 +3,8 @@
 // pause and resume, stop, the window's own speed, and the whole path from the end of a group run.
 #include "textwindow/mem_form.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -14,6 +16,7 @@
 #include "../training/run_fixture.h"
 #include "shell/controls.h"
 #include "shell/qt_text.h"
+#include "training/accessible_names.h"
 
 namespace zorv {
 namespace {
@@ -296,6 +299,42 @@ TEST_F(MemFormTest, TheLanguageFileCaptionsTheButtonsAndTheSpeedLabel) {
     form->ApplyLanguage();
     EXPECT_EQ(mem->MemClBtn->text(), "Zu");
     EXPECT_EQ(mem->Label1->text(), "Tempo");
+}
+
+TEST_F(MemFormTest, KeysSendPauseAndSetTheSpeedEscapeClosesAndEveryControlIsNamed) {
+    StartWithTextWindow(100);
+    Open(2);
+    mem->activateWindow();
+    QApplication::setActiveWindow(mem.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mem.get()));
+    const AccessibleTexts &t = S().Access;
+    auto name = [](QObject *o) { return QAccessible::queryAccessibleInterface(o)->text(QAccessible::Name); };
+    EXPECT_EQ(name(mem->GebText), Q(t[AccessKey::SentText]));
+    EXPECT_EQ(name(mem->SPSpeed), Q(Fill(t[AccessKey::TextSpeed], U"100")));
+    EXPECT_EQ(name(mem->SPSpeed->UpButton()), Q(t[AccessKey::TextSpeedUp]));
+    EXPECT_EQ(name(mem->MemPlayBtn), IdleCaption());
+    EXPECT_EQ(mem->accessibleName(), Q(t[AccessKey::TextWindow]));
+
+    // The text first, then the buttons and the speed; the pause button is off until sending.
+    EXPECT_TRUE(mem->GebText->hasFocus());
+    std::vector<QString> stops;
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        stops.push_back(QApplication::focusWidget()->objectName());
+    }
+    EXPECT_EQ(stops, (std::vector<QString>{"MemPlayBtn", "MemClBtn", "SPSpeed", "GebText"}));
+
+    QTest::keyClick(mem.get(), Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(mem->TextSpeed(), 95);
+    EXPECT_EQ(name(mem->SPSpeed), Q(Fill(t[AccessKey::TextSpeed], U"95")));
+    QTest::keyClick(mem.get(), Qt::Key_F5);
+    EXPECT_TRUE(mem->Sending());
+    RunUntilSent(2);
+    QTest::keyClick(mem.get(), Qt::Key_F6);
+    EXPECT_TRUE(mem->MemPausBtn->isChecked()); // paused: it stays down
+    QTest::keyClick(mem.get(), Qt::Key_Escape);
+    EXPECT_FALSE(mem->isVisible());
+    EXPECT_EQ(Engine().Speed, 100); // the main window's speed again
 }
 
 // Watches a window being shown and runs a step inside its modal loop.

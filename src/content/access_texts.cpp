@@ -1,0 +1,198 @@
+#include "content/access_texts.h"
+
+#include <algorithm>
+
+namespace zorv {
+namespace {
+
+using K = AccessKey;
+
+bool IsBlank(char32_t c) {
+    return c == U' ' || c == U'\t';
+}
+
+Text Trimmed(const Text &text) {
+    std::size_t from = 0;
+    std::size_t to = text.size();
+    while (from < to && IsBlank(text[from]))
+        ++from;
+    while (to > from && IsBlank(text[to - 1]))
+        --to;
+    return text.substr(from, to - from);
+}
+
+// Which of %1 and %2 a text holds.
+int Placeholders(const Text &text) {
+    return (text.find(U"%1") != Text::npos ? 1 : 0) | (text.find(U"%2") != Text::npos ? 2 : 0);
+}
+
+const AccessTextEntry *EntryNamed(const std::string &name) {
+    for (const AccessTextEntry &e : AccessTextTable)
+        if (name == e.name)
+            return &e;
+    return nullptr;
+}
+
+} // namespace
+
+// clang-format off
+const std::array<AccessTextEntry, static_cast<std::size_t>(AccessKey::Count)> AccessTextTable = {{
+    {K::Lesson, "Lesson", U"Lesson %1"},
+    {K::Exercise, "Exercise", U"Exercise %1, %2"},
+    {K::Groups, "Groups", U"Groups per run, %1"},
+    {K::GroupsEndless, "GroupsEndless", U"Groups per run, endless"},
+    {K::Speed, "Speed", U"Speed, %1 characters per minute"},
+    {K::Ratio, "Ratio", U"Dash to dot ratio, %1"},
+    {K::Spacing, "Spacing", U"Spacing between characters, %1 times"},
+    {K::Tone, "Tone", U"Tone, %1 Hz"},
+    {K::Attack, "Attack", U"Attack, %1 milliseconds"},
+    {K::SoundPage, "SoundPage", U"Sound settings, %1"},
+    {K::SpeedPage, "SpeedPage", U"speed page"},
+    {K::TonePage, "TonePage", U"tone page"},
+    {K::ToneShape, "ToneShape", U"Tone shape, %1"},
+    {K::Square, "Square", U"square"},
+    {K::Sine, "Sine", U"sine"},
+    {K::DecimalPoint, "DecimalPoint", U"."},
+    {K::LessonUp, "LessonUp", U"Next lesson"},
+    {K::LessonDown, "LessonDown", U"Previous lesson"},
+    {K::ExerciseUp, "ExerciseUp", U"Next exercise"},
+    {K::ExerciseDown, "ExerciseDown", U"Previous exercise"},
+    {K::GroupsUp, "GroupsUp", U"More groups"},
+    {K::GroupsDown, "GroupsDown", U"Fewer groups"},
+    {K::SpeedUp, "SpeedUp", U"Faster"},
+    {K::SpeedDown, "SpeedDown", U"Slower"},
+    {K::RatioUp, "RatioUp", U"Longer dashes"},
+    {K::RatioDown, "RatioDown", U"Shorter dashes"},
+    {K::SpacingUp, "SpacingUp", U"Wider spacing"},
+    {K::SpacingDown, "SpacingDown", U"Narrower spacing"},
+    {K::ShowSpeedPage, "ShowSpeedPage", U"Show the speed settings"},
+    {K::ShowTonePage, "ShowTonePage", U"Show the tone settings"},
+    {K::Test, "Test", U"Test signal"},
+    {K::TestStop, "TestStop", U"Stop the test signal"},
+    {K::Repeat, "Repeat", U"Repeat the character"},
+    {K::Timer, "Timer", U"Countdown before the groups"},
+    {K::Active, "Active", U"Sound only while the window is active"},
+    {K::Normal, "Normal", U"Mode: every character"},
+    {K::Double, "Double", U"Mode: marked characters twice"},
+    {K::Only, "Only", U"Mode: only the marked characters"},
+    {K::KA, "KA", U"KA, start signal"},
+    {K::SK, "SK", U"SK, end of work"},
+    {K::StartDesc, "StartDesc", U"Starts or stops the exercise"},
+    {K::WeiterDesc, "WeiterDesc", U"On to the next exercise, after a run without mistakes"},
+    {K::MnemonicsDesc, "MnemonicsDesc", U"Speaks the character's name after its sound"},
+    {K::ModeDesc, "ModeDesc", U"Exercise 4: type a character before the start to mark it"},
+    {K::CharSetDesc, "CharSetDesc", U"Characters of the course"},
+    {K::SpinDesc, "SpinDesc", U"Up and down arrow keys change the value"},
+    {K::Shortcuts, "Shortcuts", U"Keyboard shortcuts"},
+    {K::HelpAction, "HelpAction", U"Help"},
+    {K::MenuAction, "MenuAction", U"Menu bar"},
+    {K::NextControl, "NextControl", U"Next or previous control"},
+    {K::AnswerKeys, "AnswerKeys", U"Letters, digits and signs answer; outside a run they play the character"},
+    {K::CloseWindow, "CloseWindow", U"Closes the text window, the about window or this list"},
+    {K::KeyCtrl, "KeyCtrl", U"Ctrl"},
+    {K::KeyShift, "KeyShift", U"Shift"},
+    {K::KeyUp, "KeyUp", U"Up"},
+    {K::KeyDown, "KeyDown", U"Down"},
+    {K::KeyLeft, "KeyLeft", U"Left"},
+    {K::KeyRight, "KeyRight", U"Right"},
+    {K::KeyPageUp, "KeyPageUp", U"Page Up"},
+    {K::KeyPageDown, "KeyPageDown", U"Page Down"},
+    {K::KeyEscape, "KeyEscape", U"Escape"},
+    {K::KeyTab, "KeyTab", U"Tab"},
+    {K::KeyArrows, "KeyArrows", U"Arrow keys"},
+    {K::TextWindow, "TextWindow", U"Text window: the groups just sent"},
+    {K::SentText, "SentText", U"Characters sent"},
+    {K::SentLine, "SentLine", U"Line being sent"},
+    {K::TextSpeed, "TextSpeed", U"Sending speed, %1 characters per minute"},
+    {K::TextSpeedUp, "TextSpeedUp", U"Send faster"},
+    {K::TextSpeedDown, "TextSpeedDown", U"Send slower"},
+    {K::RealSpeed, "RealSpeed", U"Real speed of the run, %1 characters per minute"},
+    {K::SendDesc, "SendDesc", U"Sends the groups again, or stops"},
+    {K::PauseDesc, "PauseDesc", U"Pauses and resumes sending"},
+    {K::AboutWindow, "AboutWindow", U"About ZORV-MTR"},
+    {K::AboutMail, "AboutMail", U"E-mail: %1"},
+    {K::AboutWeb, "AboutWeb", U"Web page: %1"},
+}};
+// clang-format on
+
+AccessibleTexts::AccessibleTexts() {
+    for (const AccessTextEntry &e : AccessTextTable)
+        texts_[static_cast<std::size_t>(e.key)] = e.english;
+}
+
+AccessibleTexts ParseAccessibleTexts(const std::vector<Text> &lines, std::vector<std::string> *warnings,
+                                     const std::string &fileName) {
+    AccessibleTexts texts;
+    auto warn = [&](std::size_t lineNo, const std::string &what) {
+        if (warnings)
+            warnings->push_back(fileName + ", line " + std::to_string(lineNo) + ": " + what);
+    };
+    bool inSection = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const Text &line = lines[i];
+        if (line == AccessSectionHeader) {
+            inSection = true;
+            continue;
+        }
+        if (!line.empty() && line.front() == U'<') {
+            inSection = false;
+            continue;
+        }
+        if (!inSection || Trimmed(line).empty())
+            continue;
+        const std::size_t lineNo = i + 1;
+        const std::size_t equals = line.find(U'=');
+        if (equals == Text::npos) {
+            warn(lineNo, "\"" + Utf8Encode(line) + "\" is not Key=text; it is skipped.");
+            continue;
+        }
+        const std::string name = Utf8Encode(Trimmed(line.substr(0, equals)));
+        const Text text = Trimmed(line.substr(equals + 1));
+        const AccessTextEntry *entry = EntryNamed(name);
+        if (!entry) {
+            warn(lineNo, "there is no accessible text \"" + name + "\"; the line is skipped.");
+            continue;
+        }
+        if (text.empty()) {
+            warn(lineNo, "the accessible text \"" + name + "\" is empty; the English one is used.");
+            continue;
+        }
+        if (Placeholders(text) != Placeholders(entry->english)) {
+            warn(lineNo, "the accessible text \"" + name + "\" must hold the placeholders of \"" +
+                             Utf8Encode(entry->english) + "\"; the English one is used.");
+            continue;
+        }
+        texts.Set(entry->key, text);
+    }
+    return texts;
+}
+
+AccessibleTextsRead ReadAccessibleTexts(const ContentFolder &folder, const std::string &fileName,
+                                        CodePage page) {
+    AccessibleTextsRead result;
+    LinesRead file = folder.ReadLines(fileName);
+    result.status = file.status;
+    if (file.status == ReadStatus::Failed)
+        result.error = fileName + " could not be read: " + file.error;
+    if (!file.ok())
+        return result;
+    result.texts = ParseAccessibleTexts(DecodeLines(file.lines, page), &result.warnings, fileName);
+    return result;
+}
+
+Text Fill(const Text &pattern, const Text &first, const Text &second) {
+    Text out;
+    out.reserve(pattern.size() + first.size() + second.size());
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == U'%' && i + 1 < pattern.size() &&
+            (pattern[i + 1] == U'1' || pattern[i + 1] == U'2')) {
+            out += pattern[i + 1] == U'1' ? first : second;
+            ++i;
+            continue;
+        }
+        out += pattern[i];
+    }
+    return out;
+}
+
+} // namespace zorv

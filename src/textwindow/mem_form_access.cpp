@@ -1,0 +1,85 @@
+// The text window without sight and without a mouse: what screen readers say for its controls in
+// the course's language, the order of the Tab key and the shortcuts of its buttons.
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "training/run_controller.h"
+#include "shell/accessible.h"
+#include "shell/controls.h"
+#include "textwindow/mem_form.h"
+#include "training/accessible_names.h"
+#include "training/trainer_state.h"
+
+namespace zorv {
+namespace {
+
+using K = AccessKey;
+
+QString Q(const Text &text) {
+    return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+void TMemForm::SetUpAccess() {
+    const AccessibleTexts &t = state_.Access;
+    AccessibleFacts speed;
+    speed.role = QAccessible::SpinBox;
+    speed.name = [this, &t] { return Q(Fill(t[K::TextSpeed], Number(textSpeed_))); };
+    speed.description = [&t] { return Q(t[K::SpinDesc]); };
+    speed.increase = [this] { SPSpeed->UpButton()->click(); };
+    speed.decrease = [this] { SPSpeed->DownButton()->click(); };
+    SetAccessibleFacts(SPSpeed, std::move(speed));
+    for (auto [arrow, text] : {std::pair{SPSpeed->UpButton(), K::TextSpeedUp},
+                               std::pair{SPSpeed->DownButton(), K::TextSpeedDown}}) {
+        AccessibleFacts facts;
+        facts.name = [&t, text] { return Q(t[text]); };
+        facts.press = [arrow] { arrow->click(); };
+        SetAccessibleFacts(arrow, std::move(facts));
+    }
+    AccessibleFacts real;
+    real.name = [this, &t] { return Q(Fill(t[K::RealSpeed], Number(run_.State().RealSpeed))); };
+    SetAccessibleFacts(RSpeedLb, std::move(real));
+
+    // The text first, so a screen reader reads what was sent; then the buttons and the speed.
+    setTabOrder(GebText, MemPlayBtn);
+    setTabOrder(MemPlayBtn, MemPausBtn);
+    setTabOrder(MemPausBtn, MemClBtn);
+    setTabOrder(MemClBtn, SPSpeed);
+    GebText->setFocus();
+
+    struct Key {
+        QKeySequence keys;
+        QAbstractButton *button;
+    };
+    for (const Key &key :
+         {Key{QKeySequence(Qt::Key_F5), MemPlayBtn}, Key{QKeySequence(Qt::Key_F6), MemPausBtn},
+          Key{QKeySequence(Qt::ControlModifier | Qt::Key_Up), SPSpeed->UpButton()},
+          Key{QKeySequence(Qt::ControlModifier | Qt::Key_Down), SPSpeed->DownButton()}}) {
+        auto *action = new QAction(this);
+        action->setShortcut(key.keys);
+        QAbstractButton *button = key.button;
+        connect(action, &QAction::triggered, this, [this, button] {
+            if (button->isEnabled())
+                button->click();
+            AccessibleNameChanged(SPSpeed);
+        });
+        addAction(action);
+    }
+}
+
+void TMemForm::ApplyAccessTexts() {
+    const AccessibleTexts &t = state_.Access;
+    setAccessibleName(Q(t[K::TextWindow]));
+    GebText->setAccessibleName(Q(t[K::SentText]));
+    GebEdit->setAccessibleName(Q(t[K::SentLine]));
+    MemPlayBtn->setAccessibleDescription(Q(t[K::SendDesc]) + " (F5)");
+    MemPausBtn->setAccessibleDescription(Q(t[K::PauseDesc]) + " (F6)");
+    AccessibleNameChanged(SPSpeed);
+}
+
+} // namespace zorv

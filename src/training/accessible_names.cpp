@@ -1,0 +1,42 @@
+#include "training/accessible_names.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace zorv {
+
+Text CharacterName(const AccessibleTexts &texts, const Text &character, const Text &word) {
+    // The procedure signs are "@" and "§" inside the tables and "<ka>", "<sk>" on the buttons.
+    if (character == U"@" || character == U"<ka>")
+        return texts[AccessKey::KA];
+    if (character == U"\u00A7" || character == U"<sk>")
+        return texts[AccessKey::SK];
+    return word.empty() ? character : character + U", " + word;
+}
+
+Text Number(int32_t value) {
+    const std::string digits = std::to_string(value);
+    return Text(digits.begin(), digits.end());
+}
+
+Text DecimalText(const AccessibleTexts &texts, int32_t tenths) {
+    const Text sign = tenths < 0 ? U"-" : U"";
+    const int32_t magnitude = std::abs(tenths);
+    return sign + Number(magnitude / 10) + texts[AccessKey::DecimalPoint] + Number(magnitude % 10);
+}
+
+int32_t PitchHz(int32_t tonePeriod) {
+    return tonePeriod > 0 ? static_cast<int32_t>(std::lround(11025.0 / tonePeriod)) : 0;
+}
+
+Text GroupsName(const AccessibleTexts &texts, int32_t groupCount) {
+    return groupCount >= 51 ? texts[AccessKey::GroupsEndless]
+                            : Fill(texts[AccessKey::Groups], Number(groupCount));
+}
+
+Text AttackName(const AccessibleTexts &texts, int32_t attack) {
+    // A ramp of `attack` half-milliseconds (RampLen: attack * 11025 / 2000 samples).
+    return Fill(texts[AccessKey::Attack], DecimalText(texts, attack * 5));
+}
+
+} // namespace zorv

@@ -1,0 +1,25 @@
+#pragma once
+// What a screen reader says for the trainer's controls: the accessible texts of the course's
+// language with the values the controls stand for. Plain functions, so each name is tested
+// without a window.
+//
+//   CharacterName(texts, ch, word)   "а, ай-даа"; "KA, start signal" for "@" (or "<ka>"), SK likewise
+//   DecimalText(texts, tenths)       25 -> "2.5", or "2,5" where the language writes a comma
+//   PitchHz(tonePeriod)              the pitch of a period of that many samples at 11025 Hz
+//   GroupsName(texts, groupCount)    51 groups are endless
+//   AttackName(texts, attack)        the attack ramp in milliseconds: attack / 2
+#include <cstdint>
+
+#include "content/access_texts.h"
+#include "content/text.h"
+
+namespace zorv {
+
+Text CharacterName(const AccessibleTexts &texts, const Text &character, const Text &word);
+Text DecimalText(const AccessibleTexts &texts, int32_t tenths);
+int32_t PitchHz(int32_t tonePeriod);
+Text Number(int32_t value);
+Text GroupsName(const AccessibleTexts &texts, int32_t groupCount);
+Text AttackName(const AccessibleTexts &texts, int32_t attack);
+
+} // namespace zorv

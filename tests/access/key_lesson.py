@@ -1,0 +1,241 @@
+#!/usr/bin/python3
+"""A whole lesson by keys alone, as a blind user works through it: exercises 1 to 4 of the Russian
+course's lesson 2, "Weiter" (F8) between them, every answer typed after listening, "Repeat" (F6)
+once, the groups' text window closed with Escape. Nothing is clicked; the check learns what the
+trainer asks only by listening to its sound output (SDL's disk driver) and decoding the Morse, and
+it reads the window only through the accessibility tree, as a screen reader does.
+
+    dbus-run-session -- /usr/bin/python3 tests/access/key_lesson.py --program build/zorv-mtr --data build/data
+
+It passes when the settings record at the end stands one exercise further than the walk alone
+reaches without the completed group run: lesson 2, exercise 4 (from lesson 2, exercise 1).
+"""
+
+import argparse
+import array
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+sys.dont_write_bytecode = True  # nothing written into the source tree
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from session import (CheckFailed, Desktop, Trainer, read_language, read_record, record, wait_for, walk,  # noqa: E402
+                     write_record)
+
+RATE = 44100  # the device's stream: 16-bit signed mono
+BLOCK = RATE // 1000  # one millisecond
+
+# The Russian keys on the physical keys of a US keyboard, row by row (the trainer reads the key's
+# place, not what the system layout makes of it).
+RUSSIAN_ROWS = ["йцукенгшщзх", "фывапролджэ", "ячсмитьбю"]
+US_ROWS = [["q", "w", "e", "r", "t", "y", "u", "i", "o", "p", "bracketleft"],
+           ["a", "s", "d", "f", "g", "h", "j", "k", "l", "semicolon", "apostrophe"],
+           ["z", "x", "c", "v", "b", "n", "m", "comma", "period"]]
+KEY_OF = {c: US_ROWS[r][i] for r, row in enumerate(RUSSIAN_ROWS) for i, c in enumerate(row)}
+
+
+def morse_table(data):
+    """Code -> character of the Russian course: the alphabet file, then the built-in digits."""
+    table = {}
+    for line in (Path(data) / "Rus.txt").read_bytes().decode("cp1251").split("\r\n"):
+        if len(line) >= 2:
+            table[line[1:]] = line[0]
+    for digit, code in zip("1234567890", [".----", "..---", "...--", "....-", ".....", "-....", "--...",
+                                           "---..", "----.", "-----"]):
+        table[code] = digit
+    return table
+
+
+class Ear:
+    """Listens to the sound the trainer writes to the disk driver's file, a millisecond at a time."""
+
+    def __init__(self, path, dot_ms):
+        self.path = Path(path)
+        self.dot_ms = dot_ms
+        self.offset = 0
+
+    def skip_to_end(self):
+        self.offset = self.path.stat().st_size if self.path.exists() else 0
+        self.offset -= self.offset % 2
+
+    def blocks(self):
+        """The milliseconds written since the last call: True where a tone sounds."""
+        if not self.path.exists():
+            return []
+        with open(self.path, "rb") as f:
+            f.seek(self.offset)
+            data = f.read()
+        whole = len(data) // (2 * BLOCK) * (2 * BLOCK)
+        self.offset += whole
+        samples = array.array("h", data[:whole])
+        return [max(abs(s) for s in samples[i:i + BLOCK]) > 3000 for i in range(0, len(samples), BLOCK)]
+
+    def next_character(self, timeout):
+        """The code of the next character heard: its tones, ended by a silence of four dots."""
+        code, run, on, silence = "", 0, False, 0
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            for tone in self.blocks():
+                if tone == on:
+                    run += 1
+                    continue
+                if on:
+                    code += "." if run < 2 * self.dot_ms else "-"
+                on, run = tone, 1
+            silence = run if not on else 0
+            if code and silence >= 4 * self.dot_ms:
+                return code
+            time.sleep(0.02)
+        raise CheckFailed(f"no character heard within {timeout} s (so far {code!r})")
+
+
+class Lesson:
+    def __init__(self, args):
+        self.args = args
+        self.table = morse_table(args.data)
+        sections, self.access = read_language(Path(args.data) / "Russian.lng", "cp1251")
+        self.buttons = sections["<Buttons>"]
+        self.log = []
+
+    def control(self, role, accept):
+        """A control of the main window, found once: its accessible object lives as long as it does,
+        so later questions go to it alone and keep the trainer's GUI thread free."""
+        for n in walk(self.trainer.frame):
+            if n.getRoleName() == role and accept(n.name):
+                return n
+        raise CheckFailed(f"no {role} found")
+
+    def enabled(self, node):
+        import pyatspi
+        return node.getState().contains(pyatspi.STATE_ENABLED)
+
+    def weiter_enabled(self):
+        return self.enabled(self.weiter)
+
+    def exercise_is(self, number):
+        return self.exercise.name.startswith(f"{self.exercise_prefix}{number},")
+
+    def answer_drill(self, items, repeat_first=False):
+        """Listens to each character asked and types it; after the first, asks once for Repeat."""
+        for item in range(items):
+            code = self.ear.next_character(30)
+            if item == 0 and repeat_first:
+                # "Repeat" is offered 15 s after the character; F6 plays it again.
+                # The button shows from the start of the drill; it is offered by being enabled.
+                repeat = self.control("push button", lambda n: n == self.access["Repeat"] + " (F6)")
+                wait_for(lambda: self.enabled(repeat), 25, "Repeat offered", step=0.2)
+                self.desktop.key("F6")
+                again = self.ear.next_character(10)
+                if again != code:
+                    raise CheckFailed(f"Repeat played {again}, the character was {code}")
+                self.log.append("F6 repeated the character")
+            char = self.table.get(code)
+            if char is None:
+                raise CheckFailed(f"heard {code}, which is no character of the course")
+            time.sleep(0.15)  # the buffer's end reaches the trainer; a key before it is no answer
+            self.desktop.key(KEY_OF.get(char, char))
+
+    def run(self):
+        config = tempfile.mkdtemp(prefix="zorv-lesson-")
+        audio = Path(config) / "sound.raw"
+        write_record(config, record(2, 1, speed=200, spacing=10, keyboard=3))
+        self.desktop = Desktop()
+        try:
+            self.trainer = Trainer(self.desktop, self.args.program, config,
+                                   environment={"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": str(audio)})
+            self.weiter = self.control("push button", lambda n: n == self.buttons[2])
+            self.exercise_prefix = self.access["Exercise"].split("%")[0]
+            self.exercise = self.control("spin button", lambda n: n.startswith(self.exercise_prefix))
+            dot_ms = 66120 / 200 * 1000 / 11025
+            self.ear = Ear(audio, dot_ms)
+            steps = [
+                ("exercise 1: F5, the presentation to its end", self.exercise_1),
+                ("F8, exercise 2: twenty answers typed", self.exercise_2),
+                ("F8, exercise 3: twenty-four answers typed, F6 once", self.exercise_3),
+                ("F8, exercise 4: Tab and Space untick the countdown, Ctrl+Page Down five groups, F5, "
+                 "the text window closed with Escape", self.exercise_4),
+                ("Ctrl+Q: the settings saved", self.finish),
+            ]
+            started = time.monotonic()
+            for what, step in steps:
+                t = time.monotonic()
+                step()
+                self.log.append(f"{what}: {time.monotonic() - t:.1f} s")
+            self.log.append(f"whole lesson: {time.monotonic() - started:.1f} s")
+            saved = read_record(config)
+            if saved[:2] != bytes([2, 4]):
+                raise CheckFailed(f"the record ends at lesson {saved[0]}, exercise {saved[1]}; expected 2, 4")
+            self.log.append("record: lesson 2 exercise 1 -> lesson 2 exercise 4")
+            return True
+        except CheckFailed as failure:
+            self.log.append(f"FAILED: {failure}")
+            if self.args.screenshots:
+                self.desktop.screenshot(Path(self.args.screenshots) / "failed-lesson.png")
+            return False
+        finally:
+            if getattr(self, "trainer", None):
+                self.trainer.close()
+            self.desktop.close()
+
+    def exercise_1(self):
+        if not self.exercise_is(1):
+            raise CheckFailed("the record's exercise 1 is not shown")
+        self.desktop.key("F5")
+        wait_for(self.weiter_enabled, 90, "Weiter after the presentation", step=0.2)
+
+    def exercise_2(self):
+        self.desktop.key("F8")
+        wait_for(lambda: self.exercise_is(2), 5, "exercise 2")
+        self.ear.skip_to_end()
+        self.desktop.key("F5")
+        self.answer_drill(5 * 4)
+        wait_for(self.weiter_enabled, 10, "Weiter after a drill without mistakes")
+
+    def exercise_3(self):
+        self.desktop.key("F8")
+        wait_for(lambda: self.exercise_is(3), 5, "exercise 3")
+        self.ear.skip_to_end()
+        self.desktop.key("F5")
+        self.answer_drill(3 * 8, repeat_first=True)
+        wait_for(self.weiter_enabled, 10, "Weiter after the lesson drill without mistakes")
+
+    def exercise_4(self):
+        self.desktop.key("F8")
+        wait_for(lambda: self.exercise_is(4), 5, "exercise 4")
+        # The countdown check box is the next stop after "Weiter" ("Weiter" is off now).
+        self.desktop.key("Tab")
+        timer = self.control("check box", lambda n: n == self.access["Timer"])
+        import pyatspi
+        wait_for(lambda: timer.getState().contains(pyatspi.STATE_FOCUSED), 5, "the countdown check box")
+        self.desktop.key("space")
+        for _ in range(5):
+            self.desktop.key("ctrl+Next")
+        groups = self.control("spin button", lambda n: n.startswith(self.access["Groups"].split("%")[0]))
+        wait_for(lambda: groups.name == self.access["Groups"].replace("%1", "5"), 5, "five groups")
+        self.desktop.key("F5")
+        text_window = self.access["TextWindow"]
+        wait_for(lambda: self.trainer.window("dialog", text_window), 90, "the text window after the groups", step=0.2)
+        self.desktop.key("Escape")
+        wait_for(lambda: not self.trainer.window("dialog", text_window), 5, "the text window closed")
+        self.trainer.refocus()
+
+    def finish(self):
+        self.desktop.key("ctrl+q")
+        wait_for(lambda: self.trainer.proc.poll() is not None, 10, "the trainer ended")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--data", required=True)
+    parser.add_argument("--screenshots")
+    args = parser.parse_args()
+    lesson = Lesson(args)
+    ok = lesson.run()
+    print("\n".join(lesson.log))
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,282 @@
+// The main window for a screen reader and a keyboard-only user, through the real window: the names
+// its accessibility interfaces give in each course's language, the stops of the Tab key, and the
+// shortcuts, typed as keys into the active window.
+#include <QAccessible>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTest>
+#include <QTextBrowser>
+#include <set>
+
+#include "content/access_texts.h"
+#include "content/code_page.h"
+#include "content/keyboards.h"
+#include "content/language_file.h"
+#include "run_fixture.h"
+#include "shell/controls.h"
+#include "shell/mbutton.h"
+#include "training/accessible_names.h"
+
+namespace zorv {
+namespace {
+
+using test::RunFixture;
+
+QString Q(const Text &text) {
+    return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString NameOf(QObject *object) {
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(object);
+    return iface ? iface->text(QAccessible::Name) : QString("<no interface>");
+}
+
+const std::set<QAccessible::Role> Operable = {
+    QAccessible::Button,     QAccessible::CheckBox, QAccessible::RadioButton,
+    QAccessible::SpinBox,    QAccessible::Slider,   QAccessible::Link,
+    QAccessible::ButtonMenu, QAccessible::ComboBox, QAccessible::PageTab};
+
+// Every control of a window a user can operate that shows, with what a screen reader hears.
+void Operated(QAccessibleInterface *iface, std::vector<std::pair<QString, QString>> &found) {
+    if (!iface || iface->state().invisible)
+        return;
+    if (Operable.contains(iface->role()))
+        found.emplace_back(iface->object() ? iface->object()->objectName() : QString(),
+                           iface->text(QAccessible::Name));
+    for (int i = 0; i < iface->childCount(); ++i)
+        Operated(iface->child(i), found);
+}
+
+class AccessTest : public RunFixture {
+  protected:
+    // The interface language of keyboard k, read as the program reads it at a start with that
+    // keyboard stored.
+    AccessibleTexts UseLanguage(int keyboard) {
+        TrainerState &s = S();
+        s.KeyboardNo = static_cast<uint8_t>(keyboard);
+        s.Saved[SavedKeyboard] = static_cast<uint8_t>(keyboard);
+        EXPECT_TRUE(form->LoadLanguage(keyboard));
+        const std::string file = ReadLanguageIndex(form->Content(), keyboard).fileName;
+        return ReadAccessibleTexts(form->Content(), file, CodePageOfKeyboard(keyboard)).texts;
+    }
+
+    void Activate() {
+        form->activateWindow();
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    // The controls the Tab key reaches, once round from the start button.
+    std::vector<QString> TabStops() {
+        form->StartBtn->setFocus();
+        std::vector<QString> stops;
+        for (int i = 0; i < 40; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget *w = QApplication::focusWidget();
+            if (!w || w == form->StartBtn)
+                break;
+            EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+            stops.push_back(w->objectName());
+        }
+        return stops;
+    }
+};
+
+TEST_F(AccessTest, EveryControlIsNamedInTheLanguageOfEachCourse) {
+    Start(14, 4, 200);
+    for (int keyboard = 1; keyboard <= 4; ++keyboard) {
+        SCOPED_TRACE("keyboard " + std::to_string(keyboard));
+        const AccessibleTexts t = UseLanguage(keyboard);
+        const TrainerState &s = S();
+        std::vector<std::pair<QString, QString>> found;
+        Operated(QAccessible::queryAccessibleInterface(form.get()), found);
+        EXPECT_GT(found.size(), 70u);
+        for (const auto &[object, name] : found)
+            EXPECT_FALSE(name.trimmed().isEmpty()) << object.toStdString();
+
+        // The values are part of the names, in the language's words and decimal sign.
+        EXPECT_EQ(NameOf(form->LektAD), Q(Fill(t[AccessKey::Lesson], Number(s.LessonNo))));
+        EXPECT_EQ(NameOf(form->UebAD), Q(Fill(t[AccessKey::Exercise], U"4", s.LabelTexts[4])));
+        EXPECT_EQ(NameOf(form->SpeedSB), Q(Fill(t[AccessKey::Speed], U"200")));
+        EXPECT_EQ(NameOf(form->VerhaltSB), Q(Fill(t[AccessKey::Ratio], DecimalText(t, 30))));
+        EXPECT_EQ(NameOf(form->GroupAD), Q(Fill(t[AccessKey::Groups], U"10")));
+        EXPECT_EQ(NameOf(form->TnBar), Q(Fill(t[AccessKey::Tone], U"479")));
+        EXPECT_EQ(NameOf(form->LektAD->UpButton()), Q(t[AccessKey::LessonUp]));
+        EXPECT_EQ(NameOf(form->StartBtn), Q(s.ButtonTexts[1]));
+        EXPECT_EQ(NameOf(form->TestBtn), Q(t[AccessKey::Test]) + " (F7)");
+        EXPECT_EQ(NameOf(form->DoopRB), Q(t[AccessKey::Double]));
+        EXPECT_EQ(form->ShortcutsItem->text(), Q(t[AccessKey::Shortcuts]));
+        // The key of KA says its name, not "@", and its picture has no caption to read.
+        const auto ka = std::find_if(form->KeyButtons.begin(), form->KeyButtons.end(),
+                                     [](TMButton *b) { return b && b->Char == U"@"; });
+        ASSERT_NE(ka, form->KeyButtons.end());
+        EXPECT_EQ(NameOf(*ka), Q(t[AccessKey::KA]));
+        if (keyboard != 1) {
+            EXPECT_NE(NameOf(form->GroupAD), Q(Fill(AccessibleTexts()[AccessKey::Groups], U"10")));
+        }
+    }
+}
+
+TEST_F(AccessTest, CharacterKeysSayTheirCharacterAndTheWordTheCourseTeachesWithIt) {
+    Start(1, 1);
+    const TrainerState &s = S();
+    ASSERT_EQ(s.KeyboardNo, 3);
+    for (TMButton *key : form->KeyButtons) {
+        if (!key || !key->isVisible() || key->Char.empty() || key->Char == U"@" || key->Char == U"\u00A7")
+            continue;
+        const int p = Pos(key->Char[0], s.Alphabet);
+        ASSERT_GE(p, 1);
+        const Text word = s.MnemonicWords[static_cast<std::size_t>(p)];
+        EXPECT_EQ(NameOf(key), Q(word.empty() ? key->Char : key->Char + U", " + word));
+    }
+    // The answer buttons of the first lesson: "е, есть" and so on.
+    EXPECT_EQ(NameOf(form->AnswerButtons[1]),
+              Q(S().NewChars.substr(0, 1) + U", " +
+                s.MnemonicWords[static_cast<std::size_t>(Pos(S().NewChars[0], s.Alphabet))]));
+    // A course of another keyboard than the stored one has no words to say.
+    EXPECT_EQ(CharacterName(s.Access, U"q", U""), U"q");
+}
+
+TEST_F(AccessTest, SpinNamesFollowTheirValuesWhoeverChangesThem) {
+    Start(3, 1, 60);
+    const AccessibleTexts &t = S().Access;
+    form->SpeedSBUpClick(form->SpeedSB);
+    EXPECT_EQ(NameOf(form->SpeedSB), Q(Fill(t[AccessKey::Speed], U"65")));
+    form->AbstSBUpClick(form->AbstSB);
+    EXPECT_EQ(NameOf(form->AbstSB), Q(Fill(t[AccessKey::Spacing], DecimalText(t, 12))));
+    form->LektADDownClick(form->LektAD);
+    EXPECT_EQ(NameOf(form->LektAD), Q(Fill(t[AccessKey::Lesson], U"2")));
+    for (int i = 0; i < 41; ++i)
+        form->GroupADUpClick(form->GroupAD);
+    EXPECT_EQ(NameOf(form->GroupAD), Q(t[AccessKey::GroupsEndless]));
+    form->TnBar->setValue(8);
+    EXPECT_EQ(NameOf(form->TnBar), Q(Fill(t[AccessKey::Tone], U"1378")));
+    // A screen reader can step a spin control itself.
+    QAccessibleActionInterface *actions =
+        QAccessible::queryAccessibleInterface(form->SpeedSB)->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    actions->doAction(QAccessibleActionInterface::decreaseAction());
+    EXPECT_EQ(Engine().Speed, 60);
+}
+
+TEST_F(AccessTest, TabReachesWhatShowsInTheOrderOfTheWindowAndTheArrowKeysStepTheSpinControls) {
+    Start(3, 1, 60);
+    Activate();
+    const std::vector<QString> speedPage = {"TimeCB", "ActWinBox", "Scroller1", "SpeedSB",     "VerhaltSB",
+                                            "AbstSB", "Image2",    "TestBtn",   "BRB",         "LektAD",
+                                            "UebAD",  "GroupAD",   "NormalRB",  "MerkCheckBox"};
+    EXPECT_EQ(TabStops(), speedPage);
+
+    // The arrow keys on the page switch bring the tone page to the front; its sliders take the
+    // place of the speed controls, which no longer show.
+    form->Scroller1->setFocus();
+    QTest::keyClick(form->Scroller1, Qt::Key_Right);
+    EXPECT_TRUE(form->TonPanel->isVisible());
+    EXPECT_FALSE(form->SpPanel->isVisible());
+    std::vector<QString> tonePage = speedPage;
+    tonePage.erase(tonePage.begin() + 3, tonePage.begin() + 6);
+    tonePage.insert(tonePage.begin() + 3, "TnBar"); // the attack slider is off with the square tone
+    EXPECT_EQ(TabStops(), tonePage);
+
+    // Space on the tone shape brings the sine picture to the front with the focus; the attack
+    // slider is offered.
+    form->Image2->setFocus();
+    QTest::keyClick(form->Image2, Qt::Key_Space);
+    EXPECT_TRUE(Engine().SineMode);
+    EXPECT_TRUE(form->Image1->hasFocus());
+    EXPECT_FALSE(form->Image2->isVisible());
+    EXPECT_EQ(NameOf(form->Image1), Q(Fill(S().Access[AccessKey::ToneShape], S().Access[AccessKey::Sine])));
+    QTest::keyClick(form->Image1, Qt::Key_Return);
+    EXPECT_FALSE(Engine().SineMode);
+    EXPECT_TRUE(form->Image2->hasFocus());
+
+    // A focused spin control steps with the arrow keys; letters go on to the window as answers.
+    form->LektAD->setFocus();
+    QTest::keyClick(form->LektAD, Qt::Key_Down);
+    EXPECT_EQ(S().LessonNo, 2);
+    QTest::keyClick(form->LektAD, Qt::Key_Up);
+    EXPECT_EQ(S().LessonNo, 3);
+    form->SpeedSB->setFocus();
+    EXPECT_FALSE(form->SpeedSB->isVisible()); // the speed page is behind: it takes no focus
+}
+
+TEST_F(AccessTest, ShortcutsDoWhatTheirControlsDoAndOnlyWhenTheyCould) {
+    Start(3, 3, 60);
+    Activate();
+    TrainerState &s = S();
+    struct Step {
+        QKeyCombination keys;
+        std::function<bool()> done;
+        const char *what;
+    };
+    const std::vector<Step> steps = {
+        {Qt::ControlModifier | Qt::Key_Down, [&] { return s.LessonNo == 2; }, "Ctrl+Down: the lesson before"},
+        {Qt::ControlModifier | Qt::Key_Up, [&] { return s.LessonNo == 3; }, "Ctrl+Up: the next lesson"},
+        {Qt::ControlModifier | Qt::Key_Left, [&] { return s.ExerciseNo == 2; },
+         "Ctrl+Left: the exercise before"},
+        {Qt::ControlModifier | Qt::Key_Right, [&] { return s.ExerciseNo == 3; },
+         "Ctrl+Right: the next exercise"},
+        {Qt::ControlModifier | Qt::Key_PageDown, [&] { return s.GroupCount == 9; },
+         "Ctrl+Page Down: fewer groups"},
+        {Qt::ControlModifier | Qt::Key_PageUp, [&] { return s.GroupCount == 10; },
+         "Ctrl+Page Up: more groups"},
+        {Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Up, [&] { return Engine().Speed == 65; },
+         "faster"},
+        {Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Down, [&] { return Engine().Speed == 60; },
+         "slower"},
+        {Qt::Key_F8, [&] { return s.ExerciseNo == 3; }, "F8 with Weiter off: nothing"},
+        {Qt::Key_F6, [&] { return form->Run().Idle(); }, "F6 with Repeat hidden: nothing"},
+        {Qt::Key_F7, [&] { return form->Run().TestRunning(); }, "F7: the test signal"},
+        {Qt::Key_F5, [&] { return form->Run().TestRunning() && form->Run().Idle(); }, "F5 during the test signal: nothing"},
+        {Qt::Key_F7, [&] { return !form->Run().TestRunning(); }, "F7: the test signal stops"},
+        {Qt::Key_F5, [&] { return !form->Run().Idle() && form->RepBtn->isVisible(); }, "F5: the lesson drill starts"},
+        {Qt::ControlModifier | Qt::Key_Down, [&] { return s.LessonNo == 3; },
+         "Ctrl+Down during a run: nothing"},
+        {Qt::Key_F5, [&] { return form->Run().Idle(); }, "F5: the drill stops"},
+    };
+    for (const Step &step : steps) {
+        QTest::keyClick(form.get(), step.keys.key(), step.keys.keyboardModifiers());
+        EXPECT_TRUE(step.done()) << step.what;
+    }
+    // F8 goes on once "Weiter" is offered.
+    form->WeiterBtn->setEnabled(true);
+    QTest::keyClick(form.get(), Qt::Key_F8);
+    EXPECT_EQ(s.ExerciseNo, 4);
+    // Ctrl+Q ends the program as the menu's Exit does.
+    QTest::keyClick(form.get(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(form->ShutDown());
+}
+
+TEST_F(AccessTest, TheListOfShortcutsIsInTheCoursesLanguageAndEscapeClosesIt) {
+    Start(1, 1);
+    Activate();
+    const AccessibleTexts &t = S().Access;
+    QString list;
+    bool closed = false;
+    QTimer::singleShot(0, [&] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        auto *text = dialog->findChild<QTextBrowser *>("ShortcutsList");
+        ASSERT_NE(text, nullptr);
+        list = text->toPlainText();
+        QTest::keyClick(text, Qt::Key_Escape);
+        closed = !dialog->isVisible();
+    });
+    QTest::keyClick(form.get(), Qt::Key_F1, Qt::ShiftModifier);
+    EXPECT_TRUE(closed);
+    for (const Text &line :
+         {U"F5 \u2013 " + t[AccessKey::StartDesc], U"F8 \u2013 " + t[AccessKey::WeiterDesc],
+          t[AccessKey::KeyCtrl] + U"+" + t[AccessKey::KeyUp] + U" \u2013 " + t[AccessKey::LessonUp],
+          t[AccessKey::AnswerKeys]})
+        EXPECT_TRUE(list.contains(Q(line))) << Utf8Encode(line) << "\n" << list.toStdString();
+    EXPECT_EQ(t[AccessKey::Shortcuts], U"Клавиши управления");
+}
+
+} // namespace
+} // namespace zorv
