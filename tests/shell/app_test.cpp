@@ -13,6 +13,7 @@
 
 #include "shell/message_box.h"
 #include "signal/morse.h"
+#include "signal_program.h"
 #include "temp_dir.h"
 #include "training/main_form.h"
 
@@ -75,7 +76,7 @@ TEST(Application, TerminationSignalsSaveTheSettingsLikeClosingTheWindow) {
 
         // Whatever lies in the file now is replaced by the program's own progress at close.
         dir.write("zorv-mtr/CWK.dat", std::string("\x05\x02\x50\x14\x0c\x06\x01", 7));
-        ::kill(static_cast<pid_t>(process->processId()), number);
+        test::SignalProgram(*process, number);
         ASSERT_TRUE(process->waitForFinished(10000)) << number;
         EXPECT_EQ(process->exitStatus(), QProcess::NormalExit) << number;
         EXPECT_EQ(process->exitCode(), 0) << number;
@@ -94,7 +95,7 @@ TEST(Application, ATerminationSignalWhileTheSettingsErrorIsShownSavesTheValuesIn
     ASSERT_TRUE(process->waitForStarted(5000));
     ASSERT_TRUE(WaitUntilIdle(process->processId()));
 
-    ::kill(static_cast<pid_t>(process->processId()), SIGTERM);
+    test::SignalProgram(*process, SIGTERM);
     ASSERT_TRUE(process->waitForFinished(10000));
     EXPECT_EQ(process->exitCode(), 0);
     // The start-up went on with the first-start values after the error: those are saved.
@@ -108,12 +109,13 @@ TEST(Application, ASaveThatFailsOnATerminationSignalIsReportedOnStandardErrorAnd
     ASSERT_TRUE(process->waitForStarted(5000));
     ASSERT_TRUE(WaitUntilIdle(process->processId())); // the settings error is shown
 
-    ::kill(static_cast<pid_t>(process->processId()), SIGTERM);
+    test::SignalProgram(*process, SIGTERM);
     ASSERT_TRUE(process->waitForFinished(10000)) << "the program waits on a message box";
     EXPECT_EQ(process->exitCode(), 0);
     // The report names the settings folder that cannot be made.
     const QString errors = QString::fromLocal8Bit(process->readAllStandardError());
-    EXPECT_TRUE(errors.contains(QString::fromStdString((dir.path() / "zorv-mtr").string()))) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QString::fromStdString((dir.path() / "zorv-mtr").string())))
+        << errors.toStdString();
 }
 
 // The program installed beside a damaged copy of its content, as a user might have it: the
@@ -123,7 +125,8 @@ TEST(Application, DamagedContentIsToldAtStartAndTheSettingsAreSavedOnATerminatio
     test::TempDir dir;
     std::filesystem::create_directories(dir / "bin");
     std::filesystem::copy_file(ZORV_BINARY_DIR "/zorv-mtr", dir / "bin" / "zorv-mtr");
-    std::filesystem::copy(ZORV_BINARY_DIR "/data", dir / "bin" / "data", std::filesystem::copy_options::recursive);
+    std::filesystem::copy(ZORV_BINARY_DIR "/data", dir / "bin" / "data",
+                          std::filesystem::copy_options::recursive);
     std::string alphabet = dir.read("bin/data/Rus.txt");
     const std::string secondLine = "\xE1-...\r\n"; // "б-..." in Windows-1251
     ASSERT_NE(alphabet.find(secondLine), std::string::npos);
@@ -133,7 +136,7 @@ TEST(Application, DamagedContentIsToldAtStartAndTheSettingsAreSavedOnATerminatio
     auto process = Launch(dir / "config", dir / "bin" / "zorv-mtr");
     ASSERT_TRUE(process->waitForStarted(5000));
     ASSERT_TRUE(WaitUntilIdle(process->processId()));
-    ::kill(static_cast<pid_t>(process->processId()), SIGTERM);
+    test::SignalProgram(*process, SIGTERM);
     ASSERT_TRUE(process->waitForFinished(10000));
     EXPECT_EQ(process->exitCode(), 0);
     const std::string errors = process->readAllStandardError().toStdString();

@@ -23,6 +23,7 @@
 #include "shell/mbutton.h"
 #include "shell/message_box.h"
 #include "signal/morse.h"
+#include "signal_program.h"
 #include "temp_dir.h"
 #include "training/course_form.h"
 #include "training/main_form.h"
@@ -31,10 +32,13 @@ namespace zorv {
 namespace {
 
 std::string Record(int lesson, int exercise, int keyboard) {
-    return {static_cast<char>(lesson), static_cast<char>(exercise), 60, 23, 30, 8, static_cast<char>(keyboard)};
+    return {static_cast<char>(lesson),  static_cast<char>(exercise), 60, 23, 30, 8,
+            static_cast<char>(keyboard)};
 }
 
-QString Q(const Text &text) { return QString::fromStdU32String(text); }
+QString Q(const Text &text) {
+    return QString::fromStdU32String(text);
+}
 
 // Starts the windows of a course as the program does, with the records in config/zorv-mtr.
 class CourseTest : public ::testing::Test {
@@ -101,8 +105,8 @@ TEST_F(CourseTest, EachCourseStartsInItsLanguageWithItsLessonOneAndItsOwnRecord)
          "Hilfe", U"etin", "e\n\rElf", "nach Gehör"},
         {1, "CWK-international.dat", "Lesson", "Exercise", "Letters", "Speed", "Start", "Menu", "Keyboard",
          "Course…", "Help", U"tmoe", "t\n\rTALL", "by ear"},
-        {4, "CWK-turkish.dat", "Ders", "Alıştırma", "Harfler", "Hız", "Başla", "Menü", "Klavye", "Kurs…", "Yardım",
-         U"eant", "e\n\rel", "kulaktan"},
+        {4, "CWK-turkish.dat", "Ders", "Alıştırma", "Harfler", "Hız", "Başla", "Menü", "Klavye", "Kurs…",
+         "Yardım", U"eant", "e\n\rel", "kulaktan"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.record);
@@ -386,7 +390,7 @@ bool Shows(const Started &started, const std::vector<std::string> &lines, int ti
 }
 
 void Terminate(Started &started) {
-    ::kill(static_cast<pid_t>(started.process->processId()), SIGTERM);
+    test::SignalProgram(*started.process, SIGTERM);
     ASSERT_TRUE(started.process->waitForFinished(10000));
     EXPECT_EQ(started.process->exitCode(), 0);
 }
@@ -401,10 +405,11 @@ TEST(CourseProgram, CoursesStartedFromTheCommandLineRunSideBySideEachWithItsOwnR
     Started german = Launch(dir.path(), {"--course", "german"}, "german");
     Started turkish = Launch(dir.path(), {"--course=4"}, "turkish");
     Started plain = Launch(dir.path(), {}, "plain");
-    EXPECT_TRUE(Shows(german, {"window zorv::TAForm AForm ZORV-MTR 2.2", "text Label15=Lektion", "text StartBtn=Start",
-                               "text AnswerButton1=e", "text AnswerButton4=n"}))
+    EXPECT_TRUE(Shows(german, {"window zorv::TAForm AForm ZORV-MTR 2.2", "text Label15=Lektion",
+                               "text StartBtn=Start", "text AnswerButton1=e", "text AnswerButton4=n"}))
         << ReadFile(german.report);
-    EXPECT_TRUE(Shows(turkish, {"text Label15=Ders", "text LektLabel=3", "text UebLabel=4"})) << ReadFile(turkish.report);
+    EXPECT_TRUE(Shows(turkish, {"text Label15=Ders", "text LektLabel=3", "text UebLabel=4"}))
+        << ReadFile(turkish.report);
     EXPECT_TRUE(Shows(plain, {"text Label15=Урок", "text LektLabel=5"})) << ReadFile(plain.report);
     for (Started *s : {&german, &turkish, &plain})
         EXPECT_EQ(ReadFile(s->report).find("message "), std::string::npos) << ReadFile(s->report);
@@ -434,7 +439,8 @@ TEST(CourseProgram, AnUnknownCourseIsRefusedWithTheListBeforeAnyWindow) {
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process.exitCode(), 2) << arguments.join(' ').toStdString();
         const std::string errors = process.readAllStandardError().toStdString();
-        EXPECT_NE(errors.find("international (1), german (2), russian (3), turkish (4)"), std::string::npos) << errors;
+        EXPECT_NE(errors.find("international (1), german (2), russian (3), turkish (4)"), std::string::npos)
+            << errors;
         EXPECT_TRUE(std::filesystem::is_empty(dir.path())); // no record made
     }
 }
@@ -445,8 +451,8 @@ TEST(CourseProgram, ChoosingACourseInTheDialogContinuesInItWithOneWindow) {
     test::TempDir dir;
     std::filesystem::create_directories(dir / "zorv-mtr");
     dir.write("zorv-mtr/CWK.dat", Record(5, 2, 3));
-    Started started = Launch(dir.path(), {"-platform", "offscreen"}, "switch", "MCourse,CourseRB2,CourseOkBtn",
-                             "text Label15=Урок");
+    Started started = Launch(dir.path(), {"-platform", "offscreen"}, "switch",
+                             "MCourse,CourseRB2,CourseOkBtn", "text Label15=Урок");
     ASSERT_TRUE(started.process->waitForStarted(5000));
     const qint64 pid = started.process->processId();
     ASSERT_TRUE(Shows(started, {"text Label15=Lektion", "text AnswerButton1=e"})) << ReadFile(started.report);
@@ -457,22 +463,24 @@ TEST(CourseProgram, ChoosingACourseInTheDialogContinuesInItWithOneWindow) {
     // One window: the new course's main window, and nothing else.
     const std::string report = ReadFile(started.report);
     std::size_t windows = 0;
-    for (std::size_t at = report.find("window "); at != std::string::npos; at = report.find("window ", at + 1))
+    for (std::size_t at = report.find("window "); at != std::string::npos;
+         at = report.find("window ", at + 1))
         ++windows;
     EXPECT_EQ(windows, 1u) << report;
     // The new start keeps the Qt options it was given.
     const std::string cmdline = ReadFile("/proc/" + std::to_string(pid) + "/cmdline");
     using namespace std::string_literals;
-    EXPECT_NE(cmdline.find("\0-platform\0offscreen\0--course\0german\0"s), std::string::npos)
-        << cmdline;
+    EXPECT_NE(cmdline.find("\0-platform\0offscreen\0--course\0german\0"s), std::string::npos) << cmdline;
     Terminate(started);
     EXPECT_EQ(dir.read("zorv-mtr/CWK-german.dat"), Record(1, 1, 2));
 }
 
 TEST(CourseProgram, ARestartTakesTheOldArgumentsWithTheChosenCourse) {
-    EXPECT_EQ(RestartArguments({"zorv-mtr"}, 2), (std::vector<std::string>{"zorv-mtr", "--course", "german"}));
-    EXPECT_EQ(RestartArguments({"/usr/bin/zorv-mtr", "-style", "fusion", "--course", "german", "--course=1"}, 4),
-              (std::vector<std::string>{"/usr/bin/zorv-mtr", "-style", "fusion", "--course", "turkish"}));
+    EXPECT_EQ(RestartArguments({"zorv-mtr"}, 2),
+              (std::vector<std::string>{"zorv-mtr", "--course", "german"}));
+    EXPECT_EQ(
+        RestartArguments({"/usr/bin/zorv-mtr", "-style", "fusion", "--course", "german", "--course=1"}, 4),
+        (std::vector<std::string>{"/usr/bin/zorv-mtr", "-style", "fusion", "--course", "turkish"}));
 }
 
 } // namespace

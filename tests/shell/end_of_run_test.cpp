@@ -3,12 +3,12 @@
 // that process (EndOfRunChild.Program, skipped unless started so), waits until the run reaches the
 // moment under test, and sends a real SIGTERM.
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <QCheckBox>
 #include <csignal>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@
 
 #include "shell/app.h"
 #include "shell/controls.h"
+#include "signal_program.h"
 #include "temp_dir.h"
 #include "textwindow/mem_form.h"
 #include "training/main_form.h"
@@ -112,7 +113,7 @@ TEST(EndOfRun, ATerminationSignalDuringTheWaitForTheLastSoundEndsTheProgramAtOnc
     Child child = StartChild(dir, "wait");
     QElapsedTimer sinceSignal;
     sinceSignal.start();
-    ::kill(static_cast<pid_t>(child.process->processId()), SIGTERM);
+    test::SignalProgram(*child.process, SIGTERM);
     ASSERT_TRUE(child.process->waitForFinished(20000));
     const qint64 ms = sinceSignal.elapsed();
     const QByteArray out = child.process->readAllStandardOutput();
@@ -130,7 +131,7 @@ TEST(EndOfRun, ATerminationSignalDuringTheWaitForTheLastSoundEndsTheProgramAtOnc
 TEST(EndOfRun, ATerminationSignalWhileTheTextOfAFinishedFirstPassIsShownSavesItAsDone) {
     test::TempDir dir;
     Child child = StartChild(dir, "text");
-    ::kill(static_cast<pid_t>(child.process->processId()), SIGTERM);
+    test::SignalProgram(*child.process, SIGTERM);
     ASSERT_TRUE(child.process->waitForFinished(20000));
     EXPECT_EQ(child.process->exitCode(), 0);
     const std::string saved = dir.read("CWK.dat");

@@ -16,6 +16,8 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "signal_program.h"
+
 extern char **environ;
 
 namespace zorv::test {
@@ -83,7 +85,7 @@ class ProgramProcess {
     // The exit status of a program that ended by itself, else -1.
     int ExitCode() const { return exited_ && WIFEXITED(status_) ? WEXITSTATUS(status_) : -1; }
 
-    void Signal(int number) const { ::kill(pid_, number); }
+    void Signal(int number) { SignalProgram(Running() ? pid_ : 0, number); }
 
     std::string Errors() const {
         std::ifstream in(errors_, std::ios::binary);

@@ -12,6 +12,7 @@
 #include "shell/app.h"
 #include "shell/message_box.h"
 #include "signal/morse.h"
+#include "signal_program.h"
 #include "temp_dir.h"
 #include "training/main_form.h"
 
@@ -89,7 +90,7 @@ TEST_F(BlockingDevice, ATerminationSignalEndsTheProgramWhileTheDeviceOpens) {
     QTest::qWait(300);
     ASSERT_FALSE(disk_.Unblocked());
 
-    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    test::SignalProgram(process, SIGTERM);
     const bool ended = process.waitForFinished(5000);
     if (!ended) {
         disk_.Unblock();
