@@ -92,7 +92,7 @@ void Blocking() {
     MorseSettings &e = Engine();
     MakeElements();
     struct : WaveDoneTarget {
-        void PostWaveDone() override {}
+        void PostWaveDone(double) override {}
     } target;
     const double start = SteadyMs();
     StartAudioOutput();

@@ -98,7 +98,7 @@ RunResult RunSpeed(int speed, int chars, bool placement, bool verbose, const std
         if (TMorse::PrepareTones())
             TMorse::WriteOut();
     });
-    bridge.SetHandler([&] {
+    bridge.SetHandler([&](double) {
         e.WaveOpen = TMorse::StopAndClose();
         if (next >= chars) {
             clock.WaitProcessingMessages(100); // the last sound reaches the file

@@ -1,7 +1,12 @@
 #pragma once
-// The audio device under the wave output channel: plays one prepared buffer at a time,
-// asynchronously, and reports its end. The real device is SDL's (sdl_audio_device.h); the test
+// The audio device under the wave output channel: holds a queue of buffers, each placed at the
+// output moment it is to start, plays them asynchronously and reports the end of each with the
+// moment its sound ends at the output. The real device is SDL's (sdl_audio_device.h); the test
 // device keeps what it was given in memory (memory_audio_device.h).
+//
+// Moments are millisecond ticks of the program time (32 bits, wrapping as a tick count does) with a
+// fraction: a sound placed at the end of another plus a delay then starts exactly that delay after
+// the other's last sample, to the sample, whatever the window's timers do meanwhile.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -44,10 +49,12 @@ bool PlayableFormat(const WaveFormat &format);
 
 // The receiver of "buffer done". PostWaveDone may be called from the audio thread; the receiver
 // hands the call on to the GUI thread (wave_bridge.h in the training layer does that for Qt).
+// endTick is the moment the buffer's last sample sounds at the output, in the ticks its start was
+// placed in: a delay counted from there is counted from the end as heard.
 class WaveDoneTarget {
   public:
     virtual ~WaveDoneTarget() = default;
-    virtual void PostWaveDone() = 0;
+    virtual void PostWaveDone(double endTick) = 0;
     // Called on the GUI thread when the channel cuts a buffer off: an end posted for it but not yet
     // delivered must not arrive any more.
     virtual void DropPendingWaveDone() {}
@@ -55,23 +62,31 @@ class WaveDoneTarget {
 
 class AudioDevice {
   public:
-    using DoneCallback = std::function<void()>; // may run on the audio thread
+    // Called with the moment the buffer's sound ends at the output; may run on the audio thread.
+    using DoneCallback = std::function<void(double endTick)>;
 
     virtual ~AudioDevice() = default;
     // Begins opening the output ahead of the first sound and returns at once, without waiting for
     // it (a device that needs no opening does nothing).
     virtual void StartInBackground() {}
-    // Opens the device for a format. Opening an open device reopens it for the new format.
+    // Opens the device for a format. Opening an open device reopens it for the new format; that
+    // fails while buffers of the old one are queued.
     virtual int32_t Open(const WaveFormat &format) = 0;
-    // Takes the bytes of one buffer in the open format (a partial last frame is dropped).
+    // Takes the bytes of the next buffer in the open format (a partial last frame is dropped).
     virtual int32_t Prepare(std::span<const uint8_t> data) = 0;
-    // Starts the prepared buffer at the output moment that corresponds to the millisecond tick
-    // startTick (plus the device's fixed latency); done is called once when it has been played.
-    virtual int32_t Write(uint32_t startTick, DoneCallback done) = 0;
-    // Stops the buffer at once; its done is not called.
+    // Queues the prepared buffer to start at the output moment that corresponds to startTick (plus
+    // the device's fixed latency), or right after the buffer queued before it, whichever is later;
+    // done is called once when it has been played. The buffer is the device's from here on: the
+    // next one may be prepared at once.
+    virtual int32_t Write(double startTick, DoneCallback done) = 0;
+    // Withdraws up to `most` of the buffers queued last whose sound has not begun (their done is
+    // not called) and returns how many; the one that sounds plays to its end.
+    virtual int Withdraw(int most) = 0;
+    // Stops every buffer at once, the one that sounds too; no done is called.
     virtual int32_t Reset() = 0;
-    // Forgets the prepared buffer; fails while it plays.
+    // Forgets the prepared buffer that was not written.
     virtual int32_t Unprepare() = 0;
+    // Fails while buffers are queued.
     virtual int32_t Close() = 0;
     virtual std::string ErrorText(int32_t result) const { return WaveErrorText(result); }
 };

@@ -1,6 +1,15 @@
 #include "signal/memory_audio_device.h"
 
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
 namespace zorv {
+
+double MemoryAudioDevice::Played::EndTick() const {
+    const uint64_t frames = Format.BlockAlign ? Data.size() / Format.BlockAlign : 0;
+    return StartTick + static_cast<double>(frames) * 1000.0 / Format.SamplesPerSec;
+}
 
 int32_t MemoryAudioDevice::Injected(Call call) {
     const auto it = failures_.find(call);
@@ -16,7 +25,8 @@ int32_t MemoryAudioDevice::Open(const WaveFormat &format) {
         return r;
     if (!PlayableFormat(format))
         return WAVE_BADFORMAT;
-    if (playing_)
+    if (Playing() && std::tie(format.FormatTag, format.Channels, format.SamplesPerSec, format.BitsPerSample) !=
+                         std::tie(format_.FormatTag, format_.Channels, format_.SamplesPerSec, format_.BitsPerSample))
         return WAVE_STILLPLAYING;
     format_ = format;
     open_ = true;
@@ -40,36 +50,84 @@ uint32_t MemoryAudioDevice::PlayMs(std::size_t bytes) const {
     return static_cast<uint32_t>((frames * 1000 + format_.SamplesPerSec - 1) / format_.SamplesPerSec);
 }
 
-int32_t MemoryAudioDevice::Write(uint32_t startTick, DoneCallback done) {
+int32_t MemoryAudioDevice::Write(double startTick, DoneCallback done) {
     if (!open_)
         return WAVE_INVALHANDLE;
     if (!prepared_)
         return WAVE_UNPREPARED;
-    if (playing_)
-        return WAVE_STILLPLAYING;
     if (const int32_t r = Injected(Call::Write))
         return r;
-    playing_ = true;
-    done_ = std::move(done);
-    history_.push_back(Played{format_, data_, startTick, false, false});
-    const uint64_t generation = ++generation_;
-    if (scheduler_)
-        scheduler_(startTick + latencyMs_ + PlayMs(data_.size()), [this, generation] {
-            if (generation == generation_ && playing_)
-                FinishPlaying();
-        });
+    // No overlap: a buffer placed before the end of the one queued last follows it.
+    double start = startTick;
+    if (!queue_.empty())
+        start = std::max(start, history_[queue_.back().index].EndTick());
+    history_.push_back(Played{format_, data_, start, false, false, false});
+    prepared_ = false;
+    data_.clear();
+    const uint64_t serial = ++serial_;
+    queue_.push_back(Entry{history_.size() - 1, serial, false, std::move(done)});
+    if (scheduler_) {
+        const double end = history_.back().EndTick();
+        scheduler_(static_cast<uint32_t>(std::ceil(start + latencyMs_)), [this, serial] { Begin(serial); });
+        scheduler_(static_cast<uint32_t>(std::ceil(end + latencyMs_)), [this, serial] { Finish(serial); });
+    }
     return WAVE_OK;
 }
 
+// Without a scheduler the first buffer counts as sounding.
+bool MemoryAudioDevice::Sounding(std::size_t i) const {
+    return queue_[i].begun || (!scheduler_ && i == 0);
+}
+
+void MemoryAudioDevice::Begin(uint64_t serial) {
+    for (Entry &entry : queue_)
+        if (entry.serial == serial) {
+            entry.begun = true;
+            history_[entry.index].Begun = true;
+        }
+}
+
+std::size_t MemoryAudioDevice::BegunCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(history_.begin(), history_.end(), [](const Played &played) { return played.Begun; }));
+}
+
+bool MemoryAudioDevice::SoundingNow() const {
+    return std::any_of(queue_.begin(), queue_.end(), [](const Entry &entry) { return entry.begun; });
+}
+
+void MemoryAudioDevice::Finish(uint64_t serial) {
+    if (!queue_.empty() && queue_.front().serial == serial)
+        FinishPlaying();
+}
+
 void MemoryAudioDevice::FinishPlaying() {
-    if (!playing_)
+    if (queue_.empty())
         return;
-    playing_ = false;
-    history_.back().Finished = true;
-    DoneCallback done = std::move(done_);
-    done_ = nullptr;
-    if (done)
-        done();
+    Entry entry = std::move(queue_.front());
+    queue_.pop_front();
+    Played &played = history_[entry.index];
+    played.Finished = true;
+    if (entry.done)
+        entry.done(played.EndTick());
+}
+
+int MemoryAudioDevice::Withdraw(int most) {
+    int withdrawn = 0;
+    while (withdrawn < most && !queue_.empty() && !Sounding(queue_.size() - 1)) {
+        TakeBackLast();
+        ++withdrawn;
+    }
+    return withdrawn;
+}
+
+// The queue is the newest part of the history, and the buffers not yet sounding the newest of it.
+void MemoryAudioDevice::TakeBackLast() {
+    Played played = std::move(history_[queue_.back().index]);
+    played.Withdrawn = true;
+    history_.erase(history_.begin() + static_cast<std::ptrdiff_t>(queue_.back().index));
+    queue_.pop_back();
+    withdrawn_.push_back(std::move(played));
 }
 
 int32_t MemoryAudioDevice::Reset() {
@@ -77,20 +135,17 @@ int32_t MemoryAudioDevice::Reset() {
         return WAVE_INVALHANDLE;
     if (const int32_t r = Injected(Call::Reset))
         return r;
-    if (playing_) {
-        playing_ = false;
-        history_.back().Cut = true;
-        done_ = nullptr;
-        ++generation_;
-    }
+    while (!queue_.empty() && !Sounding(queue_.size() - 1))
+        TakeBackLast();
+    for (const Entry &entry : queue_)
+        history_[entry.index].Cut = true;
+    queue_.clear();
     return WAVE_OK;
 }
 
 int32_t MemoryAudioDevice::Unprepare() {
     if (!open_)
         return WAVE_INVALHANDLE;
-    if (playing_)
-        return WAVE_STILLPLAYING;
     if (const int32_t r = Injected(Call::Unprepare))
         return r;
     prepared_ = false;
@@ -101,7 +156,7 @@ int32_t MemoryAudioDevice::Unprepare() {
 int32_t MemoryAudioDevice::Close() {
     if (!open_)
         return WAVE_INVALHANDLE;
-    if (playing_)
+    if (Playing())
         return WAVE_STILLPLAYING;
     if (const int32_t r = Injected(Call::Close))
         return r;

@@ -31,6 +31,11 @@ class TMorse {
     static bool WriteOut();
     static bool UnprepareHdr();
     static bool ResetOut();
+    // Takes back up to `most` of the buffers written last that have not begun to sound; returns
+    // how many. The one that sounds plays on and reports its end.
+    static int WithdrawScheduled(int most = 1 << 30);
+    // Buffers written whose end has not come (nor were they withdrawn or cut off).
+    static int BuffersQueued();
     static bool StopAndClose();
     static bool ReportWaveError();
     static bool HdrFlag(uint32_t mask);
@@ -76,9 +81,9 @@ void StartAudioOutput();
 // A receiver that is going away: no end of a buffer is posted to it any more.
 void ForgetWaveTarget(WaveDoneTarget *window);
 
-// The millisecond tick that WriteOut reads to place a buffer. The default is the program's tick
-// (ProgramTickCount, which the real clock's GetTickCount reads too); tests on a virtual clock set
-// that clock's tick here.
-void SetWaveTickSource(std::function<uint32_t()> tick);
+// The moment (a millisecond tick with a fraction) that WriteOut places a buffer at. The default is
+// the program's tick now (ProgramTickCount, which the real clock's GetTickCount reads too); the run
+// controller hands each sound's own moment, which may lie ahead.
+void SetWaveTickSource(std::function<double()> tick);
 
 } // namespace zorv

@@ -29,11 +29,16 @@ enum class Stage { NotStarted, Opening, Running, Failed };
 // Silence fed after each sound: more than SDL's resampler holds back (512 frames of the source).
 constexpr std::size_t ResamplerPadFrames = 1024;
 
-// The full millisecond value of a 32-bit tick taken a moment before nowMs.
-double UnwrapTick(uint32_t tick, double nowMs) {
-    const auto nowTick = static_cast<uint32_t>(static_cast<uint64_t>(nowMs));
-    const auto behind = static_cast<int32_t>(nowTick - tick);
-    return std::floor(nowMs) - behind;
+constexpr double TickWrap = 4294967296.0; // a 32-bit tick count wraps here
+
+// The full millisecond value of a 32-bit tick (with a fraction) near nowMs, before or after it.
+double UnwrapTick(double tick, double nowMs) {
+    double behind = std::fmod(nowMs, TickWrap) - tick;
+    if (behind > TickWrap / 2)
+        behind -= TickWrap;
+    else if (behind < -TickWrap / 2)
+        behind += TickWrap;
+    return nowMs - behind;
 }
 
 // One sample of a frame as a float of full scale 1.
@@ -156,7 +161,8 @@ class SdlAudioDevice::Core : public ProgramTimeSource {
     bool WaitOpened();
     void Shutdown();
     void Enqueue(std::shared_ptr<Conversion> job);
-    int32_t Write(const std::shared_ptr<Conversion> &job, uint32_t tick, DoneCallback finished);
+    int32_t Write(const std::shared_ptr<Conversion> &job, double tick, DoneCallback finished);
+    int Withdraw(int most);
     void Stop();
     bool Playing() const;
 
@@ -179,9 +185,16 @@ class SdlAudioDevice::Core : public ProgramTimeSource {
     bool ownsSubsystem = false;
     bool fellBack = false;
 
-    std::shared_ptr<Conversion> playing;
-    uint64_t playStart = 0;
-    DoneCallback done;
+    // The buffers written, in the order they play: each starts at its device frame.
+    struct Slot {
+        std::shared_ptr<Conversion> job;
+        uint64_t start = 0;
+        DoneCallback done;
+        std::size_t placedIndex = 0; // its record in placed
+        uint64_t End() const { return start + job->Frames; }
+    };
+    std::deque<Slot> queue;
+    uint64_t placedCount = 0; // records ever made; placed keeps the latest
     uint64_t framesFetched = 0;
     std::vector<Placed> placed;
 
@@ -194,7 +207,8 @@ class SdlAudioDevice::Core : public ProgramTimeSource {
     bool RacingLocked(double wall, uint64_t first);
     void Convert(Conversion &job);
     void Fill(int16_t *out, int frames);
-    uint64_t PlaceLocked(uint32_t tick, bool &late);
+    uint64_t PlaceLocked(double tick, bool &late);
+    Placed *RecordLocked(const Slot &slot);
     double PaceLocked(double wallMs) const;
 
     std::thread helper_;
@@ -239,8 +253,8 @@ void SdlAudioDevice::Core::Shutdown() {
         opening = stage == Stage::Opening;
         for (const auto &job : jobs)
             job->Cancelled = true;
-        if (playing)
-            playing->Cancelled = true;
+        for (const Slot &slot : queue)
+            slot.job->Cancelled = true;
     }
     changed.notify_all();
     if (!helper_.joinable())
@@ -459,44 +473,63 @@ void SdlAudioDevice::Core::Convert(Conversion &job) {
         job.State.store(Conversion::Failed, std::memory_order_release);
         if (!job.Cancelled)
             lastError = error;
-        written = playing.get() == &job;
+        written = std::any_of(queue.begin(), queue.end(), [&](const Slot &slot) { return slot.job.get() == &job; });
     }
     // A buffer not yet written is reported by its write; one already written ends at once.
     if (written && !job.Cancelled)
         ShowWaveError("The sound could not be prepared for the sound output (" + error + ").");
 }
 
-int32_t SdlAudioDevice::Core::Write(const std::shared_ptr<Conversion> &job, uint32_t tick,
-                                    DoneCallback finished) {
+int32_t SdlAudioDevice::Core::Write(const std::shared_ptr<Conversion> &job, double tick, DoneCallback finished) {
     std::lock_guard lock(mutex);
-    if (playing)
-        return WAVE_STILLPLAYING;
     if (stage == Stage::Failed)
         return WAVE_NODRIVER;
     if (job->State.load(std::memory_order_acquire) == Conversion::Failed)
         return WAVE_ERROR;
+    if (std::any_of(queue.begin(), queue.end(), [&](const Slot &slot) { return slot.job == job; }))
+        return WAVE_STILLPLAYING; // the same buffer twice
     Placed record;
     record.Tick = tick;
     record.StartFrame = PlaceLocked(tick, record.Late);
+    // No overlap: a buffer placed before the end of the one queued last follows it.
+    if (!queue.empty() && record.StartFrame < queue.back().End())
+        record.StartFrame = queue.back().End();
     record.Frames = job->Frames;
-    playing = job;
-    playStart = record.StartFrame;
-    done = std::move(finished);
     if (placed.size() >= 4096)
         placed.erase(placed.begin(), placed.begin() + 2048);
     placed.push_back(record);
+    queue.push_back(Slot{job, record.StartFrame, std::move(finished), static_cast<std::size_t>(placedCount++)});
     return WAVE_OK;
+}
+
+// The record of a slot, while placed still keeps it.
+SdlAudioDevice::Placed *SdlAudioDevice::Core::RecordLocked(const Slot &slot) {
+    const uint64_t first = placedCount - placed.size();
+    return slot.placedIndex >= first ? &placed[slot.placedIndex - first] : nullptr;
+}
+
+int SdlAudioDevice::Core::Withdraw(int most) {
+    std::lock_guard lock(mutex);
+    int withdrawn = 0;
+    // Not begun: none of its frames has been fetched yet.
+    while (withdrawn < most && !queue.empty() && queue.back().start >= framesFetched) {
+        queue.back().job->Cancelled = true;
+        queue.pop_back();
+        ++withdrawn;
+    }
+    return withdrawn;
 }
 
 void SdlAudioDevice::Core::Stop() {
     std::lock_guard lock(mutex);
-    playing.reset();
-    done = nullptr;
+    for (const Slot &slot : queue)
+        slot.job->Cancelled = true;
+    queue.clear();
 }
 
 bool SdlAudioDevice::Core::Playing() const {
     std::lock_guard lock(mutex);
-    return playing != nullptr;
+    return !queue.empty();
 }
 
 void SdlAudioDevice::Core::Continue(double programMs, double wallMs) {
@@ -526,7 +559,7 @@ double SdlAudioDevice::Core::PaceLocked(double wallMs) const {
     return baseProgramMs_ + periodMs_ + (since - stall);
 }
 
-uint64_t SdlAudioDevice::Core::PlaceLocked(uint32_t tick, bool &late) {
+uint64_t SdlAudioDevice::Core::PlaceLocked(double tick, bool &late) {
     late = false;
     double baseProgram = 0;
     uint64_t baseFrame = 0;
@@ -587,35 +620,61 @@ void SdlAudioDevice::Core::Fill(int16_t *out, int frames) {
         haveCallback_ = true;
     }
     framesFetched = end;
-    if (!playing)
-        return;
-    const int state = playing->State.load(std::memory_order_acquire);
-    if (state == Conversion::Pending) {
-        // Its conversion is not done by its start: it starts with the next period, whole.
-        if (playStart < end) {
-            playStart = end;
-            placed.back().StartFrame = end;
-            placed.back().Late = true;
+    // The moment a device frame sounds, in the ticks the writes place at: the inverse of the
+    // placement, so a delay counted from a buffer's end starts the next one that many frames on.
+    double programAtFirst = 0;
+    bool mapped = false;
+    {
+        std::lock_guard clock(clockMutex_);
+        programAtFirst = baseProgramMs_;
+        mapped = attached_;
+    }
+    if (!mapped)
+        programAtFirst = ProgramMs();
+    const double perMs = rate / 1000.0;
+    const auto tickOf = [&](uint64_t frame) {
+        const double ms = programAtFirst + (static_cast<double>(frame) - static_cast<double>(first)) / perMs -
+                          (mapped ? options.LatencyMs : 0.0);
+        return std::fmod(std::max(ms, 0.0), TickWrap);
+    };
+    std::vector<std::pair<DoneCallback, double>> ended;
+    while (!queue.empty() && queue.front().start < end) {
+        Slot &slot = queue.front();
+        const int state = slot.job->State.load(std::memory_order_acquire);
+        if (state == Conversion::Pending) {
+            // Its conversion is not done by its start: it starts with the next period, whole, and
+            // the buffers after it move on as far.
+            uint64_t at = end;
+            for (Slot &later : queue) {
+                if (later.start >= at)
+                    break;
+                later.start = at;
+                if (Placed *record = RecordLocked(later)) {
+                    record->StartFrame = at;
+                    record->Late = true;
+                }
+                at = later.End();
+            }
+            break;
         }
-        return;
+        if (state == Conversion::Ready) {
+            const std::vector<int16_t> &samples = slot.job->Samples;
+            const uint64_t bufferEnd = slot.start + samples.size();
+            const uint64_t from = std::max(first, slot.start);
+            const uint64_t to = std::min(end, bufferEnd);
+            if (from < to)
+                std::memcpy(out + (from - first), samples.data() + (from - slot.start),
+                            (to - from) * sizeof(int16_t));
+            if (bufferEnd > end)
+                break;
+        }
+        // Played to its end, or never to be had: its end is reported, so whatever waits for it goes on.
+        ended.emplace_back(std::move(slot.done), tickOf(state == Conversion::Ready ? slot.End() : slot.start));
+        queue.pop_front();
     }
-    if (state == Conversion::Ready) {
-        const std::vector<int16_t> &samples = playing->Samples;
-        const uint64_t bufferEnd = playStart + samples.size();
-        const uint64_t from = std::max(first, playStart);
-        const uint64_t to = std::min(end, bufferEnd);
-        if (from < to)
-            std::memcpy(out + (from - first), samples.data() + (from - playStart),
-                        (to - from) * sizeof(int16_t));
-        if (bufferEnd > end)
-            return;
-    }
-    // Played to its end, or never to be had: its end is reported, so whatever waits for it goes on.
-    playing.reset();
-    DoneCallback finished = std::move(done);
-    done = nullptr;
-    if (finished)
-        finished();
+    for (auto &[finished, endTick] : ended)
+        if (finished)
+            finished(endTick);
 }
 
 SdlAudioDevice::SdlAudioDevice() : SdlAudioDevice(Options{}) {}
@@ -654,8 +713,7 @@ int32_t SdlAudioDevice::Open(const WaveFormat &format) {
     }
     if (!PlayableFormat(format))
         return WAVE_BADFORMAT;
-    if (Playing())
-        return WAVE_STILLPLAYING;
+    // Every buffer carries its own format to the conversion, so the queue may mix them.
     format_ = format;
     DropPrepared();
     open_ = true;
@@ -665,11 +723,7 @@ int32_t SdlAudioDevice::Open(const WaveFormat &format) {
 void SdlAudioDevice::DropPrepared() {
     if (!prepared_)
         return;
-    {
-        std::lock_guard lock(core_->mutex);
-        if (prepared_ != core_->playing)
-            prepared_->Cancelled = true;
-    }
+    prepared_->Cancelled = true; // not written: its conversion is of no use any more
     prepared_.reset();
 }
 
@@ -697,12 +751,19 @@ int32_t SdlAudioDevice::Prepare(std::span<const uint8_t> data) {
     return WAVE_OK;
 }
 
-int32_t SdlAudioDevice::Write(uint32_t startTick, DoneCallback done) {
+int32_t SdlAudioDevice::Write(double startTick, DoneCallback done) {
     if (!open_)
         return WAVE_INVALHANDLE;
     if (!prepared_)
         return WAVE_UNPREPARED;
-    return core_->Write(prepared_, startTick, std::move(done));
+    const int32_t result = core_->Write(prepared_, startTick, std::move(done));
+    if (result == WAVE_OK)
+        prepared_.reset(); // the queue's now
+    return result;
+}
+
+int SdlAudioDevice::Withdraw(int most) {
+    return core_->Withdraw(most);
 }
 
 int32_t SdlAudioDevice::Reset() {
@@ -715,8 +776,6 @@ int32_t SdlAudioDevice::Reset() {
 int32_t SdlAudioDevice::Unprepare() {
     if (!open_)
         return WAVE_INVALHANDLE;
-    if (Playing())
-        return WAVE_STILLPLAYING;
     DropPrepared();
     return WAVE_OK;
 }

@@ -9,8 +9,10 @@
 // conversion is done, starts as soon as both are there.
 //
 // Exact timing: while it runs, the device paces the program time (steady_tick.h) with its own
-// sample count, and each buffer starts at the output sample that corresponds to the tick of its
-// write plus a fixed latency. A buffer written from a timer tick would otherwise start with the next
+// sample count, and each buffer starts at the output sample that corresponds to the tick it is
+// placed at plus a fixed latency; the end of each is reported with the tick of its last sample in
+// the same terms. Buffers are queued ahead of their moment, so a window that runs late does not
+// move them. A buffer written from a timer tick would otherwise start with the next
 // period the device fetches, up to a period late, and a driver that paces itself with sleeps would
 // drift away from the ticks; this way the pauses the program computes are the pauses that sound.
 //
@@ -82,7 +84,7 @@ class SdlAudioDevice : public AudioDevice {
 
     // One record per write, for measurements.
     struct Placed {
-        uint32_t Tick = 0;
+        double Tick = 0;
         uint64_t StartFrame = 0; // device frame of the buffer's first sample
         uint64_t Frames = 0;     // device frames of the buffer
         bool Late = false;       // the placement had already passed; started as soon as possible
@@ -104,7 +106,8 @@ class SdlAudioDevice : public AudioDevice {
 
     int32_t Open(const WaveFormat &format) override;
     int32_t Prepare(std::span<const uint8_t> data) override;
-    int32_t Write(uint32_t startTick, DoneCallback done) override;
+    int32_t Write(double startTick, DoneCallback done) override;
+    int Withdraw(int most) override;
     int32_t Reset() override;
     int32_t Unprepare() override;
     int32_t Close() override;

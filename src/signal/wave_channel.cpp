@@ -1,5 +1,6 @@
-// The wave output channel: one buffer at a time on the audio device, its end reported to the
-// window given at the open. Every state of the channel lives in the one engine state.
+// The wave output channel: buffers queued on the audio device, each placed at the moment it is to
+// start, the end of each reported to the window given at the open. Every state of the channel lives
+// in the one engine state; the header is the buffer being prepared, until it is written.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -23,7 +24,9 @@ struct ChannelPlatform {
     WaveErrorReporter reporter;
     std::thread::id reporterThread; // where the reporter was set
     std::unique_ptr<AudioDevice> device;
-    std::function<uint32_t()> tick;
+    std::function<double()> tick;
+    // Buffers written and not yet ended, withdrawn or cut off. The header is finished at 0.
+    std::atomic<int> inFlight{0};
     // The window given at the last open. The audio thread reads it to post the end of a buffer.
     std::mutex targetMutex;
     WaveDoneTarget *target = nullptr;
@@ -53,7 +56,8 @@ AudioDevice *OpenDevice() {
 
 bool Open(WaveDoneTarget &window, const WaveFormat &format) {
     MorseSettings &e = Engine();
-    if (e.WaveOpen)
+    // An open channel with buffers queued stays open: the next buffer joins the queue.
+    if (e.WaveOpen && Platform().inFlight.load() == 0)
         e.WaveOpen = TMorse::StopAndClose();
     AudioDevice &device = CurrentAudioDevice();
     e.WaveResult = device.Open(format);
@@ -144,6 +148,7 @@ void SetAudioDevice(std::unique_ptr<AudioDevice> device) {
     e.WaveOpen = false;
     ClearHeader();
     Platform().device = std::move(device);
+    Platform().inFlight = 0;
 }
 
 AudioDevice &CurrentAudioDevice() {
@@ -166,7 +171,7 @@ void ForgetWaveTarget(WaveDoneTarget *window) {
         Platform().target = nullptr;
 }
 
-void SetWaveTickSource(std::function<uint32_t()> tick) {
+void SetWaveTickSource(std::function<double()> tick) {
     Platform().tick = std::move(tick);
 }
 
@@ -209,17 +214,22 @@ bool TMorse::WriteOut() {
         e.WaveResult = WAVE_UNPREPARED;
         return ReportWaveError();
     }
-    const uint32_t tick = Platform().tick ? Platform().tick() : ProgramTickCount();
-    // The device clears the finished flag when it takes the buffer and sets it again at the end.
+    const double tick = Platform().tick ? Platform().tick() : ProgramTickCount();
+    // The finished flag is clear while any buffer written is queued, and set when the last ends.
     Hdr().Flags.fetch_and(~WHDR_DONE);
-    e.WaveResult = device->Write(tick, [] {
-        Engine().WaveHdr.Flags.fetch_or(WHDR_DONE);
+    ++Platform().inFlight;
+    e.WaveResult = device->Write(tick, [](double endTick) {
+        if (--Platform().inFlight <= 0)
+            Engine().WaveHdr.Flags.fetch_or(WHDR_DONE);
         std::lock_guard lock(Platform().targetMutex);
         if (Platform().target != nullptr)
-            Platform().target->PostWaveDone();
+            Platform().target->PostWaveDone(endTick);
     });
-    if (e.WaveResult != WAVE_OK)
+    if (e.WaveResult == WAVE_OK) {
+        Hdr().Flags.fetch_and(~WHDR_PREPARED); // the device's now: the next one may be prepared
+    } else if (--Platform().inFlight <= 0) {
         Hdr().Flags.fetch_or(WHDR_DONE);
+    }
     return ReportWaveError();
 }
 
@@ -228,10 +238,7 @@ bool TMorse::UnprepareHdr() {
     if (!HdrFlag(WHDR_PREPARED))
         return false;
     AudioDevice *device = OpenDevice();
-    if (!HdrFlag(WHDR_DONE))
-        e.WaveResult = WAVE_STILLPLAYING;
-    else
-        e.WaveResult = device ? device->Unprepare() : WAVE_INVALHANDLE;
+    e.WaveResult = device ? device->Unprepare() : WAVE_INVALHANDLE;
     if (e.WaveResult == WAVE_OK)
         Hdr().Flags.fetch_and(~WHDR_PREPARED);
     return ReportWaveError();
@@ -239,18 +246,33 @@ bool TMorse::UnprepareHdr() {
 
 bool TMorse::ResetOut() {
     MorseSettings &e = Engine();
-    if (!HdrFlag(WHDR_PREPARED) || HdrFlag(WHDR_DONE))
+    if (Platform().inFlight.load() <= 0 || HdrFlag(WHDR_DONE))
         return true;
     AudioDevice *device = OpenDevice();
     e.WaveResult = device ? device->Reset() : WAVE_INVALHANDLE;
     if (e.WaveResult == WAVE_OK) {
-        // The device has given the buffer back; its end, if already on its way, is not delivered.
+        // The device has given every buffer back; an end already on its way is not delivered.
+        Platform().inFlight = 0;
         Hdr().Flags.fetch_or(WHDR_DONE);
         std::lock_guard lock(Platform().targetMutex);
         if (Platform().target != nullptr)
             Platform().target->DropPendingWaveDone();
     }
     return ReportWaveError();
+}
+
+int TMorse::WithdrawScheduled(int most) {
+    AudioDevice *device = OpenDevice();
+    if (device == nullptr || Platform().inFlight.load() <= 0 || most <= 0)
+        return 0;
+    const int withdrawn = device->Withdraw(most);
+    if ((Platform().inFlight -= withdrawn) <= 0)
+        Hdr().Flags.fetch_or(WHDR_DONE);
+    return withdrawn;
+}
+
+int TMorse::BuffersQueued() {
+    return std::max(Platform().inFlight.load(), 0);
 }
 
 bool TMorse::StopAndClose() {

@@ -33,7 +33,7 @@ TAForm::TAForm(std::filesystem::path settingsFile, std::filesystem::path content
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     run_->SetView(this);
     nav_->SetView(this);
-    run_->WaveTarget().SetHandler([this] { WaveDone(); });
+    run_->WaveTarget().SetHandler([this](double endTick) { WaveDone(endTick); });
     run_->SetLayoutKeyCheck([this](uint16_t key) { return IsLayoutKey(key); });
     BuildForm();
     SetUpAccess();

@@ -107,8 +107,9 @@ class TAForm : public QMainWindow, private RunView, private NavigationView {
     void StartBtnClick(QObject *sender);
     void TestBtnClick(QObject *sender);
     void RepBtnClick(QObject *sender);
-    // The end of a sound buffer at the device, delivered on the GUI thread.
-    void WaveDone();
+    // The end of a sound buffer at the device, delivered on the GUI thread with the moment its
+    // sound ended at the output.
+    void WaveDone(double endTick);
     WaveBridge &WaveTarget() { return run_->WaveTarget(); }
     // A character button clicked (or typed): free play and marking outside a run, an answer in the
     // drills of exercises 2 and 3. The controller tells which by its phase.

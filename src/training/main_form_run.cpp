@@ -41,7 +41,7 @@ void TAForm::ConnectRunControls() {
 void TAForm::StartBtnClick(QObject *) { run_->StartBtnClick(); }
 void TAForm::TestBtnClick(QObject *) { run_->TestBtnClick(); }
 void TAForm::RepBtnClick(QObject *) { run_->RepBtnClick(); }
-void TAForm::WaveDone() { run_->WaveDone(); }
+void TAForm::WaveDone(double endTick) { run_->WaveDone(endTick); }
 
 void TAForm::FreiClick(TMButton *button) {
     if (button)

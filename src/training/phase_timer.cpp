@@ -49,7 +49,11 @@ void PhaseTimer::EnableFrom(uint32_t tick) {
     }
     const uint64_t now = clock_.NowMs();
     const auto ago = static_cast<int32_t>(static_cast<uint32_t>(now) - tick);
-    countStart_ = ago > 0 && static_cast<uint64_t>(ago) <= now ? now - static_cast<uint64_t>(ago) : now;
+    // A tick still ahead (a sound queued for later) counts from there.
+    if (ago < 0)
+        countStart_ = now + static_cast<uint64_t>(-static_cast<int64_t>(ago));
+    else
+        countStart_ = static_cast<uint64_t>(ago) <= now ? now - static_cast<uint64_t>(ago) : now;
     clock_.Arm(*this, countStart_ + static_cast<uint64_t>(interval_));
 }
 

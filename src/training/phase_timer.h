@@ -28,9 +28,10 @@ class PhaseTimer {
     // Enabling (also when already enabled) starts the count afresh from this moment.
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
-    // Enables the timer with the count started at an earlier tick of its clock (at most ~24 days
-    // ago): a delay computed from the tick read at that moment then ends exactly where it should,
-    // however long the code between the reading and the enabling took.
+    // Enables the timer with the count started at another tick of its clock (at most ~24 days
+    // away): a delay computed from the tick read at that moment then ends exactly where it should,
+    // however long the code between the reading and the enabling took. A tick still ahead (where a
+    // sound queued for later starts) counts from there.
     void EnableFrom(uint32_t tick);
 
     // The tick handler; it may be exchanged at any time, also from within a tick.

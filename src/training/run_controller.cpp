@@ -4,6 +4,7 @@
 #include "training/run_controller.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "content/recording_name.h"
 #include "signal/morse.h"
@@ -49,7 +50,8 @@ NoView noView;
 } // namespace
 
 RunController::RunController(TrainerState &course, const ContentFolder &content, Clock &clock)
-    : course_(course), content_(content), clock_(&clock), bridge_([this] { WaveDone(); }) {
+    : course_(course), content_(content), clock_(&clock),
+      bridge_([this](double endTick) { WaveDone(endTick); }) {
     SetClock(clock);
     // The channel places each buffer at the tick its sound belongs to (HandToChannel sets it).
     SetWaveTickSource([this] { return soundTick_; });
@@ -232,7 +234,8 @@ void RunController::StartBtnClick() {
         }
         return;
     }
-    // Stop: a sound still playing finishes, and its end finds the run over.
+    // Stop: a sound still playing finishes, and its end finds the run over; what was queued after
+    // it is taken back (EndRun).
     EndRun();
     timer1_->SetEnabled(false);
     View().ShowRepeat(RepeatOffer::Hidden);
@@ -246,6 +249,7 @@ void RunController::StartBtnClick() {
 
 void RunController::BeginRun() {
     arbTimer_->SetEnabled(false);
+    aheadEnded_.reset();
     phase_ = RunPhase::Presentation; // an exercise phase; each start enters its own
     SetWeiter(false);
     View().ShowActivity(Activity::Exercise);
@@ -253,6 +257,8 @@ void RunController::BeginRun() {
 }
 
 void RunController::EndRun() {
+    WithdrawQueued();
+    aheadEnded_.reset();
     phase_ = RunPhase::Idle;
     run_.Correcting = false;
     run_.CorrectionPlaysLeft = 0;
@@ -331,6 +337,11 @@ void RunController::StartCountdown() {
 }
 
 void RunController::ArbTimerDeactivate() {
+    // What the paused step would have played later is taken back; the step plays it itself when
+    // its timer, counting afresh from the reactivation, ticks.
+    if (phase_ != RunPhase::Idle &&
+        (phase_ == RunPhase::TextSending ? memTimer_->ActiveOnly() : arbTimer_->ActiveOnly()))
+        WithdrawQueued();
     if (!arbTimer_->ActiveOnly())
         return;
     run_.PauseTick = static_cast<int32_t>(clock_->GetTickCount());
@@ -361,9 +372,11 @@ void RunController::Shutdown() {
     memTimer_->SetEnabled(false);
     phase_ = RunPhase::Idle;
     run_.Sequence.clear();
-    // A sound still playing is cut off.
+    // A sound still playing is cut off, and nothing queued after it sounds.
     if (Engine().WaveOpen)
-        TMorse::StopAndClose();
+        Engine().WaveOpen = TMorse::StopAndClose();
+    handed_.clear();
+    run_.Playing = false;
 }
 
 // Playback.
@@ -373,16 +386,90 @@ uint32_t RunController::TimedTick(const PhaseTimer &timer) const {
 }
 
 // The one place a sound is handed to the channel: the tones rendered last or the recording loaded
-// last, placed at the output at startTick. Every sound of the program goes through here.
-bool RunController::HandToChannel(bool tones, uint32_t startTick) {
+// last, placed at the output at startTick, after whatever is queued there. Every sound of the
+// program goes through here.
+bool RunController::HandToChannel(bool tones, double startTick, int item) {
     soundTick_ = startTick;
-    soundPhase_ = phase_;
+    bool handed = false;
     if (tones ? TMorse::PrepareTones() : TMorse::PrepareWav())
-        run_.Playing = TMorse::WriteOut();
-    return run_.Playing;
+        handed = TMorse::WriteOut();
+    if (handed)
+        handed_.push_back(HandedSound{phase_, item, startTick, false});
+    run_.Playing = !handed_.empty();
+    return handed;
 }
 
-void RunController::PlayPattern(std::u32string_view pattern, std::optional<uint32_t> startTick) {
+void RunController::HandAhead(double startTick, int item, bool late) {
+    MorseSettings &e = Engine();
+    e.WaveOpen = TMorse::OpenForTones(bridge_);
+    if (e.WaveOpen && HandToChannel(true, startTick, item)) {
+        handed_.back().Ahead = true;
+        handed_.back().Late = late;
+    }
+}
+
+double RunController::ArmNextStep(PhaseTimer &timer, double start, bool &late, int32_t &interval) {
+    const MorseSettings &e = Engine();
+    const auto startTick = static_cast<uint32_t>(static_cast<uint64_t>(start));
+    interval = PauseAfter(startTick, static_cast<uint16_t>(startTick), run_.PatternTime, run_.GapUnits,
+                          e.DotLen, e.Spacing)
+                   .IntervalMs;
+    const double now = clock_->GetTickCount();
+    late = now > start + interval;
+    const double next = late ? now : start + interval;
+    ArmAt(timer, next - interval, interval);
+    return next;
+}
+
+std::optional<double> RunController::TakeAhead() {
+    takenLate_ = false;
+    for (HandedSound &sound : handed_) {
+        if (!sound.Ahead)
+            continue;
+        sound.Ahead = false;
+        takenLate_ = sound.Late;
+        aheadEnded_.reset();
+        // Its sound begins now: no button takes a click while it plays.
+        inputBlocked_ = true;
+        View().BlockInput(true);
+        return sound.StartTick;
+    }
+    if (aheadEnded_) {
+        const double start = aheadEnded_->StartTick;
+        takenLate_ = aheadEnded_->Late;
+        aheadEnded_.reset();
+        return start;
+    }
+    return std::nullopt;
+}
+
+void RunController::WithdrawQueued() {
+    // Only what a step queued for a later one: a sound whose step has come counts as sent.
+    int ahead = 0;
+    for (auto it = handed_.rbegin(); it != handed_.rend() && it->Ahead; ++it)
+        ++ahead;
+    for (int n = TMorse::WithdrawScheduled(ahead); n > 0 && !handed_.empty(); --n)
+        handed_.pop_back();
+    run_.Playing = !handed_.empty();
+    if (handed_.empty()) {
+        // A recording waits for no pattern that was taken back.
+        run_.SpeakAfter = false;
+        if (Engine().WaveOpen)
+            Engine().WaveOpen = TMorse::StopAndClose();
+    }
+}
+
+void RunController::ArmAt(PhaseTimer &timer, double fromTick, int32_t intervalMs) {
+    timer.SetInterval(intervalMs);
+    timer.EnableFrom(static_cast<uint32_t>(static_cast<uint64_t>(std::floor(fromTick))));
+}
+
+bool RunController::TextPlaying() const {
+    return std::any_of(handed_.begin(), handed_.end(),
+                       [](const HandedSound &sound) { return sound.Phase == RunPhase::TextSending; });
+}
+
+void RunController::PlayPattern(std::u32string_view pattern, std::optional<double> startTick) {
     MorseSettings &e = Engine();
     // No button takes a click while a sound plays.
     inputBlocked_ = true;
@@ -397,7 +484,7 @@ void RunController::PlayPattern(std::u32string_view pattern, std::optional<uint3
     HandToChannel(true, startTick.value_or(clock_->GetTickCount()));
 }
 
-void RunController::PlayRecording() {
+void RunController::PlayRecording(double startTick) {
     MorseSettings &e = Engine();
     run_.SpeakAfter = false;
     if (run_.Playing)
@@ -405,28 +492,37 @@ void RunController::PlayRecording() {
     e.WaveOpen = TMorse::OpenForWav(bridge_);
     if (!e.WaveOpen) {
         // The chain goes on without the recording.
-        WaveDone();
+        WaveDone(startTick);
         return;
     }
-    HandToChannel(false, clock_->GetTickCount());
+    HandToChannel(false, startTick);
 }
 
-void RunController::WaveDone() {
+void RunController::WaveDone(double endTick) {
     MorseSettings &e = Engine();
-    // 1. Every buffer plays on a freshly opened channel, closed here.
-    run_.Playing = false;
-    e.WaveOpen = TMorse::StopAndClose();
+    // 1. The sounds end in the order they were queued; the channel closes when none is left.
+    HandedSound sound;
+    if (!handed_.empty()) {
+        sound = handed_.front();
+        handed_.pop_front();
+        if (sound.Ahead)
+            aheadEnded_ = sound;
+    }
+    run_.Playing = !handed_.empty();
+    if (handed_.empty())
+        e.WaveOpen = TMorse::StopAndClose();
     if (shutDown_)
         return;
 
-    // 2. A recording follows its own pattern only: the flag never outlives the end of that buffer.
+    // 2. A recording follows its own pattern only, at once: the flag never outlives the end of
+    // that buffer.
     if (run_.SpeakAfter) {
         run_.SpeakAfter = false;
         if (speakRecordings_) {
             const std::optional<std::filesystem::path> file =
                 run_.WaveFileName.empty() ? std::nullopt : content_.Find(run_.WaveFileName);
             if (file && TMorse::LoadWav(file->string())) {
-                PlayRecording();
+                PlayRecording(endTick);
                 return;
             }
         }
@@ -436,31 +532,34 @@ void RunController::WaveDone() {
     inputBlocked_ = false;
     View().BlockInput(false);
 
-    // 4. What comes next is the phase's business.
+    // 4. What comes next is the phase's business; a delay after the sound counts from its end as
+    // heard.
     switch (phase_) {
     case RunPhase::TextSending:
         // A sound of the main window's, played out into the text window's sending, arms nothing.
-        if (soundPhase_ == RunPhase::TextSending)
+        if (sound.Phase == RunPhase::TextSending)
             TextSendDone();
         break;
     case RunPhase::TestLoop:
-        arbTimer_->SetEnabled(true); // the Test tick has already set its interval
+        // The next repetition, rendered at the last tick, goes on the channel now.
+        ArmAt(*arbTimer_, endTick, arbTimer_->Interval());
+        HandAhead(endTick + arbTimer_->Interval());
         break;
     case RunPhase::Presentation:
-        NextPresentation();
+        NextPresentation(endTick);
         break;
     case RunPhase::Drill:
     case RunPhase::LessonDrill:
     case RunPhase::AwaitAnswer:
     case RunPhase::Correction:
         if (run_.CorrectionPlaysLeft > 0)
-            arbTimer_->SetEnabled(true); // the next replay of the correction
+            NextCorrection(endTick);
         else
-            AnswerAwaited();
+            AnswerAwaited(endTick);
         break;
     case RunPhase::Calls:
     case RunPhase::Groups:
-        GroupDone();
+        GroupDone(sound.Item, endTick);
         break;
     case RunPhase::Idle:      // a free play has ended, or a stopped run's last sound
     case RunPhase::Countdown: // the countdown counts on its own
@@ -469,21 +568,16 @@ void RunController::WaveDone() {
     }
 }
 
-// The pause that keeps the nominal speed, then the real speed after every character but the last
-// of the block.
-void RunController::GroupDone() {
-    const MorseSettings &e = Engine();
-    const ScheduledPause pause =
-        PauseAfter(clock_->GetTickCount(), run_.PlayStartTick, run_.PatternTime, run_.GapUnits, e.DotLen, e.Spacing);
-    arbTimer_->SetInterval(pause.IntervalMs);
-    arbTimer_->EnableFrom(pause.ComputedAt); // the code in between adds nothing to the gap
-    View().ShowTooSlow(pause.TooSlow);
-    if (run_.ItemPos > 0 && run_.ItemPos < run_.ItemCount) {
-        if (std::optional<int32_t> speed =
-                RealSpeedOf(run_.ItemPos, clock_->GetTickCount(), static_cast<uint32_t>(run_.RunStartTick),
-                            static_cast<uint32_t>(run_.PausedTotal)))
+// The real speed after every character but the last of the block, at the end of the character as
+// heard; the caption changes after each group. The calls before the groups (item -1) count nothing.
+void RunController::GroupDone(int item, double endTick) {
+    const int sent = item + 1;
+    if (sent > 0 && sent < run_.ItemCount) {
+        if (std::optional<int32_t> speed = RealSpeedOf(
+                sent, static_cast<uint32_t>(static_cast<uint64_t>(endTick)),
+                static_cast<uint32_t>(run_.RunStartTick), static_cast<uint32_t>(run_.PausedTotal)))
             run_.RealSpeed = *speed;
-        if (run_.GroupCharPos == 0)
+        if (sent % static_cast<int>(TextGroupSize) == 0)
             View().ShowSpeedCaption(RealSpeedCaption(run_.RealSpeed));
     }
 }
@@ -500,30 +594,53 @@ void RunController::PrepareNext() {
     run_.NextPatternTime = TMorse::MakePattern(run_.CurrentCode);
 }
 
-void RunController::NextPresentation() {
-    arbTimer_->SetInterval(run_.PlaysLeft != 0 ? 500 : 1500);
-    arbTimer_->SetEnabled(true);
+// What the next play of the presentation is: the same character again, the next new one, or
+// nothing (false) when every one has had its plays.
+bool RunController::DecidePresentation() {
+    const int n = static_cast<int>(std::min(course_.NewChars.size(), NewCharsCapacity));
+    --run_.PlaysLeft;
+    if (run_.PlaysLeft >= 0 && run_.ItemCount >= 1 && run_.ItemCount <= n)
+        return true;
+    ++run_.ItemCount;
+    if (run_.ItemCount > n)
+        return false;
+    run_.PlaysLeft = 6;
+    return true;
+}
+
+// Renders the presented character for its play; its recording follows it.
+void RunController::RenderPresented() {
+    const Text c = course_.NewChars.substr(static_cast<std::size_t>(run_.ItemCount - 1), 1);
+    run_.SpeakAfter = true;
+    run_.WaveFileName = RecordingFileName(c);
+    TMorse::MakePattern(CodeOf(course_, c[0]));
+}
+
+// The end of a play (and of its recording): the next play is decided now and goes on the channel,
+// half a second after this one, a second and a half after a character's last.
+void RunController::NextPresentation(double endTick) {
+    const int32_t interval = run_.PlaysLeft != 0 ? 500 : 1500;
+    ArmAt(*arbTimer_, endTick, interval);
+    presentPlays_ = DecidePresentation();
+    presentDecided_ = true;
+    if (presentPlays_) {
+        RenderPresented();
+        HandAhead(endTick + interval);
+    }
 }
 
 void RunController::PresentTimer() {
-    const int n = static_cast<int>(std::min(course_.NewChars.size(), NewCharsCapacity));
     arbTimer_->SetEnabled(false);
-    --run_.PlaysLeft;
-    const auto play = [this] {
-        const Text c = course_.NewChars.substr(static_cast<std::size_t>(run_.ItemCount - 1), 1);
-        run_.SpeakAfter = true;
-        run_.WaveFileName = RecordingFileName(c);
-        PlayPattern(CodeOf(course_, c[0]), TimedTick(*arbTimer_));
-    };
-    if (run_.PlaysLeft >= 0 && run_.ItemCount >= 1 && run_.ItemCount <= n) {
-        play();
-        return;
-    }
-    ++run_.ItemCount;
-    if (run_.ItemCount <= n) {
-        run_.PlaysLeft = 6;
+    const bool plays = presentDecided_ ? presentPlays_ : DecidePresentation();
+    presentDecided_ = false;
+    if (plays) {
         View().ShowPresented(run_.ItemCount);
-        play();
+        // Played here when nothing was queued for this moment (the first play, or one taken back
+        // while the program was away).
+        if (!TakeAhead()) {
+            RenderPresented();
+            PlayPattern({}, TimedTick(*arbTimer_));
+        }
         return;
     }
     // The presentation is over: the buttons play freely.
@@ -548,57 +665,98 @@ void RunController::CountdownTimer() {
     arbTimer_->SetEnabled(true);
 }
 
+namespace {
+constexpr int CallItem = -1; // the calls before the groups are no group character
+} // namespace
+
+// The step of each call before the groups: three "...-" and "-...-", then the groups.
 void RunController::IntroTimer() {
     arbTimer_->SetEnabled(false);
-    const uint32_t start = TimedTick(*arbTimer_);
-    if (run_.IntroLeft >= 2 && run_.IntroLeft <= 4) {
-        run_.PatternTime = TMorse::MakePattern(U"...-");
-        run_.GapUnits = GapUnitsInGroup;
-        run_.PlayStartTick = static_cast<uint16_t>(start);
-        PlayPattern({}, start);
-    } else if (run_.IntroLeft == 1) {
-        run_.PatternTime = TMorse::MakePattern(U"-...-");
-        run_.PlayStartTick = static_cast<uint16_t>(start);
-        PlayPattern({}, start);
-        run_.GapUnits = GapUnitsAfterGroup;
-        phase_ = RunPhase::Groups;
-        PrepareNext();
+    if (run_.IntroLeft < 1 || run_.IntroLeft > 4)
+        return;
+    const std::u32string_view call = run_.IntroLeft >= 2 ? U"...-" : U"-...-";
+    std::optional<double> start = TakeAhead();
+    if (!start) {
+        start = TimedTick(*arbTimer_);
+        run_.NextPatternTime = TMorse::MakePattern(call);
+        PlayPattern({}, *start);
+        if (!handed_.empty())
+            handed_.back().Item = CallItem;
     }
+    run_.PatternTime = run_.NextPatternTime;
+    run_.PlayStartTick = static_cast<uint16_t>(static_cast<uint32_t>(*start));
+    run_.GapUnits = run_.IntroLeft >= 2 ? GapUnitsInGroup : GapUnitsAfterGroup;
     --run_.IntroLeft;
+    if (run_.IntroLeft == 0)
+        phase_ = RunPhase::Groups;
+    HandNextGroupSound(*start);
 }
 
-void RunController::GroupTimer() {
-    arbTimer_->SetEnabled(false);
-    if (run_.ItemPos < run_.ItemCount) {
-        const uint32_t start = TimedTick(*arbTimer_);
-        if (run_.ItemPos == 0) {
-            View().RevealSpeedPanel();
-            run_.RunStartTick = static_cast<int32_t>(start);
-            run_.PauseTick = 0;
-            run_.PausedTotal = 0;
-        }
-        run_.PlayStartTick = static_cast<uint16_t>(start);
-        PlayPattern({}, start);
-        run_.PatternTime = run_.NextPatternTime;
-        ++run_.ItemPos;
-        if (run_.ItemPos < run_.ItemCount)
-            PrepareNext();
-        run_.GapUnits = GapUnitsAfter(static_cast<std::size_t>(run_.GroupCharPos));
-        run_.GroupCharPos = (run_.GroupCharPos + 1) % static_cast<int32_t>(TextGroupSize);
+// The moment after this sound of a group run where the next starts (the pause rule, counted from
+// this one's start): the step then is armed, and what it plays goes on the channel at once.
+void RunController::HandNextGroupSound(double start) {
+    bool late = false;
+    int32_t interval = 0;
+    const double next = ArmNextStep(*arbTimer_, start, late, interval);
+    View().ShowTooSlow(late || takenLate_);
+    if (phase_ == RunPhase::Calls) {
+        run_.NextPatternTime = TMorse::MakePattern(run_.IntroLeft >= 2 ? U"...-" : U"-...-");
+        HandAhead(next, CallItem, late);
         return;
     }
-
-    // The block is complete.
-    timer1_->SetEnabled(false);
+    if (run_.ItemPos < run_.ItemCount) {
+        PrepareNext();
+        HandAhead(next, run_.ItemPos, late);
+        return;
+    }
     if (course_.GroupCount == EndlessGroups) {
         // Endless: a new block follows at once, its real speed measured afresh.
         GenerateSequence(run_.ItemCount, static_cast<int>(run_.GroupChars.size()));
         run_.ItemPos = 0;
         run_.GroupCharPos = 0;
         PrepareNext();
-        Arm(RunPhase::Groups, 1);
+        ArmAt(*arbTimer_, next - interval, interval + 1);
+        HandAhead(next + 1, 0, late);
         return;
     }
+    // Without the countdown the run closes with its end call.
+    if (!countdown_) {
+        TMorse::MakePattern(U"...-.-");
+        HandAhead(next, run_.ItemCount, late);
+    }
+}
+
+void RunController::GroupTimer() {
+    arbTimer_->SetEnabled(false);
+    if (run_.ItemPos < run_.ItemCount) {
+        std::optional<double> start = TakeAhead();
+        if (!start) {
+            // Nothing on the channel for this moment: the first character of the run, or one taken
+            // back while the program was away.
+            start = TimedTick(*arbTimer_);
+            PrepareNext();
+            PlayPattern({}, *start);
+            if (!handed_.empty())
+                handed_.back().Item = run_.ItemPos;
+        }
+        if (run_.ItemPos == 0) {
+            View().RevealSpeedPanel();
+            run_.RunStartTick = static_cast<int32_t>(static_cast<uint32_t>(*start));
+            run_.PauseTick = 0;
+            run_.PausedTotal = 0;
+        }
+        run_.PlayStartTick = static_cast<uint16_t>(static_cast<uint32_t>(*start));
+        run_.PatternTime = run_.NextPatternTime;
+        ++run_.ItemPos;
+        run_.GapUnits = GapUnitsAfter(static_cast<std::size_t>(run_.GroupCharPos));
+        run_.GroupCharPos = (run_.GroupCharPos + 1) % static_cast<int32_t>(TextGroupSize);
+        HandNextGroupSound(*start);
+        return;
+    }
+
+    // The block is complete (an endless run has gone on into its next block already).
+    timer1_->SetEnabled(false);
+    const uint32_t due = TimedTick(*arbTimer_);
     // The run is complete from its last character on: a first pass is done now, whatever happens
     // while its last sound plays out or its text is shown.
     outcome_.Items = run_.ItemCount;
@@ -610,13 +768,15 @@ void RunController::GroupTimer() {
     phase_ = RunPhase::EndWait;
     if (!countdown_) {
         run_.GroupCharPos = 1; // no speed caption after the end call
-        PlayPattern(U"...-.-", TimedTick(*arbTimer_));
+        if (!TakeAhead())
+            PlayPattern(U"...-.-", due);
     }
     // The last buffer plays out; the run, and no other, ends when it has.
     View().ShowBusy(true);
     UpdateStartTest();
-    Arm(RunPhase::EndWait,
-        static_cast<int32_t>(static_cast<int64_t>(std::max(Engine().WaveLen, 0)) * 1000 / ToneRate));
+    ArmAt(*arbTimer_, due,
+          static_cast<int32_t>(static_cast<int64_t>(std::max(Engine().WaveLen, 0)) * 1000 / ToneRate));
+    phase_ = RunPhase::EndWait;
 }
 
 void RunController::EndWaitTimer() {
@@ -641,7 +801,8 @@ void RunController::TextWindowClosed() {
 
 void RunController::TestBtnClick() {
     if (phase_ == RunPhase::TestLoop) {
-        // A sound that plays finishes; its end finds the loop stopped and starts nothing more.
+        // A sound that plays finishes; its end finds the loop stopped and starts nothing more, and
+        // the repetition queued after it is taken back (EndRun).
         run_.ItemPos = run_.ItemCount;
         EndRun();
         SetWeiter(weiterBeforeRun_);
@@ -651,6 +812,7 @@ void RunController::TestBtnClick() {
         return;
     weiterBeforeRun_ = weiter_;
     arbTimer_->SetEnabled(false);
+    aheadEnded_.reset();
     SetWeiter(false);
     View().ShowActivity(Activity::TestLoop);
     View().ShowButtons(ButtonPage::NoButtons);
@@ -664,8 +826,11 @@ void RunController::TestBtnClick() {
 void RunController::TestTimer() {
     const MorseSettings &e = Engine();
     arbTimer_->SetEnabled(false);
-    PlayPattern({}, TimedTick(*arbTimer_));
-    // The next repetition is rendered now, with the settings of this moment.
+    // The repetition is on the channel already, but the first.
+    if (!TakeAhead())
+        PlayPattern({}, TimedTick(*arbTimer_));
+    // The next repetition is rendered now, with the settings of this moment; the end of this one
+    // puts it on the channel.
     TMorse::MakePattern(U"...-");
     arbTimer_->SetInterval(TestIntervalMs(e.DotLen, e.Spacing, TestTrimMs));
 }

@@ -5,11 +5,20 @@
 // every sound goes out through one place (HandToChannel). No widget is known here, so whole runs
 // are tested without a window on a virtual clock.
 //
+// Sounds are handed to the channel ahead of their moment: as soon as a step knows where the next
+// sound starts (a group's next character, the next play of a presentation, a correction's replay,
+// the Test loop's next repetition, the text window's next character), that sound is queued on the
+// audio timeline at its start, and the timer tick that falls due then only keeps the books. A
+// window that runs late therefore never moves a sound. Delays that follow a sound count from the
+// moment its last sample is heard, which the end of each buffer reports. Stop, a deactivation that
+// pauses the run and the window's close take back what has not begun to sound.
+//
 // The step names are those of the program's design: StartBtnClick, WaveDone, PresentTimer,
 // DrillTimer, LessonDrillTimer, CorrectionTimer, CountdownTimer, IntroTimer, GroupTimer, TestTimer,
 // MemTimerTimer. The windows keep their handlers under the same names and call these.
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -77,8 +86,9 @@ class RunController {
     // Whether a key outside the plain ranges stands for a letter of the chosen layout (the window's
     // layout layer answers, and may switch the layout back).
     void SetLayoutKeyCheck(std::function<bool(uint16_t)> check) { isLayoutKey_ = std::move(check); }
-    // The end of a sound buffer at the device, on the GUI thread.
-    void WaveDone();
+    // The end of a sound buffer at the device, on the GUI thread, with the moment its sound ended
+    // at the output.
+    void WaveDone(double endTick);
     // The program lost or regained activation (the phase timer's events).
     void ArbTimerDeactivate();
     void ArbTimerActivate();
@@ -99,8 +109,10 @@ class RunController {
     bool Idle() const { return !IsExercisePhase(phase_); }
     bool TestRunning() const { return phase_ == RunPhase::TestLoop; }
     bool Playing() const { return run_.Playing; }
-    // The buffer at the device was sent by the text window.
-    bool TextPlaying() const { return run_.Playing && soundPhase_ == RunPhase::TextSending; }
+    // A buffer at the device was sent by the text window.
+    bool TextPlaying() const;
+    // Sounds handed to the channel whose end has not come: the one that sounds and those queued.
+    std::size_t SoundsQueued() const { return handed_.size(); }
     const RunState &State() const { return run_; }
     // Tests and benchmarks set up a finished run's sequence here.
     RunState &State() { return run_; }
@@ -134,21 +146,38 @@ class RunController {
     void UpdateStartTest();
 
     // Playback: the one place a sound is handed to the channel, and what leads to it.
-    void PlayPattern(std::u32string_view pattern = {}, std::optional<uint32_t> startTick = {});
-    void PlayRecording();
-    bool HandToChannel(bool tones, uint32_t startTick);
+    void PlayPattern(std::u32string_view pattern = {}, std::optional<double> startTick = {});
+    void PlayRecording(double startTick);
+    bool HandToChannel(bool tones, double startTick, int item = 0);
+    // The pattern rendered last, queued now for the next step of the phase at startTick.
+    void HandAhead(double startTick, int item = 0, bool late = false);
+    // Where the sound after one of a group run (or of the text window) that started at `start`
+    // goes: the pause rule's interval on (the pattern time and gap units of the run state), or now
+    // when that moment has passed already (a window held up for longer than a character), so the
+    // rhythm resumes from now instead of in a burst. Arms the step's timer for that moment.
+    double ArmNextStep(PhaseTimer &timer, double start, bool &late, int32_t &interval);
+    // The sound handed ahead for this step: its start, or none when the step must play it itself
+    // (nothing was handed, or it was taken back while the program was away).
+    std::optional<double> TakeAhead();
+    // Takes back the sounds queued for steps that have not come, unless they sound already.
+    void WithdrawQueued();
+    // Arms a timer to tick at a moment counted from a tick that may have passed already.
+    static void ArmAt(PhaseTimer &timer, double fromTick, int32_t intervalMs);
     uint32_t TimedTick(const PhaseTimer &timer) const;
     void PrepareNext();
 
     // The phases' steps.
     void PresentTimer();
-    void NextPresentation();
+    bool DecidePresentation();
+    void RenderPresented();
+    void NextPresentation(double endTick);
     void CountdownTimer();
     void IntroTimer();
     void GroupTimer();
     void EndWaitTimer();
     void TestTimer();
-    void GroupDone();
+    void GroupDone(int item, double endTick);
+    void HandNextGroupSound(double start);
 
     // Answers (run_drills.cpp).
     void FreiClick(const CharButton &button);
@@ -158,11 +187,13 @@ class RunController {
     void KeyAnswerClick(const CharButton *button);
     void ShowCorrection(int index);
     void CorrectionTimer();
+    void NextCorrection(double endTick);
+    std::optional<Text> CorrectedCode() const;
     void RepeatReadyTimer();
     void BeginDrill(RunPhase phase);
     bool NextDrillItem(RunPhase phase);
     void EndDrill(bool weiterDue);
-    void AnswerAwaited();
+    void AnswerAwaited(double endTick);
     void Report(const CharButton *button, char32_t asked, bool right);
     std::optional<Text> AskedCode() const;
     char32_t AskedChar() const;
@@ -176,6 +207,7 @@ class RunController {
     void StartSending();
     void MemTimerTimer();
     void TextSendDone();
+    void HandNextTextChar(double start);
 
     RunView &View();
     TextView &TextWindow();
@@ -193,15 +225,31 @@ class RunController {
 
     RunState run_;
     RunPhase phase_ = RunPhase::Idle;
-    RunPhase soundPhase_ = RunPhase::Idle; // the phase that sent the buffer at the device
-    uint32_t soundTick_ = 0;               // where the channel places the buffer being written
+    // The sounds at the channel, in the order they play: the phase that sent each, the item it
+    // belongs to (a group character's position), and where it starts.
+    struct HandedSound {
+        RunPhase Phase = RunPhase::Idle;
+        int Item = 0;
+        double StartTick = 0;
+        bool Ahead = false; // queued by a step for the next one, which has not come yet
+        bool Late = false;  // its moment had passed when it was queued: it starts as soon as it can
+    };
+    std::deque<HandedSound> handed_;
+    double soundTick_ = 0;   // where the channel places the buffer being written
+    bool takenLate_ = false; // the sound the last step took from the queue came late
+    // A sound queued for a step that ended before the step came (the window was held up): the
+    // step finds it here and does not play it again.
+    std::optional<HandedSound> aheadEnded_;
+    bool presentDecided_ = false;    // the end of the last play decided the next step of the presentation
+    bool presentPlays_ = false;      // and that step plays
+    bool correctionDecided_ = false; // the end of the last replay counted the next step's
     SendMode mode_ = SendMode::Normal;
     bool speakRecordings_ = false;
     bool countdown_ = true;
     bool activeOnly_ = false;
     bool activeChecked_ = false;
-    bool inputBlocked_ = false;    // a sound plays: no click is taken
-    bool away_ = false;            // the program is inactive with "Active" checked: Start and Test wait
+    bool inputBlocked_ = false; // a sound plays: no click is taken
+    bool away_ = false;         // the program is inactive with "Active" checked: Start and Test wait
     bool weiter_ = false;
     bool weiterBeforeRun_ = false; // "Weiter" as it was when the run or the Test loop began
     bool shutDown_ = false;
@@ -223,6 +271,7 @@ class RunController {
     bool selectPending_ = false; // SelectPending: highlight the current group at the next tick
     bool pauseDown_ = false;     // the pause button is shown down
     bool textSending_ = false;   // the play button shows the sending caption
+    bool firstTextStep_ = false; // the sending's first character has not been sent yet
 };
 
 } // namespace zorv

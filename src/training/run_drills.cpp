@@ -81,12 +81,12 @@ void RunController::Report(const CharButton *button, char32_t asked, bool right)
     onAnswer_(answer);
 }
 
-// The character has sounded: an answer is awaited.
-void RunController::AnswerAwaited() {
+// The character has sounded: an answer is awaited; the reaction time counts from its end as heard.
+void RunController::AnswerAwaited(double endTick) {
     View().TakeKeys(true);
     arbTimer_->SetEnabled(false);
     phase_ = RunPhase::AwaitAnswer;
-    askedEndTick_ = clock_->GetTickCount();
+    askedEndTick_ = static_cast<uint32_t>(static_cast<uint64_t>(endTick));
     if (course_.ExerciseNo == 3)
         timer1_->SetEnabled(true); // "Repeat" is offered after a while
 }
@@ -259,17 +259,44 @@ void RunController::ShowCorrection(int index) {
     const Text text = c ? CorrectionText(c) : Text{};
     View().ShowBigText(text);
     run_.WaveFileName = RecordingFileName(text);
+    correctionDecided_ = false;
     Arm(RunPhase::Correction, CorrectionStepMs);
+}
+
+// The code a correction replays: the character asked.
+std::optional<Text> RunController::CorrectedCode() const {
+    std::optional<Text> asked = course_.ExerciseNo == 2 ? AskedCode() : std::optional<Text>(run_.CurrentCode);
+    if (asked && asked->empty())
+        asked.reset();
+    return asked;
+}
+
+// The end of a replay (and of its recording): the next replay goes on the channel now, a step
+// after this one's end as heard, or the step that ends the correction is armed.
+void RunController::NextCorrection(double endTick) {
+    ArmAt(*arbTimer_, endTick, CorrectionStepMs);
+    --run_.CorrectionPlaysLeft;
+    correctionDecided_ = true;
+    const std::optional<Text> asked = CorrectedCode();
+    if (run_.CorrectionPlaysLeft > 0 && asked) {
+        run_.SpeakAfter = true;
+        TMorse::MakePattern(*asked);
+        HandAhead(endTick + CorrectionStepMs);
+    }
 }
 
 void RunController::CorrectionTimer() {
     arbTimer_->SetEnabled(false);
-    --run_.CorrectionPlaysLeft;
+    if (!correctionDecided_)
+        --run_.CorrectionPlaysLeft;
+    correctionDecided_ = false;
     if (run_.CorrectionPlaysLeft > 0) {
-        // Each replay is followed by the recording of the character shown.
+        // Each replay is followed by the recording of the character shown; it is on the channel
+        // already unless it is the first or was taken back while the program was away.
+        if (TakeAhead())
+            return;
         run_.SpeakAfter = true;
-        const std::optional<Text> asked = course_.ExerciseNo == 2 ? AskedCode() : run_.CurrentCode;
-        if (asked && !asked->empty())
+        if (const std::optional<Text> asked = CorrectedCode())
             PlayPattern(*asked, TimedTick(*arbTimer_));
         return;
     }

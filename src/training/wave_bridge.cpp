@@ -6,22 +6,22 @@
 
 namespace zorv {
 
-WaveBridge::WaveBridge(std::function<void()> handler, QObject *parent)
+WaveBridge::WaveBridge(Handler handler, QObject *parent)
     : QObject(parent), handler_(std::move(handler)) {}
 
 WaveBridge::~WaveBridge() {
     ForgetWaveTarget(this);
 }
 
-void WaveBridge::PostWaveDone() {
+void WaveBridge::PostWaveDone(double endTick) {
     const uint64_t generation = generation_.load();
     QMetaObject::invokeMethod(
         this,
-        [this, generation] {
+        [this, generation, endTick] {
             if (generation != generation_.load() || !handler_)
                 return;
-            const std::function<void()> handler = handler_; // WaveDone may exchange it
-            handler();
+            const Handler handler = handler_; // WaveDone may exchange it
+            handler(endTick);
         },
         Qt::QueuedConnection);
 }

@@ -13,18 +13,20 @@ namespace zorv {
 
 class WaveBridge : public QObject, public WaveDoneTarget {
   public:
-    explicit WaveBridge(std::function<void()> handler = {}, QObject *parent = nullptr);
+    // The handler takes the moment the buffer's sound ended at the output.
+    using Handler = std::function<void(double endTick)>;
+    explicit WaveBridge(Handler handler = {}, QObject *parent = nullptr);
     ~WaveBridge() override;
 
-    void SetHandler(std::function<void()> handler) { handler_ = std::move(handler); }
+    void SetHandler(Handler handler) { handler_ = std::move(handler); }
 
     // Any thread.
-    void PostWaveDone() override;
+    void PostWaveDone(double endTick) override;
     // GUI thread: ends posted but not yet delivered are dropped (a buffer cut off by a reset).
     void DropPendingWaveDone() override { ++generation_; }
 
   private:
-    std::function<void()> handler_;
+    Handler handler_;
     std::atomic<uint64_t> generation_{0};
 };
 

@@ -13,7 +13,11 @@ namespace zorv::test {
 struct CountingTarget : WaveDoneTarget {
     int posts = 0;
     int drops = 0;
-    void PostWaveDone() override { ++posts; }
+    double lastEnd = -1;
+    void PostWaveDone(double endTick) override {
+        ++posts;
+        lastEnd = endTick;
+    }
     void DropPendingWaveDone() override { ++drops; }
 };
 

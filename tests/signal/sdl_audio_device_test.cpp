@@ -43,10 +43,12 @@ struct DoneWaiter {
     std::mutex mutex;
     std::condition_variable cv;
     int count = 0;
+    std::vector<double> ends; // the end ticks reported
     AudioDevice::DoneCallback Callback() {
-        return [this] {
+        return [this](double endTick) {
             std::lock_guard lock(mutex);
             ++count;
+            ends.push_back(endTick);
             cv.notify_all();
         };
     }
@@ -85,8 +87,10 @@ TEST_F(SdlDeviceTest, PlaysAToneBufferAndReportsItsEnd) {
     ASSERT_EQ(device.Prepare(tone), WAVE_OK);
     DoneWaiter waiter;
     const double start = SteadyMs();
-    ASSERT_EQ(device.Write(ProgramTickCount(), waiter.Callback()), WAVE_OK);
-    EXPECT_EQ(device.Write(ProgramTickCount(), waiter.Callback()), WAVE_STILLPLAYING);
+    const uint32_t tick = ProgramTickCount();
+    ASSERT_EQ(device.Write(tick, waiter.Callback()), WAVE_OK);
+    // The written buffer is the device's: a second write needs a buffer of its own.
+    EXPECT_EQ(device.Write(tick, waiter.Callback()), WAVE_UNPREPARED);
     ASSERT_TRUE(waiter.WaitFor(1, 2000ms));
     EXPECT_GE(SteadyMs() - start, 90.0);
     EXPECT_FALSE(device.Playing());
@@ -103,7 +107,7 @@ TEST_F(SdlDeviceTest, ResetCutsTheBufferWithoutItsEnd) {
     ASSERT_EQ(device.Prepare(std::vector<uint8_t>(11025, 200)), WAVE_OK); // one second
     DoneWaiter waiter;
     ASSERT_EQ(device.Write(ProgramTickCount(), waiter.Callback()), WAVE_OK);
-    EXPECT_EQ(device.Unprepare(), WAVE_STILLPLAYING);
+    EXPECT_EQ(device.Unprepare(), WAVE_OK); // nothing is left prepared: the buffer is the queue's
     EXPECT_EQ(device.Close(), WAVE_STILLPLAYING);
     EXPECT_EQ(device.Reset(), WAVE_OK);
     EXPECT_FALSE(waiter.WaitFor(1, 100ms));
@@ -153,12 +157,47 @@ TEST_F(SdlDeviceTest, PlacesBuffersAtTheirTicks) {
     ASSERT_TRUE(waiter.WaitFor(1, 1000ms));
     while (ProgramTickCount() - first < 150)
         std::this_thread::sleep_for(1ms);
+    ASSERT_EQ(device.Prepare(std::vector<uint8_t>(110, 200)), WAVE_OK);
     ASSERT_EQ(device.Write(first + 150, waiter.Callback()), WAVE_OK);
     ASSERT_TRUE(waiter.WaitFor(2, 1000ms));
     const auto placed = device.Placements();
     ASSERT_EQ(placed.size(), 2u);
     EXPECT_FALSE(placed[1].Late);
     EXPECT_EQ(placed[1].StartFrame - placed[0].StartFrame, 6615u);
+}
+
+// Buffers queued ahead of their moment: the second is written at once, for 150 ms after the
+// first's end, and starts exactly there; the ends come with the ticks of the last samples, so a
+// delay counted from one lands to the frame. A third, queued for later, is withdrawn unheard.
+TEST_F(SdlDeviceTest, BuffersQueuedAheadStartAtTheirTicksAndThoseNotBegunCanBeWithdrawn) {
+    SdlAudioDevice device;
+    ASSERT_TRUE(device.Start());
+    ASSERT_EQ(device.Open(ToneFormat), WAVE_OK);
+    DoneWaiter waiter;
+    std::this_thread::sleep_for(30ms);
+    const double first = ProgramTickCount() + 0.5;
+    ASSERT_EQ(device.Prepare(std::vector<uint8_t>(1103, 200)), WAVE_OK); // 100 ms
+    ASSERT_EQ(device.Write(first, waiter.Callback()), WAVE_OK);
+    ASSERT_EQ(device.Prepare(std::vector<uint8_t>(1103, 60)), WAVE_OK);
+    ASSERT_EQ(device.Write(first + 100 + 150, waiter.Callback()), WAVE_OK);
+    // Placed before the end of the one queued last, a buffer follows it instead of overlapping.
+    ASSERT_EQ(device.Prepare(std::vector<uint8_t>(110, 200)), WAVE_OK);
+    ASSERT_EQ(device.Write(first, waiter.Callback()), WAVE_OK);
+    ASSERT_EQ(device.Prepare(std::vector<uint8_t>(110, 200)), WAVE_OK);
+    ASSERT_EQ(device.Write(first + 5000, waiter.Callback()), WAVE_OK);
+    ASSERT_TRUE(waiter.WaitFor(3, 2000ms));
+    EXPECT_EQ(device.Withdraw(8), 1); // the others sound, or have
+    EXPECT_FALSE(device.Playing());
+    EXPECT_FALSE(waiter.WaitFor(4, 100ms));
+    const auto placed = device.Placements();
+    ASSERT_EQ(placed.size(), 4u);
+    ASSERT_FALSE(placed[0].Late);
+    EXPECT_FALSE(placed[1].Late);
+    EXPECT_EQ(placed[1].StartFrame - placed[0].StartFrame, 11025u); // 250 ms
+    EXPECT_EQ(placed[2].StartFrame, placed[1].StartFrame + placed[1].Frames);
+    std::lock_guard lock(waiter.mutex);
+    EXPECT_NEAR(waiter.ends[0] - first, 4412 / 44.1, 0.03);
+    EXPECT_NEAR(waiter.ends[1] - waiter.ends[0], 250, 0.03);
 }
 
 TEST_F(SdlDeviceTest, FallsBackToTheDummyDriverWithOneMessage) {
@@ -189,7 +228,7 @@ TEST_F(SdlDeviceTest, FallsBackToTheDummyDriverWithOneMessage) {
 // not wait for it either.
 struct AtomicTarget : WaveDoneTarget {
     std::atomic<int> posts{0};
-    void PostWaveDone() override { ++posts; }
+    void PostWaveDone(double) override { ++posts; }
 };
 
 TEST_F(SdlDeviceTest, ABlockingSoundDeviceHoldsUpNothingAndPlaysOnceItOpens) {

@@ -31,8 +31,10 @@ TEST_F(ChannelTest, ARenderedPatternGoesThroughEveryState) {
 
     MakePattern("--"); // the channel plays its copy
     ASSERT_TRUE(TMorse::WriteOut());
-    EXPECT_TRUE(TMorse::HdrFlag(WHDR_PREPARED));
+    // The written buffer is the device's: nothing is left prepared, and the header is not done.
+    EXPECT_FALSE(TMorse::HdrFlag(WHDR_PREPARED));
     EXPECT_FALSE(TMorse::HdrFlag(WHDR_DONE));
+    EXPECT_EQ(TMorse::BuffersQueued(), 1);
     ASSERT_EQ(device_->History().size(), 1u);
     EXPECT_EQ(device_->History()[0].Data, rendered);
     EXPECT_EQ(device_->History()[0].StartTick, 4321u);
@@ -108,12 +110,31 @@ TEST_F(ChannelTest, HeaderOperationsOnAnIdleChannel) {
     EXPECT_TRUE(messages_.empty());
 }
 
-TEST_F(ChannelTest, UnpreparingAPlayingBufferFails) {
+// While one buffer plays the next is prepared and queued behind it; withdrawing takes back the one
+// that has not begun, and the header is done only when the last queued has ended.
+TEST_F(ChannelTest, BuffersAreQueuedWhileOnePlaysAndThoseNotBegunAreWithdrawn) {
+    SetWaveTickSource([] { return 1000.5; });
     ASSERT_TRUE(PlayTones("."));
-    EXPECT_FALSE(TMorse::UnprepareHdr());
-    EXPECT_EQ(Engine().WaveResult, WAVE_STILLPLAYING);
-    EXPECT_EQ(messages_.size(), 1u);
-    EXPECT_TRUE(device_->Playing());
+    SetWaveTickSource([] { return 3000.25; });
+    ASSERT_TRUE(PlayTones("-"));
+    SetWaveTickSource([] { return 5000.0; });
+    ASSERT_TRUE(PlayTones(".."));
+    EXPECT_FALSE(device_->History()[0].Cut); // an open channel with buffers queued stays open
+    ASSERT_EQ(device_->History().size(), 3u);
+    EXPECT_EQ(device_->History()[1].StartTick, 3000.25);
+    EXPECT_EQ(device_->History()[1].EndTick(), 3000.25 + device_->History()[1].Data.size() * 1000.0 / 11025);
+    EXPECT_EQ(TMorse::BuffersQueued(), 3);
+    EXPECT_EQ(TMorse::WithdrawScheduled(), 2); // the first sounds (no scheduler: the first plays)
+    EXPECT_EQ(TMorse::BuffersQueued(), 1);
+    ASSERT_EQ(device_->History().size(), 1u);
+    ASSERT_EQ(device_->WithdrawnBuffers().size(), 2u);
+    EXPECT_EQ(device_->WithdrawnBuffers()[0].StartTick, 5000.0); // the newest goes first
+    EXPECT_FALSE(TMorse::HdrFlag(WHDR_DONE));
+    device_->FinishPlaying();
+    EXPECT_TRUE(TMorse::HdrFlag(WHDR_DONE));
+    EXPECT_EQ(target_.posts, 1);
+    EXPECT_EQ(target_.lastEnd, device_->History()[0].EndTick());
+    EXPECT_TRUE(messages_.empty());
 }
 
 TEST_F(ChannelTest, ReportWaveErrorShowsTheTextOnlyForAFailure) {

@@ -63,10 +63,10 @@ class MemFormTest : public RunFixture {
 
     const std::vector<MemoryAudioDevice::Played> &Played() const { return audio->History(); }
 
-    // Runs the clock until the device has been given `count` buffers.
+    // Runs the clock until `count` buffers have begun to sound.
     void RunUntilSent(std::size_t count) {
         const uint32_t start = clock->GetTickCount();
-        while (Played().size() < count) {
+        while (audio->BegunCount() < count) {
             clock->Advance(1);
             ASSERT_LT(clock->GetTickCount() - start, 120000u) << "waiting for buffer " << count;
         }
@@ -268,21 +268,39 @@ TEST_F(MemFormTest, AnEmptyOrStaleSequenceGivesAnEmptyOrShorterText) {
     EXPECT_EQ(Played()[2].Data, Rendered(CodeOf(order[2])));
 }
 
-TEST_F(MemFormTest, APauseThatCannotBeKeptTurnsTheSpeedRedAndSendsBackToBack) {
+// Each character is queued a step ahead of its moment: a device that reports its ends late moves
+// no character, every one starts where the pause rule puts it; a window held up past a moment
+// turns the speed red and sends on from when it is back.
+TEST_F(MemFormTest, LateEndsKeepThePausesAndAWindowHeldUpTurnsTheSpeedRed) {
     StartWithTextWindow(200);
-    // The end of every buffer arrives long after the next character was due.
     auto device = std::make_unique<MemoryAudioDevice>(clock->Scheduler(), 400);
     audio = device.get();
     SetAudioDevice(std::move(device));
-    Open(1);
+    Open(2);
     Click(mem->MemPlayBtn);
     RunUntilSent(2);
+    EXPECT_NE(mem->SPLabel->palette().color(QPalette::Window), QColor(Qt::red));
+    RunUntilSent(6);
+    clock->WaitProcessingMessages(3000);
+    const uint32_t back = clock->GetTickCount();
+    const std::size_t queued = Played().size();
+    clock->RunDue();
     EXPECT_EQ(mem->SPLabel->palette().color(QPalette::Window), QColor(Qt::red));
     clock->RunUntilIdle(60000);
-    ASSERT_EQ(Played().size(), 5u);
-    for (std::size_t k = 1; k < 5; ++k)
+    ASSERT_EQ(Played().size(), 10u);
+    const MorseSettings &e = Engine();
+    for (std::size_t k = 1; k < 10; ++k) {
+        if (k == queued) {
+            EXPECT_EQ(Played()[k].StartTick, back) << k;
+            continue;
+        }
+        const int32_t patternTime = static_cast<int32_t>(Played()[k - 1].Data.size() * 1000 / ToneRate);
+        const int32_t gapUnits = k % 5 == 0 ? WordGapUnits : CharGapUnits;
         EXPECT_EQ(Played()[k].StartTick - Played()[k - 1].StartTick,
-                  400 + audio->PlayMs(Played()[k - 1].Data.size()) + 1);
+                  patternTime + GapMsAfterRendering(gapUnits, e.Spacing, e.DotLen))
+            << k;
+    }
+    EXPECT_NE(mem->SPLabel->palette().color(QPalette::Window), QColor(Qt::red));
 }
 
 TEST_F(MemFormTest, TheLanguageFileCaptionsTheButtonsAndTheSpeedLabel) {
@@ -384,7 +402,7 @@ TEST_F(MemFormTest, AGroupRunThatEndsOpensTheWindowWithTheCharactersSentAndGeben
     for (std::size_t i = 0; i < 25; ++i)
         EXPECT_EQ(Rendered(CodeOf(text[GroupOffset(i) + i % 5])), run[i].Data) << i;
     // The real speed measured up to the second-to-last character of the run.
-    const uint32_t end = run[23].StartTick + LatencyMs + audio->PlayMs(run[23].Data.size());
+    const auto end = static_cast<uint32_t>(run[23].EndTick()); // its last sample as heard
     EXPECT_EQ(realSpeed.toInt(), static_cast<int>(Nearest(24 * 60000.0 / (end - run[0].StartTick))));
     EXPECT_EQ(realSpeed.toInt(), Rs().RealSpeed);
 

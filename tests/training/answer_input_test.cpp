@@ -129,9 +129,8 @@ class AnswerTest : public RunFixture {
     }
     const std::vector<MemoryAudioDevice::Played> &Played() const { return audio->History(); }
     void RunToEnd() { clock->RunUntilIdle(3600000); }
-    uint32_t EndOf(std::size_t k) const {
-        return Played()[k].StartTick + LatencyMs + audio->PlayMs(Played()[k].Data.size());
-    }
+    // Where buffer k's last sample is heard: delays after it count from there.
+    double EndOf(std::size_t k) const { return Played()[k].EndTick(); }
     std::string ErrorMessage() {
         return (Q(S().MessageTexts[1]) + "\n" + Q(S().MessageTexts[3])).toStdString();
     }

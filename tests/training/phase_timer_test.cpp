@@ -94,10 +94,12 @@ TEST_F(VirtualTimerTest, EnableFromCountsFromTheGivenTickAndTheTickKnowsWhenItFe
     EXPECT_EQ(due, std::vector<uint64_t>{1110});
     EXPECT_FALSE(timer.InTick());
 
-    // A tick the clock never reached is not in the past: the count starts now.
+    // A tick still ahead (where a sound queued for later starts) counts from there.
     timer.EnableFrom(clock.GetTickCount() + 50);
-    clock.Advance(100);
-    EXPECT_EQ(due.back(), 1210u);
+    clock.Advance(149);
+    EXPECT_EQ(due.size(), 1u);
+    clock.Advance(1);
+    EXPECT_EQ(due.back(), 1260u);
 }
 
 TEST_F(VirtualTimerTest, ChangingTheIntervalKeepsTheStartOfTheCount) {

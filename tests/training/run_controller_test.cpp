@@ -226,7 +226,9 @@ TEST_F(RunControllerTest, ADrillOfNewCharactersCorrectsAWrongAnswerAndReportsEve
     EXPECT_EQ(view.itemsLeft, 20);
     ASSERT_TRUE(AwaitAnswer());
     EXPECT_TRUE(view.keys);
-    const uint32_t heardAt = clock.GetTickCount();
+    // The reaction time counts from the last sample as heard, not from when its end was reported.
+    const auto heardAt = static_cast<uint32_t>(Played().back().EndTick());
+    EXPECT_LT(heardAt, clock.GetTickCount());
 
     // A wrong answer: the right character shown and played three times, then the next item.
     const char32_t asked = Asked();
@@ -423,9 +425,10 @@ TEST_F(RunControllerTest, TheTextWindowSendsTheRunAgainWithPauseResumeAndStop) {
     EXPECT_EQ(run->Phase(), RunPhase::TextSending);
     EXPECT_TRUE(textView.sending);
     EXPECT_TRUE(textView.pauseEnabled);
-    while (Played().size() < 7)
+    while (audio->BegunCount() < 7)
         clock.Advance(1);
     EXPECT_TRUE(run->TextPlaying());
+    EXPECT_EQ(Played().size(), 8u); // the next character is queued for its moment
     run->MemPausBtnClick(); // within the second group: stops after the character at the device
     EXPECT_TRUE(textView.pauseDown);
     RunToEnd();

@@ -2,6 +2,7 @@
 // exercise 1, the groups of exercise 4 with their countdown or calls, the pauses that keep the
 // nominal speed, the real speed, the endless mode, pausing while inactive, and the Test loop.
 #include <QCheckBox>
+#include <functional>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -26,9 +27,10 @@ class RunTest : public RunFixture {
     // The first sign lesson: its new characters are ".,?" in every course.
     int SignLesson() { return S().LastDigitLesson + 1; }
     // The real speed the window should show after the end of buffer k, measured on the buffers
-    // themselves: characters started over the time since the first one, less the time away.
+    // themselves: characters started over the time since the first one to the end of k as heard,
+    // less the time away.
     int32_t RealSpeedAtEndOf(std::size_t k, uint32_t away = 0) const {
-        const uint32_t end = Played()[k].StartTick + LatencyMs + audio->PlayMs(Played()[k].Data.size());
+        const auto end = static_cast<uint32_t>(Played()[k].EndTick());
         return static_cast<int32_t>(Nearest((k + 1) * 60000.0 / (end - Played()[0].StartTick - away)));
     }
     bool SpeedLabelRed() const { return form->SpeedLB->palette().color(QPalette::Window) == QColor(Qt::red); }
@@ -74,9 +76,9 @@ TEST_F(RunTest, PresentationPlaysTheFirstCharacterSixTimesAndEveryLaterOneSeven)
                 EXPECT_EQ(Played()[k].Data, expected) << where << " character " << c << " play " << p;
                 if (k == 0)
                     continue;
-                // 500 ms after the end of a play, 1500 ms before the next character.
-                const uint32_t end = Played()[k - 1].StartTick + LatencyMs + audio->PlayMs(Played()[k - 1].Data.size());
-                EXPECT_EQ(Played()[k].StartTick - end, p == 0 ? 1500u : 500u) << where << " play " << k;
+                // 500 ms after the end of a play as heard, 1500 ms before the next character.
+                EXPECT_NEAR(Played()[k].StartTick - Played()[k - 1].EndTick(), p == 0 ? 1500 : 500, 1e-6)
+                    << where << " play " << k;
             }
         }
         EXPECT_EQ(Played().front().StartTick, StartTick + 100);
@@ -158,23 +160,68 @@ TEST_F(RunTest, GroupsKeepThreeAndSevenDotsTimesTheSpacing) {
     }
 }
 
-TEST_F(RunTest, ADeviceTooSlowForTheSpeedGivesOneMillisecondPausesAndARedLabel) {
-    Start(1, 4, 200, 10);
-    // The end of every buffer arrives long after the next character was due.
-    auto device = std::make_unique<MemoryAudioDevice>(clock->Scheduler(), 400);
-    audio = device.get();
-    SetAudioDevice(std::move(device));
-    S().GroupCount = 5;
-    PressStart();
-    clock->Advance(5000 + 3000);
-    EXPECT_TRUE(SpeedLabelRed());
-    RunToEnd();
-    ASSERT_EQ(Played().size(), 25u);
-    for (std::size_t k = 1; k < Played().size(); ++k)
-        EXPECT_EQ(Played()[k].StartTick - Played()[k - 1].StartTick,
-                  400 + audio->PlayMs(Played()[k - 1].Data.size()) + 1)
-            << k;
+// Each character goes on the channel a step ahead of its moment, so neither a device that reports
+// its ends late nor a window whose ticks come late (a loaded machine) moves a sound: the run sounds
+// to the millisecond as a quiet one does. Only a window so late that a character's moment has
+// passed before it could be queued turns the speed label red.
+TEST_F(RunTest, LateTicksAndLateEndsKeepEveryGapAndOnlyAMissedMomentTurnsTheLabelRed) {
+    const auto groupRun = [this](uint32_t deviceLatency, const std::function<void()> &during) {
+        Start(1, 4, 200, 10);
+        auto device = std::make_unique<MemoryAudioDevice>(clock->Scheduler(), deviceLatency);
+        audio = device.get();
+        SetAudioDevice(std::move(device));
+        S().GroupCount = 5;
+        PressStart();
+        clock->Advance(5000 + 400); // the countdown, and the first characters
+        during();
+        RunToEnd();
+        std::vector<double> starts;
+        for (const auto &played : Played())
+            starts.push_back(played.StartTick);
+        return starts;
+    };
+    const std::vector<double> quiet = groupRun(LatencyMs, [] {});
+    ASSERT_EQ(quiet.size(), 25u);
+    TearDown();
+    SetUp();
+
+    bool red = false;
+    const std::vector<double> loaded = groupRun(400, [&] {
+        // Ticks held up by up to a pause's length, again and again: the window only keeps books.
+        for (int i = 0; i < 12; ++i) {
+            clock->WaitProcessingMessages(90);
+            clock->Advance(97);
+            red = red || SpeedLabelRed();
+        }
+    });
+    EXPECT_EQ(loaded, quiet);
+    EXPECT_FALSE(red);
     ExpectIdle("after the run");
+    TearDown();
+    SetUp();
+
+    // Held up for three seconds: the character queued before sounds at its moment, and the next
+    // starts when the window is back, not in a burst of the ones it missed; the label is red
+    // through that character.
+    std::size_t queuedBefore = 0;
+    double back = 0;
+    bool redLater = true;
+    const std::vector<double> stalled = groupRun(LatencyMs, [&] {
+        clock->WaitProcessingMessages(3000);
+        back = clock->GetTickCount();
+        queuedBefore = Played().size();
+        clock->RunDue();
+        red = SpeedLabelRed();
+        clock->Advance(1000);
+        redLater = SpeedLabelRed();
+    });
+    EXPECT_TRUE(red);
+    EXPECT_FALSE(redLater);
+    ASSERT_EQ(stalled.size(), 25u);
+    ASSERT_LT(queuedBefore, stalled.size());
+    EXPECT_EQ(stalled[queuedBefore - 1], quiet[queuedBefore - 1]);
+    EXPECT_EQ(stalled[queuedBefore], back);
+    ExpectIdle("after the late run");
     EXPECT_FALSE(SpeedLabelRed());
 }
 
@@ -190,8 +237,10 @@ TEST_F(RunTest, TimerCheckedCountsDownAndEndsSilentlyUncheckedSendsTheCalls) {
     }
     EXPECT_FALSE(form->TimePanel->isVisible());
     clock->Advance(1);
-    ASSERT_EQ(Played().size(), 1u);
+    // The first character at once, the second queued behind it for its moment.
+    ASSERT_EQ(Played().size(), 2u);
     EXPECT_EQ(Played()[0].StartTick, StartTick + 5001);
+    EXPECT_GT(Played()[1].StartTick, Played()[0].EndTick());
     EXPECT_TRUE(form->SpeedPanel->isVisible());
     RunToEnd();
     ASSERT_EQ(Played().size(), 25u);
@@ -260,7 +309,8 @@ TEST_F(RunTest, TheEndlessModeDrawsANewBlockAndMeasuresItAfresh) {
     PressStart();
     ASSERT_EQ(Rs().ItemCount, 255);
     const std::vector<int32_t> first = Rs().Sequence;
-    while (Played().size() < 256)
+    // The new block's first character has sounded and its second is queued.
+    while (Played().size() < 257)
         clock->Advance(10);
     EXPECT_FALSE(R().Idle());
     EXPECT_EQ(Rs().ItemPos, 1);
@@ -287,7 +337,9 @@ TEST_F(RunTest, AnInactiveProgramPausesTheChainAndTheTimeAwayIsNotCounted) {
     EXPECT_FALSE(form->StartBtn->isEnabled());
     EXPECT_FALSE(form->TestBtn->isEnabled());
     clock->Advance(20000);
-    EXPECT_LE(Played().size(), before + 1) << "only the sound that was playing finishes";
+    // Only the sound that was playing finishes; the one queued for the next step is taken back.
+    EXPECT_LE(Played().size(), before) << "nothing more sounds";
+    EXPECT_EQ(audio->WithdrawnBuffers().size(), 1u);
     const std::size_t paused = Played().size();
     const int32_t pending = form->Run().ArbTimer().Interval();
 
@@ -296,8 +348,8 @@ TEST_F(RunTest, AnInactiveProgramPausesTheChainAndTheTimeAwayIsNotCounted) {
     EXPECT_EQ(form->StartBtn->isEnabled(), startWasEnabled);
     EXPECT_EQ(Rs().PausedTotal, 20000);
     clock->Advance(static_cast<uint64_t>(pending));
-    ASSERT_EQ(Played().size(), paused + 1);
-    EXPECT_EQ(Played().back().StartTick, back + static_cast<uint32_t>(pending));
+    ASSERT_EQ(Played().size(), paused + 2); // the step's character, and the next queued behind it
+    EXPECT_EQ(Played()[paused].StartTick, back + static_cast<uint32_t>(pending));
 
     RunToEnd();
     EXPECT_EQ(Rs().RealSpeed, RealSpeedAtEndOf(48, 20000));
@@ -327,12 +379,12 @@ TEST_F(RunTest, TheTestLoopRepeatsTheSignalAndHearsTheSliderFromTheNextRendering
     EXPECT_EQ(form->TestBtn->text(), "Stop");
     EXPECT_FALSE(form->StartBtn->isEnabled());
     const std::vector<uint8_t> before = Rendered(U"...-");
-    while (Played().size() < 3)
+    while (audio->BegunCount() < 3)
         clock->Advance(1);
+    // Each repetition follows the end of the one before as heard by the Test loop's silence.
     for (std::size_t k = 1; k < 3; ++k)
-        EXPECT_EQ(Played()[k].StartTick - Played()[k - 1].StartTick,
-                  audio->PlayMs(before.size()) + LatencyMs +
-                      static_cast<uint32_t>(TestIntervalMs(Engine().DotLen, Engine().Spacing, TestTrimMs)))
+        EXPECT_NEAR(Played()[k].StartTick - Played()[k - 1].EndTick(),
+                    TestIntervalMs(Engine().DotLen, Engine().Spacing, TestTrimMs), 1e-6)
             << k;
 
     // A higher tone while the third repetition sounds: the fourth was rendered before the change,
@@ -409,11 +461,11 @@ TEST_F(RunTest, ThePresentedButtonLooksTheSameWhileItSoundsAsInThePause) {
                 button = key;
         ASSERT_NE(button, nullptr) << where;
         PressStart();
-        while (!R().Playing())
+        while (!audio->SoundingNow())
             clock->Advance(1);
         const QImage playing = button->grab().toImage();
         EXPECT_TRUE(button->isEnabled()) << where;
-        while (R().Playing())
+        while (audio->SoundingNow())
             clock->Advance(1);
         clock->Advance(1);
         const QImage pause = button->grab().toImage();

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "signal/memory_audio_device.h"
 #include "signal/morse.h"
@@ -26,25 +27,28 @@ namespace {
 TEST(WaveBridge, DeliversTheEndOnTheGuiThreadNeverInsideThePost) {
     int calls = 0;
     QThread *calledOn = nullptr;
-    WaveBridge bridge([&] {
+    std::vector<double> ends;
+    WaveBridge bridge([&](double endTick) {
         ++calls;
+        ends.push_back(endTick);
         calledOn = QThread::currentThread();
     });
-    bridge.PostWaveDone();
+    bridge.PostWaveDone(100.25);
     EXPECT_EQ(calls, 0);
-    std::thread audio([&] { bridge.PostWaveDone(); });
+    std::thread audio([&] { bridge.PostWaveDone(200.5); });
     audio.join();
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(calls, 2);
+    EXPECT_EQ(ends, (std::vector<double>{100.25, 200.5})); // each end with its moment
     EXPECT_EQ(calledOn, QCoreApplication::instance()->thread());
 }
 
 TEST(WaveBridge, AnEndDroppedBeforeDeliveryNeverArrives) {
     int calls = 0;
-    WaveBridge bridge([&] { ++calls; });
-    bridge.PostWaveDone();
+    WaveBridge bridge([&](double) { ++calls; });
+    bridge.PostWaveDone(1);
     bridge.DropPendingWaveDone();
-    bridge.PostWaveDone(); // posted after the drop: delivered
+    bridge.PostWaveDone(2); // posted after the drop: delivered
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(calls, 1);
 }
@@ -77,7 +81,7 @@ TEST_F(EngineReset, TonesAndRecordingsPlayThroughSdlAndEndOnTheGuiThread) {
     QEventLoop loop;
     int done = 0;
     QThread *calledOn = nullptr;
-    WaveBridge bridge([&] {
+    WaveBridge bridge([&](double) {
         ++done;
         calledOn = QThread::currentThread();
         Engine().WaveOpen = TMorse::StopAndClose();
@@ -157,7 +161,7 @@ TEST_F(EngineReset, AGroupRunOnTheVirtualClockKeepsTheNominalPauses) {
         patternTime = TMorse::MakePattern("-.-");
         ASSERT_TRUE(TMorse::PrepareTones() && TMorse::WriteOut());
     });
-    bridge.SetHandler([&] {
+    bridge.SetHandler([&](double) {
         e.WaveOpen = TMorse::StopAndClose();
         if (sent == 20)
             return;
