@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window for a screen reader and a keyboard-only user, through the real window: the names
 // its accessibility interfaces give in each course's language, the stops of the Tab key, and the
 // shortcuts, typed as keys into the active window.
