@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measures what the SDL audio device costs the thread that calls it, and how it meets a faulty
 // device:
 //   - conversion: for a tone and for the longest recordings admitted (10 s as played, at the lowest

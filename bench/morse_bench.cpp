@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Synthesis of the two elements and rendering of one character: both run on the GUI thread between
 // two sounds and must cost microseconds.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measures what the answer record costs the GUI thread, and how long the statistics window takes
 // to open on a large record. Prints:
 //   - per answer of a 50-item drill: AddAnswer and the Flush at the end of its step, GUI-thread

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the benchmarks read back from SDL's disk driver: the raw device stream (16-bit signed mono)
 // and the onsets of the tone elements in it, plus a percentile of the measured errors, the CPU time

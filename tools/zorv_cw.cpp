@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zorv-cw: renders text or dot-dash patterns to a WAV file with the trainer's signal engine.
 #include <charconv>
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The about window's own lines, kept in "About.txt" of the content folder so that a distributor can
 // set them without rebuilding. The file is UTF-8 text; a line "key=value" sets one entry, blanks

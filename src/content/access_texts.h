@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The accessible texts of the interface language: what a screen reader says for each control, from
 // the "<Access>" section of a language file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The alphabet of a keyboard and the Morse code of each of its characters.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The content folder: every content file is opened inside it, by a bare name, without regard to
 // letter case ("Eng.txt", "eng.TXT" and "Eng.Txt" name one file).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The teaching order of a keyboard: its line of "LD.dat", then the digits and signs, filtered
 // against the keyboard's alphabet.

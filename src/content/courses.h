@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The four courses, one per keyboard: the stored keyboard (byte 6 of the record) is the course.
 // Each course keeps its progress in a record of its own beside the others.

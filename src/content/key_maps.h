@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's own keyboard layouts: for each of the four layout ids, what a physical key gives.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The four keyboards, the on-screen keyboard's geometry and the characters and codes of its keys.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The interface language: the index "Leng.dat" (line k names keyboard k's language file) and the
 // language files with their eight sections.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The settings record: 7 raw bytes, the whole content of "CWK.dat" (no header, no version).
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Texts of the core: one element per character, decoded from a file's code page at the file boundary.
 #include <cstddef>

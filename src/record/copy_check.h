@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Checking the learner's copy of a group run against what was sent: an edit-distance alignment, so
 // a character missed or added shifts nothing and costs one mark, not the rest of the line.

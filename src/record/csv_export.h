@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The record as CSV, one file per table (RFC 4180: fields with a comma, a quote, a line end or
 // blanks at either end are quoted, quotes doubled; lines end with CR LF; UTF-8).

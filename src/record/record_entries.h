@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the answer record keeps: one value per answer, per group run, per copy check and per
 // presentation. Times are milliseconds since 1970-01-01 UTC, taken when the event happened (the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the answer record lives: record.sqlite in the per-user data folder,
 // $XDG_DATA_HOME/zorv-mtr/ or, when that is unset, empty or not an absolute path, ~/.local/share/zorv-mtr/.

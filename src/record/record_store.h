@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The answer record on disk: an SQLite database with a schema version, written in transactions.
 //

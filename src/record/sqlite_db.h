@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A thin RAII layer over the SQLite C library for the record: one connection, prepared statements
 // with typed binds and columns, and results carried as values (code and text), never thrown.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The about window: the product title over its shadow, the copyright line and two links, on a
 // background picture. Shown modally; a click on the background or Escape closes it, a click on a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a screen reader learns about our own controls beyond what the toolkit can tell: the role of
 // a spin button made of two arrows, a name that carries the value the control stands for and is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Program entry: the application object, its four windows, and the signals that end it.
 #include <filesystem>

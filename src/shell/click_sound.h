@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A short sound played on a device of its own, so it never waits for nor interrupts the trainer's
 // wave output. The device is the program's audio back end made for such sounds (MakeAudioDevice),

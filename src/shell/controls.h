@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small controls the forms are made of, with the events the trainer's handlers rely on.
 #include <QCheckBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The congratulation window shown once when the course is completed; a click anywhere closes it.
 #include <QDialog>

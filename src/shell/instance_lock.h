@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One program per course: a second start of a course that is open already leaves the record to the
 // first program (whose close would otherwise overwrite what the second saved, or the other way

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Program entry. --help and --version are answered, and --course checked, before any window or
 // display connection exists, so they work on a plain terminal; everything else starts the trainer.
 #include <QCommandLineParser>

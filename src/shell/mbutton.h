@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The character button of the trainer: a speed button (it can stay down, belong to a button
 // group and show a picture) that carries the character it stands for and explains itself in the

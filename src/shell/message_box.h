@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Plain message boxes, the program's only way of reporting a failure. Tests install a hook that
 // records the texts instead of opening a modal box.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The link label of the about window: it clicks audibly and turns navy under the pointer, and turns
 // yellow again when the pointer leaves. A click is reported by Click. The Tab key reaches it, a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Pictures of the content folder, sharp on screens of any density. Where the screen has more than
 // one device pixel to a pixel and the folder holds the picture twice as large ("KA@2x.bmp" beside

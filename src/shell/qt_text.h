@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one conversion of the program's texts (one UTF-32 element per character) into Qt's.
 #include <QString>

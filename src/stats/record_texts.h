@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The texts of the statistics window, of the record's messages and of the "Weakest" mode, in the
 // course's interface language: the section "<Record>" of its language file, after every other

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The statistics window: for the course in use, a table of every character taught so far (weakest
 // on top, sortable by any column), the right answers per day and the real speed of each group run

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The text keying window: after a group run it shows the characters just sent in groups of five and
 // keys them again at a speed of its own, highlighting the group being sent, with pause, resume and

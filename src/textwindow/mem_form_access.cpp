@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text window without sight and without a mouse: what screen readers say for its controls in
 // the course's language, the order of the Tab key and the shortcuts of its buttons.
 #include <QAction>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a screen reader says for the trainer's controls: the accessible texts of the course's
 // language with the values the controls stand for. Plain functions, so each name is tested

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The checks behind an answer: which keys count, what a typed key selects on the on-screen
 // keyboard, and whether an answer is right.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window's character buttons: the five answer buttons on the answer page and the fifty
 // keys of the on-screen keyboard, and the looks a run gives them. The window owns the widgets and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Cutting the course from the teaching order: the letters four (at the end three) a lesson, two
 // digit lessons, three sign lessons and the all-characters lesson. Pure functions; the main window

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the course dialog lists: each of the four courses with its name in the interface language
 // and how far the learner got in it.

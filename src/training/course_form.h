@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The course dialog: the four courses with the progress made in each, the one in use marked and
 // chosen at first. "Switch" accepts the chosen course; the main window then hands it on.

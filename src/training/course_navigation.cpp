@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rules that move the course position. The lesson shape comes from the course cutter; these
 // handlers keep the position, the limits and the character sets in step with it.
 #include "training/course_navigation.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Course navigation: the lesson and exercise spin buttons, "Weiter", the character-set radio
 // buttons and the group count move the course position by these rules; the window only shows.

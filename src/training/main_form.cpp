@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: its start-up and shutdown sequences and the menu handlers.
 #include "training/main_form.h"
 

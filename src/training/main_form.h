@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window: course navigation, keyboard and language, the sound settings, and the view of the
 // run controller (run_controller.h), which decides every step of a run. Controls carry their form

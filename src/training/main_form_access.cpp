@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window without sight and without a mouse: what a screen reader says for each control,
 // in the course's language; which controls the Tab key reaches, in the order of the window; and the
 // shortcuts, which use only function keys and Ctrl combinations, since letters, digits and signs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Answers typed on the window: the keys, as the chosen keyboard's layout gives them, go to the run
 // controller; the pressed look of the typed character's button is shown here.
 #include <QKeyEvent>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The course in use: its keyboard at start-up, with the Russian course when its layout cannot be
 // had, and the course dialog that hands another course to the application.
 #include <QAction>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard selection: the layout, the key rows and the on-screen keyboard, the course content
 // of the chosen keyboard and the interface language of the stored one.
 #include <QAction>

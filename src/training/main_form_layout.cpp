@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's form: every control with its form name, caption and place.
 #include <QActionGroup>
 #include <QGuiApplication>

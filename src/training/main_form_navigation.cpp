@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Course navigation as the window shows it: the handlers of the lesson and exercise spin buttons,
 // "Weiter", the character sets and the group count hand each event to the course navigator
 // (course_navigation.h), which applies the rules; the answer buttons of the current exercise and

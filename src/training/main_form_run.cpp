@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs as the main window shows them: the handlers of Start, Test, Repeat and the character buttons
 // hand each event to the run controller, which decides; the view below shows what it tells.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound settings panel: every handler writes one engine setting, refreshes its label and makes
 // the dot and dash sounds anew, so the next sound uses the new value.
 #include <QFrame>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The random source of the drill orders: uniform draws, reseeded from the clock so that every run
 // draws a new order. Tests and the windows' tests inject a seeded source instead of the clock one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Answers typed on the keyboard: one physical key press gives at most one answer, completed when
 // the key is released, and taken like a click on the button of the typed character.
 #include "content/keyboards.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The random drill order of exercises 2 to 4.
 #include "content/text.h"

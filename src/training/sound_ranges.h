@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The ranges of the sound settings, in one table: the spin buttons, the sliders, the loaded values
 // and the text window's speed take their limits and steps from here.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The text window's layout: the characters of the last group run, shown in groups of five, and the
 // line that grows while they are keyed again. Offsets are 0-based in the text; the text starts with

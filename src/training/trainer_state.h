@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The trainer's state: one instance, owned by the main window and reached by reference from the
 // run controller and the text window; the state of the run in progress (RunState) belongs to the

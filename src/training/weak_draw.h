@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The drill on the weakest characters ("Weak" beside Normal, x 2 and Only, exercises 3 and 4): the
 // lesson's characters drawn with weights from the learner's latest results.

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The trainer as a screen reader and a keyboard-only user meet it, for each of the four courses:
 every control of the main window, the text window and the about window a user can operate has a
 name, in the interface language of the course; Tab reaches the controls in the order of the window

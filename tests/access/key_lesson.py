@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A whole lesson by keys alone, as a blind user works through it: exercises 1 to 4 of the Russian
 course's lesson 2, "Weiter" (F8) between them, every answer typed after listening, "Repeat" (F6)
 once, the groups' text window closed with Escape. Nothing is clicked; the check learns what the

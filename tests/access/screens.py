@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The trainer on screens of 1, 1.5 and 2 device pixels to a pixel (QT_SCALE_FACTOR): the main
 window, the text window and the about window each grow by the factor and nothing in them is cut
 (every control that shows lies inside its window); a screenshot of each, and of the list of

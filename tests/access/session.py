@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A desktop for the checks that use the trainer as a blind user would: an X server of its own
 (Xvfb), the accessibility bus, the trainer started with a settings record of the check's choosing,
 its accessibility tree read through AT-SPI (pyatspi) and its keys typed with xdotool.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A sound device that blocks when it is opened, as a sound server that does not answer does: SDL's
 // disk driver writing into a named pipe that nobody reads yet. Opening the pipe's reading end lets

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A signal to a program a test started. A QProcess that is not running gives the process id 0,
 // and kill(0) reaches every process of this test's group (ctest and make above it); kill(-1)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The about window's lines: the file a distributor edits, and the one shipped.
 #include "content/about_text.h"
 

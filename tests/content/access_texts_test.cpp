@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "<Access>" section of the language files: the accessible texts over their English ones, and
 // the other sections' reader passing over it.
 #include "content/access_texts.h"

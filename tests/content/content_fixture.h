@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writing small content files for the readers' tests: lines in a code page, ended by CR LF.
 #include <stdexcept>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checks of the content shipped in data/: every file reads in its keyboard's code page, the codes
 // are right and unique, the teaching orders teach every letter that has a key, the language files
 // are complete, every character has a valid recording, and the pictures have the sizes their

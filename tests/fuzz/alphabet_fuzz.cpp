@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The alphabet reader on any file: at most 50 characters, codes of at most 10 elements, the digits
 // and signs always present with their built-in codes.
 #include "content/alphabet.h"

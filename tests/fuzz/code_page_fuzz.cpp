@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Code pages: every byte decodes and encodes back to itself in each page; UTF-8 decoding of any
 // bytes gives characters that encode and decode unchanged.
 #include "content/code_page.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The content folder's look-up, read and write with any name, next to a symbolic link with any
 // target: no path it returns lies outside the folder after links are followed, and nothing outside
 // the folder is created, read into the result or changed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The teaching-order reader on any "LD.dat": every character of the order is in the alphabet,
 // each once, and the file is never replaced.
 #include "content/course_order.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shared pieces of the fuzz harnesses: a scratch folder per process, and a check that stops the
 // run with a message (a finding) when a property does not hold.

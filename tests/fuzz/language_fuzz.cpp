@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The interface language index and language files on any content.
 #include "content/access_texts.h"
 #include "content/language_file.h"

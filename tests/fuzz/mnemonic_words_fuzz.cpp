@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mnemonic-word reader on any file, and the label texts made from a word and a code.
 #include "content/mnemonic_words.h"
 #include "fuzz_support.h"

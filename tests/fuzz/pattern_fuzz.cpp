@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rendering any pattern with any element settings: the sound fits its buffer and is made of the
 // elements and silence.
 #include "fuzz_support.h"

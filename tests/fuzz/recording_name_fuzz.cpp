@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recording names built from any shown text are bare names, and the content folder's look-up of
 // them never gives a path outside the folder.
 #include "content/code_page.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings reader and writer on a file of any content: the record read is the file's first 7
 // bytes, and a save keeps the file's length and tail.
 #include "content/settings_file.h"

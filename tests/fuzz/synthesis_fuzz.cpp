@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Synthesis with any values of the five settings, through the engine's own state: the elements fit
 // their buffers, every used sample is a sound sample, and it finishes at once (a slow input is a
 // finding through the runner's time limit).

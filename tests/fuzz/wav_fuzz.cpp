@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading a recording from a file of any content and converting it for the device: it is refused
 // with a message or loaded whole, never read past its end, and what the device gets is bounded by
 // the longest a recording may play.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loaded into an installed zorv-mtr with LD_PRELOAD by the install check. It writes what the
 // program shows to the file named by ZORV_PROBE_REPORT, a few times a second, so the check can
 // see without a screen whether the content was found: every visible top-level window, the texts

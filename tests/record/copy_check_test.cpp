@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "record/copy_check.h"
 
 #include <gtest/gtest.h>

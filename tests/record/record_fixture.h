@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shared pieces of the record tests: entries of every kind, and a child process for what must not
 // touch the test program itself (dropped privileges, a file size limit, a second writer).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The about window and the congratulation window, clicked where a user clicks: on whatever control
 // lies at that point of the window.
 #include "shell/about_box.h"

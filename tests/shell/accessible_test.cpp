@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Our own controls for a screen reader and the keyboard: the spin buttons, pictures and links take
 // the focus from Tab only, answer the keys a user expects, and say what the facts given to them
 // say, whenever they are asked.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program as a user starts it: a separate process with its own configuration folder.
 #include "shell/app.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The courses through the program's own start-up: the windows made by CreateWindows for a course,
 // and the program itself started as a user starts it (--course, the desktop actions), with the
 // window probe reporting what it shows and clicking through the course dialog.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The end of a group run in the program as it runs: its own windows, its event loop and its
 // termination signal handling, in a process of its own. The test program starts itself again to be
 // that process (EndOfRunChild.Program, skipped unless started so), waits until the run reaches the

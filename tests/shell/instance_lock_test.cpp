@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One program per course: the lock on the settings record, and real second starts of the program.
 #include "shell/instance_lock.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The link label clicks on its own sound device and changes colour under the pointer.
 #include "shell/mlabel.h"
 

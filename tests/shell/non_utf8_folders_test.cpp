@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Folders whose names are no UTF-8 (a Latin-1 "é", the byte 0xE9): the program keeps every path as
 // the platform's bytes, for the settings and for the content it is installed with.
 #include <QApplication>

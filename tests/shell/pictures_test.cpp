@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures for screens of any density: the large picture where the screen is dense, at its half
 // size in the window's pixels, and the character button's two-image pictures cut the same way.
 #include "shell/pictures.h"

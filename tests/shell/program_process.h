@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program as a user starts it, a separate process, with its environment set byte for byte:
 // a QProcess takes the environment as QStrings, which cannot hold a folder name that is no UTF-8.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program with a sound device that blocks when it is opened (a sound server that takes seconds
 // to answer, or never does): the window is shown and started at once, and a termination signal
 // ends the program at any time, saving the settings as ever.

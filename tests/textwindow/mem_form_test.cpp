@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text keying window through the real window on the virtual clock, with the main window's wave
 // output on the in-memory audio device: the text of a run, sending with the moving highlight,
 // pause and resume, stop, the window's own speed, and the whole path from the end of a group run.

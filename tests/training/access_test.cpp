@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window for a screen reader and a keyboard-only user, through the real window: the names
 // its accessibility interfaces give in each course's language, the stops of the Tab key, and the
 // shortcuts, typed as keys into the active window.
@@ -276,6 +277,44 @@ TEST_F(AccessTest, TheListOfShortcutsIsInTheCoursesLanguageAndEscapeClosesIt) {
           t[AccessKey::AnswerKeys]})
         EXPECT_TRUE(list.contains(Q(line))) << Utf8Encode(line) << "\n" << list.toStdString();
     EXPECT_EQ(t[AccessKey::Shortcuts], U"Клавиши управления");
+}
+
+// The help page of each course names every key of the list of shortcuts, in the words the list
+// uses in that course's language, so a key added to the program without its line in the help
+// fails here.
+TEST_F(AccessTest, TheHelpPageOfEachCourseNamesEveryShortcutAsTheListDoes) {
+    Start(1, 1);
+    // The text of the modal window that `open` brings up; the window is closed.
+    auto textOf = [this](const char *browserName, const std::function<void()> &open) {
+        QString text;
+        QTimer::singleShot(0, [&] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            auto *browser = dialog->findChild<QTextBrowser *>(browserName);
+            ASSERT_NE(browser, nullptr);
+            text = browser->toPlainText();
+            dialog->close();
+        });
+        open();
+        return text;
+    };
+    for (int keyboard = 1; keyboard <= 4; ++keyboard) {
+        SCOPED_TRACE("keyboard " + std::to_string(keyboard));
+        UseLanguage(keyboard);
+        const QString list = textOf("ShortcutsList", [&] { form->ShortcutsItem->trigger(); });
+        const QString help = textOf("HelpBrowser", [&] { form->Contence1->trigger(); }).simplified();
+        int keys = 0;
+        for (const QString &line : list.split('\n')) {
+            const qsizetype dash = line.indexOf(QString(" \u2013 "));
+            if (dash < 0)
+                continue; // the line of the answer keys and the heading of the text window
+            for (const QString &key : line.left(dash).split(", ")) {
+                ++keys;
+                EXPECT_TRUE(help.contains(key, Qt::CaseInsensitive)) << key.toStdString();
+            }
+        }
+        EXPECT_GE(keys, 20);
+    }
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader hears for the trainer's values, in the words and decimal sign of a language.
 #include "training/accessible_names.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Answers through the real window on the virtual clock: physical keys (X keycodes) and clicks,
 // the drills of exercises 2 and 3 to their end, the correction, "Repeat", free play and marking.
 #include <QApplication>

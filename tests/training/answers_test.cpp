@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The checks behind an answer: counted keys, the keypad's signs, lowering, the key a typed
 // character selects, the whole-code comparison and the correction's text.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Typed answers in the German and Turkish courses on a US system layout: each physical key sends
 // what a US layout delivers, and the letters a US keyboard lacks are answered at their places.
 #include <QApplication>

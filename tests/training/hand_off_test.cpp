@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hand-offs from the window to the run controller, as tables: the mode button clicked, the keys
 // marked by clicks and the exercise decide the characters a run draws. Everything goes through the
 // real window: a hand-off that passes nothing makes a row fail.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard selection through the main window, on the shipped content or a copy of it.
 #include <QAction>
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's start-up and shutdown over a real settings file in a temporary folder.
 #include "training/main_form.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Course navigation through the main window: the spin buttons, "Weiter", the character-set and
 // mode radio buttons, the group count, the answer buttons and the mode icons, driven by clicks on
 // the real controls over the shipped content.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text window's layout: which characters a run's sequence gives, the grouped text, the group
 // offsets and the line that grows while the text is keyed again.
 #include "training/text_layout.h"
