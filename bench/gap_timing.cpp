@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measures what the listener hears between characters. Plays a series of rendered characters in
 // groups of five through the real chain (phase timer on QTimer, wave output channel, SDL device,
 // end of buffer through the wave bridge, the pause computed from each character's start tick),

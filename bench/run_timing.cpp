@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measures exercise-4 runs as the learner hears them. Drives the real main window (offscreen, the
 // program clock, SDL's disk driver) through runs of groups at several speeds and spacings, with
 // the countdown ("Timer" checked) and with the calls, finds every character's onset in the

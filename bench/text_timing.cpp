@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measures the text window's sending as the learner hears it: the real main window and text window
 // (offscreen, the program clock, SDL's disk driver) key groups again at several speeds and
 // spacings; every character's onset is found in the recorded device output and the start-to-start

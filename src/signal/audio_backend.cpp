@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one place that chooses the audio back end: SDL's audio output, with the dummy driver when no
 // sound device opens.
 #include "signal/audio_device.h"

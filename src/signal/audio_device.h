@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The audio device under the wave output channel: holds a queue of buffers, each placed at the
 // output moment it is to start, plays them asynchronously and reports the end of each with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "signal/cw_render.h"
 
 #include "signal/morse.h"

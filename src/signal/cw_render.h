@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Whole texts and series of patterns rendered into one sound, with the engine's elements and the
 // pause rule of the trainer: a character is followed by 3 x Spacing/10 dots of silence, the last

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The audio device of the tests: keeps every buffer it is given, with its format and the moment it
 // was placed at, and ends each either when the test says so or, given a scheduler, at the tick at

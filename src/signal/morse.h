@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TMorse groups the signal engine's operations: synthesis of the two elements, rendering of a
 // pattern, and the wave output channel that plays a rendered pattern or a recorded sound. The object

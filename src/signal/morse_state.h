@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The signal engine's settings and results: one engine per process, so this state is module-level.
 // The controls of the sound panel, the start-up and the text window write the settings; the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keying timing and element synthesis: the dot and dash buffers made from the sound settings.
 #include <algorithm>
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pattern rendering: one character's pattern into one sound buffer, with a unit pause between the
 // elements and one after the last.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The real audio device: one SDL audio device, opened once and kept open; the channel's "open" and
 // "close" are logical.

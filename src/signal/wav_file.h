@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The canonical 44-byte RIFF/WAVE layout: reading its header for a recorded sound, and writing one
 // for rendered sound (zorv-cw).

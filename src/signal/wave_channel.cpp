@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The wave output channel: buffers queued on the audio device, each placed at the moment it is to
 // start, the end of each reported to the window given at the open. Every state of the channel lives
 // in the one engine state; the header is the buffer being prepared, until it is written.

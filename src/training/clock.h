@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The millisecond clock and the timers that run on it. The program reads the tick (GetTickCount)
 // and arms its phase timers through a Clock: RealClock on the steady clock and QTimer, VirtualClock

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The millisecond timer of the phases (ArbTimer), of the text window (MemTimer) and of whole-second
 // steps (Timer1). While enabled it calls its tick handler each time Interval milliseconds have

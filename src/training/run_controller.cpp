@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run engine's start and stop, its dispatch on the phase, playback, and the steps of the
 // presentation (exercise 1), the groups (exercise 4) and the Test loop. The drills of exercises 2
 // and 3 are in run_drills.cpp, the text window's sending in run_text.cpp.

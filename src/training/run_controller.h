@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The run engine: starts and stops exercise runs, the Test loop and the text window's sending,
 // and decides every step of them from its phase. Clicks, typed answers, ticks of its timers and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Answers by ear: free play and marking of the character buttons, the drills of exercises 2 and 3
 // with their correction, and "Repeat".
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text window's sending: the characters of the last group run keyed again, group by group,
 // with pause, resume and stop. The window shows; the steps are here, on the run controller's
 // channel and clock, with the pauses of a group run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "training/run_timing.h"
 
 #include "signal/morse.h"

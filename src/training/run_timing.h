@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The arithmetic of exercise runs: the pause that keeps the nominal speed, the delays of the
 // audible introduction and of the Test loop, the measured real speed and the speed panel's texts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the run controller tells the windows, and what it tells anyone who listens. The windows show;
 // the controller decides. Every call names a moment or a look, never a widget, so the windows can

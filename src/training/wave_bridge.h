@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Brings the end of each played buffer from the audio thread to the GUI thread: the device posts
 // it here (from any thread), and the handler (the main window's WaveDone) runs later on the thread

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The wave output channel on the in-memory device, with the reported messages and the ends of
 // buffers collected.

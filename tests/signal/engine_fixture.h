@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Engines for the tests: one of the test's own for synthesis and rendering, and the program's one
 // engine, put back to known settings around each test, for what works only on that one (the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The SDL device on SDL's dummy driver, in real time: every test waits at most a second or so.
 #include <sys/resource.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zorv-cw's text as a user renders it: every character keeps the pause its help promises after it,
 // the last one too, so that files joined end to end keep their characters apart.
 #include <sys/wait.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run controller without any window: a view that records what it is told, the course of the
 // shipped Russian content, a virtual clock and the in-memory audio device. Every phase of a run,
 // the Test loop and the text window's sending, driven by the events a window would send.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A main window for exercise runs: a settings record in a temporary folder, the shipped content
 // (or a copy of it), a virtual clock, the in-memory audio device ending each buffer when it would

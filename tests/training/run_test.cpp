@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Exercise runs through the real window on the virtual clock: Start and Stop, the presentation of
 // exercise 1, the groups of exercise 4 with their countdown or calls, the pauses that keep the
 // nominal speed, the real speed, the endless mode, pausing while inactive, and the Test loop.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The arithmetic of runs: pauses in 16-bit ticks, the intro and Test delays, the real speed with its
 // guards, and the speed panel's texts.
 #include "training/run_timing.h"
