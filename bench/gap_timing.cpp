@@ -210,8 +210,8 @@ int main(int argc, char **argv) {
             tickErrors.push_back(std::abs(t));
         std::printf("%5d %5zu %6.3f ms %6.3f ms %6.3f ms %7.0f ms %6d %6d\n", speed, r.errorsMs.size(),
                     bench::Percentile(r.errorsMs, 0.5), bench::Percentile(r.errorsMs, 0.95),
-                    *std::max_element(r.errorsMs.begin(), r.errorsMs.end()), bench::Percentile(tickErrors, 0.95),
-                    r.late, r.zeroPauses);
+                    *std::max_element(r.errorsMs.begin(), r.errorsMs.end()),
+                    bench::Percentile(tickErrors, 0.95), r.late, r.zeroPauses);
     }
     return ok ? 0 : 1;
 }

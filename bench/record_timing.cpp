@@ -7,7 +7,8 @@
 //   - opening the statistics window on a record of N answers (default 100,000): creating it,
 //     reading the record and filling the table and charts, then showing and painting it.
 //
-//   build/bench/record_timing [--answers N] [--days N] [--drills N] [--keep DIR] [--show SECONDS] [--keyboard K]
+//   build/bench/record_timing [--answers N] [--days N] [--drills N] [--keep DIR] [--show SECONDS] [--keyboard
+//   K]
 //
 // --show keeps the filled window on screen that long (for a screenshot under Xvfb).
 #include <QApplication>
@@ -53,7 +54,8 @@ long Preemptions() {
 }
 
 double WallMs() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 struct Figures {
@@ -83,8 +85,9 @@ struct Figures {
         return v[std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size())))];
     }
     void Print(const char *what) const {
-        std::printf("%-44s n=%-5zu wall ms: median %.4f  p99 %.4f  max %.4f | cpu ms: median %.4f  max %.4f\n", what,
-                    wall.size(), At(wall, 0.5), At(wall, 0.99), At(wall, 1.0), At(cpu, 0.5), At(cpu, 1.0));
+        std::printf(
+            "%-44s n=%-5zu wall ms: median %.4f  p99 %.4f  max %.4f | cpu ms: median %.4f  max %.4f\n", what,
+            wall.size(), At(wall, 0.5), At(wall, 0.99), At(wall, 1.0), At(cpu, 0.5), At(cpu, 1.0));
         std::printf("%-44s pre-empted by another program in %d; max wall of the others %.4f ms\n", "",
                     preempted, At(wallNotPreempted, 1.0));
     }
@@ -174,8 +177,9 @@ void Generate(const fs::path &file, int answers, int days) {
         a.Asked = Lesson[k];
         // Later characters are harder, and everything improves over the days.
         const int missChance = static_cast<int>(4 + k / 2) * (answers - i / 2) / answers;
-        a.Answered = static_cast<int>(random() % 100) < missChance ? Lesson[(k + 1 + random() % 3) % Lesson.size()]
-                                                                   : a.Asked;
+        a.Answered = static_cast<int>(random() % 100) < missChance
+                         ? Lesson[(k + 1 + random() % 3) % Lesson.size()]
+                         : a.Asked;
         a.Right = a.Asked == a.Answered;
         a.ReactionMs = 350 + static_cast<int>(k * 15) + static_cast<int>(random() % 600);
         batch.emplace_back(std::move(a));
@@ -215,8 +219,9 @@ int main(int argc, char **argv) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
 
-    fs::path dir = keep.empty() ? fs::temp_directory_path() / ("zorv-record-bench-" + std::to_string(::getpid()))
-                                : fs::path(keep);
+    fs::path dir = keep.empty()
+                       ? fs::temp_directory_path() / ("zorv-record-bench-" + std::to_string(::getpid()))
+                       : fs::path(keep);
     fs::create_directories(dir);
 
     MeasureDrills(dir / "drills.sqlite", drills);
@@ -231,8 +236,9 @@ int main(int argc, char **argv) {
         RecordOpen open = RecordStore::OpenForWriting(big);
         const double opened = WallMs();
         RecentResultsByCourse recent = open.Store->LoadRecentResults();
-        std::printf("writer's start on its own thread: open with quick check %.1f ms, recent results %.1f ms\n",
-                    opened - w0, WallMs() - opened);
+        std::printf(
+            "writer's start on its own thread: open with quick check %.1f ms, recent results %.1f ms\n",
+            opened - w0, WallMs() - opened);
     }
 
     StatsSource source{big, "Russian", Lesson};
@@ -249,8 +255,8 @@ int main(int argc, char **argv) {
         const qint64 shown = timer.nsecsElapsed();
         std::printf("statistics window on %d answers, round %d: create %.1f ms, query + fill %.1f ms, "
                     "show + paint %.1f ms, total %.1f ms (%d rows)\n",
-                    answers, round, created / 1e6, (filled - created) / 1e6, (shown - filled) / 1e6, shown / 1e6,
-                    form.CharGrid->rowCount());
+                    answers, round, created / 1e6, (filled - created) / 1e6, (shown - filled) / 1e6,
+                    shown / 1e6, form.CharGrid->rowCount());
     }
 
     if (showSeconds > 0) {

@@ -6,15 +6,20 @@
 //   - the gap error: measured start-to-start distance against the pause formula (median, p95, max);
 //   - the real speed the window last showed against the speed measured from the recording over the
 //     same characters;
-//   - the CPU time the process used per second of the run.
+//   - the CPU time the process used per second of the run;
+//   - the load average seen at the end of the case.
+// --load N starts N load processes for each case (a user's build: CPU-bound workers, short-lived
+// processes, a disk writer) and ends them after it; --cpus K keeps the measurement and its load on
+// K processors, as on a learner's two-core machine.
 //
-//   build/bench/run_timing [--speeds 30,60,120,200] [--spacings 10,20] [--groups N] [--verbose] [--keep DIR]
+//   build/bench/run_timing [--speeds 30,60,120,200] [--spacings 10,20] [--groups N] [--load N]
+//                          [--cpus K] [--verbose] [--keep DIR]
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QEventLoop>
 #include <QLabel>
 #include <QPushButton>
-#include <QCheckBox>
 #include <QTimer>
 
 #include <cstdio>
@@ -66,11 +71,8 @@ struct Result {
     double measuredSpeed = 0;
     double cpuPercent = 0;
     double seconds = 0;
+    double load = 0; // load average at the end
 };
-
-int Elements(const Text &code) {
-    return static_cast<int>(std::count_if(code.begin(), code.end(), [](char32_t c) { return c == U'.' || c == U'-'; }));
-}
 
 Result RunCase(const Case &c, int groups, const std::filesystem::path &dir, bool verbose) {
     Result result;
@@ -83,14 +85,8 @@ Result RunCase(const Case &c, int groups, const std::filesystem::path &dir, bool
     }
 
     Engine().RestoreDefaultSettings();
-    std::filesystem::create_directories(dir / "config");
-    {
-        std::ofstream settings(dir / "config" / "CWK.dat", std::ios::binary);
-        for (int v : {3, 4, c.speed, 23, c.spacing, 8, 3})
-            settings.put(static_cast<char>(v));
-    }
     EndOfRun memForm;
-    TAForm form(dir / "config" / "CWK.dat", ZORV_BINARY_DIR "/data");
+    TAForm form(bench::WriteSettings(dir, 3, 4, c.speed, c.spacing), ZORV_BINARY_DIR "/data");
     form.SetSecondaryWindows(&memForm, nullptr, nullptr);
     form.FormActivate();
     form.show();
@@ -98,19 +94,21 @@ Result RunCase(const Case &c, int groups, const std::filesystem::path &dir, bool
     form.TimeCB->setChecked(c.timer);
 
     // The last real speed the panel showed, read at each change of its caption.
+    QString lastCaption;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         if (!form.SpeedPanel)
             return;
-        // Between the end of a group's fifth character and the next start, the caption holds the
-        // figure for the characters started so far.
+        // The caption changes at the end of each group's fifth character as heard, with the figure
+        // for the characters of the groups so far; the next group has at most begun then.
         const RunState &s = form.Run().State();
         const QString text = form.SpeedPanel->text();
-        if (text.startsWith("Speed(real)") && s.GroupCharPos == 0 && !s.Playing && s.ItemPos > 0 &&
+        if (text.startsWith("Speed(real)") && text != lastCaption && s.ItemPos > 0 &&
             s.ItemPos < s.ItemCount) {
             result.shownSpeed = text.mid(text.indexOf(':') + 1).trimmed().toInt();
-            result.shownAfter = s.ItemPos;
+            result.shownAfter = s.ItemPos / 5 * 5;
         }
+        lastCaption = text;
     });
     watch.start(20);
 
@@ -137,7 +135,8 @@ Result RunCase(const Case &c, int groups, const std::filesystem::path &dir, bool
     }
     for (std::size_t i = 0; i < sequence.size(); ++i) {
         const char32_t ch = s.CharOrder[static_cast<std::size_t>(sequence[i] - 1)];
-        sounds.emplace_back(s.MorseCodes[static_cast<std::size_t>(Pos(ch, s.Alphabet))], (i + 1) % 5 == 0 ? 6 : 2);
+        sounds.emplace_back(s.MorseCodes[static_cast<std::size_t>(Pos(ch, s.Alphabet))],
+                            (i + 1) % 5 == 0 ? 6 : 2);
     }
     if (!c.timer)
         sounds.emplace_back(U"...-.-", 0);
@@ -147,10 +146,11 @@ Result RunCase(const Case &c, int groups, const std::filesystem::path &dir, bool
     const std::vector<std::size_t> onsets = bench::ElementOnsets(samples, rate);
     std::size_t expected = 0;
     for (const auto &sound : sounds)
-        expected += static_cast<std::size_t>(Elements(sound.first));
+        expected += static_cast<std::size_t>(bench::Elements(sound.first));
     if (onsets.size() != expected) {
         result.ok = false;
-        result.problem = "found " + std::to_string(onsets.size()) + " elements, sent " + std::to_string(expected);
+        result.problem =
+            "found " + std::to_string(onsets.size()) + " elements, sent " + std::to_string(expected);
         return result;
     }
     std::vector<std::size_t> starts;
@@ -159,19 +159,19 @@ Result RunCase(const Case &c, int groups, const std::filesystem::path &dir, bool
     const MorseSettings &e = Engine();
     for (const auto &sound : sounds) {
         starts.push_back(onsets[at]);
-        at += static_cast<std::size_t>(Elements(sound.first));
+        at += static_cast<std::size_t>(bench::Elements(sound.first));
         patternTimes.push_back(TMorse::MakePattern(sound.first));
     }
     const double perMs = rate / 1000.0;
     for (std::size_t k = 0; k + 1 < sounds.size(); ++k) {
-        const ScheduledPause intended = PauseAfter(0, 0, patternTimes[k], static_cast<uint16_t>(sounds[k].second),
-                                                   e.DotLen, e.Spacing);
+        const ScheduledPause intended =
+            PauseAfter(0, 0, patternTimes[k], static_cast<uint16_t>(sounds[k].second), e.DotLen, e.Spacing);
         const double measured = static_cast<double>(starts[k + 1] - starts[k]) / perMs;
         result.errorsMs.push_back(std::abs(measured - intended.IntervalMs));
         if (verbose && result.errorsMs.back() > 0.05)
             std::fprintf(stderr, "gap %zu after %s: intended %d ms, measured %.3f ms\n", k,
-                         QString::fromStdU32String(sounds[k].first).toStdString().c_str(), intended.IntervalMs,
-                         measured);
+                         QString::fromStdU32String(sounds[k].first).toStdString().c_str(),
+                         intended.IntervalMs, measured);
     }
     // The shown figure counts the characters started over the time from the first group
     // character to the end of the last counted one's buffer (its closing dot included).
@@ -188,32 +188,41 @@ Result RunCase(const Case &c, int groups, const std::filesystem::path &dir, bool
 } // namespace
 
 int main(int argc, char **argv) {
+    if (bench::RunLoadWorker(argc, argv))
+        return 0;
     bench::CaseOptions options;
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "zorv-run-timing";
+    std::filesystem::path dir = bench::WorkDir("zorv-run-timing");
     for (int i = 1; i < argc; ++i) {
         if (bench::TakeCaseOption(options, argc, argv, i))
             continue;
         if (std::string(argv[i]) == "--keep" && i + 1 < argc) {
             dir = argv[++i];
         } else {
-            std::cerr << "usage: run_timing [--speeds 30,60,120,200] [--spacings 10,20] [--groups N] [--verbose] [--keep DIR]\n";
+            std::cerr
+                << "usage: run_timing [--speeds 30,60,120,200] [--spacings 10,20] [--groups N] [--load N] "
+                   "[--cpus K] [--verbose] [--keep DIR]\n";
             return 2;
         }
     }
-    const auto &[speeds, spacings, groups, verbose] = options;
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    [[maybe_unused]] const auto &[speeds, spacings, groups, verbose, load, cpus] = options;
+    const std::string loadWords = bench::PrepareMeasurement(options);
     QApplication app(argc, argv);
     SetWaveErrorReporter([](const std::string &text) { std::cerr << "wave output: " << text << '\n'; });
     std::filesystem::create_directories(dir);
-    std::printf("exercise-4 runs of %d groups through the main window, SDL disk driver, program clock\n", groups);
-    std::printf("%4s %4s %6s %5s %9s %9s %9s %7s %9s %7s %6s\n", "cpm", "sp", "timer", "gaps", "median", "p95",
-                "max", "shown", "measured", "diff", "cpu");
+    std::printf("exercise-4 runs of %d groups through the main window, SDL disk driver, program clock, %s\n",
+                groups, loadWords.c_str());
+    std::printf("%4s %4s %6s %5s %9s %9s %9s %7s %9s %7s %6s %5s\n", "cpm", "sp", "timer", "gaps", "median",
+                "p95", "max", "shown", "measured", "diff", "cpu", "load");
     bool ok = true;
     for (int speed : speeds)
         for (int spacing : spacings)
             for (bool timer : {true, false}) {
-                const Result r = RunCase(Case{speed, spacing, timer}, groups, dir, verbose);
+                Result r;
+                {
+                    const bench::LoadGenerator generator(load, dir);
+                    r = RunCase(Case{speed, spacing, timer}, groups, dir, verbose);
+                    r.load = bench::LoadAverage();
+                }
                 if (!r.ok) {
                     std::printf("%4d %4d %6s  %s\n", speed, spacing, timer ? "on" : "off", r.problem.c_str());
                     ok = false;
@@ -221,11 +230,9 @@ int main(int argc, char **argv) {
                 }
                 const double diff =
                     r.measuredSpeed > 0 ? (r.shownSpeed - r.measuredSpeed) / r.measuredSpeed * 100.0 : 0.0;
-                std::printf("%4d %4d %6s %5zu %6.3f ms %6.3f ms %6.3f ms %7d %9.2f %6.2f%% %5.2f%%\n", speed, spacing,
-                            timer ? "on" : "off", r.errorsMs.size(), bench::Percentile(r.errorsMs, 0.5),
-                            bench::Percentile(r.errorsMs, 0.95),
-                            *std::max_element(r.errorsMs.begin(), r.errorsMs.end()), r.shownSpeed, r.measuredSpeed,
-                            diff, r.cpuPercent);
+                std::printf("%4d %4d %6s %5zu %s %7d %9.2f %6.2f%% %5.2f%% %5.1f\n", speed, spacing,
+                            timer ? "on" : "off", r.errorsMs.size(), bench::ErrorFigures(r.errorsMs).c_str(),
+                            r.shownSpeed, r.measuredSpeed, diff, r.cpuPercent, r.load);
                 std::fflush(stdout);
             }
     return ok ? 0 : 1;

@@ -3,9 +3,11 @@
 // (offscreen, the program clock, SDL's disk driver) key groups again at several speeds and
 // spacings; every character's onset is found in the recorded device output and the start-to-start
 // distance is compared with the pause formula (median, p95, max), with the CPU time used per
-// second of sending.
+// second of sending and the load average at the end of the case. --load N and --cpus K load the
+// machine as run_timing does.
 //
-//   build/bench/text_timing [--speeds 30,60,120,200] [--spacings 10,20] [--groups N] [--verbose]
+//   build/bench/text_timing [--speeds 30,60,120,200] [--spacings 10,20] [--groups N] [--load N]
+//                           [--cpus K] [--verbose]
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
@@ -32,17 +34,13 @@ struct Result {
     std::vector<double> errorsMs;
     int textSpeed = 0; // the speed the window keyed at
     double cpuPercent = 0;
+    double load = 0; // load average at the end
 };
 
 Result Failed(std::string problem) {
     Result r;
     r.problem = std::move(problem);
     return r;
-}
-
-std::size_t Elements(const Text &code) {
-    return static_cast<std::size_t>(
-        std::count_if(code.begin(), code.end(), [](char32_t c) { return c == U'.' || c == U'-'; }));
 }
 
 Result RunCase(int speed, int spacing, int groups, const std::filesystem::path &dir, bool verbose) {
@@ -53,13 +51,7 @@ Result RunCase(int speed, int spacing, int groups, const std::filesystem::path &
         return Failed("the disk driver did not open");
 
     Engine().RestoreDefaultSettings();
-    std::filesystem::create_directories(dir / "config");
-    {
-        std::ofstream settings(dir / "config" / "CWK.dat", std::ios::binary);
-        for (int v : {3, 4, speed, 23, spacing, 8, 3})
-            settings.put(static_cast<char>(v));
-    }
-    TAForm form(dir / "config" / "CWK.dat", ZORV_BINARY_DIR "/data");
+    TAForm form(bench::WriteSettings(dir, 3, 4, speed, spacing), ZORV_BINARY_DIR "/data");
     TMemForm mem(form);
     form.SetSecondaryWindows(&mem, nullptr, nullptr);
     form.FormActivate();
@@ -99,7 +91,7 @@ Result RunCase(int speed, int spacing, int groups, const std::filesystem::path &
     const std::vector<std::size_t> onsets = bench::ElementOnsets(samples, rate);
     std::size_t expected = 0;
     for (const TextItem &item : items)
-        expected += Elements(item.Code);
+        expected += bench::Elements(item.Code);
     if (onsets.size() != expected)
         return Failed("found " + std::to_string(onsets.size()) + " elements, sent " +
                       std::to_string(expected));
@@ -114,7 +106,7 @@ Result RunCase(int speed, int spacing, int groups, const std::filesystem::path &
     std::size_t at = 0;
     for (std::size_t k = 0; k + 1 < items.size(); ++k) {
         const std::size_t start = onsets[at];
-        at += Elements(items[k].Code);
+        at += bench::Elements(items[k].Code);
         const ScheduledPause intended =
             PauseAfter(0, 0, TMorse::MakePattern(items[k].Code), GapUnitsAfter(k), e.DotLen, e.Spacing);
         const double measured = static_cast<double>(onsets[at] - start) / perMs;
@@ -129,38 +121,40 @@ Result RunCase(int speed, int spacing, int groups, const std::filesystem::path &
 } // namespace
 
 int main(int argc, char **argv) {
+    if (bench::RunLoadWorker(argc, argv))
+        return 0;
     bench::CaseOptions options;
     options.groups = 4;
-    for (int i = 1; i < argc; ++i) {
-        if (!bench::TakeCaseOption(options, argc, argv, i)) {
-            std::cerr << "usage: text_timing [--speeds 30,60,120,200] [--spacings 10,20] [--groups N] "
-                         "[--verbose]\n";
-            return 2;
-        }
-    }
-    const auto &[speeds, spacings, groups, verbose] = options;
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!bench::ReadCaseOptions(options, argc, argv,
+                                "text_timing [--speeds 30,60,120,200] [--spacings 10,20] [--groups N] "
+                                "[--load N] [--cpus K] [--verbose]"))
+        return 2;
+    [[maybe_unused]] const auto &[speeds, spacings, groups, verbose, load, cpus] = options;
+    const std::string loadWords = bench::PrepareMeasurement(options);
     QApplication app(argc, argv);
     SetWaveErrorReporter([](const std::string &text) { std::cerr << "wave output: " << text << '\n'; });
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "zorv-text-timing";
+    const std::filesystem::path dir = bench::WorkDir("zorv-text-timing");
     std::filesystem::create_directories(dir);
-    std::printf("text window sending %d groups, SDL disk driver, program clock\n", groups);
-    std::printf("%4s %4s %5s %5s %9s %9s %9s %6s\n", "cpm", "sp", "text", "gaps", "median", "p95", "max",
-                "cpu");
+    std::printf("text window sending %d groups, SDL disk driver, program clock, %s\n", groups,
+                loadWords.c_str());
+    std::printf("%4s %4s %5s %5s %9s %9s %9s %6s %5s\n", "cpm", "sp", "text", "gaps", "median", "p95", "max",
+                "cpu", "load");
     bool ok = true;
     for (int speed : speeds)
         for (int spacing : spacings) {
-            const Result r = RunCase(speed, spacing, groups, dir, verbose);
+            Result r;
+            {
+                const bench::LoadGenerator generator(load, dir);
+                r = RunCase(speed, spacing, groups, dir, verbose);
+                r.load = bench::LoadAverage();
+            }
             if (!r.problem.empty() || r.errorsMs.empty()) {
                 std::printf("%4d %4d  %s\n", speed, spacing, r.problem.c_str());
                 ok = false;
                 continue;
             }
-            std::printf("%4d %4d %5d %5zu %6.3f ms %6.3f ms %6.3f ms %5.2f%%\n", speed, spacing, r.textSpeed,
-                        r.errorsMs.size(), bench::Percentile(r.errorsMs, 0.5),
-                        bench::Percentile(r.errorsMs, 0.95),
-                        *std::max_element(r.errorsMs.begin(), r.errorsMs.end()), r.cpuPercent);
+            std::printf("%4d %4d %5d %5zu %s %5.2f%% %5.1f\n", speed, spacing, r.textSpeed, r.errorsMs.size(),
+                        bench::ErrorFigures(r.errorsMs).c_str(), r.cpuPercent, r.load);
             std::fflush(stdout);
         }
     return ok ? 0 : 1;

@@ -192,6 +192,7 @@ class RunController {
     std::optional<Text> CorrectedCode() const;
     void RepeatReadyTimer();
     void BeginDrill(RunPhase phase);
+    void HandDrillItemAhead(double start);
     bool NextDrillItem(RunPhase phase);
     void EndDrill(bool weiterDue);
     void AnswerAwaited(double endTick);

@@ -65,8 +65,9 @@ char32_t RunController::AskedChar() const {
     const auto pos = static_cast<std::size_t>(run_.ItemPos);
     const int32_t entry = pos < run_.Sequence.size() ? run_.Sequence[pos] : 0;
     const Text &pool = course_.ExerciseNo == 2 ? course_.NewChars : course_.CharOrder;
-    return entry >= 1 && static_cast<std::size_t>(entry) <= pool.size() ? pool[static_cast<std::size_t>(entry - 1)]
-                                                                          : 0;
+    return entry >= 1 && static_cast<std::size_t>(entry) <= pool.size()
+               ? pool[static_cast<std::size_t>(entry - 1)]
+               : 0;
 }
 
 void RunController::Report(const CharButton *button, char32_t asked, bool right) {
@@ -137,6 +138,24 @@ void RunController::BeginDrill(RunPhase phase) {
     repeatsThisItem_ = 0;
     // The first character a second after Start, whatever the phase before left.
     Arm(phase, FirstDrillDelayMs);
+    HandDrillItemAhead(clock_->GetTickCount() + static_cast<double>(FirstDrillDelayMs));
+}
+
+// The character the drill asks next goes on the channel as soon as its moment is known; the step
+// then only shows it. Exercise 3 takes the code it checks the answer against from here too.
+void RunController::HandDrillItemAhead(double start) {
+    if (course_.ExerciseNo == 2) {
+        const std::optional<Text> asked = AskedCode();
+        if (!asked)
+            return;
+        TMorse::MakePattern(*asked);
+    } else {
+        PrepareNext();
+        if (run_.CurrentCode.empty())
+            return;
+    }
+    run_.SpeakAfter = false; // a recording would give the answer away
+    HandAhead(start);
 }
 
 bool RunController::NextDrillItem(RunPhase phase) {
@@ -145,7 +164,11 @@ bool RunController::NextDrillItem(RunPhase phase) {
     repeatsThisItem_ = 0;
     if (run_.ItemPos >= run_.ItemCount)
         return false;
-    Arm(phase, NextItemDelayMs);
+    // Counted from the answer, or from the moment the correction's last step fell due.
+    const double from = TimedTick(*arbTimer_);
+    phase_ = phase;
+    ArmAt(*arbTimer_, from, NextItemDelayMs);
+    HandDrillItemAhead(from + NextItemDelayMs);
     View().ShowItemsLeft(run_.ItemCount - run_.ItemPos);
     return true;
 }
@@ -163,6 +186,8 @@ void RunController::EndDrill(bool weiterDue) {
 
 void RunController::DrillTimer() {
     arbTimer_->SetEnabled(false);
+    if (TakeAhead())
+        return;
     const std::optional<Text> asked = AskedCode();
     if (!asked)
         return;
@@ -193,6 +218,8 @@ void RunController::AnswerClick(const CharButton *button) {
 
 void RunController::LessonDrillTimer() {
     arbTimer_->SetEnabled(false);
+    if (TakeAhead())
+        return;
     // CurrentCode := the code of the character asked, rendered for playing.
     PrepareNext();
     run_.SpeakAfter = false;
