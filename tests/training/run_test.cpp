@@ -356,6 +356,56 @@ TEST_F(RunTest, AnInactiveProgramPausesTheChainAndTheTimeAwayIsNotCounted) {
     EXPECT_EQ(Rs().RealSpeed, RealSpeedAtEndOf(48, 20000));
 }
 
+// What a step queued for a later one is taken back by Stop, by the Test loop's Stop, by a pause
+// while the program is away with "Active" checked, and by closing the window: nothing starts after
+// them. A sound that sounds plays to its end; closing cuts it off.
+TEST_F(RunTest, StopPauseAndCloseTakeBackWhatWasQueuedAndNothingStartsAfter) {
+    struct Case {
+        const char *what;
+        int exercise;
+        bool testLoop;
+        bool whileSounding; // act while a sound sounds and the next is queued, or in the silence before it
+        std::function<void()> act;
+        bool cut;
+    };
+    const std::vector<Case> cases{
+        {"Stop in a group run", 4, false, true, [this] { PressStart(); }, false},
+        {"Stop in the presentation", 1, false, false, [this] { PressStart(); }, false},
+        {"Stop of the Test loop", 1, true, false, [this] { Click(form->TestBtn); }, false},
+        {"away with Active checked", 4, false, true, [this] { clock->SetApplicationActive(false); }, false},
+        {"the window closed", 4, false, true, [this] { form->FormClose(); }, true},
+    };
+    for (const Case &c : cases) {
+        Start(2, c.exercise);
+        form->MerkCheckBox->setChecked(false);
+        QTest::mouseClick(form->ActWinBox, Qt::LeftButton, {}, QPoint(8, form->ActWinBox->height() / 2));
+        ASSERT_TRUE(form->ActWinBox->isChecked()) << c.what;
+        if (c.testLoop)
+            Click(form->TestBtn);
+        else
+            PressStart();
+        clock->Advance(5200);
+        while (!(c.whileSounding ? audio->SoundingNow() && audio->Queued() == 2
+                                 : !audio->SoundingNow() && audio->Queued() == 1))
+            clock->Advance(1);
+        const double at = clock->GetTickCount();
+        const std::size_t heard = audio->BegunCount();
+        c.act();
+        EXPECT_EQ(audio->WithdrawnBuffers().size(), 1u) << c.what;
+        EXPECT_EQ(Played().size(), heard) << c.what;
+        clock->Advance(30000);
+        EXPECT_EQ(Played().size(), heard) << c.what;
+        for (const auto &played : Played())
+            EXPECT_LE(played.StartTick, at) << c.what;
+        if (c.whileSounding) {
+            EXPECT_EQ(Played().back().Cut, c.cut) << c.what;
+            EXPECT_EQ(Played().back().Finished, !c.cut) << c.what;
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(RunTest, StopDuringGroupsDestroysTheSpeedPanelAndRestoresTheKeys) {
     Start(3, 4);
     std::vector<bool> enabled;
