@@ -23,7 +23,7 @@ from session import (CheckFailed, Desktop, Trainer, read_language, record, showi
 # The windows' sizes in the program's own pixels (the main window with its menu bar).
 MAIN = (618, 311)
 ABOUT = (364, 214)
-TEXT = (362, 300)
+TEXT = (362, 444)
 
 
 def extents(node):
