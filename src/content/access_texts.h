@@ -110,6 +110,9 @@ enum class AccessKey {
     RealSpeed,
     SendDesc,
     PauseDesc,
+    CopyText,
+    CheckDesc,
+    MarkedChars,
     // The about window.
     AboutWindow,
     AboutMail,

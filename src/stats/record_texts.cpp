@@ -36,6 +36,10 @@ const Table English = {
     U"The answer record %1 was written by a newer version of the program and is left as it is. Training goes on "
     U"without it.",
     U"The answer record %1 cannot be used (%2). Training goes on without it.",
+    U"Your copy:",
+    U"Check",
+    U"%1 % right",
+    U"%1 wrong, %2 missed, %3 extra",
 };
 
 const Table German = {
@@ -65,6 +69,10 @@ const Table German = {
     U"Die Antwortaufzeichnung %1 stammt von einer neueren Programmversion und bleibt unverändert. Das Training geht "
     U"ohne sie weiter.",
     U"Die Antwortaufzeichnung %1 kann nicht benutzt werden (%2). Das Training geht ohne sie weiter.",
+    U"Ihre Mitschrift:",
+    U"Prüfen",
+    U"%1 % richtig",
+    U"%1 falsch, %2 fehlend, %3 zu viel",
 };
 
 const Table Russian = {
@@ -93,6 +101,10 @@ const Table Russian = {
     U"Журнал ответов %1 записан более новой версией программы и оставлен без изменений. Занятия продолжаются без "
     U"него.",
     U"Журнал ответов %1 недоступен (%2). Занятия продолжаются без него.",
+    U"Ваша запись:",
+    U"Проверить",
+    U"Верно %1 %",
+    U"неверно %1, пропущено %2, лишних %3",
 };
 
 const Table Turkish = {
@@ -121,6 +133,10 @@ const Table Turkish = {
     U"Cevap kaydı %1 programın daha yeni bir sürümüyle yazılmış ve olduğu gibi bırakıldı. Çalışma kayıt olmadan "
     U"sürüyor.",
     U"Cevap kaydı %1 kullanılamıyor (%2). Çalışma kayıt olmadan sürüyor.",
+    U"Aldığınız metin:",
+    U"Kontrol et",
+    U"%1 % doğru",
+    U"%1 yanlış, %2 eksik, %3 fazla",
 };
 
 } // namespace

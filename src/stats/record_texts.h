@@ -10,7 +10,8 @@
 //   BuiltInRecordTexts(keyboardNo)                -> English (1), German (2), Russian (3), Turkish (4)
 //   RecordReportMessage(texts, report)            -> the one message of a program start about the record
 //
-// "%1" and "%2" in a text stand for a file or folder and for the system's words.
+// "%1" and "%2" in a text stand for a file or folder and for the system's words; in the copy
+// check's texts "%1" to "%3" stand for numbers.
 #include <array>
 #include <string>
 #include <vector>
@@ -47,8 +48,12 @@ enum class RecordText {
     DiskFull,         // the disk of %1 is full
     NewerVersion,     // %1 was written by a newer version
     CannotUse,        // %1 cannot be used (%2)
+    CopyLabel,        // "Your copy:": the text window's box for the groups as the learner copied them
+    CheckButton,      // "Check": compares the copy with the groups sent
+    CopyPercent,      // "%1 % right": the share of the characters sent that were copied right
+    CopyCounts,       // "%1 wrong, %2 missed, %3 extra"
 };
-inline constexpr int RecordTextCount = static_cast<int>(RecordText::CannotUse);
+inline constexpr int RecordTextCount = static_cast<int>(RecordText::CopyCounts);
 
 struct RecordTexts {
     std::array<Text, RecordTextCount + 1> Lines{}; // 1-based like the other language tables

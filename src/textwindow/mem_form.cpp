@@ -43,10 +43,10 @@ QString TextOr(const Text &text, const char *builtIn) {
 TMemForm::TMemForm(TAForm &main)
     : QDialog(&main, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      run_(main.Run()), state_(main.State()) {
+      main_(main), run_(main.Run()), state_(main.State()) {
     setObjectName("MemForm");
     setWindowTitle("Text");
-    setFixedSize(362, 300);
+    setFixedSize(362, 444);
     setModal(true);
     BuildForm();
     SetUpAccess();
@@ -86,50 +86,76 @@ void TMemForm::BuildForm() {
     GebEdit->setReadOnly(true);
     GebEdit->setFocusPolicy(Qt::NoFocus);
 
+    // The copy, under the groups and as wide, in the same font: five typed groups make a line as
+    // they do above.
+    CopyLb = new QLabel("Your copy:", this);
+    CopyLb->setObjectName("CopyLb");
+    CopyLb->setGeometry(8, 228, 346, 18);
+
+    CopyEdit = new QPlainTextEdit(this);
+    CopyEdit->setObjectName("CopyEdit");
+    CopyEdit->setGeometry(8, 248, 346, 84);
+    CopyEdit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    CopyEdit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    CopyEdit->setTabChangesFocus(true); // Tab leaves the box, as in every other control
+    CopyEdit->installEventFilter(this);
+    CopyLb->setBuddy(CopyEdit);
+
+    CheckBtn = new QPushButton("Check", this);
+    CheckBtn->setObjectName("CheckBtn");
+    CheckBtn->setGeometry(8, 340, 84, 26);
+    CheckBtn->setAutoDefault(false);
+    connect(CheckBtn, &QPushButton::clicked, this, [this] { CheckBtnClick(); });
+
+    CheckLb = new QLabel(this);
+    CheckLb->setObjectName("CheckLb");
+    CheckLb->setGeometry(100, 336, 254, 36);
+    CheckLb->setWordWrap(true);
+
     MemPlayBtn = new QToolButton(this);
     MemPlayBtn->setObjectName("MemPlayBtn");
     MemPlayBtn->setText("Geben");
-    MemPlayBtn->setGeometry(8, 234, 84, 26);
+    MemPlayBtn->setGeometry(8, 378, 84, 26);
     connect(MemPlayBtn, &QToolButton::clicked, this, [this] { MemPlayBtnClick(); });
 
     MemPausBtn = new QToolButton(this);
     MemPausBtn->setObjectName("MemPausBtn");
     MemPausBtn->setText("Pause");
     MemPausBtn->setCheckable(true);
-    MemPausBtn->setGeometry(100, 234, 84, 26);
+    MemPausBtn->setGeometry(100, 378, 84, 26);
     connect(MemPausBtn, &QToolButton::clicked, this, [this] { MemPausBtnClick(); });
 
     MemClBtn = new QPushButton("Close", this);
     MemClBtn->setObjectName("MemClBtn");
-    MemClBtn->setGeometry(8, 266, 176, 26);
+    MemClBtn->setGeometry(8, 410, 176, 26);
     MemClBtn->setAutoDefault(false);
     connect(MemClBtn, &QPushButton::clicked, this, [this] { MemClBtnClick(); });
 
     Label1 = new QLabel("Speed", this);
     Label1->setObjectName("Label1");
-    Label1->setGeometry(198, 236, 72, 20);
+    Label1->setGeometry(198, 380, 72, 20);
     Label1->setAlignment(Qt::AlignCenter);
 
     SPLabel = new QLabel("30", this);
     SPLabel->setObjectName("SPLabel");
-    SPLabel->setGeometry(206, 260, 40, 28);
+    SPLabel->setGeometry(206, 404, 40, 28);
     SPLabel->setAlignment(Qt::AlignCenter);
     SetColors(SPLabel, Qt::blue, Qt::white);
 
     SPSpeed = new TUpDown(this);
     SPSpeed->setObjectName("SPSpeed");
-    SPSpeed->setGeometry(248, 260, 17, 28);
+    SPSpeed->setGeometry(248, 404, 17, 28);
     connect(SPSpeed, &TUpDown::DownClick, this, [this] { SPSpeedDownClick(SPSpeed); });
     connect(SPSpeed, &TUpDown::UpClick, this, [this] { SPSpeedUpClick(SPSpeed); });
 
     Label3 = new QLabel(" Real ", this);
     Label3->setObjectName("Label3");
-    Label3->setGeometry(278, 236, 72, 20);
+    Label3->setGeometry(278, 380, 72, 20);
     Label3->setAlignment(Qt::AlignCenter);
 
     RSpeedLb = new QLabel("30", this);
     RSpeedLb->setObjectName("RSpeedLb");
-    RSpeedLb->setGeometry(290, 260, 48, 28);
+    RSpeedLb->setGeometry(290, 404, 48, 28);
     RSpeedLb->setAlignment(Qt::AlignCenter);
     SetColors(RSpeedLb, QColor(128, 0, 0), Qt::white);
 }
@@ -147,6 +173,11 @@ void TMemForm::ApplyLanguage() {
     MemPlayBtn->setText(sending_ ? SendingCaption() : IdleCaption());
     MemPausBtn->setText(TextOr(t[4], "Pause"));
     Label1->setText(TextOr(t[5], "Speed"));
+    // The copy check's captions are the record's texts of the course's language.
+    recordTexts_ = ReadRecordTexts(main_.Content(), state_.Saved[SavedKeyboard]);
+    CopyLb->setText(ToQString(recordTexts_[RecordText::CopyLabel]));
+    CheckBtn->setText(ToQString(recordTexts_[RecordText::CheckButton]));
+    ShowCopyCheck();
     ApplyAccessTexts();
 }
 
@@ -198,6 +229,7 @@ void TMemForm::FormActivate() {
     font.setPointSize(12);
     GebText->setFont(font);
     GebEdit->setFont(font);
+    CopyEdit->setFont(font);
     // 4. The text of the run, idle.
     run_.TextWindowOpened();
 }
@@ -207,7 +239,11 @@ void TMemForm::MemPausBtnClick() { run_.MemPausBtnClick(); }
 
 // The view of the run controller's sending.
 
+// The window opens only after a group run: every text is a new run's, and the copy and the check
+// of the run before go.
 void TMemForm::ShowText(const Text &text) {
+    shownText_ = text;
+    ClearCopyCheck();
     GebText->setPlainText(ToQString(text));
     QTextCursor c(GebText->document());
     c.setPosition(std::min(1, GebText->document()->characterCount() - 1));

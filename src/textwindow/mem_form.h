@@ -3,12 +3,20 @@
 // The text keying window: after a group run it shows the characters just sent in groups of five and
 // keys them again at a speed of its own, highlighting the group being sent, with pause, resume and
 // stop. It is a view of the run controller, which does the sending (run_text.cpp); the window keeps
-// only its own speed.
+// only its own speed. Below the groups the learner types the copy and checks it
+// (mem_form_copy.cpp): each character copied wrong or missed is marked in the groups, the share
+// copied right is shown, and the check is handed on for the record.
 #include <QDialog>
 #include <cstdint>
+#include <functional>
+#include <optional>
 
+#include "record/copy_check.h"
+#include "record/record_entries.h"
+#include "stats/record_texts.h"
 #include "training/run_view.h"
 
+class QKeyEvent;
 class QLabel;
 class QPlainTextEdit;
 class QLineEdit;
@@ -37,16 +45,22 @@ class TMemForm : public QDialog, private TextView {
     void MemClBtnClick();
     void SPSpeedDownClick(QObject *sender);
     void SPSpeedUpClick(QObject *sender);
+    void CheckBtnClick();
     // The interface texts of the window (the main window's ApplyLanguage asks for them).
     void ApplyLanguage();
     // Without sight and without a mouse (mem_form_access.cpp): what screen readers say, in the
-    // course's language, the tab order and the shortcuts (F5 send or stop, F6 pause, Ctrl+Up and
-    // Ctrl+Down the speed; Escape closes, as in every dialog).
+    // course's language, the tab order and the shortcuts (F5 send or stop, F6 pause, F7 check the
+    // copy, Ctrl+Up and Ctrl+Down the speed; Escape closes, as in every dialog).
     void SetUpAccess();
     void ApplyAccessTexts();
 
     int32_t TextSpeed() const { return textSpeed_; }
     bool Sending() const;
+
+    // Each check of a copy, as the record keeps it. The window does not know the run's key:
+    // RunKey is 0, for the listener to tie the check to the run it wrote; WhenMs is the moment of
+    // the check. One listener; a later call replaces it.
+    void OnCopyChecked(std::function<void(const CopyCheckEntry &)> listener);
 
     // Controls, by form name.
     QPlainTextEdit *GebText = nullptr;    // the whole text; the group being sent is selected
@@ -59,8 +73,13 @@ class TMemForm : public QDialog, private TextView {
     QLabel *Label1 = nullptr;             // "Speed"
     QLabel *RSpeedLb = nullptr;           // the real speed of the last group run
     QLabel *Label3 = nullptr;             // " Real "
+    QLabel *CopyLb = nullptr;             // "Your copy:", the label of CopyEdit
+    QPlainTextEdit *CopyEdit = nullptr;   // the learner's copy of the groups, typed in
+    QPushButton *CheckBtn = nullptr;      // "Check": aligns the copy with the groups shown
+    QLabel *CheckLb = nullptr;            // the share copied right and the counts of the last check
 
   protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
     void done(int result) override;
@@ -69,6 +88,9 @@ class TMemForm : public QDialog, private TextView {
     void BuildForm();
     QString IdleCaption() const;
     QString SendingCaption() const;
+    void ClearCopyCheck();
+    void ShowCopyCheck();
+    bool TypeCourseCharacter(const QKeyEvent &key);
 
     // TextView: what the run controller shows.
     void ShowText(const Text &text) override;
@@ -80,8 +102,13 @@ class TMemForm : public QDialog, private TextView {
     void ShowLine(const Text &line) override;
     void ShowTooSlow(bool tooSlow) override;
 
+    TAForm &main_;
     RunController &run_;
     TrainerState &state_;
+    Text shownText_;                       // the groups as ShowText gave them
+    RecordTexts recordTexts_;              // the captions of the copy check
+    std::optional<CopyAlignment> checked_; // the last check of the copy, until the next run's text
+    std::function<void(const CopyCheckEntry &)> copyChecked_;
     bool sending_ = false;  // MemPlayBtn shows the sending caption
     int32_t textSpeed_ = 0; // TextSpeed
     int32_t mainSpeed_ = 0; // MainSpeed: the main window's speed, restored at close

@@ -46,8 +46,11 @@ void TMemForm::SetUpAccess() {
     real.name = [this, &t] { return Q(Fill(t[K::RealSpeed], Number(run_.State().RealSpeed))); };
     SetAccessibleFacts(RSpeedLb, std::move(real));
 
-    // The text first, so a screen reader reads what was sent; then the buttons and the speed.
-    setTabOrder(GebText, MemPlayBtn);
+    // The text first, so a screen reader reads what was sent; then the copy and its check, the
+    // buttons and the speed, as they stand from top to bottom.
+    setTabOrder(GebText, CopyEdit);
+    setTabOrder(CopyEdit, CheckBtn);
+    setTabOrder(CheckBtn, MemPlayBtn);
     setTabOrder(MemPlayBtn, MemPausBtn);
     setTabOrder(MemPausBtn, MemClBtn);
     setTabOrder(MemClBtn, SPSpeed);
@@ -57,10 +60,10 @@ void TMemForm::SetUpAccess() {
         QKeySequence keys;
         QAbstractButton *button;
     };
-    for (const Key &key :
-         {Key{QKeySequence(Qt::Key_F5), MemPlayBtn}, Key{QKeySequence(Qt::Key_F6), MemPausBtn},
-          Key{QKeySequence(Qt::ControlModifier | Qt::Key_Up), SPSpeed->UpButton()},
-          Key{QKeySequence(Qt::ControlModifier | Qt::Key_Down), SPSpeed->DownButton()}}) {
+    for (const Key &key : {Key{QKeySequence(Qt::Key_F5), MemPlayBtn},
+                           Key{QKeySequence(Qt::Key_F6), MemPausBtn}, Key{QKeySequence(Qt::Key_F7), CheckBtn},
+                           Key{QKeySequence(Qt::ControlModifier | Qt::Key_Up), SPSpeed->UpButton()},
+                           Key{QKeySequence(Qt::ControlModifier | Qt::Key_Down), SPSpeed->DownButton()}}) {
         auto *action = new QAction(this);
         action->setShortcut(key.keys);
         QAbstractButton *button = key.button;
@@ -80,6 +83,8 @@ void TMemForm::ApplyAccessTexts() {
     GebEdit->setAccessibleName(Q(t[K::SentLine]));
     MemPlayBtn->setAccessibleDescription(Q(t[K::SendDesc]) + " (F5)");
     MemPausBtn->setAccessibleDescription(Q(t[K::PauseDesc]) + " (F6)");
+    CopyEdit->setAccessibleName(Q(t[K::CopyText]));
+    CheckBtn->setAccessibleDescription(Q(t[K::CheckDesc]) + " (F7)");
     AccessibleNameChanged(SPSpeed);
 }
 

@@ -48,7 +48,10 @@ NAME_KEYS = ["Lesson", "Exercise", "Groups", "GroupsEndless", "Speed", "Ratio", 
              "SoundPage", "ToneShape", "LessonUp", "LessonDown", "ExerciseUp", "ExerciseDown", "GroupsUp",
              "GroupsDown", "SpeedUp", "SpeedDown", "RatioUp", "RatioDown", "SpacingUp", "SpacingDown",
              "ShowSpeedPage", "ShowTonePage", "Test", "TestStop", "Repeat", "Timer", "Active", "Normal", "Double",
-             "Only", "KA", "SK", "SentText", "TextSpeed", "TextSpeedUp", "TextSpeedDown", "AboutMail", "AboutWeb"]
+             "Only", "KA", "SK", "SentText", "TextSpeed", "TextSpeedUp", "TextSpeedDown", "CopyText", "AboutMail",
+             "AboutWeb"]
+# The lines of "<Record>" the text window's copy check shows (0-based).
+RECORD_CHECK_BUTTON, RECORD_COPY_PERCENT = 24, 25
 
 
 class CourseUnreachable(Exception):
@@ -63,6 +66,7 @@ class Language:
         self.lessons = sections["<Lekt>"]
         self.text_form = sections["<TextForm>"]
         self.menu = sections["<Menu>"]
+        self.record = sections["<Record>"]
 
     def text(self, key, first="", second=""):
         return self.access[key].replace("%1", first).replace("%2", second)
@@ -357,7 +361,8 @@ class CourseCheck:
         controls = self.count("text window", window)
         self.no_english("text window", controls)
         names = [n.name for n in controls]
-        for expected in [lang.text_form[0], lang.text_form[1], lang.text_form[3], lang.text("SentText")]:
+        for expected in [lang.text_form[0], lang.text_form[1], lang.text_form[3], lang.text("SentText"),
+                         lang.text("CopyText"), lang.record[RECORD_CHECK_BUTTON]]:
             self.expect(expected in names, f"text window: no control is named {expected!r}")
         self.expect(any(n.startswith(lang.prefix("TextSpeed")) for n in names), "text window: no speed control")
 
@@ -368,12 +373,18 @@ class CourseCheck:
             if role == "spin button" and name.startswith(lang.prefix("TextSpeed")):
                 return "speed"
             return {lang.text_form[1]: "send", lang.text_form[2]: "send", lang.text_form[3]: "pause",
-                    lang.text_form[0]: "close"}.get(name, f"? {describe(node)}")
+                    lang.text_form[0]: "close", lang.text("CopyText"): "copy",
+                    lang.record[RECORD_CHECK_BUTTON]: "check"}.get(name, f"? {describe(node)}")
 
         # The pause button is off until something is sent.
         cycle = self.rotated(self.tab_cycle(text_slot), "text")
         self.report.append(f"  Tab, text window: {' '.join(cycle)}")
-        self.expect(cycle == ["text", "send", "close", "speed"], f"text window Tab order {cycle}")
+        self.expect(cycle == ["text", "copy", "check", "send", "close", "speed"], f"text window Tab order {cycle}")
+        # F7 checks the copy, an empty one here: nothing of it is right, and the share says so.
+        nothing_right = lang.record[RECORD_COPY_PERCENT].replace("%1", "0")
+        self.key("F7")
+        wait_for(lambda: any(n.getRoleName() == "label" and n.name.startswith(nothing_right) for n in walk(window)),
+                 5, "F7: the copy checked")
         play = lambda text: any(n.getRoleName() == "push button" and n.name == text for n in walk(window))  # noqa: E731
         self.key("F5")
         wait_for(lambda: play(lang.text_form[2]), 5, "F5: the text window sending")

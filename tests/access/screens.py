@@ -3,7 +3,8 @@
 """The trainer on screens of 1, 1.5 and 2 device pixels to a pixel (QT_SCALE_FACTOR): the main
 window, the text window and the about window each grow by the factor and nothing in them is cut
 (every control that shows lies inside its window); a screenshot of each, and of the list of
-shortcuts, is kept.
+shortcuts, is kept. The text window is taken with a copy typed and checked, its marks and result
+showing.
 
     dbus-run-session -- /usr/bin/python3 tests/access/screens.py --program build/zorv-mtr --data build/data --out shots/
 """
@@ -23,7 +24,7 @@ from session import (CheckFailed, Desktop, Trainer, read_language, record, showi
 # The windows' sizes in the program's own pixels (the main window with its menu bar).
 MAIN = (618, 311)
 ABOUT = (364, 214)
-TEXT = (362, 300)
+TEXT = (362, 444)
 
 
 def extents(node):
@@ -65,6 +66,29 @@ def check_window(window, x_window, title, expected, scale, report):
     if cut:
         raise CheckFailed(f"{title} at {scale}: cut off: {cut}")
     report.append(f"  {title}: {device[0]}x{device[1]} on the screen, nothing cut")
+
+
+def check_a_copy(desktop, trainer, window, access):
+    """Types a copy of the groups shown with one character wrong, one missed and one extra, checks
+    it with F7 and waits for the result."""
+    sent = next(n for n in walk(window) if n.name == access["SentText"])
+    groups = sent.queryText().getText(0, -1).split()
+    if len(groups) < 4:
+        raise CheckFailed(f"text window: too few groups to copy: {groups}")
+    first = groups[0]
+    groups[0] = first[0] + first[1] + first[1] + first[3:]  # the third copied as the second
+    groups[1] = groups[1][:2] + groups[1][3:]                # the third missed
+    groups[3] = groups[3] + "5"                               # one never sent
+    for _ in range(8):
+        focused = trainer.focused()
+        if focused is not None and focused.name == access["CopyText"]:
+            break
+        desktop.key("Tab")
+    else:
+        raise CheckFailed("text window: Tab never reaches the copy box")
+    subprocess.run(["xdotool", "type", "--delay", "20", " ".join(groups)], check=True)
+    desktop.key("F7")
+    wait_for(lambda: any(n.getRoleName() == "label" and "%" in n.name for n in walk(window)), 5, "the copy checked")
 
 
 def other_window(trainer):
@@ -110,6 +134,8 @@ def main():
                 desktop.key("F5")
                 text = wait_for(lambda: trainer.window("dialog", access["TextWindow"]), 60, "the text window",
                                 step=0.2)
+                time.sleep(0.3)
+                check_a_copy(desktop, trainer, text, access)
                 time.sleep(0.3)
                 text_x = other_window(trainer)
                 subprocess.run(["import", "-display", desktop.display, "-window", text_x,

@@ -125,6 +125,7 @@ TEST(RecordTexts, ShippedLanguageFilesHoldTheSectionInFull) {
             EXPECT_FALSE(text.empty()) << "line " << i;
             EXPECT_EQ(text.find(U"%1") != Text::npos, own.find(U"%1") != Text::npos) << U8(text);
             EXPECT_EQ(text.find(U"%2") != Text::npos, own.find(U"%2") != Text::npos) << U8(text);
+            EXPECT_EQ(text.find(U"%3") != Text::npos, own.find(U"%3") != Text::npos) << U8(text);
         }
         LanguageFileRead others = ReadLanguageTexts(data, index.fileName, CodePageOfKeyboard(keyboard), {});
         EXPECT_TRUE(others.warnings.empty()) << others.warnings.front();

@@ -6,15 +6,18 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 
 #include "../training/run_fixture.h"
+#include "record/record_entries.h"
 #include "shell/controls.h"
 #include "shell/qt_text.h"
 #include "training/accessible_names.h"
@@ -80,7 +83,34 @@ class MemFormTest : public RunFixture {
     }
     QString IdleCaption() const { return Q(form->State().TextFormTexts[2]); }
 
+    // Types into the copy box as an input method does: the characters, no physical keys.
+    void Type(const QString &text) {
+        for (QChar c : text) {
+            for (auto type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                QKeyEvent event(type, 0, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(mem->CopyEdit, &event);
+            }
+        }
+    }
+    // The positions in GebText that are marked, and how.
+    std::vector<int> Marked() const {
+        std::vector<int> at;
+        for (const QTextEdit::ExtraSelection &mark : mem->GebText->extraSelections()) {
+            EXPECT_EQ(mark.cursor.selectionEnd() - mark.cursor.selectionStart(), 1);
+            EXPECT_EQ(mark.format.background().color(), QColor(Qt::red));
+            at.push_back(mark.cursor.selectionStart());
+        }
+        return at;
+    }
+    // Where item i of the run stands in GebText.
+    static int At(std::size_t i) { return static_cast<int>(GroupOffset(i) + i % 5); }
+    // Collects every check the window hands on.
+    void Listen() {
+        mem->OnCopyChecked([this](const CopyCheckEntry &entry) { checks.push_back(entry); });
+    }
+
     std::unique_ptr<TMemForm> mem;
+    std::vector<CopyCheckEntry> checks;
 };
 
 TEST_F(MemFormTest, TenGroupsAreShownAndSentWithTheHighlightMovingBySevenPerGroup) {
@@ -333,15 +363,19 @@ TEST_F(MemFormTest, KeysSendPauseAndSetTheSpeedEscapeClosesAndEveryControlIsName
     EXPECT_EQ(name(mem->SPSpeed->UpButton()), Q(t[AccessKey::TextSpeedUp]));
     EXPECT_EQ(name(mem->MemPlayBtn), IdleCaption());
     EXPECT_EQ(mem->accessibleName(), Q(t[AccessKey::TextWindow]));
+    EXPECT_EQ(name(mem->CopyEdit), Q(t[AccessKey::CopyText]));
+    EXPECT_EQ(name(mem->CheckBtn), "Проверить");
+    EXPECT_EQ(mem->CheckBtn->accessibleDescription(), Q(t[AccessKey::CheckDesc]) + " (F7)");
 
     // The text first, then the buttons and the speed; the pause button is off until sending.
     EXPECT_TRUE(mem->GebText->hasFocus());
     std::vector<QString> stops;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 6; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         stops.push_back(QApplication::focusWidget()->objectName());
     }
-    EXPECT_EQ(stops, (std::vector<QString>{"MemPlayBtn", "MemClBtn", "SPSpeed", "GebText"}));
+    EXPECT_EQ(stops,
+              (std::vector<QString>{"CopyEdit", "CheckBtn", "MemPlayBtn", "MemClBtn", "SPSpeed", "GebText"}));
 
     QTest::keyClick(mem.get(), Qt::Key_Down, Qt::ControlModifier);
     EXPECT_EQ(mem->TextSpeed(), 95);
@@ -354,6 +388,124 @@ TEST_F(MemFormTest, KeysSendPauseAndSetTheSpeedEscapeClosesAndEveryControlIsName
     QTest::keyClick(mem.get(), Qt::Key_Escape);
     EXPECT_FALSE(mem->isVisible());
     EXPECT_EQ(Engine().Speed, 100); // the main window's speed again
+}
+
+// The copy of a two-group run with one character copied wrong, one missed and one extra, the
+// first group typed in capitals: the two sent characters and nothing else are marked, 8 of 10 are
+// right, and the record gets that check once. The marks stay while the groups are sent again.
+TEST_F(MemFormTest, ACheckedCopyMarksTheCharactersWrongOrMissedAndShowsTheShareRight) {
+    StartWithTextWindow();
+    Listen();
+    const Text sent = Open(2);
+    ASSERT_EQ(sent.size(), 10u);
+    ASSERT_NE(sent[1], sent[2]);
+    // The third copied as the second, a "5" that was never sent after the first group, the
+    // eighth missed. (A missed character next to an extra one would read as two wrong ones.)
+    const Text copy =
+        sent.substr(0, 2) + sent[1] + sent.substr(3, 2) + U"5 " + sent.substr(5, 2) + sent.substr(8, 2);
+    const QString typed = Q(copy.substr(0, 5)).toUpper() + Q(copy.substr(5));
+    Type(typed);
+    ASSERT_EQ(mem->CopyEdit->toPlainText(), typed);
+    const int64_t before = RecordNowMs();
+    Click(mem->CheckBtn);
+
+    EXPECT_EQ(Marked(), (std::vector<int>{At(2), At(7)}));
+    EXPECT_EQ(mem->CheckLb->text(), "Верно 80 %\nневерно 1, пропущено 1, лишних 1");
+    EXPECT_EQ(mem->GebText->accessibleDescription(),
+              Q(Fill(S().Access[AccessKey::MarkedChars], Text(1, sent[2]) + U" " + sent[7])));
+    ASSERT_EQ(checks.size(), 1u);
+    CopyCheckEntry expected;
+    expected.WhenMs = checks[0].WhenMs;
+    expected.Copy = typed.toStdU32String();
+    expected.Right = 8;
+    expected.Wrong = 1;
+    expected.Missing = 1;
+    expected.Extra = 1;
+    expected.PercentRight = 80;
+    expected.ErrorsPerChar = {{sent[2], 1}, {sent[7], 1}};
+    EXPECT_EQ(checks[0], expected);
+    EXPECT_GE(checks[0].WhenMs, before);
+    EXPECT_LE(checks[0].WhenMs, RecordNowMs());
+
+    Click(mem->MemPlayBtn);
+    RunUntilSent(1);
+    EXPECT_EQ(SelectionStart(), 1);
+    EXPECT_EQ(SelectionLength(), 5);
+    EXPECT_EQ(Marked(), (std::vector<int>{At(2), At(7)}));
+    EXPECT_EQ(checks.size(), 1u);
+}
+
+TEST_F(MemFormTest, AnEmptyCopyChecksAsNothingRightWithEveryCharacterMissed) {
+    StartWithTextWindow();
+    Listen();
+    Open(2);
+    Click(mem->CheckBtn);
+    std::vector<int> every;
+    for (std::size_t i = 0; i < 10; ++i)
+        every.push_back(At(i));
+    EXPECT_EQ(Marked(), every);
+    EXPECT_EQ(mem->CheckLb->text(), "Верно 0 %\nневерно 0, пропущено 10, лишних 0");
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_EQ(checks[0].Missing, 10);
+    EXPECT_EQ(checks[0].Right, 0);
+    EXPECT_EQ(checks[0].PercentRight, 0);
+    EXPECT_TRUE(checks[0].Copy.empty());
+}
+
+TEST_F(MemFormTest, TheNextRunsTextClearsTheCopyTheMarksAndTheShareRight) {
+    StartWithTextWindow();
+    Listen();
+    const Text sent = Open(2);
+    Type(Q(sent.substr(0, 4)));
+    Click(mem->CheckBtn);
+    ASSERT_EQ(Marked().size(), 6u);
+    ASSERT_FALSE(mem->CheckLb->text().isEmpty());
+    mem->close();
+
+    Rs().Sequence = {2, 1, 4, 3, 2};
+    mem->show();
+    EXPECT_TRUE(mem->CopyEdit->toPlainText().isEmpty());
+    EXPECT_TRUE(Marked().empty());
+    EXPECT_TRUE(mem->CheckLb->text().isEmpty());
+    EXPECT_TRUE(mem->GebText->accessibleDescription().isEmpty());
+    // The next check is against the new text.
+    const Text &order = S().CourseOrder;
+    Type(Q(Text{order[1], order[0], order[3], order[2], order[1]}));
+    Click(mem->CheckBtn);
+    EXPECT_TRUE(Marked().empty());
+    ASSERT_EQ(checks.size(), 2u);
+    EXPECT_EQ(checks[1].PercentRight, 100);
+}
+
+// A Russian course on a system with a US layout: the key marked Q types "й" in the copy box, as it
+// answers "й" in the main window. The window's keys work from the box, and Escape still closes.
+TEST_F(MemFormTest, TheCopyBoxTypesTheCoursesCharactersAndTheWindowsKeysWorkFromIt) {
+    StartWithTextWindow(100);
+    Listen();
+    Open(1);
+    mem->activateWindow();
+    QApplication::setActiveWindow(mem.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mem.get()));
+    mem->CopyEdit->setFocus();
+    for (auto type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent q(type, Qt::Key_Q, Qt::NoModifier, 24, 0, 0, "q");
+        QApplication::sendEvent(mem->CopyEdit, &q);
+    }
+    QTest::keyClick(mem->CopyEdit, Qt::Key_Space);
+    Type("7");
+    EXPECT_EQ(mem->CopyEdit->toPlainText(), "й 7");
+
+    QTest::keyClick(mem->CopyEdit, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(mem->TextSpeed(), 95);
+    QTest::keyClick(mem->CopyEdit, Qt::Key_F7);
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_EQ(checks[0].Copy, U"й 7");
+    QTest::keyClick(mem->CopyEdit, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), mem->CheckBtn);
+    QTest::keyClick(mem->CheckBtn, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), mem->CopyEdit);
+    QTest::keyClick(mem->CopyEdit, Qt::Key_Escape);
+    EXPECT_FALSE(mem->isVisible());
 }
 
 // Watches a window being shown and runs a step inside its modal loop.
