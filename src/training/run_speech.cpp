@@ -87,7 +87,8 @@ bool RunController::HoldForSpeech() {
     if (phase_ != RunPhase::Drill && phase_ != RunPhase::LessonDrill && phase_ != RunPhase::Correction)
         return false;
     // A sound queued ahead for this step plays whatever the step does: the step keeps its books.
-    if (aheadEnded_ || std::any_of(handed_.begin(), handed_.end(), [](const HandedSound &s) { return s.Ahead; }))
+    if (aheadEnded_ ||
+        std::any_of(handed_.begin(), handed_.end(), [](const HandedSound &s) { return s.Ahead; }))
         return false;
     arbTimer_->SetEnabled(false);
     heldForSpeech_ = true;

@@ -148,7 +148,8 @@ TEST_F(AnnounceTest, AnAnswerTheEndOfADrillAndWeiterEachRaiseOneNameChangeWithTh
         if (!clean) {
             Click(AnswerButton(false));
             // The right character, as the correction shows it.
-            ExpectAnnounced(AnswerSaid(T(), false, form->TimePanel->text().toStdU32String()), "a wrong answer");
+            ExpectAnnounced(AnswerSaid(T(), false, form->TimePanel->text().toStdU32String()),
+                            "a wrong answer");
             ASSERT_TRUE(AwaitAnswer());
             EXPECT_TRUE(StatusEvents().empty()) << "the correction announces nothing more";
         }
@@ -227,7 +228,8 @@ TEST_F(AnnounceTest, TheVoiceSaysWhatIsAnnouncedBetweenSoundsAndAKeyPlayedSilenc
         EXPECT_FALSE(s.cut) << s.text.toStdString();
         for (const MemoryAudioDevice::Played &p : audio->History())
             EXPECT_TRUE(p.EndTick() <= s.from || p.StartTick + LatencyMs >= s.to)
-                << s.text.toStdString() << " said " << s.from << ".." << s.to << " over a sound at " << p.StartTick;
+                << s.text.toStdString() << " said " << s.from << ".." << s.to << " over a sound at "
+                << p.StartTick;
     }
 
     // A key played while the voice speaks cuts it off: the Morse is heard, not over the voice.
