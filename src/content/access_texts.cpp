@@ -116,6 +116,13 @@ const std::array<AccessTextEntry, static_cast<std::size_t>(AccessKey::Count)> Ac
     {K::AboutWindow, "AboutWindow", U"About ZORV-MTR"},
     {K::AboutMail, "AboutMail", U"E-mail: %1"},
     {K::AboutWeb, "AboutWeb", U"Web page: %1"},
+    {K::SaidRight, "SaidRight", U"Right"},
+    {K::SaidWrong, "SaidWrong", U"Wrong, the right character is %1"},
+    {K::SaidDrillEnd, "SaidDrillEnd", U"End of the run, mistakes: %1"},
+    {K::SaidGroupsEnd, "SaidGroupsEnd", U"End of the groups, real speed %1 characters per minute"},
+    {K::SaidWeiter, "SaidWeiter", U"%1 is available (F8)"},
+    {K::RunStatus, "RunStatus", U"Results of the run"},
+    {K::SpeakResults, "SpeakResults", U"Speak the results"},
 }};
 // clang-format on
 

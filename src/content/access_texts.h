@@ -117,6 +117,14 @@ enum class AccessKey {
     AboutWindow,
     AboutMail,
     AboutWeb,
+    // What a run says after its steps (the status line), and the menu item that speaks it too.
+    SaidRight,
+    SaidWrong,
+    SaidDrillEnd,
+    SaidGroupsEnd,
+    SaidWeiter,
+    RunStatus,
+    SpeakResults,
     Count
 };
 

@@ -40,4 +40,34 @@ Text AttackName(const AccessibleTexts &texts, int32_t attack) {
     return Fill(texts[AccessKey::Attack], DecimalText(texts, attack * 5));
 }
 
+Text AnswerSaid(const AccessibleTexts &texts, bool right, const Text &shown) {
+    return right ? texts[AccessKey::SaidRight] : Fill(texts[AccessKey::SaidWrong], shown);
+}
+
+Text DrillEndSaid(const AccessibleTexts &texts, int32_t errors) {
+    return Fill(texts[AccessKey::SaidDrillEnd], Number(errors));
+}
+
+Text GroupsEndSaid(const AccessibleTexts &texts, int32_t realSpeed) {
+    return Fill(texts[AccessKey::SaidGroupsEnd], Number(realSpeed));
+}
+
+Text WeiterSaid(const AccessibleTexts &texts, const Text &caption) {
+    // The caption as the button shows it, without the "&" of its mnemonic.
+    Text plain;
+    for (char32_t c : caption)
+        if (c != U'&')
+            plain += c;
+    return Fill(texts[AccessKey::SaidWeiter], plain);
+}
+
+Text Joined(const Text &first, const Text &second) {
+    if (first.empty() || second.empty())
+        return first + second;
+    // A sentence ends before the next begins, so a voice pauses between them.
+    const char32_t last = first.back();
+    const bool closed = last == U'.' || last == U'!' || last == U'?';
+    return first + (closed ? U" " : U". ") + second;
+}
+
 } // namespace zorv

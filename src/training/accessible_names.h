@@ -9,6 +9,14 @@
 //   PitchHz(tonePeriod)              the pitch of a period of that many samples at 11025 Hz
 //   GroupsName(texts, groupCount)    51 groups are endless
 //   AttackName(texts, attack)        the attack ramp in milliseconds: attack / 2
+//
+// What a run says after its steps, in the words the eye reads there:
+//   AnswerSaid(texts, right, shown)   "Right", or "Wrong, the right character is а" with the
+//                                     character as the correction shows it ("ka" for <ka>)
+//   DrillEndSaid(texts, errors)       the end of a drill with its mistakes
+//   GroupsEndSaid(texts, realSpeed)   the end of a group run with its real speed
+//   WeiterSaid(texts, caption)        "Weiter" earned, by the caption of its button
+//   Joined(first, second)             two of them said as one: "Right. End of the run, ..."
 #include <cstdint>
 
 #include "content/access_texts.h"
@@ -22,5 +30,11 @@ int32_t PitchHz(int32_t tonePeriod);
 Text Number(int32_t value);
 Text GroupsName(const AccessibleTexts &texts, int32_t groupCount);
 Text AttackName(const AccessibleTexts &texts, int32_t attack);
+
+Text AnswerSaid(const AccessibleTexts &texts, bool right, const Text &shown);
+Text DrillEndSaid(const AccessibleTexts &texts, int32_t errors);
+Text GroupsEndSaid(const AccessibleTexts &texts, int32_t realSpeed);
+Text WeiterSaid(const AccessibleTexts &texts, const Text &caption);
+Text Joined(const Text &first, const Text &second);
 
 } // namespace zorv

@@ -225,6 +225,7 @@ class TAForm : public QMainWindow, private RunView, private NavigationView {
     void ShowErrors() override;
     void OpenText() override;
     void RebuildExercise() override { BuildExercise(); }
+    void Announce(const Text &text) override;
 
     // NavigationView: what the course navigator shows (main_form_navigation.cpp).
     void ShowLessonNo(int lessonNo) override;
@@ -356,6 +357,13 @@ class TAForm : public QMainWindow, private RunView, private NavigationView {
     QString KeyText(const QKeySequence &keys) const;
     // the help menu's item that lists the keyboard shortcuts
     QAction *ShortcutsItem = nullptr;
+    // the status line a screen reader follows: its name is what a run announces, it shows nothing
+    QLabel *RunStatus = nullptr;
+    // the menu's check item that has the announcements said aloud as well
+    QAction *SpeakItem = nullptr;
+    // The voice the item turns on, made when first needed; tests put in one of their own.
+    void SetVoiceFactory(std::function<std::unique_ptr<Speech>()> factory) { voiceFactory_ = std::move(factory); }
+    void SpeakItemClick(bool on);
 
   private:
     // A shortcut of the window: its keys, what the list calls it, and what it does.
@@ -369,6 +377,8 @@ class TAForm : public QMainWindow, private RunView, private NavigationView {
     void NameSliders();
     void NameTestButton();
     std::vector<Shortcut> shortcuts_;
+    std::function<std::unique_ptr<Speech>()> voiceFactory_;
+    std::unique_ptr<Speech> voice_; // after run_: it goes first
 };
 
 } // namespace zorv

@@ -26,6 +26,7 @@
 #include "shell/mbutton.h"
 #include "training/accessible_names.h"
 #include "training/main_form.h"
+#include "training/voice.h"
 
 namespace zorv {
 namespace {
@@ -192,7 +193,47 @@ void TAForm::SetUpAccess() {
     ShortcutsItem->setShortcut(QKeySequence(Qt::ShiftModifier | Qt::Key_F1));
     Hilfe1->insertAction(Hilfe1->actions().value(1), ShortcutsItem);
     connect(ShortcutsItem, &QAction::triggered, this, &TAForm::ShowShortcuts);
+
+    // The status line: nothing for the eye (what it says, the window shows elsewhere), a name for
+    // a screen reader, which hears each change.
+    RunStatus = new QLabel(centralWidget());
+    RunStatus->setObjectName("RunStatus");
+    RunStatus->setGeometry(0, 0, 1, 1);
+    AccessibleFacts status;
+    status.role = QAccessible::StatusBar;
+    status.description = [&t] { return Q(t[K::RunStatus]); };
+    SetAccessibleFacts(RunStatus, std::move(status));
+    RunStatus->show();
+    SpeakItem = new QAction(Q(t[K::SpeakResults]), this);
+    SpeakItem->setObjectName("SpeakItem");
+    SpeakItem->setCheckable(true);
+    MMenu->insertAction(MExit, SpeakItem);
+    connect(SpeakItem, &QAction::toggled, this, &TAForm::SpeakItemClick);
     ApplyAccessTexts();
+}
+
+void TAForm::Announce(const Text &text) {
+    // Only the name changes, never the label's text: the toolkit then raises one event for it,
+    // even when the same text is announced twice in a row.
+    RunStatus->setAccessibleName(Q(text));
+}
+
+void TAForm::SpeakItemClick(bool on) {
+    if (!on) {
+        run_->SetSpeech(nullptr);
+        return;
+    }
+    if (!voice_) {
+        if (voiceFactory_) {
+            voice_ = voiceFactory_();
+        } else {
+            static constexpr std::array<QLocale::Language, 5> languages = {
+                QLocale::English, QLocale::English, QLocale::German, QLocale::Russian, QLocale::Turkish};
+            const auto course = static_cast<std::size_t>(course_);
+            voice_ = std::make_unique<Voice>(QLocale(course < languages.size() ? languages[course] : QLocale::English));
+        }
+    }
+    run_->SetSpeech(voice_.get());
 }
 
 void TAForm::ReadAccessTexts(const std::string &languageFile) {
@@ -271,6 +312,7 @@ void TAForm::ApplyAccessTexts() {
         set->setAccessibleDescription(Q(t[K::CharSetDesc]));
     MerkCheckBox->setAccessibleDescription(Q(t[K::MnemonicsDesc]));
     ShortcutsItem->setText(Q(t[K::Shortcuts]));
+    SpeakItem->setText(Q(t[K::SpeakResults]));
     NameSliders();
     NameTestButton();
     if (auto *about = qobject_cast<TAboutBox *>(aboutBox_))

@@ -9,6 +9,7 @@
 
 #include "content/recording_name.h"
 #include "signal/morse.h"
+#include "training/accessible_names.h"
 #include "training/answers.h"
 #include "training/clock.h"
 #include "training/run_timing.h"
@@ -44,6 +45,7 @@ class NoView final : public RunView {
     void ShowErrors() override {}
     void OpenText() override {}
     void RebuildExercise() override {}
+    void Announce(const Text &) override {}
 };
 
 NoView noView;
@@ -149,6 +151,8 @@ void RunController::UpdateStartTest() {
 
 // The phase decides what a tick of the phase timer does.
 void RunController::Tick() {
+    if (HoldForSpeech())
+        return;
     switch (phase_) {
     case RunPhase::Presentation:
         PresentTimer();
@@ -266,6 +270,7 @@ void RunController::EndRun() {
     timer1_->SetEnabled(false);
     arbTimer_->SetEnabled(false);
     inputBlocked_ = false;
+    heldForSpeech_ = false;
     View().BlockInput(false);
     View().ShowButtons(ButtonPage::FreePlay);
     View().ShowActivity(Activity::Idle);
@@ -367,6 +372,9 @@ void RunController::Shutdown() {
     if (phase_ == RunPhase::EndWait)
         View().ShowBusy(false);
     shutDown_ = true;
+    toSay_.clear();
+    if (speech_ && saying_)
+        speech_->Silence();
     // Nothing of a run goes on: no tick, no next sound.
     arbTimer_->SetEnabled(false);
     timer1_->SetEnabled(false);
@@ -396,6 +404,9 @@ bool RunController::HandToChannel(bool tones, double startTick, int item) {
         handed = TMorse::WriteOut();
     if (handed)
         handed_.push_back(HandedSound{phase_, item, startTick, false});
+    // Never a voice over Morse (silenced once the sound is on the channel, so nothing new is begun).
+    if (handed && speech_ && saying_)
+        speech_->Silence();
     run_.Playing = !handed_.empty();
     return handed;
 }
@@ -567,6 +578,8 @@ void RunController::WaveDone(double endTick) {
     case RunPhase::EndWait:   // the wait has its own end
         break;
     }
+    // A result waiting for a quiet moment is said now if the channel leaves room.
+    SayWhenQuiet();
 }
 
 // The real speed after every character but the last of the block, at the end of the character as
@@ -648,7 +661,7 @@ void RunController::PresentTimer() {
     const bool weiterDue = course_.ExerciseNo == course_.MaxExercise && course_.LessonNo == course_.MaxLesson;
     EndRun();
     if (weiterDue)
-        SetWeiter(true);
+        Announce(EarnWeiter());
     FinishRun(RunOutcome::End::Completed);
 }
 
@@ -785,6 +798,7 @@ void RunController::EndWaitTimer() {
     View().ShowBusy(false);
     EndRun();
     textAfterRun_ = true;
+    Announce(GroupsEndSaid(course_.Access, run_.RealSpeed));
     View().OpenText();
 }
 
@@ -796,7 +810,7 @@ void RunController::TextWindowClosed() {
     View().ShowButtons(ButtonPage::FreePlay);
     // A first pass only introduced the new characters: the exercise is to be done once more.
     if (course_.LessonNo == course_.MaxLesson && !lastOutcome_.FirstPass)
-        SetWeiter(true);
+        Announce(EarnWeiter());
     run_.Sequence.clear();
 }
 

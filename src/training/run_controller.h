@@ -30,6 +30,7 @@
 #include "training/phase_timer.h"
 #include "training/random_source.h"
 #include "training/run_view.h"
+#include "training/speech.h"
 #include "training/text_layout.h"
 #include "training/trainer_state.h"
 #include "training/wave_bridge.h"
@@ -118,6 +119,12 @@ class RunController {
     // Tests and benchmarks set up a finished run's sequence here.
     RunState &State() { return run_; }
 
+    // The results of the run said aloud (run_speech.cpp): a voice, or none. What a step announces
+    // goes to the view at once and to the voice when no sound sounds and the next leaves room for
+    // it; a drill's next character waits until the voice has finished. The voice outlives its use
+    // here: set none before it goes.
+    void SetSpeech(Speech *speech);
+
     // Listeners: each answer checked, and each run's outcome when it ends.
     void OnAnswer(std::function<void(const AnswerEvent &)> listener) { onAnswer_ = std::move(listener); }
     void OnRunEnd(std::function<void(const RunOutcome &)> listener) { onRunEnd_ = std::move(listener); }
@@ -194,7 +201,7 @@ class RunController {
     void BeginDrill(RunPhase phase);
     void HandDrillItemAhead(double start);
     bool NextDrillItem(RunPhase phase);
-    void EndDrill(bool weiterDue);
+    void EndDrill(bool weiterDue, const Text &said = {});
     void AnswerAwaited(double endTick);
     void Report(const CharButton *button, char32_t asked, bool right);
     std::optional<Text> AskedCode() const;
@@ -210,6 +217,15 @@ class RunController {
     void MemTimerTimer();
     void TextSendDone();
     void HandNextTextChar(double start);
+
+    // Announcements (run_speech.cpp): what the eye has just read, for the view and the voice.
+    void Announce(const Text &text);
+    // "Weiter" earned: shown, and what to say about it (nothing when it was available already).
+    Text EarnWeiter();
+    void SayWhenQuiet();
+    void SpeechEnded();
+    // A drill's step that would sound now waits while the voice speaks or has a text to say.
+    bool HoldForSpeech();
 
     RunView &View();
     TextView &TextWindow();
@@ -265,6 +281,12 @@ class RunController {
     std::function<void(const AnswerEvent &)> onAnswer_;
     std::function<void(const RunOutcome &)> onRunEnd_;
     std::function<bool(uint16_t)> isLayoutKey_;
+
+    // The voice, the texts it has still to say, and a drill step held until it has finished.
+    Speech *speech_ = nullptr;
+    std::deque<Text> toSay_;
+    bool saying_ = false;
+    bool heldForSpeech_ = false;
 
     // The text window's sending.
     std::vector<TextItem> textItems_;

@@ -5,6 +5,7 @@
 
 #include "content/recording_name.h"
 #include "signal/morse.h"
+#include "training/accessible_names.h"
 #include "training/answers.h"
 #include "training/clock.h"
 #include "training/run_controller.h"
@@ -173,14 +174,18 @@ bool RunController::NextDrillItem(RunPhase phase) {
     return true;
 }
 
-void RunController::EndDrill(bool weiterDue) {
+// The drill is over: said with the last answer (`said`), its mistakes, and "Weiter" if earned.
+void RunController::EndDrill(bool weiterDue, const Text &said) {
     run_.Sequence.clear();
     FinishRun(RunOutcome::End::Completed);
+    Text end = Joined(said, DrillEndSaid(course_.Access, run_.ErrorCount));
     if (run_.ErrorCount == 0) {
         if (weiterDue)
-            SetWeiter(true);
+            end = Joined(end, EarnWeiter());
+        Announce(end);
         return;
     }
+    Announce(end);
     View().ShowErrors();
 }
 
@@ -199,6 +204,7 @@ void RunController::DrillTimer() {
 void RunController::AnswerClick(const CharButton *button) {
     View().TakeKeys(false);
     const std::optional<Text> asked = AskedCode();
+    Text said; // a right answer; a wrong one is said with its correction
     if (!run_.Correcting && button && asked) {
         const bool right = SameCode(button->Code, *asked);
         Report(button, AskedChar(), right);
@@ -208,12 +214,15 @@ void RunController::AnswerClick(const CharButton *button) {
             ShowCorrection(run_.Sequence[static_cast<std::size_t>(run_.ItemPos)]);
             return;
         }
+        said = AnswerSaid(course_.Access, true, {});
     }
-    if (NextDrillItem(RunPhase::Drill))
+    if (NextDrillItem(RunPhase::Drill)) {
+        Announce(said);
         return;
+    }
     const bool weiterDue = course_.ExerciseNo == course_.MaxExercise && course_.LessonNo == course_.MaxLesson;
     EndRun();
-    EndDrill(weiterDue);
+    EndDrill(weiterDue, said);
 }
 
 void RunController::LessonDrillTimer() {
@@ -230,6 +239,7 @@ void RunController::LessonDrillTimer() {
 void RunController::KeyAnswerClick(const CharButton *button) {
     View().ShowRepeat(RepeatOffer::Waiting);
     timer1_->SetEnabled(false);
+    Text said; // a right answer; a wrong one is said with its correction
     if (!run_.Correcting && button) {
         const bool right = SameCode(button->Code, run_.CurrentCode);
         Report(button, AskedChar(), right);
@@ -239,14 +249,17 @@ void RunController::KeyAnswerClick(const CharButton *button) {
             ShowCorrection(run_.ItemPos);
             return;
         }
+        said = AnswerSaid(course_.Access, true, {});
     }
-    if (NextDrillItem(RunPhase::LessonDrill))
+    if (NextDrillItem(RunPhase::LessonDrill)) {
+        Announce(said);
         return;
+    }
     // The end of the run: "Weiter" in the newest lesson, whichever exercise was reached there.
     const bool weiterDue = course_.LessonNo == course_.MaxLesson;
     EndRun();
     View().ShowRepeat(RepeatOffer::Hidden);
-    EndDrill(weiterDue);
+    EndDrill(weiterDue, said);
 }
 
 void RunController::RepBtnClick() {
@@ -286,6 +299,8 @@ void RunController::ShowCorrection(int index) {
     View().ShowButtons(ButtonPage::Correcting);
     const Text text = c ? CorrectionText(c) : Text{};
     View().ShowBigText(text);
+    if (!text.empty())
+        Announce(AnswerSaid(course_.Access, false, text));
     run_.WaveFileName = RecordingFileName(text);
     correctionDecided_ = false;
     Arm(RunPhase::Correction, CorrectionStepMs);

@@ -113,6 +113,10 @@ class RunView {
     virtual void OpenText() = 0;
     // A stopped run gives the answer buttons back the look the exercise gives them.
     virtual void RebuildExercise() = 0;
+    // What the eye has just read after a step, for those who do not see it: an answer right or
+    // wrong with the right character, the end of a drill with its mistakes, the end of a group run
+    // with its real speed, "Weiter" earned. One call for each moment, in the course's language.
+    virtual void Announce(const Text &text) = 0;
 };
 
 // The text keying window as the controller sees it.

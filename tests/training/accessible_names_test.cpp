@@ -49,5 +49,25 @@ TEST(AccessibleNames, ThePitchOfEveryTonePeriodInHertz) {
         EXPECT_EQ(PitchHz(c.period), c.hz) << c.period;
 }
 
+// What a run says after its steps; two moments said at once are two sentences.
+TEST(AccessibleNames, TheResultsOfARunInTheLanguagesWords) {
+    const AccessibleTexts en;
+    const AccessibleTexts ru = ParseAccessibleTexts(
+        {U"<Access>", U"SaidWrong=Неверно, правильный знак %1", U"SaidWeiter=Доступна кнопка %1 (F8)"});
+    EXPECT_EQ(AnswerSaid(en, true, U"a"), U"Right");
+    EXPECT_EQ(AnswerSaid(ru, false, U"ж"), U"Неверно, правильный знак ж");
+    EXPECT_EQ(AnswerSaid(en, false, U"ka"), U"Wrong, the right character is ka");
+    EXPECT_EQ(DrillEndSaid(en, 0), U"End of the run, mistakes: 0");
+    EXPECT_EQ(GroupsEndSaid(en, 118), U"End of the groups, real speed 118 characters per minute");
+    // A caption's "&" marks its key; it is not said.
+    EXPECT_EQ(WeiterSaid(ru, U"&Дальше"), U"Доступна кнопка Дальше (F8)");
+    struct Case {
+        const char32_t *first, *second, *expected;
+    };
+    for (const Case &c : {Case{U"Right", U"End", U"Right. End"}, Case{U"End.", U"Next", U"End. Next"},
+                          Case{U"", U"End", U"End"}, Case{U"Right", U"", U"Right"}})
+        EXPECT_EQ(Joined(c.first, c.second), c.expected) << Utf8Encode(c.first);
+}
+
 } // namespace
 } // namespace zorv

@@ -38,6 +38,7 @@ class RecordingView final : public RunView {
     std::map<char32_t, bool> marked;
     SendMode mode = SendMode::Normal;
     int errors = 0, textsOpened = 0, rebuilt = 0;
+    std::vector<Text> announced;
     std::function<void()> onOpenText; // what the text window does while it is open
 
     void ShowActivity(Activity a) override { activity = a; }
@@ -75,6 +76,7 @@ class RecordingView final : public RunView {
             onOpenText();
     }
     void RebuildExercise() override { ++rebuilt; }
+    void Announce(const Text &text) override { announced.push_back(text); }
 };
 
 class RecordingTextView final : public TextView {

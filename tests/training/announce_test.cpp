@@ -1,0 +1,260 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The results of a run as a learner without sight meets them, through the real window on the
+// virtual clock: each moment (an answer, the end of a drill, the end of a group run, "Weiter"
+// earned) changes the name of the status line once, with the text in the course's language, and
+// the voice of "Speak the results" says the same texts, never while a sound sounds.
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+
+#include "run_fixture.h"
+#include "shell/controls.h"
+#include "shell/mbutton.h"
+#include "shell/qt_text.h"
+#include "training/accessible_names.h"
+#include "training/speech.h"
+
+namespace zorv {
+namespace {
+
+using test::RunFixture;
+using K = AccessKey;
+
+// Every accessibility event the toolkit raises, with the name of its object at that moment.
+struct RaisedEvent {
+    QObject *object = nullptr;
+    QAccessible::Event type = QAccessible::NameChanged;
+    QString name;
+};
+std::vector<RaisedEvent> raised;
+
+void RecordEvent(QAccessibleEvent *event) {
+    QAccessibleInterface *iface = event->accessibleInterface();
+    raised.push_back({event->object(), event->type(), iface ? iface->text(QAccessible::Name) : QString()});
+}
+
+// A voice on the virtual clock: it takes the time a voice would for each text, and notes what it
+// was given, when, and whether a sound sounded then; a sound handed to the channel cuts it off.
+class RecordingVoice final : public Speech {
+  public:
+    struct Said {
+        QString text;
+        uint32_t from = 0, to = 0; // the ticks it was said between
+        bool overSound = false;    // a sound sounded when it began
+        bool cut = false;
+    };
+    RecordingVoice(VirtualClock &clock, const MemoryAudioDevice &audio) : clock_(clock), audio_(audio) {}
+
+    void Say(const Text &text) override {
+        const uint32_t now = clock_.GetTickCount();
+        said.push_back({ToQString(text), now, now, audio_.SoundingNow(), false});
+        const std::size_t index = said.size() - 1;
+        clock_.CallAt(now + static_cast<uint32_t>(SpokenMs(text.size())), [this, index] {
+            if (index + 1 == said.size() && speaking_)
+                Finish(false);
+        });
+        speaking_ = true;
+    }
+    void Silence() override {
+        if (speaking_)
+            Finish(true);
+    }
+    std::vector<Said> said;
+
+  private:
+    void Finish(bool cut) {
+        speaking_ = false;
+        said.back().to = clock_.GetTickCount();
+        said.back().cut = cut;
+        Ended();
+    }
+    VirtualClock &clock_;
+    const MemoryAudioDevice &audio_;
+    bool speaking_ = false;
+};
+
+class AnnounceTest : public RunFixture {
+  protected:
+    void SetUp() override {
+        RunFixture::SetUp();
+        raised.clear();
+        QAccessible::installUpdateHandler(RecordEvent);
+        // Events reach the handler only while accessibility is on, which a screen reader does
+        // on a desktop; Qt's own tests of its events turn it on in the same way.
+        QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
+    }
+    void TearDown() override {
+        RunFixture::TearDown();
+        QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(false);
+        QAccessible::installUpdateHandler(nullptr);
+    }
+
+    // The status line's events since the last call.
+    std::vector<RaisedEvent> StatusEvents() {
+        std::vector<RaisedEvent> events;
+        for (const RaisedEvent &e : raised)
+            if (e.object == form->RunStatus)
+                events.push_back(e);
+        raised.clear();
+        return events;
+    }
+    // Exactly one name change of the status line, whose name is the expected text.
+    void ExpectAnnounced(const Text &expected, const std::string &moment) {
+        const std::vector<RaisedEvent> events = StatusEvents();
+        ASSERT_EQ(events.size(), 1u) << moment;
+        EXPECT_EQ(events[0].type, QAccessible::NameChanged) << moment;
+        EXPECT_EQ(events[0].name, ToQString(expected)) << moment;
+        EXPECT_EQ(form->RunStatus->accessibleName(), ToQString(expected)) << moment;
+    }
+
+    bool AwaitAnswer() {
+        for (int t = 0; t < 60000; ++t) {
+            if (R().Phase() == RunPhase::AwaitAnswer)
+                return true;
+            if (R().Idle())
+                return false;
+            clock->Advance(1);
+        }
+        ADD_FAILURE() << "no answer awaited, phase " << RunPhaseName(R().Phase());
+        return false;
+    }
+    // Exercise 2: the answer button of the character asked, or another one.
+    TMButton *AnswerButton(bool right) {
+        const auto asked = static_cast<std::size_t>(Rs().Sequence.at(static_cast<std::size_t>(Rs().ItemPos)));
+        return form->AnswerButtons[right ? asked : (asked == 1 ? 2 : 1)];
+    }
+    const AccessibleTexts &T() { return S().Access; }
+    // The window started, the status line's own showing passed over.
+    void StartWindow(int lesson, int exercise) {
+        Start(lesson, exercise);
+        StatusEvents();
+    }
+};
+
+TEST_F(AnnounceTest, AnAnswerTheEndOfADrillAndWeiterEachRaiseOneNameChangeWithTheTextShown) {
+    StartWindow(1, 2);
+    form->MerkCheckBox->setChecked(false);
+    // The course's language (Russian here), not the built-in English.
+    ASSERT_NE(T()[K::SaidWrong], AccessibleTexts()[K::SaidWrong]);
+    for (bool clean : {false, true}) {
+        SCOPED_TRACE(clean ? "a run without mistakes" : "a run with a wrong first answer");
+        PressStart();
+        ASSERT_TRUE(AwaitAnswer());
+        EXPECT_TRUE(StatusEvents().empty()) << "nothing is announced before the first answer";
+        if (!clean) {
+            Click(AnswerButton(false));
+            // The right character, as the correction shows it.
+            ExpectAnnounced(AnswerSaid(T(), false, form->TimePanel->text().toStdU32String()),
+                            "a wrong answer");
+            ASSERT_TRUE(AwaitAnswer());
+            EXPECT_TRUE(StatusEvents().empty()) << "the correction announces nothing more";
+        }
+        while (Rs().ItemPos < Rs().ItemCount - 1) {
+            Click(AnswerButton(true));
+            ExpectAnnounced(T()[K::SaidRight], "a right answer");
+            ASSERT_TRUE(AwaitAnswer());
+        }
+        Click(AnswerButton(true));
+        ASSERT_TRUE(R().Idle());
+        Text end = Joined(T()[K::SaidRight], DrillEndSaid(T(), clean ? 0 : 1));
+        if (clean)
+            end = Joined(end, WeiterSaid(T(), S().ButtonTexts[3]));
+        ExpectAnnounced(end, "the end of the drill");
+        EXPECT_EQ(form->WeiterBtn->isEnabled(), clean);
+        EXPECT_EQ(messages.size(), 1u) << "the message of the mistakes, once";
+    }
+}
+
+TEST_F(AnnounceTest, TheEndOfAGroupRunRaisesOneNameChangeWithItsRealSpeedAndWeiterOneMore) {
+    StartWindow(1, 4);
+    QDialog text; // the text window, open until the test closes it
+    form->SetSecondaryWindows(&text, nullptr, nullptr);
+    S().GroupCount = 5;
+    S().FirstPass = false;
+    PressStart();
+    // Nothing is announced while the groups sound.
+    while (!text.isVisible() && clock->GetTickCount() - StartTick < 600000) {
+        clock->Advance(1);
+        ASSERT_TRUE(text.isVisible() || StatusEvents().empty()) << "at tick " << clock->GetTickCount();
+    }
+    ASSERT_TRUE(text.isVisible());
+    ASSERT_GT(R().LastOutcome().RealSpeed, 0);
+    ExpectAnnounced(GroupsEndSaid(T(), R().LastOutcome().RealSpeed), "the end of the group run");
+    // The text window closes: "Weiter" is earned.
+    text.accept();
+    ASSERT_TRUE(form->WeiterBtn->isEnabled());
+    ExpectAnnounced(WeiterSaid(T(), S().ButtonTexts[3]), "Weiter earned");
+    form->SetSecondaryWindows(&memForm, nullptr, nullptr);
+}
+
+TEST_F(AnnounceTest, TheVoiceSaysWhatIsAnnouncedBetweenSoundsAndAKeyPlayedSilencesIt) {
+    StartWindow(1, 2);
+    form->MerkCheckBox->setChecked(true); // each replay of a correction has its recording after it
+    auto owned = std::make_unique<RecordingVoice>(*clock, *audio);
+    RecordingVoice &voice = *owned;
+    form->SetVoiceFactory([&owned] { return std::move(owned); });
+    ASSERT_TRUE(form->SpeakItem->isCheckable());
+    form->SpeakItem->setChecked(true);
+
+    PressStart();
+    std::vector<QString> announced;
+    auto note = [&] {
+        for (const RaisedEvent &e : StatusEvents())
+            announced.push_back(e.name);
+    };
+    ASSERT_TRUE(AwaitAnswer());
+    Click(AnswerButton(false));
+    note();
+    while (AwaitAnswer()) {
+        Click(AnswerButton(true));
+        note();
+    }
+    clock->RunUntilIdle(60000);
+    ASSERT_TRUE(R().Idle());
+    ASSERT_GE(announced.size(), 3u);
+
+    // The same texts, in the same order, each said through.
+    std::vector<QString> said;
+    for (const RecordingVoice::Said &s : voice.said)
+        said.push_back(s.text);
+    EXPECT_EQ(said, announced);
+    // None over a sound: no buffer sounds while a text is said.
+    for (const RecordingVoice::Said &s : voice.said) {
+        EXPECT_FALSE(s.overSound) << s.text.toStdString();
+        EXPECT_FALSE(s.cut) << s.text.toStdString();
+        for (const MemoryAudioDevice::Played &p : audio->History())
+            EXPECT_TRUE(p.EndTick() <= s.from || p.StartTick + LatencyMs >= s.to)
+                << s.text.toStdString() << " said " << s.from << ".." << s.to << " over a sound at "
+                << p.StartTick;
+    }
+
+    // A key played while the voice speaks cuts it off: the Morse is heard, not over the voice.
+    const std::size_t before = voice.said.size();
+    form->SpeakItem->setChecked(false);
+    form->SpeakItem->setChecked(true);
+    PressStart();
+    ASSERT_TRUE(AwaitAnswer());
+    Click(AnswerButton(false));
+    ASSERT_EQ(voice.said.size(), before + 1);
+    R().StartBtnClick(); // stop
+    Click(form->AnswerButtons[1]);
+    EXPECT_TRUE(voice.said.back().cut);
+    EXPECT_EQ(voice.said.back().to, clock->GetTickCount());
+
+    // Turned off, the voice says nothing more; the status line still follows.
+    form->SpeakItem->setChecked(false);
+    clock->RunUntilIdle(60000);
+    PressStart();
+    ASSERT_TRUE(AwaitAnswer());
+    StatusEvents();
+    Click(AnswerButton(true));
+    EXPECT_EQ(StatusEvents().size(), 1u);
+    EXPECT_EQ(voice.said.size(), before + 1);
+}
+
+} // namespace
+} // namespace zorv
