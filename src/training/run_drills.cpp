@@ -145,6 +145,9 @@ void RunController::BeginDrill(RunPhase phase) {
 // The character the drill asks next goes on the channel as soon as its moment is known; the step
 // then only shows it. Exercise 3 takes the code it checks the answer against from here too.
 void RunController::HandDrillItemAhead(double start) {
+    // With a voice on, the step plays the character itself: it may have to wait for the voice.
+    if (speech_)
+        return;
     if (course_.ExerciseNo == 2) {
         const std::optional<Text> asked = AskedCode();
         if (!asked)
