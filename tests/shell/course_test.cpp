@@ -358,7 +358,7 @@ Started Launch(const std::filesystem::path &config, const QStringList &arguments
     env.insert("XDG_CONFIG_HOME", QString::fromStdString(config.string()));
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("SDL_AUDIODRIVER", "dummy");
-    env.insert("LD_PRELOAD", ZORV_WINDOW_PROBE);
+    env.insert("LD_PRELOAD", ZORV_PROBE_PRELOAD);
     env.insert("ZORV_PROBE_REPORT", QString::fromStdString(started.report.string()));
     if (!clicks.isEmpty()) {
         env.insert("ZORV_PROBE_CLICKS", clicks);
