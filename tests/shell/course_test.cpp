@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -359,7 +360,7 @@ Started Launch(const std::filesystem::path &config, const QStringList &arguments
     env.insert("XDG_CONFIG_HOME", QString::fromStdString(config.string()));
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("SDL_AUDIODRIVER", "dummy");
-    env.insert("LD_PRELOAD", ZORV_WINDOW_PROBE);
+    env.insert("LD_PRELOAD", ZORV_PROBE_PRELOAD);
     env.insert("ZORV_PROBE_REPORT", QString::fromStdString(started.report.string()));
     if (!clicks.isEmpty()) {
         env.insert("ZORV_PROBE_CLICKS", clicks);
@@ -377,17 +378,26 @@ std::string ReadFile(const std::filesystem::path &file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Waits until the probe's report holds every line of `lines`.
+// Waits until the probe's report holds every line of `lines`; a program that has ended shows
+// nothing more, and is not waited for.
 bool Shows(const Started &started, const std::vector<std::string> &lines, int timeoutMs = 30000) {
-    return QTest::qWaitFor(
+    bool shown = false;
+    QTest::qWaitFor(
         [&] {
             const std::string report = "\n" + ReadFile(started.report);
-            for (const std::string &line : lines)
-                if (report.find("\n" + line + "\n") == std::string::npos)
-                    return false;
-            return true;
+            shown = std::all_of(lines.begin(), lines.end(), [&](const std::string &line) {
+                return report.find("\n" + line + "\n") != std::string::npos;
+            });
+            return shown || started.process->state() == QProcess::NotRunning;
         },
         timeoutMs);
+    return shown;
+}
+
+// What a failed wait leaves to read: the probe's last report and the program's standard error.
+std::string Seen(const Started &started) {
+    return "report:\n" + ReadFile(started.report) + "standard error:\n" +
+           started.process->readAllStandardError().toStdString();
 }
 
 void Terminate(Started &started) {
@@ -408,10 +418,10 @@ TEST(CourseProgram, CoursesStartedFromTheCommandLineRunSideBySideEachWithItsOwnR
     Started plain = Launch(dir.path(), {}, "plain");
     EXPECT_TRUE(Shows(german, {"window zorv::TAForm AForm ZORV-MTR 2.2", "text Label15=Lektion",
                                "text StartBtn=Start", "text AnswerButton1=e", "text AnswerButton4=n"}))
-        << ReadFile(german.report);
+        << Seen(german);
     EXPECT_TRUE(Shows(turkish, {"text Label15=Ders", "text LektLabel=3", "text UebLabel=4"}))
-        << ReadFile(turkish.report);
-    EXPECT_TRUE(Shows(plain, {"text Label15=Урок", "text LektLabel=5"})) << ReadFile(plain.report);
+        << Seen(turkish);
+    EXPECT_TRUE(Shows(plain, {"text Label15=Урок", "text LektLabel=5"})) << Seen(plain);
     for (Started *s : {&german, &turkish, &plain})
         EXPECT_EQ(ReadFile(s->report).find("message "), std::string::npos) << ReadFile(s->report);
     for (Started *s : {&german, &turkish, &plain})
@@ -456,7 +466,7 @@ TEST(CourseProgram, ChoosingACourseInTheDialogContinuesInItWithOneWindow) {
                              "MCourse,CourseRB2,CourseOkBtn", "text Label15=Урок");
     ASSERT_TRUE(started.process->waitForStarted(5000));
     const qint64 pid = started.process->processId();
-    ASSERT_TRUE(Shows(started, {"text Label15=Lektion", "text AnswerButton1=e"})) << ReadFile(started.report);
+    ASSERT_TRUE(Shows(started, {"text Label15=Lektion", "text AnswerButton1=e"})) << Seen(started);
     EXPECT_EQ(started.process->state(), QProcess::Running);
     EXPECT_EQ(started.process->processId(), pid);
     EXPECT_EQ(dir.read("zorv-mtr/CWK.dat"), Record(5, 2, 3)); // saved at the switch
