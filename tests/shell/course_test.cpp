@@ -359,6 +359,10 @@ Started Launch(const std::filesystem::path &config, const QStringList &arguments
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("SDL_AUDIODRIVER", "dummy");
     env.insert("LD_PRELOAD", ZORV_WINDOW_PROBE);
+    // A program built with AddressSanitizer ends at once when a preloaded library comes before the
+    // sanitizer's runtime, as the probe does; the probe intercepts nothing the sanitizer needs.
+    const QString asan = env.value("ASAN_OPTIONS");
+    env.insert("ASAN_OPTIONS", asan + (asan.isEmpty() ? "" : ":") + "verify_asan_link_order=0");
     env.insert("ZORV_PROBE_REPORT", QString::fromStdString(started.report.string()));
     if (!clicks.isEmpty()) {
         env.insert("ZORV_PROBE_CLICKS", clicks);
