@@ -252,7 +252,7 @@ int main(int argc, char **argv) {
         samples = sound.samples;
         // The last character keeps the pause every other one has (3 x spacing dots, one of them in
         // its own rendering), so that files joined end to end keep their characters apart.
-        const int64_t closing = Nearest(3.0 * e.Spacing * e.DotLen / 10.0) - e.DotLen;
+        const int64_t closing = GapSamplesAfterRendering(CharGapUnits, e.Spacing, e.DotLen);
         if (closing > 0)
             samples.insert(samples.end(), static_cast<std::size_t>(closing), Silence);
     }

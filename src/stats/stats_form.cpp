@@ -24,14 +24,13 @@
 #include "record/record_stats.h"
 #include "record/record_store.h"
 #include "shell/message_box.h"
+#include "shell/qt_text.h"
 #include "training/course.h"
 
 namespace zorv {
 namespace {
 
-QString Q(const Text &text) {
-    return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
-}
+const auto Q = ToQString;
 
 // The procedure signals are shown by their names, as on the keys.
 QString CharName(char32_t c) {

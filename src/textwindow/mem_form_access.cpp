@@ -8,11 +8,12 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "training/run_controller.h"
 #include "shell/accessible.h"
 #include "shell/controls.h"
+#include "shell/qt_text.h"
 #include "textwindow/mem_form.h"
 #include "training/accessible_names.h"
+#include "training/run_controller.h"
 #include "training/trainer_state.h"
 
 namespace zorv {
@@ -20,9 +21,7 @@ namespace {
 
 using K = AccessKey;
 
-QString Q(const Text &text) {
-    return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
-}
+const auto Q = ToQString;
 
 } // namespace
 

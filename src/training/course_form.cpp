@@ -6,10 +6,12 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "shell/qt_text.h"
+
 namespace zorv {
 namespace {
 
-QString Q(const Text &text) { return QString::fromStdU32String(text); }
+const auto Q = ToQString;
 
 } // namespace
 

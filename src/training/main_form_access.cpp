@@ -24,6 +24,7 @@
 #include "shell/accessible.h"
 #include "shell/controls.h"
 #include "shell/mbutton.h"
+#include "shell/qt_text.h"
 #include "training/accessible_names.h"
 #include "training/main_form.h"
 #include "training/voice.h"
@@ -33,9 +34,7 @@ namespace {
 
 using K = AccessKey;
 
-QString Q(const Text &text) {
-    return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
-}
+const auto Q = ToQString;
 
 // The character a button stands for: its own, else the key's place on the keyboard (a key of
 // the procedure signs shows a picture and no caption), else its caption.

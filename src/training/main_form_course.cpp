@@ -5,6 +5,7 @@
 
 #include "content/keyboards.h"
 #include "shell/message_box.h"
+#include "shell/qt_text.h"
 #include "training/course_choice.h"
 #include "training/course_form.h"
 #include "training/main_form.h"
@@ -16,7 +17,7 @@ void TAForm::SelectCourseKeyboard() {
     const int course = CourseOf(course_).keyboardNo;
     course_ = course;
     courseTexts_ = ReadCourseTexts(content_, course);
-    MCourse->setText(QString::fromStdU32String(courseTexts_.MenuItem));
+    MCourse->setText(ToQString(courseTexts_.MenuItem));
     // The course's own keyboard is always in the keyboard menu, the Turkish one included.
     items[course]->setVisible(true);
     state_.Saved[SavedKeyboard] = static_cast<uint8_t>(course);
@@ -28,8 +29,8 @@ void TAForm::SelectCourseKeyboard() {
     // The layout was refused (its message has been shown): a window without a keyboard would take
     // no answers, so the Russian course starts instead, with its own record. The refused course's
     // record keeps what it had.
-    ShowMessage(QString::fromStdU32String(FillCourseText(courseTexts_.LayoutFallback,
-                                                         courseTexts_.Names[static_cast<std::size_t>(course)])),
+    ShowMessage(ToQString(FillCourseText(courseTexts_.LayoutFallback,
+                                         courseTexts_.Names[static_cast<std::size_t>(course)])),
                 this);
     if (shutDown_)
         return;

@@ -11,6 +11,7 @@
 #include <QSlider>
 
 #include "shell/controls.h"
+#include "shell/qt_text.h"
 #include "training/main_form.h"
 #include "training/sound_ranges.h"
 
@@ -88,7 +89,7 @@ void TAForm::BuildMenus() {
     QMenuBar *bar = menuBar();
     MMenu = bar->addMenu("Menu");
     MMenu->setObjectName("MMenu");
-    MCourse = MMenu->addAction(QString::fromStdU32String(courseTexts_.MenuItem)); // the course's, at start-up
+    MCourse = MMenu->addAction(ToQString(courseTexts_.MenuItem)); // the course's, at start-up
     MCourse->setObjectName("MCourse");
     connect(MCourse, &QAction::triggered, this, &TAForm::MCourseClick);
     MMenu->addSeparator();
