@@ -382,16 +382,16 @@ std::string ReadFile(const std::filesystem::path &file) {
 // nothing more, and is not waited for.
 bool Shows(const Started &started, const std::vector<std::string> &lines, int timeoutMs = 30000) {
     bool shown = false;
-    QTest::qWaitFor(
-        [&] {
-            const std::string report = "\n" + ReadFile(started.report);
-            shown = std::all_of(lines.begin(), lines.end(), [&](const std::string &line) {
-                return report.find("\n" + line + "\n") != std::string::npos;
-            });
-            return shown || started.process->state() == QProcess::NotRunning;
-        },
-        timeoutMs);
-    return shown;
+    return QTest::qWaitFor(
+               [&] {
+                   const std::string report = "\n" + ReadFile(started.report);
+                   shown = std::all_of(lines.begin(), lines.end(), [&](const std::string &line) {
+                       return report.find("\n" + line + "\n") != std::string::npos;
+                   });
+                   return shown || started.process->state() == QProcess::NotRunning;
+               },
+               timeoutMs) &&
+           shown;
 }
 
 // What a failed wait leaves to read: the probe's last report and the program's standard error.

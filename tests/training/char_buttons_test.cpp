@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The character buttons as a run shows them, through the real window on the virtual clock: while a
 // sound plays the page that takes the answers looks as it does in the pause after it, and takes no
 // click.
@@ -31,15 +32,16 @@ class CharButtonsTest : public RunFixture {
                 return key;
         return nullptr;
     }
+    // Until a sound sounds at the output, and until it has ended (the next may be queued already).
     void UntilPlaying() {
-        for (int t = 0; t < 10000 && !R().Playing(); ++t)
+        for (int t = 0; t < 10000 && !audio->SoundingNow(); ++t)
             clock->Advance(1);
-        ASSERT_TRUE(R().Playing());
+        ASSERT_TRUE(audio->SoundingNow());
     }
     void UntilSilent() {
-        for (int t = 0; t < 10000 && R().Playing(); ++t)
+        for (int t = 0; t < 10000 && audio->SoundingNow(); ++t)
             clock->Advance(1);
-        ASSERT_FALSE(R().Playing());
+        ASSERT_FALSE(audio->SoundingNow());
         clock->Advance(1);
     }
 };
