@@ -69,7 +69,7 @@ char32_t RunController::AskedChar() const {
                                                                           : 0;
 }
 
-void RunController::Report(const CharButton *button, char32_t asked, bool right) {
+void RunController::Report(const CharButton *button, char32_t asked, bool right, bool unchecked) {
     if (!onAnswer_ || !button)
         return;
     AnswerEvent answer;
@@ -79,6 +79,12 @@ void RunController::Report(const CharButton *button, char32_t asked, bool right)
     answer.Right = right;
     answer.FirstTry = repeatsThisItem_ == 0;
     answer.AskedEndTick = askedEndTick_;
+    answer.Unchecked = unchecked;
+    // The reaction counts to the press as the input event timed it, so a window held up between
+    // the press and its handling does not lengthen it; no press comes before the end of the sound
+    // (no button takes one while it plays).
+    answer.PressTick = button->PressTick.value_or(clock_->GetTickCount());
+    answer.ReactionMs = std::max(0, static_cast<int32_t>(answer.PressTick - askedEndTick_));
     onAnswer_(answer);
 }
 
@@ -179,8 +185,9 @@ void RunController::AnswerClick(const CharButton *button) {
         Report(button, AskedChar(), right);
         if (!right) {
             ++run_.ErrorCount;
+            outcome_.Mistakes.emplace_back(AskedChar(), button->Char.empty() ? 0 : button->Char[0]);
             run_.Correcting = true;
-            ShowCorrection(run_.Sequence[static_cast<std::size_t>(run_.ItemPos)]);
+            ShowCorrection(run_.Sequence[static_cast<std::size_t>(run_.ItemPos)], outcome_.Mistakes.back().second);
             return;
         }
     }
@@ -208,10 +215,14 @@ void RunController::KeyAnswerClick(const CharButton *button) {
         Report(button, AskedChar(), right);
         if (!right) {
             ++run_.ErrorCount;
+            outcome_.Mistakes.emplace_back(AskedChar(), button->Char.empty() ? 0 : button->Char[0]);
             run_.Correcting = true;
-            ShowCorrection(run_.ItemPos);
+            ShowCorrection(run_.ItemPos, outcome_.Mistakes.back().second);
             return;
         }
+    } else if (button) {
+        // The answer after the third "Repeat" moves on unchecked; the record keeps it as such.
+        Report(button, AskedChar(), SameCode(button->Code, run_.CurrentCode), true);
     }
     if (NextDrillItem(RunPhase::LessonDrill))
         return;
@@ -232,6 +243,7 @@ void RunController::RepBtnClick() {
     ++repeatsThisItem_;
     if (run_.RepeatCount == RepeatsCounted) {
         ++run_.ErrorCount;
+        outcome_.Mistakes.emplace_back(AskedChar(), 0); // missed, and taken for nothing
         run_.Correcting = true; // the answer to this character is not checked
     }
     View().ShowRepeat(RepeatOffer::Waiting);
@@ -243,7 +255,7 @@ void RunController::RepeatReadyTimer() {
 }
 
 // A wrong answer: the right character is shown and played three times; the item is not asked again.
-void RunController::ShowCorrection(int index) {
+void RunController::ShowCorrection(int index, char32_t answered) {
     run_.CorrectionPlaysLeft = CorrectionPlays;
     View().TakeKeys(false);
     char32_t c = 0;
@@ -258,7 +270,7 @@ void RunController::ShowCorrection(int index) {
     }
     View().ShowButtons(ButtonPage::Correcting);
     const Text text = c ? CorrectionText(c) : Text{};
-    View().ShowBigText(text);
+    View().ShowCorrected(text, answered ? CorrectionText(answered) : Text{});
     run_.WaveFileName = RecordingFileName(text);
     correctionDecided_ = false;
     Arm(RunPhase::Correction, CorrectionStepMs);
