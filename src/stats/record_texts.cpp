@@ -36,6 +36,8 @@ const Table English = {
     U"The answer record %1 was written by a newer version of the program and is left as it is. Training goes on "
     U"without it.",
     U"The answer record %1 cannot be used (%2). Training goes on without it.",
+    U"Wrong answers: %1",
+    U"Missed, and taken for: %1",
 };
 
 const Table German = {
@@ -65,6 +67,8 @@ const Table German = {
     U"Die Antwortaufzeichnung %1 stammt von einer neueren Programmversion und bleibt unverändert. Das Training geht "
     U"ohne sie weiter.",
     U"Die Antwortaufzeichnung %1 kann nicht benutzt werden (%2). Das Training geht ohne sie weiter.",
+    U"Falsche Antworten: %1",
+    U"Nicht erkannt, und gehalten für: %1",
 };
 
 const Table Russian = {
@@ -93,6 +97,8 @@ const Table Russian = {
     U"Журнал ответов %1 записан более новой версией программы и оставлен без изменений. Занятия продолжаются без "
     U"него.",
     U"Журнал ответов %1 недоступен (%2). Занятия продолжаются без него.",
+    U"Неверных ответов: %1",
+    U"Не узнаны, и за что приняты: %1",
 };
 
 const Table Turkish = {
@@ -121,6 +127,8 @@ const Table Turkish = {
     U"Cevap kaydı %1 programın daha yeni bir sürümüyle yazılmış ve olduğu gibi bırakıldı. Çalışma kayıt olmadan "
     U"sürüyor.",
     U"Cevap kaydı %1 kullanılamıyor (%2). Çalışma kayıt olmadan sürüyor.",
+    U"Yanlış cevaplar: %1",
+    U"Tanınmayanlar ve neyle karıştırıldıkları: %1",
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The texts of the statistics window, of the record's messages and of the "Weakest" mode, in the
+// The texts of the statistics window, of the record's messages, of the "Weakest" mode and of the
+// mistakes told at the end of a drill, in the
 // course's interface language: the section "<Record>" of its language file, after every other
 // line of the file (the readers of the other sections skip it). A text the file lacks, or leaves
 // empty, comes from the built-in texts of the keyboard's language.
@@ -47,8 +48,10 @@ enum class RecordText {
     DiskFull,         // the disk of %1 is full
     NewerVersion,     // %1 was written by a newer version
     CannotUse,        // %1 cannot be used (%2)
+    WrongAnswers,     // "Wrong answers: %1": below the message at the end of a drill
+    MissedChars,      // "Missed, and taken for: %1": the characters, "ф → м" each
 };
-inline constexpr int RecordTextCount = static_cast<int>(RecordText::CannotUse);
+inline constexpr int RecordTextCount = static_cast<int>(RecordText::MissedChars);
 
 struct RecordTexts {
     std::array<Text, RecordTextCount + 1> Lines{}; // 1-based like the other language tables
