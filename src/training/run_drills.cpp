@@ -36,7 +36,8 @@ void RunController::CharClick(const CharButton &button) {
 
 void RunController::FreiClick(const CharButton &button) {
     // 1. With exercise 4 selected, "x 2" and "Only" pick their characters by marking them.
-    if (mode_ != SendMode::Normal && course_.ExerciseNo == 4 && !course_.FirstPass && !button.Char.empty()) {
+    if ((mode_ == SendMode::Double || mode_ == SendMode::Only) && course_.ExerciseNo == 4 && !course_.FirstPass &&
+        !button.Char.empty()) {
         const int p = Pos(button.Char[0], course_.Alphabet);
         if (p >= 1 && p < static_cast<int>(run_.MarkedChars.size())) {
             bool &marked = run_.MarkedChars[static_cast<std::size_t>(p)];
