@@ -83,9 +83,11 @@ class HandOffTest : public RunFixture {
     void Check(const Row &row, const Text &drawn) {
         const std::string where = row.name;
         const Text marked = Marked(row);
-        if (row.mode == Mode::Weakest)
-            for (char32_t c : marked)
+        if (row.mode == Mode::Weakest) {
+            for (char32_t c : marked) {
                 EXPECT_FALSE(TAForm::IsMarked(KeyOf(c))) << where << ": Weakest marks nothing";
+            }
+        }
         ASSERT_FALSE(drawn.empty()) << where;
         if (row.firstPass) {
             // The new characters five times each in their order, x 2 or not.
