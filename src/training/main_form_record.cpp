@@ -165,7 +165,7 @@ void TAForm::MStatsClick() {
     StatsForm->setWindowTitle(ToQString(recordTexts_[RecordText::Title]));
     // The window reads the file itself: what was answered a moment ago is written first.
     if (record_)
-        record_->WaitIdle(std::chrono::seconds(2));
+        record_->WaitIdle(std::chrono::seconds(1));
     StatsForm->Reload({recordFile_, RecordCourse(), TaughtSoFar(state_.CharOrder, state_.MaxLesson)});
     StatsForm->show();
     StatsForm->raise();
