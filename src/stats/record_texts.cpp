@@ -58,7 +58,7 @@ const Table German = {
     U"Die Aufzeichnung konnte nicht exportiert werden: %1",
     U"Diese Dateien werden ersetzt: %1",
     U"Die Aufzeichnung kann nicht gelesen werden: %1",
-    U"Schwächste",
+    U"Schwache",
     U"Die Antwortaufzeichnung war beschädigt. Sie wurde als %1 aufbewahrt, und eine neue wurde begonnen.",
     U"Die Antwortaufzeichnung %1 ist von einem anderen Programm gesperrt. Das Training geht weiter; die Antworten "
     U"werden geschrieben, sobald sie frei ist.",

@@ -223,7 +223,7 @@ void TAForm::BuildCourseControls() {
     DoopRB = Make<QRadioButton>(InfPanel, "DoopRB", {182, 22, 62, 17}, "x 2");
     OnlyRB = Make<QRadioButton>(InfPanel, "OnlyRB", {182, 40, 62, 17}, "Only");
     // Beside the counter, which it never covers: the counter shows during drills only.
-    WeakRB = Make<QRadioButton>(InfPanel, "WeakRB", {296, 12, 62, 17}, "Weakest");
+    WeakRB = Make<QRadioButton>(InfPanel, "WeakRB", {294, 12, 66, 17}, "Weakest");
     NormalRB->setChecked(true);
     ZPanel = Make<TPanel>(InfPanel, "ZPanel", {248, 6, 44, 26});
     ZPanel->SetColor(Qt::black);
