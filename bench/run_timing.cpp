@@ -91,6 +91,8 @@ Result RunCase(const Case &c, int groups, const std::filesystem::path &dir, bool
     }
     EndOfRun memForm;
     TAForm form(dir / "config" / "CWK.dat", ZORV_BINARY_DIR "/data");
+    // As the program runs: its answer record is written at the end of each run.
+    form.SetRecordFile(dir / "share" / "record.sqlite");
     form.SetSecondaryWindows(&memForm, nullptr, nullptr);
     form.FormActivate();
     form.show();
