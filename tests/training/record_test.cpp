@@ -202,6 +202,33 @@ TEST_F(RecordTest, EveryRunLeavesOneEntry) {
     EXPECT_TRUE(Only<AnswerEntry>(entries).empty());
 }
 
+// The text window hands over each checked copy; it is kept with the group run it copies, the last
+// one. Before any group run there is nothing to tie it to.
+TEST_F(RecordTest, ACheckedCopyIsKeptWithTheLastGroupRun) {
+    Start(1, 4);
+    S().GroupCount = 5;
+    CopyCheckEntry early;
+    early.Copy = U"early";
+    form->CopyChecked(early);
+    PressStart();
+    clock->RunUntilIdle(600000);
+    ASSERT_EQ(memForm.Shown, 1);
+    CopyCheckEntry check;
+    check.Copy = U"етаин етаин";
+    check.Right = 22, check.Wrong = 2, check.Missing = 1, check.PercentRight = 88;
+    check.ErrorsPerChar = {{U'т', 2}, {U'н', 1}};
+    form->CopyChecked(check);
+    const std::vector<RecordEntry> entries = Closed();
+    const auto runs = Only<GroupRunEntry>(entries);
+    const auto checks = Only<CopyCheckEntry>(entries);
+    ASSERT_EQ(runs.size(), 1u);
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_EQ(checks[0].RunKey, runs[0].RunKey);
+    EXPECT_EQ(checks[0].Copy, check.Copy);
+    EXPECT_EQ(checks[0].ErrorsPerChar, check.ErrorsPerChar);
+    EXPECT_GT(checks[0].WhenMs, 0);
+}
+
 // The second answer is pressed 300 ms after its character ends, but the window handles the press
 // two seconds later still: the record counts 300 ms.
 TEST_F(RecordTest, TheReactionTimeIsTakenFromTheKeyEventNotFromItsHandling) {
