@@ -42,7 +42,8 @@ Text Filled(Text text, const Text &value) {
 Text MistakesText(const RecordTexts &texts, const RunOutcome &outcome) {
     std::vector<std::pair<std::pair<char32_t, char32_t>, int>> pairs;
     for (const auto &mistake : outcome.Mistakes) {
-        auto same = std::find_if(pairs.begin(), pairs.end(), [&](const auto &p) { return p.first == mistake; });
+        auto same =
+            std::find_if(pairs.begin(), pairs.end(), [&](const auto &p) { return p.first == mistake; });
         if (same == pairs.end())
             pairs.push_back({mistake, 1});
         else
@@ -52,7 +53,8 @@ Text MistakesText(const RecordTexts &texts, const RunOutcome &outcome) {
     for (const auto &[mistake, count] : pairs) {
         if (!list.empty())
             list += U", ";
-        list += CharName(mistake.first) + U" \u2192 " + (mistake.second ? CharName(mistake.second) : Text(U"\u2013"));
+        list += CharName(mistake.first) + U" \u2192 " +
+                (mistake.second ? CharName(mistake.second) : Text(U"\u2013"));
         if (count > 1)
             list += U" (" + Utf8Decode(std::to_string(count)) + U")";
     }
@@ -81,11 +83,13 @@ void TAForm::OpenRecord() {
         return;
     // The first fault comes from the writer's thread; it is told once, on this one. Training goes
     // on whatever it is.
-    record_ = std::make_unique<RecordWriter>(RecordWriter::Options{recordFile_}, [this](const RecordReport &report) {
-        QMetaObject::invokeMethod(
-            this, [this, report] { ShowMessage(ToQString(RecordReportMessage(recordTexts_, report)), this); },
-            Qt::QueuedConnection);
-    });
+    record_ = std::make_unique<RecordWriter>(
+        RecordWriter::Options{recordFile_}, [this](const RecordReport &report) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, report] { ShowMessage(ToQString(RecordReportMessage(recordTexts_, report)), this); },
+                Qt::QueuedConnection);
+        });
     run_->OnAnswer([this](const AnswerEvent &answer) { RecordAnswer(answer); });
     run_->OnRunEnd([this](const RunOutcome &outcome) { RecordRun(outcome); });
     run_->SetWeakResults([this] { return record_ ? record_->Recent(RecordCourse()) : ResultsByChar{}; });
@@ -109,7 +113,7 @@ void TAForm::RecordAnswer(const AnswerEvent &answer) {
     entry.Asked = answer.Asked;
     entry.Answered = answer.Answered;
     entry.Right = answer.Right;
-    entry.Try = answer.Unchecked ? AnswerTry::AfterCorrection
+    entry.Try = answer.Unchecked  ? AnswerTry::AfterCorrection
                 : answer.FirstTry ? AnswerTry::First
                                   : AnswerTry::AfterRepeat;
     entry.ReactionMs = answer.ReactionMs;
@@ -133,13 +137,15 @@ void TAForm::RecordRun(const RunOutcome &outcome) {
         lastRunKey_ = record_->AddGroupRun(std::move(run));
     } else if (outcome.Exercise == 1) {
         // The characters presented: all of them, or those reached before Stop.
-        const auto shown = std::min<std::size_t>(
-            {state_.NewChars.size(), NewCharsCapacity, static_cast<std::size_t>(std::max(run_->State().ItemCount, 0))});
+        const auto shown =
+            std::min<std::size_t>({state_.NewChars.size(), NewCharsCapacity,
+                                   static_cast<std::size_t>(std::max(run_->State().ItemCount, 0))});
         PresentationEntry presentation;
         presentation.WhenMs = WallMsAt(outcome.StartTick);
         presentation.Course = RecordCourse();
         presentation.Lesson = outcome.Lesson;
-        presentation.Characters = state_.NewChars.substr(0, completed ? std::min(state_.NewChars.size(), NewCharsCapacity) : shown);
+        presentation.Characters =
+            state_.NewChars.substr(0, completed ? std::min(state_.NewChars.size(), NewCharsCapacity) : shown);
         if (!presentation.Characters.empty())
             record_->AddPresentation(std::move(presentation));
     }

@@ -63,7 +63,8 @@ class RecordTest : public RunFixture {
     void SendKey(QEvent::Type type, char32_t c, uint64_t stamp) {
         quint32 keycode = 0;
         for (quint32 k = 10; k <= 61 && !keycode; ++k)
-            if (auto mine = TranslateKey(form->Layouts().ActiveLayoutName(), k, {}); mine && mine->character == c)
+            if (auto mine = TranslateKey(form->Layouts().ActiveLayoutName(), k, {});
+                mine && mine->character == c)
                 keycode = k;
         ASSERT_NE(keycode, 0u) << static_cast<uint32_t>(c);
         auto us = TranslateKey(LayoutIds[0], keycode, {});
@@ -107,8 +108,8 @@ TEST_F(RecordTest, ADrillWithTwoMistakesShowsThoseCharactersInTheStatisticsWindo
     std::vector<std::pair<char32_t, char32_t>> mistakes;
     for (int item = 0; AwaitAnswer(); ++item) {
         const char32_t asked = Asked();
-        const bool wrong = (item == 0 || item == 3) &&
-                           std::none_of(mistakes.begin(), mistakes.end(), [&](auto m) { return m.first == asked; });
+        const bool wrong = (item == 0 || item == 3) && std::none_of(mistakes.begin(), mistakes.end(),
+                                                                    [&](auto m) { return m.first == asked; });
         if (wrong)
             mistakes.emplace_back(asked, OtherThan(asked));
         Click(KeyOf(wrong ? OtherThan(asked) : asked));
@@ -130,10 +131,12 @@ TEST_F(RecordTest, ADrillWithTwoMistakesShowsThoseCharactersInTheStatisticsWindo
     // The two missed characters on top, each right every time but once, with what it was taken
     // for; the others all right below them.
     std::set<QString> top = {cell(0, TStatsForm::CharCol), cell(1, TStatsForm::CharCol)};
-    EXPECT_EQ(top, (std::set<QString>{ToQString(Text(1, mistakes[0].first)), ToQString(Text(1, mistakes[1].first))}));
+    EXPECT_EQ(top, (std::set<QString>{ToQString(Text(1, mistakes[0].first)),
+                                      ToQString(Text(1, mistakes[1].first))}));
     for (int row = 0; row < 2; ++row) {
-        const auto m = std::find_if(mistakes.begin(), mistakes.end(),
-                                    [&](auto p) { return ToQString(Text(1, p.first)) == cell(row, TStatsForm::CharCol); });
+        const auto m = std::find_if(mistakes.begin(), mistakes.end(), [&](auto p) {
+            return ToQString(Text(1, p.first)) == cell(row, TStatsForm::CharCol);
+        });
         ASSERT_NE(m, mistakes.end());
         const int n = asks[m->first];
         const QString accuracy = QString::number(std::lround(100.0 * (n - 1) / n)) + " %";
@@ -155,7 +158,8 @@ TEST_F(RecordTest, ADrillWithTwoMistakesShowsThoseCharactersInTheStatisticsWindo
     EXPECT_EQ(answers[0].Answered, mistakes[0].second);
     EXPECT_FALSE(answers[0].Right);
     EXPECT_EQ(answers[0].Try, AnswerTry::First);
-    EXPECT_EQ(std::count_if(answers.begin(), answers.end(), [](const AnswerEntry &a) { return !a.Right; }), 2);
+    EXPECT_EQ(std::count_if(answers.begin(), answers.end(), [](const AnswerEntry &a) { return !a.Right; }),
+              2);
 }
 
 // A presentation, a group run to its end and one stopped: one entry each, with what was sent.
@@ -314,8 +318,9 @@ TEST_F(RecordTest, ADirectoryInPlaceOfTheRecordIsKeptToldOnceAndANewRecordStarte
     DrillTwiceAndHearOnce(true);
     bool kept = false;
     for (const auto &entry : std::filesystem::directory_iterator(RecordFile().parent_path()))
-        kept = kept || (entry.is_directory() && entry.path().filename().string().starts_with("record-damaged-") &&
-                        std::filesystem::exists(entry.path() / "inside"));
+        kept = kept ||
+               (entry.is_directory() && entry.path().filename().string().starts_with("record-damaged-") &&
+                std::filesystem::exists(entry.path() / "inside"));
     EXPECT_TRUE(kept);
 }
 
