@@ -4,6 +4,8 @@
 //   - per answer of a 50-item drill: AddAnswer and the Flush at the end of its step, GUI-thread
 //     wall and CPU time (median, p99, max over every answer), while the writer thread writes;
 //   - per 10-group run: AddGroupRun, the copy check (alignment and AddCopyCheck) and their Flushes;
+//   - per answer of lesson drills answered through the real main window (offscreen, virtual clock,
+//     in-memory audio): the window's handling of the answer, with the answer record and without;
 //   - opening the statistics window on a record of N answers (default 100,000): creating it,
 //     reading the record and filling the table and charts, then showing and painting it.
 //
@@ -28,9 +30,16 @@
 #include <string>
 #include <vector>
 
+#include <QCheckBox>
+#include <QPushButton>
+#include <fstream>
+
 #include "record/copy_check.h"
 #include "record/record_writer.h"
+#include "shell/mbutton.h"
+#include "signal/memory_audio_device.h"
 #include "stats/stats_form.h"
+#include "training/main_form.h"
 
 using namespace zorv;
 namespace fs = std::filesystem;
@@ -122,6 +131,62 @@ void MeasureDrills(const fs::path &file, int drills) {
     writer.WaitIdle();
     perAnswer.Print("drill answer (AddAnswer + Flush)");
     std::printf("  written %zu of %d\n", writer.Written(), drills * 50);
+}
+
+// Lesson drills answered through the main window, every answer right: the GUI-thread time from the
+// key button's click to the end of its handling, which with a record includes making the entry,
+// queueing it and asking for it to be written.
+void MeasureWindowDrills(const fs::path &dir, int drills, bool withRecord) {
+    Engine().RestoreDefaultSettings();
+    fs::create_directories(dir / "config");
+    {
+        std::ofstream settings(dir / "config" / "CWK.dat", std::ios::binary);
+        for (int v : {5, 3, 60, 23, 10, 8, 3})
+            settings.put(static_cast<char>(v));
+    }
+    Figures perAnswer;
+    std::size_t written = 0;
+    {
+        TAForm form(dir / "config" / "CWK.dat", ZORV_BINARY_DIR "/data");
+        if (withRecord)
+            form.SetRecordFile(dir / "window.sqlite");
+        auto owned = std::make_unique<VirtualClock>(60000);
+        VirtualClock *clock = owned.get();
+        form.SetClock(std::move(owned));
+        SetAudioDevice(std::make_unique<MemoryAudioDevice>(clock->Scheduler(), 5));
+        form.SetRandomSource(std::make_unique<SeededRandomSource>(7));
+        form.FormActivate();
+        form.show();
+        form.MerkCheckBox->setChecked(false);
+        const TrainerState &s = form.State();
+        for (int d = 0; d < drills; ++d) {
+            form.StartBtn->click();
+            while (!form.Run().Idle()) {
+                if (form.Run().Phase() != RunPhase::AwaitAnswer) {
+                    clock->Advance(5);
+                    continue;
+                }
+                const RunState &r = form.Run().State();
+                const char32_t asked = s.CharOrder[static_cast<std::size_t>(r.Sequence[static_cast<std::size_t>(r.ItemPos)] - 1)];
+                TMButton *key = nullptr;
+                for (TMButton *k : form.KeyButtons)
+                    if (k->Char == Text(1, asked))
+                        key = k;
+                perAnswer.Begin();
+                form.KeyAnswerClick(key);
+                perAnswer.End();
+            }
+        }
+        if (form.Record()) {
+            form.Record()->WaitIdle();
+            written = form.Record()->Written();
+        }
+        form.FormClose();
+    }
+    ReleaseAudioDevice();
+    perAnswer.Print(withRecord ? "window answer, with the record" : "window answer, without a record");
+    if (withRecord)
+        std::printf("  written %zu of %zu\n", written, perAnswer.wall.size());
 }
 
 // 10-group runs: the run's outcome, then a checked copy with three errors.
@@ -226,6 +291,8 @@ int main(int argc, char **argv) {
 
     MeasureDrills(dir / "drills.sqlite", drills);
     MeasureGroupRuns(dir / "runs.sqlite", drills);
+    MeasureWindowDrills(dir / "without", drills, false);
+    MeasureWindowDrills(dir / "with", drills, true);
 
     const fs::path big = dir / "record.sqlite";
     fs::remove(big);

@@ -87,6 +87,8 @@ Result RunCase(const Case &c, int groups, const std::filesystem::path &dir, bool
     Engine().RestoreDefaultSettings();
     EndOfRun memForm;
     TAForm form(bench::WriteSettings(dir, 3, 4, c.speed, c.spacing), ZORV_BINARY_DIR "/data");
+    // As the program runs: its answer record is written at the end of each run.
+    form.SetRecordFile(dir / "share" / "record.sqlite");
     form.SetSecondaryWindows(&memForm, nullptr, nullptr);
     form.FormActivate();
     form.show();

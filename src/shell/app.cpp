@@ -15,6 +15,7 @@
 
 #include "content/content_folder.h"
 #include "content/settings_file.h"
+#include "record/record_path.h"
 #include "shell/about_box.h"
 #include "shell/gr_form.h"
 #include "shell/instance_lock.h"
@@ -32,6 +33,12 @@ int signalPipe[2] = {-1, -1};
 void OnTerminationSignal(int number) {
     char byte = static_cast<char>(number);
     [[maybe_unused]] ssize_t put = ::write(signalPipe[0], &byte, 1);
+}
+
+// The text window's checked copies go to the answer record, tied to the last group run. The text
+// window tells of each check through OnCopyChecked.
+void ConnectCopyCheck(TMemForm &memForm, TAForm &form) {
+    memForm.OnCopyChecked([&form](const CopyCheckEntry &check) { form.CopyChecked(check); });
 }
 
 } // namespace
@@ -75,6 +82,7 @@ void CreateWindows(Windows &w, const std::filesystem::path &settingsFile, const 
     w.AboutBox = std::make_unique<TAboutBox>(w.AForm->Content(), w.AForm.get());
     w.GrForm = std::make_unique<TGrForm>(w.AForm.get());
     w.AForm->SetSecondaryWindows(w.MemForm.get(), w.AboutBox.get(), w.GrForm.get());
+    ConnectCopyCheck(*w.MemForm, *w.AForm);
 }
 
 void CloseOnTerminationSignals(TAForm &form) {
@@ -139,6 +147,8 @@ int RunApplication(int argc, char **argv, int course) {
             return TellCourseAlreadyOpen(lock);
         Windows windows;
         CreateWindows(windows, settingsFile, DefaultContentDir(), course);
+        // The learner's answer record, in the per-user data folder; none when no folder is found.
+        windows.AForm->SetRecordFile(DefaultRecordFile());
         CloseOnTerminationSignals(*windows.AForm);
         lock.BringToFrontOnLaterStarts(*windows.AForm);
         // Closing saves the course in use; the chosen one starts once everything is released.

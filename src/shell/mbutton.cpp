@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <algorithm>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 
 #include "content/mnemonic_words.h"
@@ -136,6 +138,29 @@ void TMButton::CMMouseLeave() {
         return;
     if (isEnabled() && !hoverFacts().Playing && !Down())
         hoverLabel->clear();
+}
+
+// The press's time lasts until its release has been handled, the click among it.
+void TMButton::mousePressEvent(QMouseEvent *event) {
+    pressTime_ = event->timestamp();
+    QPushButton::mousePressEvent(event);
+}
+
+void TMButton::mouseReleaseEvent(QMouseEvent *event) {
+    QPushButton::mouseReleaseEvent(event);
+    pressTime_ = 0;
+}
+
+void TMButton::keyPressEvent(QKeyEvent *event) {
+    if (!event->isAutoRepeat())
+        pressTime_ = event->timestamp();
+    QPushButton::keyPressEvent(event);
+}
+
+void TMButton::keyReleaseEvent(QKeyEvent *event) {
+    QPushButton::keyReleaseEvent(event);
+    if (!event->isAutoRepeat())
+        pressTime_ = 0;
 }
 
 void TMButton::enterEvent(QEnterEvent *event) {

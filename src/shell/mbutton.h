@@ -62,7 +62,16 @@ class TMButton : public QPushButton {
     void CMMouseEnter();
     void CMMouseLeave();
 
+    // The time stamp of the press that the click being handled completes (the mouse button or the
+    // space key going down), as the window system gave it; 0 when the click came without one (a
+    // screen reader's action, a click from code).
+    quint64 PressTime() const { return pressTime_; }
+
   protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -75,6 +84,7 @@ class TMButton : public QPushButton {
     bool allowAllUp_ = false;
     QPixmap glyph_;
     std::function<void(TMButton *)> onClick_;
+    quint64 pressTime_ = 0;
 };
 
 } // namespace zorv

@@ -40,6 +40,8 @@ const Table English = {
     U"Check",
     U"%1 % right",
     U"%1 wrong, %2 missed, %3 extra",
+    U"Wrong answers: %1",
+    U"Missed, and taken for: %1",
 };
 
 const Table German = {
@@ -60,7 +62,7 @@ const Table German = {
     U"Die Aufzeichnung konnte nicht exportiert werden: %1",
     U"Diese Dateien werden ersetzt: %1",
     U"Die Aufzeichnung kann nicht gelesen werden: %1",
-    U"Schwächste",
+    U"Schwache",
     U"Die Antwortaufzeichnung war beschädigt. Sie wurde als %1 aufbewahrt, und eine neue wurde begonnen.",
     U"Die Antwortaufzeichnung %1 ist von einem anderen Programm gesperrt. Das Training geht weiter; die Antworten "
     U"werden geschrieben, sobald sie frei ist.",
@@ -73,6 +75,8 @@ const Table German = {
     U"Prüfen",
     U"%1 % richtig",
     U"%1 falsch, %2 fehlend, %3 zu viel",
+    U"Falsche Antworten: %1",
+    U"Nicht erkannt, und gehalten für: %1",
 };
 
 const Table Russian = {
@@ -105,6 +109,8 @@ const Table Russian = {
     U"Проверить",
     U"Верно %1 %",
     U"неверно %1, пропущено %2, лишних %3",
+    U"Неверных ответов: %1",
+    U"Не узнаны, и за что приняты: %1",
 };
 
 const Table Turkish = {
@@ -137,6 +143,8 @@ const Table Turkish = {
     U"Kontrol et",
     U"%1 % doğru",
     U"%1 yanlış, %2 eksik, %3 fazla",
+    U"Yanlış cevaplar: %1",
+    U"Tanınmayanlar ve neyle karıştırıldıkları: %1",
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The texts of the statistics window, of the record's messages and of the "Weakest" mode, in the
+// The texts of the statistics window, of the record's messages, of the "Weakest" mode and of the
+// mistakes told at the end of a drill, in the
 // course's interface language: the section "<Record>" of its language file, after every other
 // line of the file (the readers of the other sections skip it). A text the file lacks, or leaves
 // empty, comes from the built-in texts of the keyboard's language.
@@ -52,8 +53,10 @@ enum class RecordText {
     CheckButton,      // "Check": compares the copy with the groups sent
     CopyPercent,      // "%1 % right": the share of the characters sent that were copied right
     CopyCounts,       // "%1 wrong, %2 missed, %3 extra"
+    WrongAnswers,     // "Wrong answers: %1": below the message at the end of a drill
+    MissedChars,      // "Missed, and taken for: %1": the characters, "ф → м" each
 };
-inline constexpr int RecordTextCount = static_cast<int>(RecordText::CopyCounts);
+inline constexpr int RecordTextCount = static_cast<int>(RecordText::MissedChars);
 
 struct RecordTexts {
     std::array<Text, RecordTextCount + 1> Lines{}; // 1-based like the other language tables

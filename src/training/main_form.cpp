@@ -170,7 +170,11 @@ void TAForm::FormActivate() {
     FrontBar->setEnabled(false);
     Label9->setStyleSheet("color: rgb(128, 128, 128)");
 
-    // 23.
+    // 23. The answer record: its writer opens it on a thread of its own; a record that cannot be
+    // used is told once and training goes on.
+    OpenRecord();
+
+    // 24.
     state_.Starting = false;
 }
 
@@ -200,6 +204,8 @@ void TAForm::FormClose() {
     run_->Shutdown();
     // 5. The engine object exists only when the start-up got that far.
     Morse.reset();
+    // 6. What the record has queued, the run just stopped among it, is written; the writer stops.
+    CloseRecord();
 }
 
 void TAForm::CommitData() {

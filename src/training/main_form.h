@@ -17,10 +17,13 @@
 #include "content/content_folder.h"
 #include "content/courses.h"
 #include "content/key_maps.h"
+#include "record/record_writer.h"
 #include "signal/morse.h"
+#include "stats/record_texts.h"
 #include "training/char_buttons.h"
 #include "training/clock.h"
 #include "training/course_navigation.h"
+#include "training/event_time.h"
 #include "training/run_controller.h"
 #include "training/trainer_state.h"
 
@@ -31,6 +34,7 @@ class QKeyEvent;
 class QDialog;
 class QFrame;
 class QGroupBox;
+class QInputEvent;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -41,6 +45,7 @@ namespace zorv {
 
 class TCheckBox;
 class TImage;
+class TStatsForm;
 class TMButton;
 class TPanel;
 class TScroller;
@@ -83,6 +88,19 @@ class TAForm : public QMainWindow, private RunView, private NavigationView {
     int Course() const { return course_; }
     const CourseTexts &CourseCaptions() const { return courseTexts_; }
     void SetCourseSwitch(std::function<void(int keyboardNo)> handler) { courseSwitch_ = std::move(handler); }
+
+    // The answer record (main_form_record.cpp): the file the start-up opens, empty for none (the
+    // application sets the per-user one before the window is shown, tests one of their own). Made at
+    // start-up, written at the end of each answer and run, closed at shutdown.
+    void SetRecordFile(std::filesystem::path file) { recordFile_ = std::move(file); }
+    RecordWriter *Record() { return record_.get(); }
+    const RecordTexts &RecordCaptions() const { return recordTexts_; }
+    // The learner checked the copy of a group run in the text window: kept with the last group run.
+    void CopyChecked(CopyCheckEntry check);
+    // The statistics window for the course in use.
+    void MStatsClick();
+    // The program's tick of an input event, from the event's own time stamp.
+    uint32_t EventTick(const QInputEvent &event);
 
     // Menu handlers.
     void MExitClick();
@@ -226,6 +244,7 @@ class TAForm : public QMainWindow, private RunView, private NavigationView {
     void OpenText() override;
     void RebuildExercise() override { BuildExercise(); }
     void Announce(const Text &text) override;
+    void ShowCorrected(const Text &asked, const Text &answered) override;
 
     // NavigationView: what the course navigator shows (main_form_navigation.cpp).
     void ShowLessonNo(int lessonNo) override;
@@ -241,6 +260,8 @@ class TAForm : public QMainWindow, private RunView, private NavigationView {
     QMenu *MMenu = nullptr;               // the "Menu" menu (exit)
     QAction *MExit = nullptr;             // its "Exit" item
     QAction *MCourse = nullptr;           // its item that opens the course dialog
+    QAction *MStats = nullptr;            // its item that opens the statistics window (Ctrl+S)
+    TStatsForm *StatsForm = nullptr;      // the statistics window, made when first opened
     QMenu *Keyboard1 = nullptr;           // the keyboard menu, offered once the whole course is done
     QActionGroup *KeyboardGroup = nullptr; // the exclusive group of the four keyboard items
     QAction *English = nullptr;           // keyboard item: international (Latin alphabet)
@@ -293,12 +314,14 @@ class TAForm : public QMainWindow, private RunView, private NavigationView {
     QRadioButton *NormalRB = nullptr; // mode "Normal": every lesson character, marks cleared
     QRadioButton *DoopRB = nullptr;   // mode "x 2": marked characters are sent twice in a row
     QRadioButton *OnlyRB = nullptr;   // mode "Only": only the marked characters
+    QRadioButton *WeakRB = nullptr;   // mode "Weakest": exercises 3 and 4 drawn by the learner's record
     TPanel *ZPanel = nullptr;         // remaining drill items, white on black
     QCheckBox *MerkCheckBox = nullptr; // "Merkwörter": play the spoken recording after a character
 
     TPanel *KeyPanel = nullptr;   // the on-screen keyboard, red bold letters; takes no click while a sound plays
     QLabel *Label4 = nullptr;     // title of the key panel's page (the exercise's name)
     TPanel *TimePanel = nullptr;  // big digits: the exercise-4 countdown, or the character being corrected
+    TPanel *AnsweredPanel = nullptr; // beside the corrected character: the answer given, struck out
     TPanel *R1Panel = nullptr;    // the answer page of exercises 1 and 2, over the key buttons
     QLabel *Label1 = nullptr;     // title of the answer page
     QLabel *MerkWLabel = nullptr; // the character with its mnemonic word or dit-dah syllables
@@ -343,6 +366,18 @@ class TAForm : public QMainWindow, private RunView, private NavigationView {
     CourseTexts courseTexts_ = BuiltInCourseTexts(RussianCourse);
     std::function<void(int)> courseSwitch_;  // set by the application: saves, then starts that course
     bool selecting_ = false;                 // a keyboard selection gathers its content report
+    // The answer record.
+    void OpenRecord();
+    void CloseRecord();
+    void RecordAnswer(const AnswerEvent &answer);
+    void RecordRun(const RunOutcome &outcome);
+    std::string RecordCourse() const;         // the course's name in the record
+    int64_t WallMsAt(uint32_t tick) const;    // the wall time of a tick, as the record keeps it
+    std::filesystem::path recordFile_;
+    std::unique_ptr<RecordWriter> record_;
+    RecordTexts recordTexts_ = BuiltInRecordTexts(RussianCourse);
+    EventTickMap eventTicks_;
+    int64_t lastRunKey_ = 0;                 // the last group run's, for the copy check that follows
     std::vector<std::string> contentReport_; // the report's lines
     CharButtons buttons_{state_, content_, AnswerButtons, KeyButtons};
 

@@ -144,9 +144,9 @@ void TAForm::SetUpAccess() {
     // Radio buttons are one stop per group (the checked one); hidden and disabled controls are
     // passed over.
     const std::vector<QWidget *> order = {
-        BRB,       ZiffRB,       ZeichRB,  AllRB,     LektAD, UebAD,  GroupAD,   NormalRB,  DoopRB,
-        OnlyRB,    MerkCheckBox, StartBtn, WeiterBtn, RepBtn, TimeCB, ActWinBox, Scroller1, SpeedSB,
-        VerhaltSB, AbstSB,       TnBar,    FrontBar,  Image2, Image1, TestBtn};
+        BRB,       ZiffRB,   ZeichRB,      AllRB,    LektAD,    UebAD,  GroupAD, NormalRB,  DoopRB,
+        OnlyRB,    WeakRB,   MerkCheckBox, StartBtn, WeiterBtn, RepBtn, TimeCB,  ActWinBox, Scroller1,
+        SpeedSB,   VerhaltSB, AbstSB,      TnBar,    FrontBar,  Image2, Image1,  TestBtn};
     for (std::size_t i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
     StartBtn->setFocus();
@@ -305,7 +305,8 @@ void TAForm::ApplyAccessTexts() {
     NormalRB->setAccessibleName(Q(t[K::Normal]));
     DoopRB->setAccessibleName(Q(t[K::Double]));
     OnlyRB->setAccessibleName(Q(t[K::Only]));
-    for (QRadioButton *mode : {NormalRB, DoopRB, OnlyRB})
+    WeakRB->setAccessibleName(Q(recordTexts_[RecordText::WeakestMode]));
+    for (QRadioButton *mode : {NormalRB, DoopRB, OnlyRB, WeakRB})
         mode->setAccessibleDescription(Q(t[K::ModeDesc]));
     for (QRadioButton *set : {BRB, ZiffRB, ZeichRB, AllRB})
         set->setAccessibleDescription(Q(t[K::CharSetDesc]));
@@ -328,6 +329,7 @@ void TAForm::ShowShortcuts() {
     row(KeyText(ShortcutsItem->shortcut()), t[K::Shortcuts]);
     for (const Shortcut &shortcut : shortcuts_)
         row(KeyText(shortcut.keys), t[shortcut.action]);
+    row(KeyText(MStats->shortcut()), recordTexts_[RecordText::Title]);
     row(KeyText(MExit->shortcut()), state_.MenuTexts[2].empty() ? Text(U"Exit") : state_.MenuTexts[2]);
     row(Q(t[K::KeyTab]) + ", " + Q(t[K::KeyShift]) + "+" + Q(t[K::KeyTab]), t[K::NextControl]);
     row(Q(t[K::KeyArrows]), t[K::SpinDesc]);

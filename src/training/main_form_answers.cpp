@@ -17,7 +17,8 @@ void TAForm::keyPressEvent(QKeyEvent *event) {
         return;
     }
     const TranslatedKey key = ResolveTypedKey(*event);
-    run_->FormKeyDown(key.virtualKey);
+    // The press counts from when it happened, not from when it is handled here.
+    run_->FormKeyDown(key.virtualKey, EventTick(*event));
     if (key.character != 0)
         run_->FormKeyPress(key.character);
 }

@@ -244,6 +244,7 @@ bool TAForm::ReadLanguageFile(const std::string &name) {
     state_.LabelTexts = t.LabelTexts;
     state_.MessageTexts = t.MessageTexts;
     ReadAccessTexts(name);
+    recordTexts_ = ReadRecordTexts(content_, state_.KeyboardNo);
     ApplyLanguage();
     LektADDownClick(Internal);
     return true;
@@ -259,6 +260,8 @@ void TAForm::ApplyLanguage() {
         Keyboard1->setTitle(Q(s.MenuTexts[3]));
     Hilfe1->setTitle(Q(s.MenuTexts[6]));
     ab->setText(Q(s.MenuTexts[7]));
+    MStats->setText(Q(recordTexts_[RecordText::Title]));
+    WeakRB->setText(Q(recordTexts_[RecordText::WeakestMode]));
 
     GroupBox1->setTitle(Q(s.RadioTexts[1]));
     BRB->setText(Q(s.RadioTexts[2]));

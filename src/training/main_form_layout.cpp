@@ -92,6 +92,10 @@ void TAForm::BuildMenus() {
     MCourse = MMenu->addAction(ToQString(courseTexts_.MenuItem)); // the course's, at start-up
     MCourse->setObjectName("MCourse");
     connect(MCourse, &QAction::triggered, this, &TAForm::MCourseClick);
+    MStats = MMenu->addAction("Statistics"); // the record's texts name it
+    MStats->setObjectName("MStats");
+    MStats->setShortcut(QKeySequence(Qt::ControlModifier | Qt::Key_S));
+    connect(MStats, &QAction::triggered, this, &TAForm::MStatsClick);
     MMenu->addSeparator();
     MExit = MMenu->addAction("Exit");
     MExit->setObjectName("MExit");
@@ -219,6 +223,8 @@ void TAForm::BuildCourseControls() {
     NormalRB = Make<QRadioButton>(InfPanel, "NormalRB", {182, 4, 62, 17}, "Normal");
     DoopRB = Make<QRadioButton>(InfPanel, "DoopRB", {182, 22, 62, 17}, "x 2");
     OnlyRB = Make<QRadioButton>(InfPanel, "OnlyRB", {182, 40, 62, 17}, "Only");
+    // Beside the counter, which it never covers: the counter shows during drills only.
+    WeakRB = Make<QRadioButton>(InfPanel, "WeakRB", {294, 12, 66, 17}, "Weakest");
     NormalRB->setChecked(true);
     ZPanel = Make<TPanel>(InfPanel, "ZPanel", {248, 6, 44, 26});
     ZPanel->SetColor(Qt::black);
@@ -239,6 +245,14 @@ void TAForm::BuildCourseControls() {
     TimePanel->SetColor(QColor(0, 0, 128));
     TimePanel->SetFontColor(Qt::red);
     TimePanel->setFont(PixelFont("Times New Roman", 48, true));
+    // The answer given, struck out beside the character corrected.
+    AnsweredPanel = Make<TPanel>(KeyPanel, "AnsweredPanel", {297, 70, 60, 42});
+    AnsweredPanel->SetColor(QColor(0, 0, 128));
+    AnsweredPanel->SetFontColor(QColor(192, 192, 192));
+    QFont answeredFont = PixelFont("Times New Roman", 28, true);
+    answeredFont.setStrikeOut(true);
+    AnsweredPanel->setFont(answeredFont);
+    AnsweredPanel->hide();
     TimePanel->hide();
 
     // The answer page lies inside the key panel, so a sound that disables the panel keeps both

@@ -34,6 +34,10 @@ void TAForm::ConnectRunControls() {
         if (on)
             run_->SetMode(SendMode::Only);
     });
+    connect(WeakRB, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            run_->SetMode(SendMode::Weakest);
+    });
     run_->SetSpeakRecordings(MerkCheckBox->isChecked());
     run_->SetCountdown(TimeCB->isChecked());
     run_->SetActiveChecked(ActWinBox->isChecked());
@@ -45,8 +49,13 @@ void TAForm::RepBtnClick(QObject *) { run_->RepBtnClick(); }
 void TAForm::WaveDone(double endTick) { run_->WaveDone(endTick); }
 
 void TAForm::FreiClick(TMButton *button) {
-    if (button)
-        run_->CharClick(buttons_.Of(button));
+    if (!button)
+        return;
+    CharButton pressed = buttons_.Of(button);
+    // An answer counts from the press of the button, not from its handling.
+    if (button->PressTime() != 0)
+        pressed.PressTick = eventTicks_.TickOf(button->PressTime(), clock_->GetTickCount());
+    run_->CharClick(pressed);
 }
 void TAForm::AnswerClick(TMButton *button) { FreiClick(button); }
 void TAForm::KeyAnswerClick(TMButton *button) { FreiClick(button); }
@@ -85,6 +94,7 @@ void TAForm::ShowItemsLeft(int count) {
 void TAForm::HideItemsLeft() { ZPanel->hide(); }
 
 void TAForm::ShowBigText(const Text &text) {
+    AnsweredPanel->hide(); // shown by a correction only, after this
     if (text.empty()) {
         TimePanel->hide();
         return;
@@ -135,7 +145,10 @@ void TAForm::ShowTooSlow(bool tooSlow) {
 void TAForm::ShowWeiter(bool available) { WeiterBtn->setEnabled(available); }
 
 void TAForm::ShowMode(SendMode mode) {
-    QRadioButton *button = mode == SendMode::Double ? DoopRB : mode == SendMode::Only ? OnlyRB : NormalRB;
+    QRadioButton *button = mode == SendMode::Double    ? DoopRB
+                           : mode == SendMode::Only    ? OnlyRB
+                           : mode == SendMode::Weakest ? WeakRB
+                                                       : NormalRB;
     button->setChecked(true);
 }
 
@@ -144,10 +157,6 @@ void TAForm::ShowBusy(bool busy) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
     else if (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
-}
-
-void TAForm::ShowErrors() {
-    ShowMessage(ToQString(state_.MessageTexts[1]) + "\n" + ToQString(state_.MessageTexts[3]), this);
 }
 
 void TAForm::OpenText() {

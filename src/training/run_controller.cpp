@@ -106,8 +106,9 @@ void RunController::SetActiveOnly(bool on) {
 
 void RunController::SetMode(SendMode mode) {
     mode_ = mode;
-    // "Normal" sends every character of the lesson: no mark is left over.
-    if (mode == SendMode::Normal)
+    // "Normal" sends every character of the lesson: no mark is left over. "Weakest" weighs the
+    // characters by the record, so a mark would mean nothing there either.
+    if (mode == SendMode::Normal || mode == SendMode::Weakest)
         ClearMarks();
 }
 
@@ -197,6 +198,12 @@ void RunController::Timer1Tick() {
 }
 
 void RunController::GenerateSequence(int n, int a) {
+    if (mode_ == SendMode::Weakest) {
+        // Exercise 2 and a first pass draw as Normal there, and so does an empty record.
+        const ResultsByChar results = weakResults_ ? weakResults_() : ResultsByChar{};
+        zorv::GenerateWeakSequence(course_, run_, n, a, results, *random_);
+        return;
+    }
     SequenceMode mode;
     mode.DoubleChecked = mode_ == SendMode::Double;
     mode.OnlyChecked = mode_ == SendMode::Only;
@@ -220,6 +227,9 @@ void RunController::StartBtnClick() {
         outcome_ = {};
         outcome_.Lesson = course_.LessonNo;
         outcome_.Exercise = course_.ExerciseNo;
+        outcome_.StartTick = clock_->GetTickCount();
+        outcome_.SpeedSet = Engine().Speed;
+        outcome_.Spacing = Engine().Spacing;
         BeginRun();
         switch (course_.ExerciseNo) {
         case 1:
@@ -591,8 +601,10 @@ void RunController::GroupDone(int item, double endTick) {
                 sent, static_cast<uint32_t>(static_cast<uint64_t>(endTick)),
                 static_cast<uint32_t>(run_.RunStartTick), static_cast<uint32_t>(run_.PausedTotal)))
             run_.RealSpeed = *speed;
-        if (sent % static_cast<int>(TextGroupSize) == 0)
+        if (sent % static_cast<int>(TextGroupSize) == 0) {
             View().ShowSpeedCaption(RealSpeedCaption(run_.RealSpeed));
+            outcome_.RealSpeed = run_.RealSpeed; // what a stopped run showed last
+        }
     }
 }
 
@@ -761,6 +773,9 @@ void RunController::GroupTimer() {
         }
         run_.PlayStartTick = static_cast<uint16_t>(static_cast<uint32_t>(*start));
         run_.PatternTime = run_.NextPatternTime;
+        if (const int32_t coursePos = run_.Sequence[static_cast<std::size_t>(run_.ItemPos)];
+            coursePos >= 1 && static_cast<std::size_t>(coursePos) <= course_.CharOrder.size())
+            outcome_.Sent += course_.CharOrder[static_cast<std::size_t>(coursePos - 1)];
         ++run_.ItemPos;
         run_.GapUnits = GapUnitsAfter(static_cast<std::size_t>(run_.GroupCharPos));
         run_.GroupCharPos = (run_.GroupCharPos + 1) % static_cast<int32_t>(TextGroupSize);

@@ -34,6 +34,7 @@
 #include "training/text_layout.h"
 #include "training/trainer_state.h"
 #include "training/wave_bridge.h"
+#include "training/weak_draw.h"
 
 namespace zorv {
 
@@ -57,10 +58,13 @@ class RunController {
     void SetCountdown(bool on) { countdown_ = on; }             // "Timer"
     void SetActiveOnly(bool on);                                // "Active", for the phase timer
     void SetActiveChecked(bool on) { activeChecked_ = on; }     // "Active", for the text window
-    void SetMode(SendMode mode);                                // "Normal", "x 2", "Only"
+    void SetMode(SendMode mode);                                // "Normal", "x 2", "Only", "Weakest"
     // Every rebuild of the lesson or the exercise returns to "Normal", and shows it.
     void ReturnToNormal();
     SendMode Mode() const { return mode_; }
+    // The learner's latest results per character of the course, which "Weakest" draws by; none, or
+    // an empty answer, draws as "Normal".
+    void SetWeakResults(std::function<ResultsByChar()> results) { weakResults_ = std::move(results); }
 
     // "Weiter": the course says when it is earned; a Test loop or a stopped run gives it back.
     void SetWeiter(bool available);
@@ -78,7 +82,8 @@ class RunController {
     void CharClick(const CharButton &button);
     // Answers typed: one physical key press gives at most one answer, completed on its release.
     // Keys are the virtual-key codes of the chosen keyboard's layout for the physical key.
-    void FormKeyDown(uint16_t key);
+    // pressTick: when the key went down, by the key event's own time (none: now).
+    void FormKeyDown(uint16_t key, std::optional<uint32_t> pressTick = {});
     void FormKeyPress(char32_t typed);
     void FormKeyUp(uint16_t key);
     // A key released while typed keys are not taken; the latch opens if it was the latched one.
@@ -193,7 +198,7 @@ class RunController {
     void AnswerClick(const CharButton *button);
     void LessonDrillTimer();
     void KeyAnswerClick(const CharButton *button);
-    void ShowCorrection(int index);
+    void ShowCorrection(int index, char32_t answered);
     void CorrectionTimer();
     void NextCorrection(double endTick);
     std::optional<Text> CorrectedCode() const;
@@ -203,7 +208,7 @@ class RunController {
     bool NextDrillItem(RunPhase phase);
     void EndDrill(bool weiterDue, const Text &said = {});
     void AnswerAwaited(double endTick);
-    void Report(const CharButton *button, char32_t asked, bool right);
+    void Report(const CharButton *button, char32_t asked, bool right, bool unchecked = false);
     std::optional<Text> AskedCode() const;
     char32_t AskedChar() const;
 
@@ -281,6 +286,7 @@ class RunController {
     std::function<void(const AnswerEvent &)> onAnswer_;
     std::function<void(const RunOutcome &)> onRunEnd_;
     std::function<bool(uint16_t)> isLayoutKey_;
+    std::function<ResultsByChar()> weakResults_;
 
     // The voice, the texts it has still to say, and a drill step held until it has finished.
     Speech *speech_ = nullptr;

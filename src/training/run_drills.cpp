@@ -37,7 +37,8 @@ void RunController::CharClick(const CharButton &button) {
 
 void RunController::FreiClick(const CharButton &button) {
     // 1. With exercise 4 selected, "x 2" and "Only" pick their characters by marking them.
-    if (mode_ != SendMode::Normal && course_.ExerciseNo == 4 && !course_.FirstPass && !button.Char.empty()) {
+    if ((mode_ == SendMode::Double || mode_ == SendMode::Only) && course_.ExerciseNo == 4 && !course_.FirstPass &&
+        !button.Char.empty()) {
         const int p = Pos(button.Char[0], course_.Alphabet);
         if (p >= 1 && p < static_cast<int>(run_.MarkedChars.size())) {
             bool &marked = run_.MarkedChars[static_cast<std::size_t>(p)];
@@ -71,7 +72,7 @@ char32_t RunController::AskedChar() const {
                : 0;
 }
 
-void RunController::Report(const CharButton *button, char32_t asked, bool right) {
+void RunController::Report(const CharButton *button, char32_t asked, bool right, bool unchecked) {
     if (!onAnswer_ || !button)
         return;
     AnswerEvent answer;
@@ -81,6 +82,12 @@ void RunController::Report(const CharButton *button, char32_t asked, bool right)
     answer.Right = right;
     answer.FirstTry = repeatsThisItem_ == 0;
     answer.AskedEndTick = askedEndTick_;
+    answer.Unchecked = unchecked;
+    // The reaction counts to the press as the input event timed it, so a window held up between
+    // the press and its handling does not lengthen it; no press comes before the end of the sound
+    // (no button takes one while it plays).
+    answer.PressTick = button->PressTick.value_or(clock_->GetTickCount());
+    answer.ReactionMs = std::max(0, static_cast<int32_t>(answer.PressTick - askedEndTick_));
     onAnswer_(answer);
 }
 
@@ -213,8 +220,9 @@ void RunController::AnswerClick(const CharButton *button) {
         Report(button, AskedChar(), right);
         if (!right) {
             ++run_.ErrorCount;
+            outcome_.Mistakes.emplace_back(AskedChar(), button->Char.empty() ? 0 : button->Char[0]);
             run_.Correcting = true;
-            ShowCorrection(run_.Sequence[static_cast<std::size_t>(run_.ItemPos)]);
+            ShowCorrection(run_.Sequence[static_cast<std::size_t>(run_.ItemPos)], outcome_.Mistakes.back().second);
             return;
         }
         said = AnswerSaid(course_.Access, true, {});
@@ -248,11 +256,15 @@ void RunController::KeyAnswerClick(const CharButton *button) {
         Report(button, AskedChar(), right);
         if (!right) {
             ++run_.ErrorCount;
+            outcome_.Mistakes.emplace_back(AskedChar(), button->Char.empty() ? 0 : button->Char[0]);
             run_.Correcting = true;
-            ShowCorrection(run_.ItemPos);
+            ShowCorrection(run_.ItemPos, outcome_.Mistakes.back().second);
             return;
         }
         said = AnswerSaid(course_.Access, true, {});
+    } else if (button) {
+        // The answer after the third "Repeat" moves on unchecked; the record keeps it as such.
+        Report(button, AskedChar(), SameCode(button->Code, run_.CurrentCode), true);
     }
     if (NextDrillItem(RunPhase::LessonDrill)) {
         Announce(said);
@@ -275,6 +287,7 @@ void RunController::RepBtnClick() {
     ++repeatsThisItem_;
     if (run_.RepeatCount == RepeatsCounted) {
         ++run_.ErrorCount;
+        outcome_.Mistakes.emplace_back(AskedChar(), 0); // missed, and taken for nothing
         run_.Correcting = true; // the answer to this character is not checked
     }
     View().ShowRepeat(RepeatOffer::Waiting);
@@ -286,7 +299,7 @@ void RunController::RepeatReadyTimer() {
 }
 
 // A wrong answer: the right character is shown and played three times; the item is not asked again.
-void RunController::ShowCorrection(int index) {
+void RunController::ShowCorrection(int index, char32_t answered) {
     run_.CorrectionPlaysLeft = CorrectionPlays;
     View().TakeKeys(false);
     char32_t c = 0;
@@ -301,7 +314,7 @@ void RunController::ShowCorrection(int index) {
     }
     View().ShowButtons(ButtonPage::Correcting);
     const Text text = c ? CorrectionText(c) : Text{};
-    View().ShowBigText(text);
+    View().ShowCorrected(text, answered ? CorrectionText(answered) : Text{});
     if (!text.empty())
         Announce(AnswerSaid(course_.Access, false, text));
     run_.WaveFileName = RecordingFileName(text);

@@ -25,6 +25,7 @@ CharButton RunController::TypedButton(int answerNo, int keyNo) const {
         b.Char = Text(1, c);
         b.Code = CodeOf(course_, c);
     }
+    b.PressTick = run_.PressTick; // the answer counts from the press, not from the release
     return b;
 }
 
@@ -38,7 +39,7 @@ bool RunController::CountsAsAnswerKey(uint16_t key) {
     return IsAnswerKeyCode(key) || (isLayoutKey_ && isLayoutKey_(key));
 }
 
-void RunController::FormKeyDown(uint16_t key) {
+void RunController::FormKeyDown(uint16_t key, std::optional<uint32_t> pressTick) {
     if (!CountsAsAnswerKey(key))
         return;
     // A key pressed while a sound plays, or while another is held, is not an answer.
@@ -46,6 +47,7 @@ void RunController::FormKeyDown(uint16_t key) {
         return;
     run_.KeyLatched = true;
     run_.PendingKey = key;
+    run_.PressTick = pressTick;
 }
 
 void RunController::FormKeyPress(char32_t typed) {
@@ -133,6 +135,7 @@ void RunController::ReleaseKeyLatch() {
     s.HeldKey = 0;
     s.KeyButtonNo = 0;
     s.AnswerButtonNo = 0;
+    s.PressTick.reset();
 }
 
 } // namespace zorv

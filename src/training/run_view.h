@@ -4,7 +4,10 @@
 // the controller decides. Every call names a moment or a look, never a widget, so the windows can
 // be replaced by a recording view in tests.
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "content/text.h"
 #include "training/trainer_state.h"
@@ -42,6 +45,9 @@ struct CharButton {
     Text Char;        // the character it stands for
     Text Code;        // its dot-dash code
     bool Typed = false; // a key typed on the keyboard (the keyboard path gates these itself)
+    // The tick at which the learner pressed the key or the mouse button, from the input event's
+    // own time; none: when it was handled.
+    std::optional<uint32_t> PressTick;
 };
 
 // One answer of a drill, as the answer record takes it.
@@ -52,6 +58,10 @@ struct AnswerEvent {
     bool Right = false;         // the whole codes agree
     bool FirstTry = true;       // the item was not replayed by "Repeat" before this answer
     uint32_t AskedEndTick = 0;  // the tick at which the asked character's sound ended
+    // The answer record's facts of an answer.
+    bool Unchecked = false;     // the answer after the third "Repeat", which moves on unchecked
+    uint32_t PressTick = 0;     // the tick of the key press or click that gave the answer
+    int ReactionMs = 0;         // from the end of the asked sound as heard to that press
 };
 
 // How a run ended, once it has ended: the small value a learner record keeps.
@@ -67,6 +77,12 @@ struct RunOutcome {
     int Errors = 0;     // wrong answers (exercises 2 and 3), "Repeat" pressed three times counted
     int RealSpeed = 0;  // exercise 4: characters per minute measured, 0 when none
     bool FirstPass = false; // exercise 4 of the newest lesson taken for the first time
+    // What the learner can learn from, and the answer record's facts of a run.
+    std::vector<std::pair<char32_t, char32_t>> Mistakes; // asked, answered (0: none) of each error
+    uint32_t StartTick = 0; // the tick of Start
+    int SpeedSet = 0;       // characters per minute set, at Start
+    int Spacing = 0;        // character spacing times ten, at Start
+    Text Sent;              // exercise 4: the group characters sent, in order
 };
 
 // The main window as the controller sees it.
@@ -107,8 +123,14 @@ class RunView {
     virtual void ShowMode(SendMode mode) = 0;
     // The hourglass while a finished run's last sound plays out.
     virtual void ShowBusy(bool busy) = 0;
-    // A drill ended with errors.
+    // A drill ended with errors; its outcome (the mistakes) is the controller's LastOutcome().
     virtual void ShowErrors() = 0;
+    // A correction: the character asked, and beside it the one answered (empty after "Repeat"
+    // pressed three times). Windows that show only the asked one keep the big digits.
+    virtual void ShowCorrected(const Text &asked, const Text &answered) {
+        (void)answered;
+        ShowBigText(asked);
+    }
     // The text window with the run's characters; its close comes back as TextWindowClosed.
     virtual void OpenText() = 0;
     // A stopped run gives the answer buttons back the look the exercise gives them.

@@ -6,6 +6,7 @@
 // fragments and key codes, 32-bit counters.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,8 +56,9 @@ Text CodeOf(const TrainerState &state, char32_t c);
 bool IsExercisePhase(RunPhase phase);
 
 // What exercise-4 runs draw: every character of the lesson, marked ones twice in a row, or only the
-// marked ones ("Normal", "x 2", "Only").
-enum class SendMode { Normal, Double, Only };
+// marked ones ("Normal", "x 2", "Only"); "Weakest" draws the lesson's characters of exercises 3
+// and 4 by the learner's latest results (weak_draw.h).
+enum class SendMode { Normal, Double, Only, Weakest };
 
 // The state of the run in progress, owned by the run controller (run_controller.h). The names are
 // those of the program's design, so the rules read the same here as there.
@@ -96,6 +98,7 @@ struct RunState {
     // Answer input.
     bool KeyLatched = false;    // a counted key is down; no other key counts until it is released
     uint16_t PendingKey = 0;    // the physical key whose release completes the answer
+    std::optional<uint32_t> PressTick; // when that key was pressed, by its event's time
     uint16_t HeldKey = 0;       // the key shown pressed
     int32_t KeyButtonNo = 0;    // the key button the typed key selects (exercise 3)
     int32_t AnswerButtonNo = 0; // the answer button the typed key selects (exercises 1, 2)

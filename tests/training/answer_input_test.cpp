@@ -220,12 +220,18 @@ TEST_F(AnswerTest, AWrongAnswerOnTheLastItemOfExercise2IsCorrectedThenTheRunEnds
     const char32_t asked = Asked();
     const std::size_t before = Played().size();
     // A wrong button clicked with the mouse.
-    TMButton *wrong = form->AnswerButtons[static_cast<std::size_t>(Pos(OtherThanAsked(), S().NewChars))];
+    const char32_t taken = OtherThanAsked();
+    TMButton *wrong = form->AnswerButtons[static_cast<std::size_t>(Pos(taken, S().NewChars))];
     Click(wrong);
     EXPECT_EQ(Rs().ErrorCount, 1);
     EXPECT_EQ(R().Phase(), RunPhase::Correction);
     EXPECT_TRUE(form->TimePanel->isVisible());
     EXPECT_EQ(form->TimePanel->text(), Q(Text(1, asked)));
+    // The answer given is shown beside it, struck out.
+    EXPECT_TRUE(form->AnsweredPanel->isVisible());
+    EXPECT_EQ(form->AnsweredPanel->text(), Q(Text(1, taken)));
+    EXPECT_TRUE(form->AnsweredPanel->font().strikeOut());
+    EXPECT_GE(form->AnsweredPanel->x(), form->TimePanel->geometry().right());
     // The character is shown over the answer page, which is greyed.
     EXPECT_EQ(form->KeyPanel->childAt(form->TimePanel->geometry().center()), form->TimePanel);
     EXPECT_FALSE(form->R1Panel->isEnabled());
@@ -249,8 +255,11 @@ TEST_F(AnswerTest, AWrongAnswerOnTheLastItemOfExercise2IsCorrectedThenTheRunEnds
     }
     EXPECT_TRUE(R().Idle());
     EXPECT_FALSE(form->TimePanel->isVisible());
+    EXPECT_FALSE(form->AnsweredPanel->isVisible());
+    // The message keeps its text, and tells below it what went wrong.
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], ErrorMessage());
+    EXPECT_EQ(messages[0], ErrorMessage() + "\n\nНеверных ответов: 1\nНе узнаны, и за что приняты: " +
+                               Utf8Encode(Text(1, asked)) + " → " + Utf8Encode(Text(1, taken)));
     EXPECT_FALSE(form->WeiterBtn->isEnabled());
     EXPECT_TRUE(form->R1Panel->isEnabled());
 }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <set>
 
+#include "record/record_store.h"
 #include "run_fixture.h"
 #include "shell/mbutton.h"
 
@@ -18,7 +19,7 @@ namespace {
 
 using test::RunFixture;
 
-enum class Mode { Normal, Double, Only };
+enum class Mode { Normal, Double, Only, Weakest };
 
 struct Row {
     const char *name;
@@ -34,13 +35,15 @@ class HandOffTest : public RunFixture {
 
     // Starts a run as the row says, clicking the mode button and the keys; returns the characters
     // the run draws, in order.
-    Text Draw(const Row &row) {
-        Start(Lesson, row.exercise);
+    Text Draw(const Row &row, bool start = true) {
+        if (start)
+            Start(Lesson, row.exercise);
         form->MerkCheckBox->setChecked(false);
         S().FirstPass = row.firstPass;
-        QRadioButton *button = row.mode == Mode::Double ? form->DoopRB
-                               : row.mode == Mode::Only ? form->OnlyRB
-                                                        : form->NormalRB;
+        QRadioButton *button = row.mode == Mode::Double    ? form->DoopRB
+                               : row.mode == Mode::Only    ? form->OnlyRB
+                               : row.mode == Mode::Weakest ? form->WeakRB
+                                                           : form->NormalRB;
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
         EXPECT_TRUE(button->isChecked()) << row.name;
         for (std::size_t m : row.marks) {
@@ -80,6 +83,11 @@ class HandOffTest : public RunFixture {
     void Check(const Row &row, const Text &drawn) {
         const std::string where = row.name;
         const Text marked = Marked(row);
+        if (row.mode == Mode::Weakest) {
+            for (char32_t c : marked) {
+                EXPECT_FALSE(TAForm::IsMarked(KeyOf(c))) << where << ": Weakest marks nothing";
+            }
+        }
         ASSERT_FALSE(drawn.empty()) << where;
         if (row.firstPass) {
             // The new characters five times each in their order, x 2 or not.
@@ -129,6 +137,11 @@ const std::vector<Row> Rows = {
     {"exercise 4, x 2 in a first pass", 4, Mode::Double, {}, true},
     {"exercise 3, Only: keys are not marked", 3, Mode::Only, {1, 5, 9}},
     {"exercise 2, x 2: the new characters", 2, Mode::Double, {}},
+    // Without a record "Weakest" draws as Normal; clicks only play.
+    {"exercise 4, Weakest without a record", 4, Mode::Weakest, {0, 1}},
+    {"exercise 3, Weakest without a record", 3, Mode::Weakest, {}},
+    {"exercise 4, Weakest in a first pass", 4, Mode::Weakest, {}, true},
+    {"exercise 2, Weakest: the new characters", 2, Mode::Weakest, {}},
 };
 
 TEST_F(HandOffTest, ModeMarksAndExerciseDecideTheCharactersDrawn) {
@@ -146,6 +159,47 @@ TEST_F(HandOffTest, TheWindowPassesTheKeysItMarks) {
     Check(row, Draw(row));
     for (std::size_t m : row.marks)
         EXPECT_TRUE(TAForm::IsMarked(KeyOf(S().LessonChars[m]))) << m;
+}
+
+// "Weakest" draws from what the record file holds: a character missed in the last answers comes far
+// more often than its share, and the marks of "x 2" play no part.
+TEST_F(HandOffTest, WeakestDrawsTheCharactersMissedInTheRecordMoreOften) {
+    for (int exercise : {3, 4}) {
+        SCOPED_TRACE(exercise);
+        Start(Lesson, exercise);
+        const Text lesson = S().LessonChars;
+        const char32_t weak = lesson[4];
+        form->FormClose();
+        TearDown();
+        SetUp();
+        {
+            RecordOpen open = RecordStore::OpenForWriting(RecordFile());
+            ASSERT_NE(open.Store, nullptr) << open.Detail;
+            std::vector<RecordEntry> answers;
+            for (char32_t c : lesson)
+                for (int k = 0; k < 8; ++k) {
+                    AnswerEntry a;
+                    a.Course = "russian", a.Lesson = Lesson, a.Exercise = 3, a.Asked = c;
+                    a.Right = c != weak || k % 2 == 1; // the weak one at 50 %
+                    a.Answered = a.Right ? c : lesson[0];
+                    answers.push_back(a);
+                }
+            ASSERT_TRUE(open.Store->Append(answers).ok());
+        }
+        const Row row{"Weakest with a record", exercise, Mode::Weakest, {}};
+        Start(Lesson, exercise);
+        ASSERT_TRUE(form->Record()->WaitIdle()); // the record's results are in
+        const Text drawn = Draw(row, false);
+        ASSERT_FALSE(drawn.empty());
+        const auto count = std::count(drawn.begin(), drawn.end(), weak);
+        EXPECT_GE(count * static_cast<long>(lesson.size()), 2 * static_cast<long>(drawn.size()))
+            << "at least twice its share";
+        EXPECT_EQ(EqualNeighbours(drawn), 0);
+        EXPECT_FALSE(Rs().DoubleOn);
+        TearDown();
+        SetUp();
+        std::filesystem::remove_all(RecordFile().parent_path());
+    }
 }
 
 TEST_F(HandOffTest, XTwoIsNotForcedOff) {

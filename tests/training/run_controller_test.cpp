@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "content/course_order.h"
@@ -31,6 +32,7 @@ class RecordingView final : public RunView {
     int itemsLeft = -1;
     Text bigText;
     std::vector<Text> bigTexts;
+    Text answeredShown; // beside the character corrected
     std::string speedPanel; // empty: none
     bool speedPanelShown = false;
     std::vector<std::string> speedCaptions;
@@ -55,6 +57,10 @@ class RecordingView final : public RunView {
         bigText = text;
         if (!text.empty())
             bigTexts.push_back(text);
+    }
+    void ShowCorrected(const Text &asked, const Text &answered) override {
+        ShowBigText(asked);
+        answeredShown = answered;
     }
     void MakeSpeedPanel(const std::string &caption) override { speedPanel = caption, speedPanelShown = false; }
     void RevealSpeedPanel() override { speedPanelShown = !speedPanel.empty(); }
@@ -233,13 +239,18 @@ TEST_F(RunControllerTest, ADrillOfNewCharactersCorrectsAWrongAnswerAndReportsEve
     const auto heardAt = static_cast<uint32_t>(Played().back().EndTick());
     EXPECT_LT(heardAt, clock.GetTickCount());
 
-    // A wrong answer: the right character shown and played three times, then the next item.
+    // A wrong answer, pressed 700 ms after the end as heard and handled later still: the right
+    // character shown beside the answer and played three times, then the next item.
     const char32_t asked = Asked();
     const std::size_t before = Played().size();
-    run->CharClick(Button(Other(asked)));
+    clock.Advance(2000);
+    CharButton wrong = Button(Other(asked));
+    wrong.PressTick = heardAt + 700;
+    run->CharClick(wrong);
     EXPECT_EQ(run->Phase(), RunPhase::Correction);
     EXPECT_EQ(view.page, ButtonPage::Correcting);
     EXPECT_EQ(view.bigText, Text(1, asked));
+    EXPECT_EQ(view.answeredShown, Text(1, Other(asked)));
     EXPECT_FALSE(view.keys);
     ASSERT_TRUE(AwaitAnswer());
     EXPECT_EQ(Played().size(), before + 3 + 1); // three replays, then the next item
@@ -259,12 +270,19 @@ TEST_F(RunControllerTest, ADrillOfNewCharactersCorrectsAWrongAnswerAndReportsEve
     EXPECT_EQ(answers[0].Answered, Other(asked));
     EXPECT_FALSE(answers[0].Right);
     EXPECT_TRUE(answers[0].FirstTry);
+    EXPECT_FALSE(answers[0].Unchecked);
     EXPECT_EQ(answers[0].AskedEndTick, heardAt);
-    for (std::size_t k = 1; k < answers.size(); ++k)
+    EXPECT_EQ(answers[0].ReactionMs, 700);
+    for (std::size_t k = 1; k < answers.size(); ++k) {
         EXPECT_TRUE(answers[k].Right && answers[k].Asked == answers[k].Answered) << k;
+        // Without an event time the press is the moment it was handled: at once, here.
+        EXPECT_EQ(answers[k].ReactionMs, static_cast<int>(answers[k].PressTick - answers[k].AskedEndTick)) << k;
+    }
     ASSERT_EQ(outcomes.size(), 1u);
     EXPECT_EQ(outcomes[0].Errors, 1);
     EXPECT_EQ(outcomes[0].Items, 20);
+    using Mistakes = std::vector<std::pair<char32_t, char32_t>>;
+    EXPECT_EQ(outcomes[0].Mistakes, (Mistakes{{asked, Other(asked)}}));
 }
 
 TEST_F(RunControllerTest, TheLessonDrillOffersRepeatAndCountsItsThirdPressAsAnError) {
@@ -285,24 +303,32 @@ TEST_F(RunControllerTest, TheLessonDrillOffersRepeatAndCountsItsThirdPressAsAnEr
         EXPECT_EQ(Played().size(), before + 1);
         EXPECT_EQ(run->State().ErrorCount, press == 3 ? 1 : 0);
     }
-    // The answer after the third press is not checked; it is reported as no first try only when
-    // it is checked, so the next item's answer is.
-    run->CharClick(Button(Other(Asked())));
+    // The answer after the third press is not checked: it is reported as unchecked, and the
+    // character counts as missed, taken for nothing. The next item's answer after one press is
+    // checked, and no first try.
+    const char32_t repeated = Asked();
+    run->CharClick(Button(Other(repeated)));
     EXPECT_EQ(run->State().ItemPos, 1);
-    EXPECT_TRUE(answers.empty());
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_TRUE(answers[0].Unchecked);
+    EXPECT_EQ(answers[0].Asked, repeated);
+    EXPECT_EQ(answers[0].Answered, Other(repeated));
     ASSERT_TRUE(AwaitAnswer());
     clock.Advance(RepeatDelayMs);
     run->RepBtnClick();
     ASSERT_TRUE(AwaitAnswer());
     run->CharClick(Button(Asked()));
-    ASSERT_EQ(answers.size(), 1u);
-    EXPECT_TRUE(answers[0].Right);
-    EXPECT_FALSE(answers[0].FirstTry);
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_TRUE(answers[1].Right);
+    EXPECT_FALSE(answers[1].FirstTry);
+    EXPECT_FALSE(answers[1].Unchecked);
     run->StartBtnClick(); // Stop
     EXPECT_EQ(view.repeat, RepeatOffer::Hidden);
     EXPECT_EQ(view.rebuilt, 1);
     ASSERT_EQ(outcomes.size(), 1u);
     EXPECT_EQ(outcomes[0].How, RunOutcome::End::Stopped);
+    using Mistakes = std::vector<std::pair<char32_t, char32_t>>;
+    EXPECT_EQ(outcomes[0].Mistakes, (Mistakes{{repeated, 0}}));
 }
 
 TEST_F(RunControllerTest, GroupsCountDownSendShowTheRealSpeedWaitForTheLastSoundAndOpenTheText) {
@@ -330,6 +356,14 @@ TEST_F(RunControllerTest, GroupsCountDownSendShowTheRealSpeedWaitForTheLastSound
     EXPECT_EQ(outcomes[0].How, RunOutcome::End::Completed);
     EXPECT_EQ(outcomes[0].RealSpeed, run->State().RealSpeed);
     EXPECT_GT(outcomes[0].RealSpeed, 0);
+    // What the record keeps of the run: the settings at Start and every character sent.
+    EXPECT_EQ(outcomes[0].SpeedSet, 60);
+    EXPECT_EQ(outcomes[0].Spacing, 10);
+    EXPECT_EQ(outcomes[0].StartTick, StartTick);
+    Text drawn;
+    for (int32_t entry : run->State().Sequence)
+        drawn += course.CharOrder[static_cast<std::size_t>(entry - 1)];
+    EXPECT_EQ(outcomes[0].Sent, drawn);
     run->StartBtnClick();
     EXPECT_EQ(run->Phase(), RunPhase::EndWait);
     RunToEnd();
@@ -369,11 +403,48 @@ TEST_F(RunControllerTest, TheEndlessModeDrawsBlockAfterBlockUntilStop) {
         clock.Advance(10);
     EXPECT_EQ(run->Phase(), RunPhase::Groups);
     EXPECT_EQ(run->State().ItemCount, 255);
+    const auto sent = static_cast<std::size_t>(std::count_if(Played().begin(), Played().end(), [&](const auto &p) {
+        return p.StartTick <= clock.GetTickCount();
+    }));
     run->StartBtnClick();
     EXPECT_EQ(run->Phase(), RunPhase::Idle);
     EXPECT_EQ(view.textsOpened, 0);
     ASSERT_EQ(outcomes.size(), 1u);
     EXPECT_EQ(outcomes[0].How, RunOutcome::End::Stopped);
+    // Every character that began to sound, over the blocks, and the real speed shown last.
+    EXPECT_EQ(outcomes[0].Sent.size(), sent);
+    EXPECT_GT(outcomes[0].RealSpeed, 0);
+}
+
+// "Weakest" draws by the results the window hands over; without any it is the Normal draw.
+TEST_F(RunControllerTest, TheWeakestModeDrawsByTheResultsItIsGiven) {
+    At(3, 3);
+    run->SetMode(SendMode::Normal);
+    run->StartBtnClick();
+    const std::vector<int32_t> normal = run->State().Sequence;
+    run->StartBtnClick(); // Stop
+    run->SetRandomSource(std::make_unique<SeededRandomSource>(7));
+    run->SetMode(SendMode::Weakest);
+    run->StartBtnClick();
+    EXPECT_EQ(run->State().Sequence, normal) << "no results: as Normal";
+    run->StartBtnClick();
+
+    const char32_t weak = course.LessonChars[2];
+    run->SetWeakResults([&] {
+        ResultsByChar results;
+        for (char32_t c : course.LessonChars)
+            results[c] = std::vector<bool>(10, c != weak);
+        return results;
+    });
+    int weakCount = 0, items = 0;
+    for (int run_no = 0; run_no < 20; ++run_no) {
+        run->StartBtnClick();
+        for (int32_t entry : run->State().Sequence)
+            weakCount += course.CharOrder[static_cast<std::size_t>(entry - 1)] == weak, ++items;
+        run->StartBtnClick();
+    }
+    // Its weight is 25 times the others' at the top score; far above an even share.
+    EXPECT_GT(weakCount, 3 * items / static_cast<int>(course.LessonChars.size()));
 }
 
 TEST_F(RunControllerTest, TheTestLoopRepeatsUntilStoppedAndGivesBackAnEarnedWeiter) {

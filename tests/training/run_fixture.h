@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// A main window for exercise runs: a settings record in a temporary folder, the shipped content
-// (or a copy of it), a virtual clock, the in-memory audio device ending each buffer when it would
-// have played out, and a seeded random source. A whole run takes no real time.
+// A main window for exercise runs: a settings record and an answer record in a temporary folder,
+// the shipped content (or a copy of it), a virtual clock, the in-memory audio device ending each
+// buffer when it would have played out, and a seeded random source. A whole run takes no real time.
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
@@ -56,6 +56,7 @@ class RunFixture : public ::testing::Test {
             record.push_back(static_cast<char>(v));
         dir.write("config/CWK.dat", record);
         form = std::make_unique<TAForm>(dir / "config" / "CWK.dat", content);
+        form->SetRecordFile(RecordFile());
         auto owned = std::make_unique<VirtualClock>(StartTick);
         clock = owned.get();
         form->SetClock(std::move(owned));
@@ -70,6 +71,8 @@ class RunFixture : public ::testing::Test {
         return *form;
     }
 
+    // Where the answer record is, as XDG_DATA_HOME=dir/data would put it.
+    std::filesystem::path RecordFile() const { return dir.path() / "data" / "zorv-mtr" / "record.sqlite"; }
     TrainerState &S() { return form->State(); }
     RunController &R() { return form->Run(); }
     RunState &Rs() { return form->Run().State(); }
