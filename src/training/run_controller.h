@@ -3,8 +3,9 @@
 // The run engine: starts and stops exercise runs, the Test loop and the text window's sending,
 // and decides every step of them from its phase. Clicks, typed answers, ticks of its timers and the
 // end of each sound buffer come in; what to show goes out through the windows' views (run_view.h);
-// every sound goes out through one place (HandToChannel). No widget is known here, so whole runs
-// are tested without a window on a virtual clock.
+// every sound of a run goes out through one place (HandToChannel; the link click of the about
+// window plays on a device of its own). No widget is known here, so whole runs are tested without a
+// window on a virtual clock.
 //
 // Sounds are handed to the channel ahead of their moment: as soon as a step knows where the next
 // sound starts (a group's next character, the next play of a presentation, a correction's replay,
@@ -16,7 +17,9 @@
 //
 // The step names are those of the program's design: StartBtnClick, WaveDone, PresentTimer,
 // DrillTimer, LessonDrillTimer, CorrectionTimer, CountdownTimer, IntroTimer, GroupTimer, TestTimer,
-// MemTimerTimer. The windows keep their handlers under the same names and call these.
+// MemTimerTimer. The windows keep the handlers of their own events under the same names
+// (StartBtnClick, TestBtnClick, RepBtnClick, WaveDone, the click and key handlers, MemPlayBtnClick)
+// and call these; the timers' steps are the controller's alone, as the timers are.
 #include <array>
 #include <cstdint>
 #include <deque>
