@@ -109,7 +109,7 @@ RunResult RunSpeed(int speed, int chars, bool placement, bool verbose, const std
         // The pause is counted from the character's start tick, so latency does not add up.
         const auto elapsed =
             static_cast<uint16_t>(static_cast<uint16_t>(clock.GetTickCount()) - playStartTick);
-        int32_t pause = DotMs() * gapUnits + patternTime - elapsed;
+        int32_t pause = GapMsAfterRendering(gapUnits, e.Spacing, e.DotLen) + patternTime - elapsed;
         if (pause <= 0) {
             pause = 1;
             ++result.zeroPauses;
@@ -146,7 +146,8 @@ RunResult RunSpeed(int speed, int chars, bool placement, bool verbose, const std
         at += c.elements;
     }
     for (std::size_t k = 0; k + 1 < sent.size(); ++k) {
-        const double intended = sent[k].patternTime + static_cast<double>(DotMs()) * sent[k].gapUnits;
+        const double intended =
+            sent[k].patternTime + static_cast<double>(GapMsAfterRendering(sent[k].gapUnits, e.Spacing, e.DotLen));
         const double measured = static_cast<double>(starts[k + 1] - starts[k]) * 1000.0 / rate;
         result.errorsMs.push_back(std::abs(measured - intended));
         if (verbose)
