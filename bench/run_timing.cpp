@@ -30,6 +30,7 @@
 
 #include "recording.h"
 #include "shell/controls.h"
+#include "shell/message_box.h"
 #include "signal/morse.h"
 #include "signal/sdl_audio_device.h"
 #include "signal/steady_tick.h"
@@ -210,6 +211,9 @@ int main(int argc, char **argv) {
     const std::string loadWords = bench::PrepareMeasurement(options);
     QApplication app(argc, argv);
     SetWaveErrorReporter([](const std::string &text) { std::cerr << "wave output: " << text << '\n'; });
+    // A message (a drill's closing one, a content report) goes to standard error, not into a box
+    // that would wait for a click.
+    SetMessageHook([](const QString &text) { std::cerr << "message: " << text.toStdString() << '\n'; });
     std::filesystem::create_directories(dir);
     std::printf("exercise-4 runs of %d groups through the main window, SDL disk driver, program clock, %s\n",
                 groups, loadWords.c_str());

@@ -191,8 +191,9 @@ int main(int argc, char **argv) {
     const std::string loadWords = bench::PrepareMeasurement(options);
     QApplication app(argc, argv);
     SetWaveErrorReporter([](const std::string &text) { std::cerr << "wave output: " << text << '\n'; });
-    // The drill's closing message is taken here, not shown in a box that waits for a click.
-    SetMessageHook([](const QString &) {});
+    // A message (a drill's closing one, a content report) goes to standard error, not into a box
+    // that would wait for a click.
+    SetMessageHook([](const QString &text) { std::cerr << "message: " << text.toStdString() << '\n'; });
     const std::filesystem::path dir = bench::WorkDir("zorv-silence-timing");
     std::filesystem::create_directories(dir);
     std::printf("silences after a sound, SDL disk driver, program clock, %s\n", loadWords.c_str());
