@@ -37,7 +37,7 @@ TAForm::TAForm(std::filesystem::path settingsFile, std::filesystem::path content
     run_->WaveTarget().SetHandler([this](double endTick) { WaveDone(endTick); });
     run_->SetLayoutKeyCheck([this](uint16_t key) { return IsLayoutKey(key); });
     BuildForm();
-    SetUpAccess();
+    access_.SetUpAccess();
     TMButton::SetHoverContext(
         [this] { return HoverFacts{state_.ExerciseNo, run_->Idle(), run_->Playing()}; }, MerkWLabel);
     // A sound device's message may come from its helper thread: it is shown on the GUI thread.

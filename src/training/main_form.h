@@ -23,6 +23,7 @@
 #include "training/course_navigation.h"
 #include "training/run_controller.h"
 #include "training/trainer_state.h"
+#include "training/window_access.h"
 
 class QAction;
 class QActionGroup;
@@ -66,6 +67,7 @@ class TAForm : public QMainWindow, private RunView, private NavigationView {
 
     // The secondary windows, created after this one by the application.
     void SetSecondaryWindows(QDialog *memForm, QDialog *aboutBox, QDialog *grForm);
+    QDialog *AboutBox() const { return aboutBox_; }
 
     // Start-up sequence, run once at the first activation.
     void FormActivate();
@@ -225,7 +227,7 @@ class TAForm : public QMainWindow, private RunView, private NavigationView {
     void ShowErrors() override;
     void OpenText() override;
     void RebuildExercise() override { BuildExercise(); }
-    void Announce(const Text &text) override;
+    void Announce(const Text &text) override { access_.Announce(text); }
 
     // NavigationView: what the course navigator shows (main_form_navigation.cpp).
     void ShowLessonNo(int lessonNo) override;
@@ -347,38 +349,14 @@ class TAForm : public QMainWindow, private RunView, private NavigationView {
     CharButtons buttons_{state_, content_, AnswerButtons, KeyButtons};
 
   public:
-    // Without sight and without a mouse (main_form_access.cpp): what screen readers say for each
-    // control in the course's language, the tab order, the shortcuts and their list.
-    void SetUpAccess();
+    // Without sight and without a mouse (window_access.h): screen reader names, Tab order,
+    // shortcuts, the status line and the voice item.
+    WindowAccess &Access() { return access_; }
+    // The interface language's accessible texts, read beside the language file.
     void ReadAccessTexts(const std::string &languageFile);
-    void ApplyAccessTexts();
-    void ShowShortcuts();
-    // The keys of a shortcut as the list of shortcuts names them ("Ctrl+Up", "Strg+Pfeil nach oben").
-    QString KeyText(const QKeySequence &keys) const;
-    // the help menu's item that lists the keyboard shortcuts
-    QAction *ShortcutsItem = nullptr;
-    // the status line a screen reader follows: its name is what a run announces, it shows nothing
-    QLabel *RunStatus = nullptr;
-    // the menu's check item that has the announcements said aloud as well
-    QAction *SpeakItem = nullptr;
-    // The voice the item turns on, made when first needed; tests put in one of their own.
-    void SetVoiceFactory(std::function<std::unique_ptr<Speech>()> factory) { voiceFactory_ = std::move(factory); }
-    void SpeakItemClick(bool on);
 
   private:
-    // A shortcut of the window: its keys, what the list calls it, and what it does.
-    struct Shortcut {
-        QKeySequence keys;
-        AccessKey action;
-        std::function<void()> run;
-    };
-    // Hides the sound page and the tone-shape picture that the one in front covers.
-    void ShowFrontPages();
-    void NameSliders();
-    void NameTestButton();
-    std::vector<Shortcut> shortcuts_;
-    std::function<std::unique_ptr<Speech>()> voiceFactory_;
-    std::unique_ptr<Speech> voice_; // after run_: it goes first
+    WindowAccess access_{*this}; // last: its voice goes before the run it speaks for
 };
 
 } // namespace zorv

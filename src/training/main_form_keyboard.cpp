@@ -16,6 +16,7 @@
 
 #include "content/code_page.h"
 #include "content/course_order.h"
+#include "content/access_texts.h"
 #include "content/keyboards.h"
 #include "content/language_file.h"
 #include "content/mnemonic_words.h"
@@ -249,6 +250,16 @@ bool TAForm::ReadLanguageFile(const std::string &name) {
     return true;
 }
 
+void TAForm::ReadAccessTexts(const std::string &languageFile) {
+    AccessibleTextsRead read =
+        ReadAccessibleTexts(content_, languageFile, CodePageOfKeyboard(state_.KeyboardNo));
+    if (!read.ok())
+        return; // the language file's own reading has told what is wrong with it
+    for (const std::string &warning : read.warnings)
+        ReportContent(warning);
+    state_.Access = read.texts;
+}
+
 void TAForm::ApplyLanguage() {
     const TrainerState &s = state_;
     MMenu->setTitle(Q(s.MenuTexts[1]));
@@ -279,7 +290,7 @@ void TAForm::ApplyLanguage() {
     StartBtn->setText(Q(s.ButtonTexts[1]));
     WeiterBtn->setText(Q(s.ButtonTexts[3]));
 
-    ApplyAccessTexts();
+    access_.ApplyAccessTexts();
 
     // The text window takes its captions from the same tables.
     if (memForm_) {

@@ -112,7 +112,7 @@ TEST_F(AccessTest, EveryControlIsNamedInTheLanguageOfEachCourse) {
         EXPECT_EQ(NameOf(form->StartBtn), Q(s.ButtonTexts[1]));
         EXPECT_EQ(NameOf(form->TestBtn), Q(t[AccessKey::Test]) + " (F7)");
         EXPECT_EQ(NameOf(form->DoopRB), Q(t[AccessKey::Double]));
-        EXPECT_EQ(form->ShortcutsItem->text(), Q(t[AccessKey::Shortcuts]));
+        EXPECT_EQ(form->Access().ShortcutsItem->text(), Q(t[AccessKey::Shortcuts]));
         // The key of KA says its name, not "@", and its picture has no caption to read.
         const auto ka = std::find_if(form->KeyButtons.begin(), form->KeyButtons.end(),
                                      [](TMButton *b) { return b && b->Char == U"@"; });
@@ -301,7 +301,7 @@ TEST_F(AccessTest, TheHelpPageOfEachCourseNamesEveryShortcutAsTheListDoes) {
     for (int keyboard = 1; keyboard <= 4; ++keyboard) {
         SCOPED_TRACE("keyboard " + std::to_string(keyboard));
         UseLanguage(keyboard);
-        const QString list = textOf("ShortcutsList", [&] { form->ShortcutsItem->trigger(); });
+        const QString list = textOf("ShortcutsList", [&] { form->Access().ShortcutsItem->trigger(); });
         const QString help = textOf("HelpBrowser", [&] { form->Contence1->trigger(); }).simplified();
         int keys = 0;
         for (const QString &line : list.split('\n')) {
