@@ -36,6 +36,7 @@ TAForm::TAForm(std::filesystem::path settingsFile, std::filesystem::path content
     nav_->SetView(this);
     run_->WaveTarget().SetHandler([this](double endTick) { WaveDone(endTick); });
     run_->SetLayoutKeyCheck([this](uint16_t key) { return IsLayoutKey(key); });
+    keyboardContent_.SetReporter([this](const std::string &text) { ShowMessage(QString::fromStdString(text), this); });
     BuildForm();
     access_.SetUpAccess();
     TMButton::SetHoverContext(
@@ -107,9 +108,9 @@ void TAForm::FormActivate() {
     SettingsIo io = LoadCourseRecord(settingsFile_, course_, state_.Saved);
     state_.Saved = ClampLoaded(state_.Saved);
 
-    // 2-3. The character buttons.
-    CreateAnswerButtons(5);
-    CreateKeyButtons();
+    // 2-3. The character buttons; outside a run a click plays.
+    buttons_.CreateAnswerButtons(5, [this](TMButton *button) { FreiClick(button); });
+    buttons_.CreateKeyButtons([this](TMButton *button) { FreiClick(button); });
 
     // 4. The phase timer (the run controller's) is disabled until a run or the Test loop starts it.
 

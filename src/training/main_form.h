@@ -21,6 +21,7 @@
 #include "training/char_buttons.h"
 #include "training/clock.h"
 #include "training/course_navigation.h"
+#include "training/keyboard_content.h"
 #include "training/run_controller.h"
 #include "training/trainer_state.h"
 #include "training/window_access.h"
@@ -135,18 +136,13 @@ class TAForm : public QMainWindow, private RunView, private NavigationView {
     // Whether a key outside the plain ranges stands for a letter of the chosen keyboard's layout.
     bool IsLayoutKey(uint16_t key);
 
-    // Character buttons (created once at start-up).
-    void CreateAnswerButtons(int count);
-    void CreateKeyButtons();
-
-    // Keyboard selection and interface language. The loaders return false when an input/output
-    // error (or the missing language index) ends the selection.
+    // Keyboard selection and interface language; what they load is the keyboard content's. The
+    // loaders return false when an input/output error (or the missing language index) ends the
+    // selection.
     void EnglishClick(QAction *item);
     bool LoadCourseOrder(int keyboardNo);
     bool LoadLanguage(int keyboardNo);
-    bool ReadLanguageFile(const std::string &name);
     void ApplyLanguage();
-    void LayOutKeys();
     void AssignKeys();
     // The layout layer; tests put in one that refuses.
     void SetKeyboardLayouts(std::unique_ptr<KeyboardLayouts> layouts);
@@ -197,10 +193,6 @@ class TAForm : public QMainWindow, private RunView, private NavigationView {
     void ConnectNavigation();
     void ConnectRunControls();
     QRadioButton *CharSetButton(CharSet set) const;
-    // What the content files of a keyboard selection hold wrong, shown in one message box at the
-    // end of the selection; outside a selection a report is shown at once.
-    void ReportContent(const std::string &text);
-    void ShowContentReport();
 
     // RunView: what the run controller shows (main_form_run.cpp).
     void ShowActivity(Activity activity) override;
@@ -344,16 +336,14 @@ class TAForm : public QMainWindow, private RunView, private NavigationView {
     int course_ = RussianCourse;             // the course started: its keyboard number
     CourseTexts courseTexts_ = BuiltInCourseTexts(RussianCourse);
     std::function<void(int)> courseSwitch_;  // set by the application: saves, then starts that course
-    bool selecting_ = false;                 // a keyboard selection gathers its content report
-    std::vector<std::string> contentReport_; // the report's lines
+    // What a keyboard selection loads, and the report of what its files hold wrong.
+    KeyboardContent keyboardContent_{state_, content_};
     CharButtons buttons_{state_, content_, AnswerButtons, KeyButtons};
 
   public:
     // Without sight and without a mouse (window_access.h): screen reader names, Tab order,
     // shortcuts, the status line and the voice item.
     WindowAccess &Access() { return access_; }
-    // The interface language's accessible texts, read beside the language file.
-    void ReadAccessTexts(const std::string &languageFile);
 
   private:
     WindowAccess access_{*this}; // last: its voice goes before the run it speaks for
