@@ -131,12 +131,12 @@ void TAForm::FormActivate() {
         return;
 
     // 7-13. Show the loaded sound settings and make the elements.
-    SpeedSBDownClick(Internal);
+    sound_.SpeedSBDownClick(Internal);
     Engine().TonePeriod = TnBar->value();
-    VerhaltSBDownClick(Internal);
-    AbstSBDownClick(Internal);
-    FrontBarChange(Internal);
-    TnBarChange(Internal);
+    sound_.VerhaltSBDownClick(Internal);
+    sound_.AbstSBDownClick(Internal);
+    sound_.FrontBarChange(Internal);
+    sound_.TnBarChange(Internal);
     VerhLB->setText("3.0");
 
     // 14. The group count.
@@ -217,6 +217,10 @@ void TAForm::closeEvent(QCloseEvent *event) {
 }
 
 void TAForm::MExitClick() { close(); }
+
+void TAForm::ActWinBoxMouseUp() {
+    run_->SetActiveOnly(ActWinBox->isChecked());
+}
 
 void TAForm::abClick() {
     if (aboutBox_)

@@ -23,6 +23,7 @@
 #include "training/course_navigation.h"
 #include "training/keyboard_content.h"
 #include "training/run_controller.h"
+#include "training/sound_panel.h"
 #include "training/trainer_state.h"
 #include "training/window_access.h"
 
@@ -49,7 +50,7 @@ class TScroller;
 class TUpDown;
 
 // The sender of a handler called from code: the handler re-validates and shows its value without
-// stepping it (SpeedSBDownClick(Internal)).
+// stepping it (Sound().SpeedSBDownClick(Internal)).
 inline constexpr std::nullptr_t Internal = nullptr;
 
 class TAForm : public QMainWindow, private RunView, private NavigationView {
@@ -93,18 +94,8 @@ class TAForm : public QMainWindow, private RunView, private NavigationView {
     void abClick();
     void Contence1Click();
 
-    // Sound settings panel.
-    void SpeedSBDownClick(QObject *sender);
-    void SpeedSBUpClick(QObject *sender);
-    void VerhaltSBDownClick(QObject *sender);
-    void VerhaltSBUpClick(QObject *sender);
-    void AbstSBDownClick(QObject *sender);
-    void AbstSBUpClick(QObject *sender);
-    void TnBarChange(QObject *sender);
-    void FrontBarChange(QObject *sender);
-    void Image1Click(QObject *sender);
-    void Image2Click(QObject *sender);
-    void Scroller1Click(QObject *sender);
+    // The sound settings panel's handlers (sound_panel.h).
+    SoundPanel &Sound() { return sound_; }
     void ActWinBoxMouseUp();
 
     // Runs: the controls' handlers hand each event to the run controller.
@@ -188,7 +179,6 @@ class TAForm : public QMainWindow, private RunView, private NavigationView {
     // Start-up step 6: the course's keyboard; the Russian course when its layout is refused.
     void SelectCourseKeyboard();
     void SaveSettings(uint8_t maxExercise);
-    void MakeElements();
     // Wires the navigation controls to their handlers and loads the mode icons.
     void ConnectNavigation();
     void ConnectRunControls();
@@ -339,6 +329,7 @@ class TAForm : public QMainWindow, private RunView, private NavigationView {
     // What a keyboard selection loads, and the report of what its files hold wrong.
     KeyboardContent keyboardContent_{state_, content_};
     CharButtons buttons_{state_, content_, AnswerButtons, KeyButtons};
+    SoundPanel sound_{*this};
 
   public:
     // Without sight and without a mouse (window_access.h): screen reader names, Tab order,

@@ -147,9 +147,9 @@ TEST_F(AccessTest, CharacterKeysSayTheirCharacterAndTheWordTheCourseTeachesWithI
 TEST_F(AccessTest, SpinNamesFollowTheirValuesWhoeverChangesThem) {
     Start(3, 1, 60);
     const AccessibleTexts &t = S().Access;
-    form->SpeedSBUpClick(form->SpeedSB);
+    form->Sound().SpeedSBUpClick(form->SpeedSB);
     EXPECT_EQ(NameOf(form->SpeedSB), Q(Fill(t[AccessKey::Speed], U"65")));
-    form->AbstSBUpClick(form->AbstSB);
+    form->Sound().AbstSBUpClick(form->AbstSB);
     EXPECT_EQ(NameOf(form->AbstSB), Q(Fill(t[AccessKey::Spacing], DecimalText(t, 12))));
     form->LektADDownClick(form->LektAD);
     EXPECT_EQ(NameOf(form->LektAD), Q(Fill(t[AccessKey::Lesson], U"2")));
