@@ -7,9 +7,9 @@
 #include <cmath>
 
 #include "content/mnemonic_words.h"
-#include "shell/pictures.h"
 #include "shell/controls.h"
 #include "shell/mbutton.h"
+#include "shell/pictures.h"
 #include "shell/qt_text.h"
 
 namespace zorv {
@@ -25,7 +25,76 @@ QFont EnlargedFont(QFont font, int morePoints) {
     return font;
 }
 
+void SetFontPointSize(QWidget *w, int points) {
+    QFont f = w->font();
+    f.setPointSize(points);
+    w->setFont(f);
+}
+
 } // namespace
+
+void CharButtons::CreateAnswerButtons(int count, const std::function<void(TMButton *)> &click) {
+    for (int i = 1; i <= count && i < static_cast<int>(answers_.size()); ++i) {
+        auto *b = new TMButton(answerPage_);
+        b->setObjectName(QString("AnswerButton%1").arg(i));
+        int left = static_cast<int>(answerPage_->width() / 2.0 - 35 + (i - 2) * 70 + (i - 1) * 5);
+        int top = merkWLabel_->y() + merkWLabel_->height() + 10;
+        b->setGeometry(left, top, 70, 65);
+        b->setText(QString::number(i));
+        SetFontPointSize(b, 32);
+        b->SetGroupIndex(77);
+        b->SetAllowAllUp(true);
+        b->setEnabled(false);
+        b->hide();
+        b->SetOnClick(click); // outside a run it plays
+        answers_[i] = b;
+    }
+}
+
+void CharButtons::CreateKeyButtons(const std::function<void(TMButton *)> &click) {
+    for (int i = 0; i < KeyButtonCount; ++i) {
+        auto *b = new TMButton(keyPanel_);
+        b->setObjectName(QString("KeyButton%1").arg(i + 1));
+        b->resize(30, 30);
+        b->setFont(keyPanel_->font());
+        b->setPalette(keyPanel_->palette());
+        b->SetFontColor(Qt::red);
+        b->SetAllowAllUp(true);
+        b->setEnabled(false);
+        b->hide();
+        b->SetOnClick(click);
+        keys_[i] = b;
+    }
+    answerPage_->raise(); // the answer page covers the keys in exercises 1 and 2
+}
+
+void CharButtons::LayOutKeys() {
+    KeyLayout layout =
+        zorv::LayOutKeys(course_.KeyRows, course_.KeyRowsLeft, keys_[0]->width(), keys_[0]->height());
+    for (int i = 0; i < KeyButtonCount; ++i) {
+        TMButton *b = keys_[i];
+        const KeyPlacement &k = layout.keys[i];
+        b->hide();
+        if (!k.visible)
+            continue;
+        b->setText(ToQString(k.caption));
+        b->move(k.x, k.y);
+        QFont f = keyPanel_->font();
+        if (k.fontSize > 0)
+            f.setPointSize(k.fontSize);
+        b->setFont(f);
+        b->SetGlyph(k.picture.empty() ? QPixmap() : LoadContentPicture(content_, k.picture));
+        b->show();
+    }
+}
+
+void CharButtons::AssignKeys(const std::array<KeyAssignment, KeyButtonCount> &keys) {
+    for (int i = 0; i < KeyButtonCount; ++i) {
+        keys_[i]->Tag = keys[i].Tag;
+        keys_[i]->Char = keys[i].Char;
+        keys_[i]->Code = keys[i].Code;
+    }
+}
 
 CharButton CharButtons::Of(const TMButton *button) const {
     CharButton b;
@@ -105,7 +174,9 @@ void CharButtons::ShowLessonKeys() {
 
 // The presented button stays red and pressed while it sounds, as between the plays: the panel
 // only lets the clicks through to nothing.
-void CharButtons::Block(bool blocked) { keyPanel_->setAttribute(Qt::WA_TransparentForMouseEvents, blocked); }
+void CharButtons::Block(bool blocked) {
+    keyPanel_->setAttribute(Qt::WA_TransparentForMouseEvents, blocked);
+}
 
 void CharButtons::FreeAnswerButtons() {
     const auto n = std::min<std::size_t>(course_.NewChars.size(), NewCharsCapacity);
@@ -178,8 +249,9 @@ void CharButtons::ShowPresented(int answerNo) {
 
 void CharButtons::ShowKeyHeld(int answerNo, int keyNo, bool held) {
     TMButton *b = answerNo >= 1 && answerNo <= 5 ? answers_[static_cast<std::size_t>(answerNo)]
-                  : keyNo >= 1 && keyNo <= static_cast<int>(keys_.size()) ? keys_[static_cast<std::size_t>(keyNo - 1)]
-                                                                          : nullptr;
+                  : keyNo >= 1 && keyNo <= static_cast<int>(keys_.size())
+                      ? keys_[static_cast<std::size_t>(keyNo - 1)]
+                      : nullptr;
     if (b)
         b->setDown(held);
 }

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window's character buttons: the five answer buttons on the answer page and the fifty
-// keys of the on-screen keyboard, and the looks a run gives them. The window owns the widgets and
-// hands them over once they are built; the run controller's pages and presses are shown here.
+// keys of the on-screen keyboard, and the looks a run gives them. The window keeps the arrays and
+// hands over its panels; the buttons are made, placed on the keyboard's rows and given their
+// characters here, and the run controller's pages and presses are shown here.
 #include <array>
+#include <functional>
 #include <string>
 
 #include "content/content_folder.h"
+#include "content/keyboards.h"
 #include "training/run_view.h"
 #include "training/trainer_state.h"
 
@@ -29,6 +32,14 @@ class CharButtons {
     void SetPanels(TPanel *keyPanel, TPanel *answerPage, QLabel *merkWLabel) {
         keyPanel_ = keyPanel, answerPage_ = answerPage, merkWLabel_ = merkWLabel;
     }
+
+    // The buttons, made once at start-up, hidden and disabled; a click goes to `click`.
+    void CreateAnswerButtons(int count, const std::function<void(TMButton *)> &click);
+    void CreateKeyButtons(const std::function<void(TMButton *)> &click);
+    // The keys of the keyboard's rows, placed with their captions and pictures.
+    void LayOutKeys();
+    // Each key's course character and code.
+    void AssignKeys(const std::array<KeyAssignment, KeyButtonCount> &keys);
 
     // The character a button stands for, as the run controller takes it.
     CharButton Of(const TMButton *button) const;

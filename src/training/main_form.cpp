@@ -36,8 +36,9 @@ TAForm::TAForm(std::filesystem::path settingsFile, std::filesystem::path content
     nav_->SetView(this);
     run_->WaveTarget().SetHandler([this](double endTick) { WaveDone(endTick); });
     run_->SetLayoutKeyCheck([this](uint16_t key) { return IsLayoutKey(key); });
+    keyboardContent_.SetReporter([this](const std::string &text) { ShowMessage(QString::fromStdString(text), this); });
     BuildForm();
-    SetUpAccess();
+    access_.SetUpAccess();
     TMButton::SetHoverContext(
         [this] { return HoverFacts{state_.ExerciseNo, run_->Idle(), run_->Playing()}; }, MerkWLabel);
     // A sound device's message may come from its helper thread: it is shown on the GUI thread.
@@ -107,9 +108,9 @@ void TAForm::FormActivate() {
     SettingsIo io = LoadCourseRecord(settingsFile_, course_, state_.Saved);
     state_.Saved = ClampLoaded(state_.Saved);
 
-    // 2-3. The character buttons.
-    CreateAnswerButtons(5);
-    CreateKeyButtons();
+    // 2-3. The character buttons; outside a run a click plays.
+    buttons_.CreateAnswerButtons(5, [this](TMButton *button) { FreiClick(button); });
+    buttons_.CreateKeyButtons([this](TMButton *button) { FreiClick(button); });
 
     // 4. The phase timer (the run controller's) is disabled until a run or the Test loop starts it.
 
@@ -130,12 +131,12 @@ void TAForm::FormActivate() {
         return;
 
     // 7-13. Show the loaded sound settings and make the elements.
-    SpeedSBDownClick(Internal);
+    sound_.SpeedSBDownClick(Internal);
     Engine().TonePeriod = TnBar->value();
-    VerhaltSBDownClick(Internal);
-    AbstSBDownClick(Internal);
-    FrontBarChange(Internal);
-    TnBarChange(Internal);
+    sound_.VerhaltSBDownClick(Internal);
+    sound_.AbstSBDownClick(Internal);
+    sound_.FrontBarChange(Internal);
+    sound_.TnBarChange(Internal);
     VerhLB->setText("3.0");
 
     // 14. The group count.
@@ -222,6 +223,10 @@ void TAForm::closeEvent(QCloseEvent *event) {
 }
 
 void TAForm::MExitClick() { close(); }
+
+void TAForm::ActWinBoxMouseUp() {
+    run_->SetActiveOnly(ActWinBox->isChecked());
+}
 
 void TAForm::abClick() {
     if (aboutBox_)

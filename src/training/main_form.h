@@ -24,8 +24,11 @@
 #include "training/clock.h"
 #include "training/course_navigation.h"
 #include "training/event_time.h"
+#include "training/keyboard_content.h"
 #include "training/run_controller.h"
+#include "training/sound_panel.h"
 #include "training/trainer_state.h"
+#include "training/window_access.h"
 
 class QAction;
 class QActionGroup;
@@ -52,7 +55,7 @@ class TScroller;
 class TUpDown;
 
 // The sender of a handler called from code: the handler re-validates and shows its value without
-// stepping it (SpeedSBDownClick(Internal)).
+// stepping it (Sound().SpeedSBDownClick(Internal)).
 inline constexpr std::nullptr_t Internal = nullptr;
 
 class TAForm : public QMainWindow, private RunView, private NavigationView {
@@ -71,6 +74,7 @@ class TAForm : public QMainWindow, private RunView, private NavigationView {
 
     // The secondary windows, created after this one by the application.
     void SetSecondaryWindows(QDialog *memForm, QDialog *aboutBox, QDialog *grForm);
+    QDialog *AboutBox() const { return aboutBox_; }
 
     // Start-up sequence, run once at the first activation.
     void FormActivate();
@@ -108,18 +112,8 @@ class TAForm : public QMainWindow, private RunView, private NavigationView {
     void abClick();
     void Contence1Click();
 
-    // Sound settings panel.
-    void SpeedSBDownClick(QObject *sender);
-    void SpeedSBUpClick(QObject *sender);
-    void VerhaltSBDownClick(QObject *sender);
-    void VerhaltSBUpClick(QObject *sender);
-    void AbstSBDownClick(QObject *sender);
-    void AbstSBUpClick(QObject *sender);
-    void TnBarChange(QObject *sender);
-    void FrontBarChange(QObject *sender);
-    void Image1Click(QObject *sender);
-    void Image2Click(QObject *sender);
-    void Scroller1Click(QObject *sender);
+    // The sound settings panel's handlers (sound_panel.h).
+    SoundPanel &Sound() { return sound_; }
     void ActWinBoxMouseUp();
 
     // Runs: the controls' handlers hand each event to the run controller.
@@ -151,18 +145,13 @@ class TAForm : public QMainWindow, private RunView, private NavigationView {
     // Whether a key outside the plain ranges stands for a letter of the chosen keyboard's layout.
     bool IsLayoutKey(uint16_t key);
 
-    // Character buttons (created once at start-up).
-    void CreateAnswerButtons(int count);
-    void CreateKeyButtons();
-
-    // Keyboard selection and interface language. The loaders return false when an input/output
-    // error (or the missing language index) ends the selection.
+    // Keyboard selection and interface language; what they load is the keyboard content's. The
+    // loaders return false when an input/output error (or the missing language index) ends the
+    // selection.
     void EnglishClick(QAction *item);
     bool LoadCourseOrder(int keyboardNo);
     bool LoadLanguage(int keyboardNo);
-    bool ReadLanguageFile(const std::string &name);
     void ApplyLanguage();
-    void LayOutKeys();
     void AssignKeys();
     // The layout layer; tests put in one that refuses.
     void SetKeyboardLayouts(std::unique_ptr<KeyboardLayouts> layouts);
@@ -208,15 +197,10 @@ class TAForm : public QMainWindow, private RunView, private NavigationView {
     // Start-up step 6: the course's keyboard; the Russian course when its layout is refused.
     void SelectCourseKeyboard();
     void SaveSettings(uint8_t maxExercise);
-    void MakeElements();
     // Wires the navigation controls to their handlers and loads the mode icons.
     void ConnectNavigation();
     void ConnectRunControls();
     QRadioButton *CharSetButton(CharSet set) const;
-    // What the content files of a keyboard selection hold wrong, shown in one message box at the
-    // end of the selection; outside a selection a report is shown at once.
-    void ReportContent(const std::string &text);
-    void ShowContentReport();
 
     // RunView: what the run controller shows (main_form_run.cpp).
     void ShowActivity(Activity activity) override;
@@ -243,7 +227,7 @@ class TAForm : public QMainWindow, private RunView, private NavigationView {
     void ShowErrors() override;
     void OpenText() override;
     void RebuildExercise() override { BuildExercise(); }
-    void Announce(const Text &text) override;
+    void Announce(const Text &text) override { access_.Announce(text); }
     void ShowCorrected(const Text &asked, const Text &answered) override;
 
     // NavigationView: what the course navigator shows (main_form_navigation.cpp).
@@ -365,7 +349,6 @@ class TAForm : public QMainWindow, private RunView, private NavigationView {
     int course_ = RussianCourse;             // the course started: its keyboard number
     CourseTexts courseTexts_ = BuiltInCourseTexts(RussianCourse);
     std::function<void(int)> courseSwitch_;  // set by the application: saves, then starts that course
-    bool selecting_ = false;                 // a keyboard selection gathers its content report
     // The answer record.
     void OpenRecord();
     void CloseRecord();
@@ -378,42 +361,18 @@ class TAForm : public QMainWindow, private RunView, private NavigationView {
     RecordTexts recordTexts_ = BuiltInRecordTexts(RussianCourse);
     EventTickMap eventTicks_;
     int64_t lastRunKey_ = 0;                 // the last group run's, for the copy check that follows
-    std::vector<std::string> contentReport_; // the report's lines
+    // What a keyboard selection loads, and the report of what its files hold wrong.
+    KeyboardContent keyboardContent_{state_, content_};
     CharButtons buttons_{state_, content_, AnswerButtons, KeyButtons};
+    SoundPanel sound_{*this};
 
   public:
-    // Without sight and without a mouse (main_form_access.cpp): what screen readers say for each
-    // control in the course's language, the tab order, the shortcuts and their list.
-    void SetUpAccess();
-    void ReadAccessTexts(const std::string &languageFile);
-    void ApplyAccessTexts();
-    void ShowShortcuts();
-    // The keys of a shortcut as the list of shortcuts names them ("Ctrl+Up", "Strg+Pfeil nach oben").
-    QString KeyText(const QKeySequence &keys) const;
-    // the help menu's item that lists the keyboard shortcuts
-    QAction *ShortcutsItem = nullptr;
-    // the status line a screen reader follows: its name is what a run announces, it shows nothing
-    QLabel *RunStatus = nullptr;
-    // the menu's check item that has the announcements said aloud as well
-    QAction *SpeakItem = nullptr;
-    // The voice the item turns on, made when first needed; tests put in one of their own.
-    void SetVoiceFactory(std::function<std::unique_ptr<Speech>()> factory) { voiceFactory_ = std::move(factory); }
-    void SpeakItemClick(bool on);
+    // Without sight and without a mouse (window_access.h): screen reader names, Tab order,
+    // shortcuts, the status line and the voice item.
+    WindowAccess &Access() { return access_; }
 
   private:
-    // A shortcut of the window: its keys, what the list calls it, and what it does.
-    struct Shortcut {
-        QKeySequence keys;
-        AccessKey action;
-        std::function<void()> run;
-    };
-    // Hides the sound page and the tone-shape picture that the one in front covers.
-    void ShowFrontPages();
-    void NameSliders();
-    void NameTestButton();
-    std::vector<Shortcut> shortcuts_;
-    std::function<std::unique_ptr<Speech>()> voiceFactory_;
-    std::unique_ptr<Speech> voice_; // after run_: it goes first
+    WindowAccess access_{*this}; // last: its voice goes before the run it speaks for
 };
 
 } // namespace zorv

@@ -149,7 +149,7 @@ void TAForm::BuildMenus() {
 
 void TAForm::BuildSoundPanel(QWidget *bd) {
     Scroller1 = Make<TScroller>(bd, "Scroller1", {49, 117, 23, 13});
-    connect(Scroller1, &TScroller::Click, this, [this] { Scroller1Click(Scroller1); });
+    connect(Scroller1, &TScroller::Click, this, [this] { sound_.Scroller1Click(Scroller1); });
 
     QFont pageFont = PixelFont("Times New Roman", 12, true);
     TonPanel = Make<TPanel>(bd, "TonPanel", {12, 133, 97, 113});
@@ -169,8 +169,8 @@ void TAForm::BuildSoundPanel(QWidget *bd) {
     };
     TnBar = slider("TnBar", {6, 24, 33, 78}, ToneRange.Min, ToneRange.Max);
     FrontBar = slider("FrontBar", {53, 24, 33, 78}, 0, AttackPositions);
-    connect(TnBar, &QSlider::valueChanged, this, [this] { TnBarChange(TnBar); });
-    connect(FrontBar, &QSlider::valueChanged, this, [this] { FrontBarChange(FrontBar); });
+    connect(TnBar, &QSlider::valueChanged, this, [this] { sound_.TnBarChange(TnBar); });
+    connect(FrontBar, &QSlider::valueChanged, this, [this] { sound_.FrontBarChange(FrontBar); });
 
     SpPanel = Make<TPanel>(bd, "SpPanel", {12, 133, 97, 113});
     SpPanel->setFont(pageFont);
@@ -184,12 +184,12 @@ void TAForm::BuildSoundPanel(QWidget *bd) {
     Label10 = CentredLabel(SpPanel, "Label10", {8, 72, 81, 15}, "Abstand");
     AbstandLB = ValueLabel(SpPanel, "AbstandLB", {17, 88, 49, 18}, "1.0");
     AbstSB = Make<TUpDown>(SpPanel, "AbstSB", {65, 88, 16, 18});
-    connect(SpeedSB, &TUpDown::UpClick, this, [this] { SpeedSBUpClick(SpeedSB); });
-    connect(SpeedSB, &TUpDown::DownClick, this, [this] { SpeedSBDownClick(SpeedSB); });
-    connect(VerhaltSB, &TUpDown::UpClick, this, [this] { VerhaltSBUpClick(VerhaltSB); });
-    connect(VerhaltSB, &TUpDown::DownClick, this, [this] { VerhaltSBDownClick(VerhaltSB); });
-    connect(AbstSB, &TUpDown::UpClick, this, [this] { AbstSBUpClick(AbstSB); });
-    connect(AbstSB, &TUpDown::DownClick, this, [this] { AbstSBDownClick(AbstSB); });
+    connect(SpeedSB, &TUpDown::UpClick, this, [this] { sound_.SpeedSBUpClick(SpeedSB); });
+    connect(SpeedSB, &TUpDown::DownClick, this, [this] { sound_.SpeedSBDownClick(SpeedSB); });
+    connect(VerhaltSB, &TUpDown::UpClick, this, [this] { sound_.VerhaltSBUpClick(VerhaltSB); });
+    connect(VerhaltSB, &TUpDown::DownClick, this, [this] { sound_.VerhaltSBDownClick(VerhaltSB); });
+    connect(AbstSB, &TUpDown::UpClick, this, [this] { sound_.AbstSBUpClick(AbstSB); });
+    connect(AbstSB, &TUpDown::DownClick, this, [this] { sound_.AbstSBDownClick(AbstSB); });
 
     TestBtn = Make<QPushButton>(bd, "TestBtn", {32, 256, 57, 17}, "Test");
 }
@@ -305,8 +305,8 @@ void TAForm::BuildBottomStrip(QWidget *client) {
     Image2 = Make<TImage>(client, "Image2", {488, 258, 30, 20});
     Image2->setPixmap(ShapePicture(false));
     Image2->raise();
-    connect(Image1, &TImage::Click, this, [this] { Image1Click(Image1); });
-    connect(Image2, &TImage::Click, this, [this] { Image2Click(Image2); });
+    connect(Image1, &TImage::Click, this, [this] { sound_.Image1Click(Image1); });
+    connect(Image2, &TImage::Click, this, [this] { sound_.Image2Click(Image2); });
 }
 
 void TAForm::BuildForm() {

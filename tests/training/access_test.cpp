@@ -112,7 +112,7 @@ TEST_F(AccessTest, EveryControlIsNamedInTheLanguageOfEachCourse) {
         EXPECT_EQ(NameOf(form->StartBtn), Q(s.ButtonTexts[1]));
         EXPECT_EQ(NameOf(form->TestBtn), Q(t[AccessKey::Test]) + " (F7)");
         EXPECT_EQ(NameOf(form->DoopRB), Q(t[AccessKey::Double]));
-        EXPECT_EQ(form->ShortcutsItem->text(), Q(t[AccessKey::Shortcuts]));
+        EXPECT_EQ(form->Access().ShortcutsItem->text(), Q(t[AccessKey::Shortcuts]));
         // The key of KA says its name, not "@", and its picture has no caption to read.
         const auto ka = std::find_if(form->KeyButtons.begin(), form->KeyButtons.end(),
                                      [](TMButton *b) { return b && b->Char == U"@"; });
@@ -147,9 +147,9 @@ TEST_F(AccessTest, CharacterKeysSayTheirCharacterAndTheWordTheCourseTeachesWithI
 TEST_F(AccessTest, SpinNamesFollowTheirValuesWhoeverChangesThem) {
     Start(3, 1, 60);
     const AccessibleTexts &t = S().Access;
-    form->SpeedSBUpClick(form->SpeedSB);
+    form->Sound().SpeedSBUpClick(form->SpeedSB);
     EXPECT_EQ(NameOf(form->SpeedSB), Q(Fill(t[AccessKey::Speed], U"65")));
-    form->AbstSBUpClick(form->AbstSB);
+    form->Sound().AbstSBUpClick(form->AbstSB);
     EXPECT_EQ(NameOf(form->AbstSB), Q(Fill(t[AccessKey::Spacing], DecimalText(t, 12))));
     form->LektADDownClick(form->LektAD);
     EXPECT_EQ(NameOf(form->LektAD), Q(Fill(t[AccessKey::Lesson], U"2")));
@@ -301,7 +301,7 @@ TEST_F(AccessTest, TheHelpPageOfEachCourseNamesEveryShortcutAsTheListDoes) {
     for (int keyboard = 1; keyboard <= 4; ++keyboard) {
         SCOPED_TRACE("keyboard " + std::to_string(keyboard));
         UseLanguage(keyboard);
-        const QString list = textOf("ShortcutsList", [&] { form->ShortcutsItem->trigger(); });
+        const QString list = textOf("ShortcutsList", [&] { form->Access().ShortcutsItem->trigger(); });
         const QString help = textOf("HelpBrowser", [&] { form->Contence1->trigger(); }).simplified();
         int keys = 0;
         for (const QString &line : list.split('\n')) {

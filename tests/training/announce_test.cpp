@@ -97,7 +97,7 @@ class AnnounceTest : public RunFixture {
     std::vector<RaisedEvent> StatusEvents() {
         std::vector<RaisedEvent> events;
         for (const RaisedEvent &e : raised)
-            if (e.object == form->RunStatus)
+            if (e.object == form->Access().RunStatus)
                 events.push_back(e);
         raised.clear();
         return events;
@@ -108,7 +108,7 @@ class AnnounceTest : public RunFixture {
         ASSERT_EQ(events.size(), 1u) << moment;
         EXPECT_EQ(events[0].type, QAccessible::NameChanged) << moment;
         EXPECT_EQ(events[0].name, ToQString(expected)) << moment;
-        EXPECT_EQ(form->RunStatus->accessibleName(), ToQString(expected)) << moment;
+        EXPECT_EQ(form->Access().RunStatus->accessibleName(), ToQString(expected)) << moment;
     }
 
     bool AwaitAnswer() {
@@ -196,9 +196,9 @@ TEST_F(AnnounceTest, TheVoiceSaysWhatIsAnnouncedBetweenSoundsAndAKeyPlayedSilenc
     form->MerkCheckBox->setChecked(true); // each replay of a correction has its recording after it
     auto owned = std::make_unique<RecordingVoice>(*clock, *audio);
     RecordingVoice &voice = *owned;
-    form->SetVoiceFactory([&owned] { return std::move(owned); });
-    ASSERT_TRUE(form->SpeakItem->isCheckable());
-    form->SpeakItem->setChecked(true);
+    form->Access().SetVoiceFactory([&owned] { return std::move(owned); });
+    ASSERT_TRUE(form->Access().SpeakItem->isCheckable());
+    form->Access().SpeakItem->setChecked(true);
 
     PressStart();
     std::vector<QString> announced;
@@ -234,8 +234,8 @@ TEST_F(AnnounceTest, TheVoiceSaysWhatIsAnnouncedBetweenSoundsAndAKeyPlayedSilenc
 
     // A key played while the voice speaks cuts it off: the Morse is heard, not over the voice.
     const std::size_t before = voice.said.size();
-    form->SpeakItem->setChecked(false);
-    form->SpeakItem->setChecked(true);
+    form->Access().SpeakItem->setChecked(false);
+    form->Access().SpeakItem->setChecked(true);
     PressStart();
     ASSERT_TRUE(AwaitAnswer());
     Click(AnswerButton(false));
@@ -246,7 +246,7 @@ TEST_F(AnnounceTest, TheVoiceSaysWhatIsAnnouncedBetweenSoundsAndAKeyPlayedSilenc
     EXPECT_EQ(voice.said.back().to, clock->GetTickCount());
 
     // Turned off, the voice says nothing more; the status line still follows.
-    form->SpeakItem->setChecked(false);
+    form->Access().SpeakItem->setChecked(false);
     clock->RunUntilIdle(60000);
     PressStart();
     ASSERT_TRUE(AwaitAnswer());

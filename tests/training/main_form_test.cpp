@@ -104,10 +104,10 @@ TEST_F(MainFormTest, ALongerFileKeepsItsTail) {
 TEST_F(MainFormTest, ExtremeSettingsAreSavedAsTheirBytes) {
     auto form = Start();
     for (int i = 0; i < 40; ++i)
-        form->SpeedSBUpClick(form->SpeedSB);
+        form->Sound().SpeedSBUpClick(form->SpeedSB);
     form->TnBar->setValue(38);
     for (int i = 0; i < 30; ++i)
-        form->AbstSBUpClick(form->AbstSB);
+        form->Sound().AbstSBUpClick(form->AbstSB);
     form->FrontBar->setValue(12);
     form->close();
     std::string saved = ReadSettings();
@@ -277,33 +277,33 @@ TEST_F(MainFormTest, SoundPanelKeepsItsRangesAndShowsBracketsForUnusualTiming) {
     WriteSettings(Bytes({1, 1, 30, 23, 10, 8, 3}));
     auto form = Start();
     EXPECT_EQ(form->SpeedLB->text(), "30");
-    form->SpeedSBDownClick(form->SpeedSB);
+    form->Sound().SpeedSBDownClick(form->SpeedSB);
     EXPECT_EQ(Engine().Speed, 30);
     for (int i = 0; i < 5; ++i)
-        form->SpeedSBUpClick(form->SpeedSB);
+        form->Sound().SpeedSBUpClick(form->SpeedSB);
     EXPECT_EQ(form->SpeedLB->text(), "55");
-    form->AbstSBUpClick(form->AbstSB);
+    form->Sound().AbstSBUpClick(form->AbstSB);
     EXPECT_EQ(form->AbstandLB->text(), "x1.2");
     EXPECT_EQ(form->SpeedLB->text(), "<55>");
-    form->AbstSBDownClick(form->AbstSB);
+    form->Sound().AbstSBDownClick(form->AbstSB);
     EXPECT_EQ(form->SpeedLB->text(), "55");
-    form->VerhaltSBUpClick(form->VerhaltSB);
+    form->Sound().VerhaltSBUpClick(form->VerhaltSB);
     EXPECT_EQ(form->VerhLB->text(), "3.5");
     EXPECT_EQ(form->SpeedLB->text(), "<55>");
     for (int i = 0; i < 5; ++i)
-        form->VerhaltSBUpClick(form->VerhaltSB);
+        form->Sound().VerhaltSBUpClick(form->VerhaltSB);
     EXPECT_EQ(Engine().DashRatio, 45);
     for (int i = 0; i < 6; ++i)
-        form->VerhaltSBDownClick(form->VerhaltSB);
+        form->Sound().VerhaltSBDownClick(form->VerhaltSB);
     EXPECT_EQ(Engine().DashRatio, 25);
     EXPECT_EQ(form->VerhLB->text(), "2.5");
 
     // The tone shape: the square picture switches to sine and offers the attack slider.
-    form->Image2Click(form->Image2);
+    form->Sound().Image2Click(form->Image2);
     EXPECT_TRUE(Engine().SineMode);
     EXPECT_TRUE(form->FrontBar->isEnabled());
     EXPECT_EQ(form->Bevel5->frameShadow(), QFrame::Sunken);
-    form->Image1Click(form->Image1);
+    form->Sound().Image1Click(form->Image1);
     EXPECT_FALSE(Engine().SineMode);
     EXPECT_FALSE(form->FrontBar->isEnabled());
     EXPECT_EQ(form->Bevel5->frameShadow(), QFrame::Raised);
@@ -363,7 +363,7 @@ TEST_F(MainFormTest, StartupMakesTheEngineTheTimerAndTheFirstElements) {
     EXPECT_TRUE(form->Run().ArbTimer().ActiveOnly());
 
     // The speed buttons make the elements anew.
-    form->SpeedSBUpClick(form->SpeedSB);
+    form->Sound().SpeedSBUpClick(form->SpeedSB);
     EXPECT_LT(Engine().DotLen, 1102);
     form->close();
     EXPECT_EQ(form->Morse, nullptr);

@@ -1,102 +1,103 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The sound settings panel: every handler writes one engine setting, refreshes its label and makes
 // the dot and dash sounds anew, so the next sound uses the new value.
+#include "training/sound_panel.h"
+
 #include <QFrame>
 #include <QLabel>
 #include <QSlider>
 
 #include "shell/controls.h"
+#include "signal/morse.h"
 #include "training/main_form.h"
 #include "training/sound_labels.h"
 #include "training/sound_ranges.h"
 
 namespace zorv {
 
-void TAForm::MakeElements() { TMorse::MakeElements(); }
+void SoundPanel::MakeElements() {
+    TMorse::MakeElements();
+}
 
-void TAForm::SpeedSBDownClick(QObject *sender) {
+void SoundPanel::SpeedSBDownClick(QObject *sender) {
     MorseSettings &e = Engine();
     if (sender)
         e.Speed -= SpeedRange.Step;
     e.Speed = std::max(e.Speed, SpeedRange.Min);
-    SpeedLB->setText(QString::fromStdString(SpeedCaption(e.Speed, e.Spacing, e.DashRatio)));
+    form_.SpeedLB->setText(QString::fromStdString(SpeedCaption(e.Speed, e.Spacing, e.DashRatio)));
     MakeElements();
 }
 
-void TAForm::SpeedSBUpClick(QObject *) {
+void SoundPanel::SpeedSBUpClick(QObject *) {
     MorseSettings &e = Engine();
     e.Speed = SpeedRange.Up(e.Speed);
     SpeedSBDownClick(Internal);
 }
 
-void TAForm::VerhaltSBDownClick(QObject *sender) {
+void SoundPanel::VerhaltSBDownClick(QObject *sender) {
     MorseSettings &e = Engine();
     if (sender)
         e.DashRatio = RatioRange.Down(e.DashRatio);
-    VerhLB->setText(QString::fromStdString(RatioCaption(e.DashRatio)));
+    form_.VerhLB->setText(QString::fromStdString(RatioCaption(e.DashRatio)));
     MakeElements();
     SpeedSBDownClick(Internal);
 }
 
-void TAForm::VerhaltSBUpClick(QObject *) {
+void SoundPanel::VerhaltSBUpClick(QObject *) {
     MorseSettings &e = Engine();
     e.DashRatio = RatioRange.Up(e.DashRatio);
     VerhaltSBDownClick(Internal);
 }
 
-void TAForm::AbstSBDownClick(QObject *sender) {
+void SoundPanel::AbstSBDownClick(QObject *sender) {
     MorseSettings &e = Engine();
     if (sender)
         e.Spacing = SpacingRange.Down(e.Spacing);
-    AbstandLB->setText(QString::fromStdString(SpacingCaption(e.Spacing)));
+    form_.AbstandLB->setText(QString::fromStdString(SpacingCaption(e.Spacing)));
     SpeedSBDownClick(Internal);
 }
 
-void TAForm::AbstSBUpClick(QObject *) {
+void SoundPanel::AbstSBUpClick(QObject *) {
     MorseSettings &e = Engine();
     e.Spacing = SpacingRange.Up(e.Spacing);
     AbstSBDownClick(Internal);
 }
 
-void TAForm::TnBarChange(QObject *) {
-    Engine().TonePeriod = TnBar->value();
+void SoundPanel::TnBarChange(QObject *) {
+    Engine().TonePeriod = form_.TnBar->value();
     MakeElements();
 }
 
-void TAForm::FrontBarChange(QObject *) {
-    Engine().Attack = AttackOfPosition(FrontBar->value());
+void SoundPanel::FrontBarChange(QObject *) {
+    Engine().Attack = AttackOfPosition(form_.FrontBar->value());
     MakeElements();
 }
 
 // The sine picture is in front: back to the square wave.
-void TAForm::Image1Click(QObject *) {
+void SoundPanel::Image1Click(QObject *) {
     Engine().SineMode = false;
-    Image2->raise();
-    FrontBar->setEnabled(false);
-    Label9->setStyleSheet("color: rgb(128, 128, 128)");
-    Bevel5->setFrameShadow(QFrame::Raised);
+    form_.Image2->raise();
+    form_.FrontBar->setEnabled(false);
+    form_.Label9->setStyleSheet("color: rgb(128, 128, 128)");
+    form_.Bevel5->setFrameShadow(QFrame::Raised);
     MakeElements();
 }
 
 // The square picture is in front: on to the shaped sine.
-void TAForm::Image2Click(QObject *) {
+void SoundPanel::Image2Click(QObject *) {
     Engine().SineMode = true;
-    Image1->raise();
-    FrontBar->setEnabled(true);
-    Label9->setStyleSheet("color: black");
-    Bevel5->setFrameShadow(QFrame::Sunken);
+    form_.Image1->raise();
+    form_.FrontBar->setEnabled(true);
+    form_.Label9->setStyleSheet("color: black");
+    form_.Bevel5->setFrameShadow(QFrame::Sunken);
     MakeElements();
 }
 
-void TAForm::Scroller1Click(QObject *) {
-    if (Scroller1->Position() == 0)
-        SpPanel->raise();
+void SoundPanel::Scroller1Click(QObject *) {
+    if (form_.Scroller1->Position() == 0)
+        form_.SpPanel->raise();
     else
-        TonPanel->raise();
-}
-
-void TAForm::ActWinBoxMouseUp() {
-    run_->SetActiveOnly(ActWinBox->isChecked());
+        form_.TonPanel->raise();
 }
 
 } // namespace zorv

@@ -28,6 +28,7 @@
 #include "training/accessible_names.h"
 #include "training/main_form.h"
 #include "training/voice.h"
+#include "training/window_access.h"
 
 namespace zorv {
 namespace {
@@ -67,8 +68,9 @@ QString CharacterButtonName(const TMButton &b) {
 
 } // namespace
 
-void TAForm::SetUpAccess() {
-    const TrainerState &s = state_;
+void WindowAccess::SetUpAccess() {
+    TAForm &w = form_;
+    const TrainerState &s = w.State();
     const AccessibleTexts &t = s.Access;
     TMButton::SetAccessibleNamer(CharacterButtonName);
 
@@ -80,22 +82,22 @@ void TAForm::SetUpAccess() {
         K up, down;
     };
     const std::vector<Spin> spins = {
-        {LektAD, [&s, &t] { return Fill(t[K::Lesson], Number(s.LessonNo)); }, K::LessonUp, K::LessonDown},
-        {UebAD,
+        {w.LektAD, [&s, &t] { return Fill(t[K::Lesson], Number(s.LessonNo)); }, K::LessonUp, K::LessonDown},
+        {w.UebAD,
          [&s, &t] {
              const Text title = s.ExerciseNo >= 1 && s.ExerciseNo <= 4 ? s.LabelTexts[s.ExerciseNo] : Text{};
              return Fill(t[K::Exercise], Number(s.ExerciseNo), title);
          },
          K::ExerciseUp, K::ExerciseDown},
-        {GroupAD, [&s, &t] { return GroupsName(t, s.GroupCount); }, K::GroupsUp, K::GroupsDown},
-        {SpeedSB, [&t] { return Fill(t[K::Speed], Number(Engine().Speed)); }, K::SpeedUp, K::SpeedDown},
-        {VerhaltSB, [&t] { return Fill(t[K::Ratio], DecimalText(t, Engine().DashRatio)); }, K::RatioUp,
+        {w.GroupAD, [&s, &t] { return GroupsName(t, s.GroupCount); }, K::GroupsUp, K::GroupsDown},
+        {w.SpeedSB, [&t] { return Fill(t[K::Speed], Number(Engine().Speed)); }, K::SpeedUp, K::SpeedDown},
+        {w.VerhaltSB, [&t] { return Fill(t[K::Ratio], DecimalText(t, Engine().DashRatio)); }, K::RatioUp,
          K::RatioDown},
-        {AbstSB, [&t] { return Fill(t[K::Spacing], DecimalText(t, Engine().Spacing)); }, K::SpacingUp,
+        {w.AbstSB, [&t] { return Fill(t[K::Spacing], DecimalText(t, Engine().Spacing)); }, K::SpacingUp,
          K::SpacingDown},
-        {Scroller1,
-         [this, &t] {
-             return Fill(t[K::SoundPage], Scroller1->Position() == 0 ? t[K::SpeedPage] : t[K::TonePage]);
+        {w.Scroller1,
+         [&w, &t] {
+             return Fill(t[K::SoundPage], w.Scroller1->Position() == 0 ? t[K::SpeedPage] : t[K::TonePage]);
          },
          K::ShowTonePage, K::ShowSpeedPage},
     };
@@ -119,37 +121,39 @@ void TAForm::SetUpAccess() {
 
     // The tone shape: the picture in front is the control, the one behind is hidden. A click
     // brings the other picture to the front and the focus goes with it.
-    for (TImage *shape : {Image1, Image2}) {
+    for (TImage *shape : {w.Image1, w.Image2}) {
         AccessibleFacts facts;
         facts.role = QAccessible::Button;
         facts.name = [&t] { return Q(Fill(t[K::ToneShape], Engine().SineMode ? t[K::Sine] : t[K::Square])); };
         facts.press = [shape] { emit shape->Click(); };
         SetAccessibleFacts(shape, std::move(facts));
         shape->setFocusPolicy(Qt::TabFocus);
-        connect(shape, &TImage::Click, this, [this] { ShowFrontPages(); });
+        QObject::connect(shape, &TImage::Click, &w, [this] { ShowFrontPages(); });
     }
     // Only the sound page in front can be reached.
-    connect(Scroller1, &TScroller::Click, this, [this] {
+    QObject::connect(w.Scroller1, &TScroller::Click, &w, [this, &w] {
         ShowFrontPages();
-        AccessibleNameChanged(Scroller1);
+        AccessibleNameChanged(w.Scroller1);
     });
     ShowFrontPages();
 
     // Sliders keep the toolkit's own interface (role and value); their names follow the value.
-    connect(TnBar, &QSlider::valueChanged, this, [this] { NameSliders(); });
-    connect(FrontBar, &QSlider::valueChanged, this, [this] { NameSliders(); });
-    connect(TestBtn, &QPushButton::clicked, this, [this] { NameTestButton(); });
+    QObject::connect(w.TnBar, &QSlider::valueChanged, &w, [this] { NameSliders(); });
+    QObject::connect(w.FrontBar, &QSlider::valueChanged, &w, [this] { NameSliders(); });
+    QObject::connect(w.TestBtn, &QPushButton::clicked, &w, [this] { NameTestButton(); });
 
     // Tab follows the window: course position, mode, the run buttons, then the sound panel.
     // Radio buttons are one stop per group (the checked one); hidden and disabled controls are
     // passed over.
-    const std::vector<QWidget *> order = {
-        BRB,       ZiffRB,   ZeichRB,      AllRB,    LektAD,    UebAD,  GroupAD, NormalRB,  DoopRB,
-        OnlyRB,    WeakRB,   MerkCheckBox, StartBtn, WeiterBtn, RepBtn, TimeCB,  ActWinBox, Scroller1,
-        SpeedSB,   VerhaltSB, AbstSB,      TnBar,    FrontBar,  Image2, Image1,  TestBtn};
+    const std::vector<QWidget *> order = {w.BRB,          w.ZiffRB,    w.ZeichRB,   w.AllRB,     w.LektAD,
+                                          w.UebAD,        w.GroupAD,   w.NormalRB,  w.DoopRB,    w.OnlyRB,
+                                          w.WeakRB,       w.MerkCheckBox, w.StartBtn, w.WeiterBtn, w.RepBtn,
+                                          w.TimeCB,       w.ActWinBox, w.Scroller1, w.SpeedSB,   w.VerhaltSB,
+                                          w.AbstSB,       w.TnBar,     w.FrontBar,  w.Image2,    w.Image1,
+                                          w.TestBtn};
     for (std::size_t i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
-    StartBtn->setFocus();
+        QWidget::setTabOrder(order[i - 1], order[i]);
+    w.StartBtn->setFocus();
 
     // Shortcuts: function keys and Ctrl combinations only. Each does what a click on its control
     // does, and only when that control could be clicked.
@@ -159,43 +163,46 @@ void TAForm::SetUpAccess() {
     };
     const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
     shortcuts_ = {
-        {QKeySequence(Qt::Key_F5), K::StartDesc, [=, this] { clickIfUsable(StartBtn); }},
-        {QKeySequence(Qt::Key_F6), K::Repeat, [=, this] { clickIfUsable(RepBtn); }},
-        {QKeySequence(Qt::Key_F7), K::Test, [=, this] { clickIfUsable(TestBtn); }},
-        {QKeySequence(Qt::Key_F8), K::WeiterDesc, [=, this] { clickIfUsable(WeiterBtn); }},
-        {QKeySequence(ctrl | Qt::Key_Up), K::LessonUp, [=, this] { clickIfUsable(LektAD->UpButton()); }},
+        {QKeySequence(Qt::Key_F5), K::StartDesc, [&w, clickIfUsable] { clickIfUsable(w.StartBtn); }},
+        {QKeySequence(Qt::Key_F6), K::Repeat, [&w, clickIfUsable] { clickIfUsable(w.RepBtn); }},
+        {QKeySequence(Qt::Key_F7), K::Test, [&w, clickIfUsable] { clickIfUsable(w.TestBtn); }},
+        {QKeySequence(Qt::Key_F8), K::WeiterDesc, [&w, clickIfUsable] { clickIfUsable(w.WeiterBtn); }},
+        {QKeySequence(ctrl | Qt::Key_Up), K::LessonUp,
+         [&w, clickIfUsable] { clickIfUsable(w.LektAD->UpButton()); }},
         {QKeySequence(ctrl | Qt::Key_Down), K::LessonDown,
-         [=, this] { clickIfUsable(LektAD->DownButton()); }},
-        {QKeySequence(ctrl | Qt::Key_Right), K::ExerciseUp, [=, this] { clickIfUsable(UebAD->UpButton()); }},
+         [&w, clickIfUsable] { clickIfUsable(w.LektAD->DownButton()); }},
+        {QKeySequence(ctrl | Qt::Key_Right), K::ExerciseUp,
+         [&w, clickIfUsable] { clickIfUsable(w.UebAD->UpButton()); }},
         {QKeySequence(ctrl | Qt::Key_Left), K::ExerciseDown,
-         [=, this] { clickIfUsable(UebAD->DownButton()); }},
-        {QKeySequence(ctrl | Qt::Key_PageUp), K::GroupsUp, [=, this] { clickIfUsable(GroupAD->UpButton()); }},
+         [&w, clickIfUsable] { clickIfUsable(w.UebAD->DownButton()); }},
+        {QKeySequence(ctrl | Qt::Key_PageUp), K::GroupsUp,
+         [&w, clickIfUsable] { clickIfUsable(w.GroupAD->UpButton()); }},
         {QKeySequence(ctrl | Qt::Key_PageDown), K::GroupsDown,
-         [=, this] { clickIfUsable(GroupAD->DownButton()); }},
+         [&w, clickIfUsable] { clickIfUsable(w.GroupAD->DownButton()); }},
         {QKeySequence(ctrl | Qt::ShiftModifier | Qt::Key_Up), K::SpeedUp,
-         [=, this] { clickIfUsable(SpeedSB->UpButton()); }},
+         [&w, clickIfUsable] { clickIfUsable(w.SpeedSB->UpButton()); }},
         {QKeySequence(ctrl | Qt::ShiftModifier | Qt::Key_Down), K::SpeedDown,
-         [=, this] { clickIfUsable(SpeedSB->DownButton()); }},
+         [&w, clickIfUsable] { clickIfUsable(w.SpeedSB->DownButton()); }},
         {QKeySequence(Qt::Key_F10), K::MenuAction,
-         [this] { menuBar()->setActiveAction(MMenu->menuAction()); }},
+         [&w] { w.menuBar()->setActiveAction(w.MMenu->menuAction()); }},
     };
     for (const Shortcut &shortcut : shortcuts_) {
-        auto *action = new QAction(this);
+        auto *action = new QAction(&w);
         action->setShortcut(shortcut.keys);
-        connect(action, &QAction::triggered, this, shortcut.run);
-        addAction(action);
+        QObject::connect(action, &QAction::triggered, &w, shortcut.run);
+        w.addAction(action);
     }
-    Contence1->setShortcut(QKeySequence(Qt::Key_F1));
-    MExit->setShortcut(QKeySequence(ctrl | Qt::Key_Q));
-    ShortcutsItem = new QAction(Q(t[K::Shortcuts]), this);
+    w.Contence1->setShortcut(QKeySequence(Qt::Key_F1));
+    w.MExit->setShortcut(QKeySequence(ctrl | Qt::Key_Q));
+    ShortcutsItem = new QAction(Q(t[K::Shortcuts]), &w);
     ShortcutsItem->setObjectName("ShortcutsItem");
     ShortcutsItem->setShortcut(QKeySequence(Qt::ShiftModifier | Qt::Key_F1));
-    Hilfe1->insertAction(Hilfe1->actions().value(1), ShortcutsItem);
-    connect(ShortcutsItem, &QAction::triggered, this, &TAForm::ShowShortcuts);
+    w.Hilfe1->insertAction(w.Hilfe1->actions().value(1), ShortcutsItem);
+    QObject::connect(ShortcutsItem, &QAction::triggered, &w, [this] { ShowShortcuts(); });
 
     // The status line: nothing for the eye (what it says, the window shows elsewhere), a name for
     // a screen reader, which hears each change.
-    RunStatus = new QLabel(centralWidget());
+    RunStatus = new QLabel(w.centralWidget());
     RunStatus->setObjectName("RunStatus");
     RunStatus->setGeometry(0, 0, 1, 1);
     AccessibleFacts status;
@@ -203,23 +210,23 @@ void TAForm::SetUpAccess() {
     status.description = [&t] { return Q(t[K::RunStatus]); };
     SetAccessibleFacts(RunStatus, std::move(status));
     RunStatus->show();
-    SpeakItem = new QAction(Q(t[K::SpeakResults]), this);
+    SpeakItem = new QAction(Q(t[K::SpeakResults]), &w);
     SpeakItem->setObjectName("SpeakItem");
     SpeakItem->setCheckable(true);
-    MMenu->insertAction(MExit, SpeakItem);
-    connect(SpeakItem, &QAction::toggled, this, &TAForm::SpeakItemClick);
+    w.MMenu->insertAction(w.MExit, SpeakItem);
+    QObject::connect(SpeakItem, &QAction::toggled, &w, [this](bool on) { SpeakItemClick(on); });
     ApplyAccessTexts();
 }
 
-void TAForm::Announce(const Text &text) {
+void WindowAccess::Announce(const Text &text) {
     // Only the name changes, never the label's text: the toolkit then raises one event for it,
     // even when the same text is announced twice in a row.
     RunStatus->setAccessibleName(Q(text));
 }
 
-void TAForm::SpeakItemClick(bool on) {
+void WindowAccess::SpeakItemClick(bool on) {
     if (!on) {
-        run_->SetSpeech(nullptr);
+        form_.Run().SetSpeech(nullptr);
         return;
     }
     if (!voice_) {
@@ -228,28 +235,20 @@ void TAForm::SpeakItemClick(bool on) {
         } else {
             static constexpr std::array<QLocale::Language, 5> languages = {
                 QLocale::English, QLocale::English, QLocale::German, QLocale::Russian, QLocale::Turkish};
-            const auto course = static_cast<std::size_t>(course_);
-            voice_ = std::make_unique<Voice>(QLocale(course < languages.size() ? languages[course] : QLocale::English));
+            const auto course = static_cast<std::size_t>(form_.Course());
+            voice_ = std::make_unique<Voice>(
+                QLocale(course < languages.size() ? languages[course] : QLocale::English));
         }
     }
-    run_->SetSpeech(voice_.get());
+    form_.Run().SetSpeech(voice_.get());
 }
 
-void TAForm::ReadAccessTexts(const std::string &languageFile) {
-    AccessibleTextsRead read =
-        ReadAccessibleTexts(content_, languageFile, CodePageOfKeyboard(state_.KeyboardNo));
-    if (!read.ok())
-        return; // the language file's own reading has told what is wrong with it
-    for (const std::string &warning : read.warnings)
-        ReportContent(warning);
-    state_.Access = read.texts;
-}
-
-void TAForm::ShowFrontPages() {
-    SpPanel->setVisible(Scroller1->Position() == 0);
-    TonPanel->setVisible(Scroller1->Position() == 1);
-    TImage *front = Engine().SineMode ? Image1 : Image2;
-    TImage *back = front == Image1 ? Image2 : Image1;
+void WindowAccess::ShowFrontPages() {
+    TAForm &w = form_;
+    w.SpPanel->setVisible(w.Scroller1->Position() == 0);
+    w.TonPanel->setVisible(w.Scroller1->Position() == 1);
+    TImage *front = Engine().SineMode ? w.Image1 : w.Image2;
+    TImage *back = front == w.Image1 ? w.Image2 : w.Image1;
     front->show();
     if (back->hasFocus())
         front->setFocus();
@@ -257,19 +256,22 @@ void TAForm::ShowFrontPages() {
     AccessibleNameChanged(front);
 }
 
-void TAForm::NameSliders() {
-    const AccessibleTexts &t = state_.Access;
-    TnBar->setAccessibleName(Q(Fill(t[K::Tone], Number(PitchHz(TnBar->value())))));
-    FrontBar->setAccessibleName(Q(AttackName(t, 13 - FrontBar->value())));
+void WindowAccess::NameSliders() {
+    TAForm &w = form_;
+    const AccessibleTexts &t = w.State().Access;
+    w.TnBar->setAccessibleName(Q(Fill(t[K::Tone], Number(PitchHz(w.TnBar->value())))));
+    w.FrontBar->setAccessibleName(Q(AttackName(t, 13 - w.FrontBar->value())));
 }
 
-void TAForm::NameTestButton() {
-    const AccessibleTexts &t = state_.Access;
-    TestBtn->setAccessibleName(Q(t[run_->TestRunning() ? K::TestStop : K::Test]) + " (F7)");
+void WindowAccess::NameTestButton() {
+    TAForm &w = form_;
+    const AccessibleTexts &t = w.State().Access;
+    w.TestBtn->setAccessibleName(Q(t[form_.Run().TestRunning() ? K::TestStop : K::Test]) + " (F7)");
 }
 
-QString TAForm::KeyText(const QKeySequence &keys) const {
-    const AccessibleTexts &t = state_.Access;
+QString WindowAccess::KeyText(const QKeySequence &keys) const {
+    TAForm &w = form_;
+    const AccessibleTexts &t = w.State().Access;
     const QKeyCombination combination = keys[0];
     QString text;
     if (combination.keyboardModifiers() & Qt::ControlModifier)
@@ -294,43 +296,46 @@ QString TAForm::KeyText(const QKeySequence &keys) const {
     }
 }
 
-void TAForm::ApplyAccessTexts() {
-    const AccessibleTexts &t = state_.Access;
+void WindowAccess::ApplyAccessTexts() {
+    TAForm &w = form_;
+    const AccessibleTexts &t = w.State().Access;
     auto withKey = [](const Text &text, const QString &key) { return Q(text) + " (" + key + ")"; };
-    StartBtn->setAccessibleDescription(withKey(t[K::StartDesc], "F5"));
-    WeiterBtn->setAccessibleDescription(withKey(t[K::WeiterDesc], "F8"));
-    RepBtn->setAccessibleName(withKey(t[K::Repeat], "F6"));
-    TimeCB->setAccessibleName(Q(t[K::Timer]));
-    ActWinBox->setAccessibleName(Q(t[K::Active]));
-    NormalRB->setAccessibleName(Q(t[K::Normal]));
-    DoopRB->setAccessibleName(Q(t[K::Double]));
-    OnlyRB->setAccessibleName(Q(t[K::Only]));
-    WeakRB->setAccessibleName(Q(recordTexts_[RecordText::WeakestMode]));
-    for (QRadioButton *mode : {NormalRB, DoopRB, OnlyRB, WeakRB})
+    w.StartBtn->setAccessibleDescription(withKey(t[K::StartDesc], "F5"));
+    w.WeiterBtn->setAccessibleDescription(withKey(t[K::WeiterDesc], "F8"));
+    w.RepBtn->setAccessibleName(withKey(t[K::Repeat], "F6"));
+    w.TimeCB->setAccessibleName(Q(t[K::Timer]));
+    w.ActWinBox->setAccessibleName(Q(t[K::Active]));
+    w.NormalRB->setAccessibleName(Q(t[K::Normal]));
+    w.DoopRB->setAccessibleName(Q(t[K::Double]));
+    w.OnlyRB->setAccessibleName(Q(t[K::Only]));
+    w.WeakRB->setAccessibleName(Q(w.RecordCaptions()[RecordText::WeakestMode]));
+    for (QRadioButton *mode : {w.NormalRB, w.DoopRB, w.OnlyRB, w.WeakRB})
         mode->setAccessibleDescription(Q(t[K::ModeDesc]));
-    for (QRadioButton *set : {BRB, ZiffRB, ZeichRB, AllRB})
+    for (QRadioButton *set : {w.BRB, w.ZiffRB, w.ZeichRB, w.AllRB})
         set->setAccessibleDescription(Q(t[K::CharSetDesc]));
-    MerkCheckBox->setAccessibleDescription(Q(t[K::MnemonicsDesc]));
+    w.MerkCheckBox->setAccessibleDescription(Q(t[K::MnemonicsDesc]));
     ShortcutsItem->setText(Q(t[K::Shortcuts]));
     SpeakItem->setText(Q(t[K::SpeakResults]));
     NameSliders();
     NameTestButton();
-    if (auto *about = qobject_cast<TAboutBox *>(aboutBox_))
-        about->SetAccessibleTexts(&state_.Access);
-    for (TUpDown *control : findChildren<TUpDown *>())
+    if (auto *about = qobject_cast<TAboutBox *>(w.AboutBox()))
+        about->SetAccessibleTexts(&w.State().Access);
+    for (TUpDown *control : w.findChildren<TUpDown *>())
         AccessibleNameChanged(control);
 }
 
-void TAForm::ShowShortcuts() {
-    const AccessibleTexts &t = state_.Access;
+void WindowAccess::ShowShortcuts() {
+    TAForm &w = form_;
+    const AccessibleTexts &t = w.State().Access;
     QString list;
     auto row = [&list](const QString &keys, const Text &what) { list += keys + " \u2013 " + Q(what) + "\n"; };
     row("F1", t[K::HelpAction]);
     row(KeyText(ShortcutsItem->shortcut()), t[K::Shortcuts]);
     for (const Shortcut &shortcut : shortcuts_)
         row(KeyText(shortcut.keys), t[shortcut.action]);
-    row(KeyText(MStats->shortcut()), recordTexts_[RecordText::Title]);
-    row(KeyText(MExit->shortcut()), state_.MenuTexts[2].empty() ? Text(U"Exit") : state_.MenuTexts[2]);
+    row(KeyText(w.MStats->shortcut()), w.RecordCaptions()[RecordText::Title]);
+    row(KeyText(w.MExit->shortcut()),
+        w.State().MenuTexts[2].empty() ? Text(U"Exit") : w.State().MenuTexts[2]);
     row(Q(t[K::KeyTab]) + ", " + Q(t[K::KeyShift]) + "+" + Q(t[K::KeyTab]), t[K::NextControl]);
     row(Q(t[K::KeyArrows]), t[K::SpinDesc]);
     row(Q(t[K::KeyEscape]), t[K::CloseWindow]);
@@ -340,7 +345,7 @@ void TAForm::ShowShortcuts() {
     row(KeyText(QKeySequence(Qt::ControlModifier | Qt::Key_Up)), t[K::TextSpeedUp]);
     row(KeyText(QKeySequence(Qt::ControlModifier | Qt::Key_Down)), t[K::TextSpeedDown]);
 
-    QDialog dialog(this);
+    QDialog dialog(&w);
     dialog.setObjectName("ShortcutsWindow");
     dialog.setWindowTitle(Q(t[K::Shortcuts]));
     auto *text = new QTextBrowser(&dialog);
@@ -349,9 +354,9 @@ void TAForm::ShowShortcuts() {
     text->setAccessibleName(Q(t[K::Shortcuts]));
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
     if (QPushButton *close = buttons->button(QDialogButtonBox::Close);
-        close && !state_.TextFormTexts[1].empty())
-        close->setText(Q(state_.TextFormTexts[1]));
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+        close && !w.State().TextFormTexts[1].empty())
+        close->setText(Q(w.State().TextFormTexts[1]));
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     auto *layout = new QVBoxLayout(&dialog);
     layout->addWidget(text);
     layout->addWidget(buttons);

@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The main window without sight and without a mouse: what a screen reader says for each control in
+// the course's language, the Tab order, the shortcuts and their list, the status line that a run's
+// announcements go to, and the menu item that has them said aloud. The window builds its controls,
+// then hands itself over once; from then on this class keeps the names up to date.
+#include <QKeySequence>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "content/access_texts.h"
+#include "content/text.h"
+
+class QAction;
+class QLabel;
+
+namespace zorv {
+
+class Speech;
+class TAForm;
+
+class WindowAccess {
+  public:
+    explicit WindowAccess(TAForm &form) : form_(form) {}
+
+    // Names, Tab order, shortcuts, the status line and the voice item, once the controls exist.
+    void SetUpAccess();
+    // The names of the course's language, again after each language file.
+    void ApplyAccessTexts();
+    // The list of shortcuts, in a window of its own.
+    void ShowShortcuts();
+    // The keys of a shortcut as the list of shortcuts names them ("Ctrl+Up", "Strg+Pfeil nach oben").
+    QString KeyText(const QKeySequence &keys) const;
+    // What a run announces becomes the status line's name.
+    void Announce(const Text &text);
+    // The voice item: the announcements said aloud as well, or no longer.
+    void SpeakItemClick(bool on);
+    // The voice the item turns on, made when first needed; tests put in one of their own.
+    void SetVoiceFactory(std::function<std::unique_ptr<Speech>()> factory) {
+        voiceFactory_ = std::move(factory);
+    }
+
+    // the help menu's item that lists the keyboard shortcuts
+    QAction *ShortcutsItem = nullptr;
+    // the status line a screen reader follows: its name is what a run announces, it shows nothing
+    QLabel *RunStatus = nullptr;
+    // the menu's check item that has the announcements said aloud as well
+    QAction *SpeakItem = nullptr;
+
+  private:
+    // A shortcut of the window: its keys, what the list calls it, and what it does.
+    struct Shortcut {
+        QKeySequence keys;
+        AccessKey action;
+        std::function<void()> run;
+    };
+    // Hides the sound page and the tone-shape picture that the one in front covers.
+    void ShowFrontPages();
+    void NameSliders();
+    void NameTestButton();
+
+    TAForm &form_;
+    std::vector<Shortcut> shortcuts_;
+    std::function<std::unique_ptr<Speech>()> voiceFactory_;
+    std::unique_ptr<Speech> voice_;
+};
+
+} // namespace zorv
