@@ -28,9 +28,16 @@ namespace zorv {
 namespace {
 
 int signalPipe[2] = {-1, -1};
+// A termination signal reached the windows, which closed for it.
+bool terminationAsked = false;
+// Set once the windows are gone and the record is saved, before the chosen course starts: nothing
+// would see a termination signal then, and nothing is left to save.
+volatile std::sig_atomic_t startingAnew = 0;
 
 // Only async-signal-safe work here: the GUI thread does the closing.
 void OnTerminationSignal(int number) {
+    if (startingAnew)
+        ::_exit(0);
     char byte = static_cast<char>(number);
     [[maybe_unused]] ssize_t put = ::write(signalPipe[0], &byte, 1);
 }
@@ -92,6 +99,7 @@ void CloseOnTerminationSignals(TAForm &form) {
     QObject::connect(notifier, &QSocketNotifier::activated, &form, [&form] {
         char byte;
         [[maybe_unused]] ssize_t got = ::read(signalPipe[1], &byte, 1);
+        terminationAsked = true;
         // Nothing may hold the program up now: a failure on the way out goes to standard error,
         // and a modal window in front, which would keep its own loop running, is closed first.
         SetMessagesToStandardError(true);
@@ -162,6 +170,12 @@ int RunApplication(int argc, char **argv, int course) {
     if (!nextCourse)
         return exitCode;
     ReleaseAudioDevice();
+    // A termination signal that came while the windows closed ends the program here, and so does
+    // one that comes from now on: the chosen course would otherwise start in spite of it.
+    startingAnew = 1;
+    char byte;
+    if (terminationAsked || ::recv(signalPipe[1], &byte, 1, MSG_DONTWAIT) == 1)
+        return exitCode;
     std::vector<std::string> next = RestartArguments(arguments, *nextCourse);
     std::vector<char *> nextArgv;
     for (std::string &argument : next)

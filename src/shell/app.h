@@ -47,8 +47,9 @@ void CreateWindows(Windows &windows, const std::filesystem::path &settingsFile,
 void CloseOnTerminationSignals(TAForm &form);
 
 // Runs course `course` until its window closes. When the learner chose another course, the
-// program starts anew in it in the same process (so one window remains): `arguments` are those
-// it was started with.
+// program starts anew in it in the same process (so one window remains), with the arguments it was
+// started with; a termination signal that comes as the windows close for it ends the program
+// instead.
 int RunApplication(int argc, char **argv, int course = RussianCourse);
 
 // The arguments of the new start in course k: the old ones without any --course, then

@@ -6,7 +6,9 @@
 //
 // With ZORV_PROBE_CLICKS (object names separated by commas) it also clicks, as a user would: once
 // the report holds the line ZORV_PROBE_CLICK_WHEN, each named action is triggered or button
-// clicked in turn, each as soon as it is there, visible and enabled.
+// clicked in turn, each as soon as it is there, visible and enabled. The item SIGTERM names no
+// object: the program gets that signal when the object clicked before it is destroyed, as the end
+// of a session may come just as the window of a button closes, after its click was handled.
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -16,6 +18,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
+#include <csignal>
 
 namespace {
 
@@ -26,6 +29,14 @@ QStringList &MessagesSeen() {
 
 QString Line(const QString &text) {
     return QString(text).replace('\n', ' ');
+}
+
+// A SIGTERM that follows a click comes when the clicked object is gone.
+void SignalAfterClick(QStringList &clicks, QObject *clicked) {
+    if (clicks.isEmpty() || clicks.first() != "SIGTERM")
+        return;
+    clicks.removeFirst();
+    QObject::connect(clicked, &QObject::destroyed, [] { std::raise(SIGTERM); });
 }
 
 // The next click of ZORV_PROBE_CLICKS, done when its object can take it.
@@ -42,6 +53,7 @@ void ClickNext(QStringList &clicks) {
             // Queued: a modal window it opens runs its own loop, in which the probe goes on.
             QMetaObject::invokeMethod(action, &QAction::trigger, Qt::QueuedConnection);
             clicks.removeFirst();
+            SignalAfterClick(clicks, action);
             return;
         }
         for (QAbstractButton *button : window->findChildren<QAbstractButton *>(name)) {
@@ -49,6 +61,7 @@ void ClickNext(QStringList &clicks) {
                 continue;
             QMetaObject::invokeMethod(button, &QAbstractButton::click, Qt::QueuedConnection);
             clicks.removeFirst();
+            SignalAfterClick(clicks, button);
             return;
         }
     }

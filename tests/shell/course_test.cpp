@@ -382,16 +382,14 @@ std::string ReadFile(const std::filesystem::path &file) {
 // nothing more, and is not waited for.
 bool Shows(const Started &started, const std::vector<std::string> &lines, int timeoutMs = 30000) {
     bool shown = false;
-    return QTest::qWaitFor(
-               [&] {
-                   const std::string report = "\n" + ReadFile(started.report);
-                   shown = std::all_of(lines.begin(), lines.end(), [&](const std::string &line) {
-                       return report.find("\n" + line + "\n") != std::string::npos;
-                   });
-                   return shown || started.process->state() == QProcess::NotRunning;
-               },
-               timeoutMs) &&
-           shown;
+    const auto shownOrEnded = [&] {
+        const std::string report = "\n" + ReadFile(started.report);
+        shown = std::all_of(lines.begin(), lines.end(), [&](const std::string &line) {
+            return report.find("\n" + line + "\n") != std::string::npos;
+        });
+        return shown || started.process->state() == QProcess::NotRunning;
+    };
+    return QTest::qWaitFor(shownOrEnded, timeoutMs) && shown;
 }
 
 // What a failed wait leaves to read: the probe's last report and the program's standard error.
@@ -484,6 +482,24 @@ TEST(CourseProgram, ChoosingACourseInTheDialogContinuesInItWithOneWindow) {
     EXPECT_NE(cmdline.find("\0-platform\0offscreen\0--course\0german\0"s), std::string::npos) << cmdline;
     Terminate(started);
     EXPECT_EQ(dir.read("zorv-mtr/CWK-german.dat"), Record(1, 1, 2));
+}
+
+// The end of the session just as the learner switches: the program ends with the Russian course
+// saved, and the German one never starts (it would run on, its record made, with nobody to end it).
+TEST(CourseProgram, ATerminationSignalWithTheCourseChoiceEndsTheProgramInsteadOfTheNewStart) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir / "zorv-mtr");
+    dir.write("zorv-mtr/CWK.dat", Record(5, 2, 3));
+    Started started =
+        Launch(dir.path(), {}, "switch-ended", "MCourse,CourseRB2,CourseOkBtn,SIGTERM", "text Label15=Урок");
+    ASSERT_TRUE(started.process->waitForStarted(5000));
+    EXPECT_FALSE(Shows(started, {"text Label15=Lektion"})) << Seen(started);
+    ASSERT_TRUE(started.process->state() == QProcess::NotRunning || started.process->waitForFinished(5000))
+        << Seen(started);
+    EXPECT_EQ(started.process->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(started.process->exitCode(), 0);
+    EXPECT_EQ(dir.read("zorv-mtr/CWK.dat"), Record(5, 2, 3));
+    EXPECT_FALSE(std::filesystem::exists(dir / "zorv-mtr" / "CWK-german.dat"));
 }
 
 TEST(CourseProgram, ARestartTakesTheOldArgumentsWithTheChosenCourse) {
