@@ -50,6 +50,8 @@ class NoView final : public RunView {
 
 NoView noView;
 
+constexpr int CallItem = -1; // the calls before the groups are no group character
+
 } // namespace
 
 RunController::RunController(TrainerState &course, const ContentFolder &content, Clock &clock)
@@ -349,7 +351,11 @@ void RunController::StartCountdown() {
     }
     run_.IntroLeft = 4;
     const MorseSettings &e = Engine();
-    Arm(RunPhase::Calls, IntroIntervalMs(e.DotLen, e.Spacing));
+    const int32_t interval = IntroIntervalMs(e.DotLen, e.Spacing);
+    Arm(RunPhase::Calls, interval);
+    // The first call's moment is known: it goes on the channel now, as every later sound of the run.
+    run_.NextPatternTime = TMorse::MakePattern(U"...-");
+    HandAhead(clock_->GetTickCount() + static_cast<double>(interval), CallItem);
 }
 
 void RunController::ArbTimerDeactivate() {
@@ -684,16 +690,15 @@ void RunController::CountdownTimer() {
         return;
     }
     View().ShowBigText({});
+    const double start = TimedTick(*timer1_) + 1.0; // a millisecond after the last second fell due
     timer1_->SetEnabled(false);
     run_.GapUnits = GapUnitsAfterGroup;
     phase_ = RunPhase::Groups;
+    // The first character goes on the channel now, for its moment, as every later one.
     PrepareNext();
-    arbTimer_->SetEnabled(true);
+    ArmAt(*arbTimer_, start - 1.0, 1);
+    HandAhead(start, 0);
 }
-
-namespace {
-constexpr int CallItem = -1; // the calls before the groups are no group character
-} // namespace
 
 // The step of each call before the groups: three "...-" and "-...-", then the groups.
 void RunController::IntroTimer() {

@@ -81,9 +81,14 @@ void RunController::StartSending() {
         selectPending_ = true;
         TextWindow().ShowLine({});
     }
-    // 3. The first delay is the pause computed last (1000 ms before any).
+    // 3. The first delay is the pause computed last (1000 ms before any). With nothing at the
+    // channel, the first character goes on it now, for that moment, as every later one.
     phase_ = RunPhase::TextSending;
     memTimer_->SetEnabled(true);
+    if (!run_.Playing && textPos_ < textItems_.size()) {
+        run_.NextPatternTime = TMorse::MakePattern(textItems_[textPos_].Code);
+        HandAhead(clock_->GetTickCount() + static_cast<double>(memTimer_->Interval()));
+    }
     textSending_ = true;
     TextWindow().ShowSending(true);
     pauseMark_ = 0;

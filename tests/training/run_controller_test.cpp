@@ -529,7 +529,7 @@ TEST_F(RunControllerTest, TheTextWindowSendsTheRunAgainWithPauseResumeAndStop) {
 
     // Closing while a character sounds: its end goes to nobody's text.
     run->MemPlayBtnClick();
-    while (!run->Playing())
+    while (!audio->SoundingNow())
         clock.Advance(1);
     run->TextWindowClosing();
     EXPECT_EQ(run->Phase(), RunPhase::Idle);
