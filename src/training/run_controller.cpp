@@ -410,6 +410,12 @@ uint32_t RunController::TimedTick(const PhaseTimer &timer) const {
     return timer.InTick() ? static_cast<uint32_t>(timer.DueMs()) : clock_->GetTickCount();
 }
 
+double RunController::SoundMoment(const PhaseTimer &timer, double afterMs) const {
+    const double due = static_cast<double>(TimedTick(timer)) + afterMs;
+    const double now = clock_->GetTickCount();
+    return now - due > PlaceableLateMs ? now : due;
+}
+
 // The one place a sound is handed to the channel: the tones rendered last or the recording loaded
 // last, placed at the output at startTick, after whatever is queued there. Every sound of the
 // program goes through here.
@@ -671,7 +677,7 @@ void RunController::PresentTimer() {
         // while the program was away).
         if (!TakeAhead()) {
             RenderPresented();
-            PlayPattern({}, TimedTick(*arbTimer_));
+            PlayPattern({}, SoundMoment(*arbTimer_));
         }
         return;
     }
@@ -690,7 +696,7 @@ void RunController::CountdownTimer() {
         return;
     }
     View().ShowBigText({});
-    const double start = TimedTick(*timer1_) + 1.0; // a millisecond after the last second fell due
+    const double start = SoundMoment(*timer1_, 1.0); // a millisecond after the last second fell due
     timer1_->SetEnabled(false);
     run_.GapUnits = GapUnitsAfterGroup;
     phase_ = RunPhase::Groups;
@@ -708,7 +714,7 @@ void RunController::IntroTimer() {
     const std::u32string_view call = run_.IntroLeft >= 2 ? U"...-" : U"-...-";
     std::optional<double> start = TakeAhead();
     if (!start) {
-        start = TimedTick(*arbTimer_);
+        start = SoundMoment(*arbTimer_);
         run_.NextPatternTime = TMorse::MakePattern(call);
         PlayPattern({}, *start);
         if (!handed_.empty())
@@ -764,7 +770,7 @@ void RunController::GroupTimer() {
         if (!start) {
             // Nothing on the channel for this moment: the first character of the run, or one taken
             // back while the program was away.
-            start = TimedTick(*arbTimer_);
+            start = SoundMoment(*arbTimer_);
             PrepareNext();
             PlayPattern({}, *start);
             if (!handed_.empty())
@@ -790,7 +796,7 @@ void RunController::GroupTimer() {
 
     // The block is complete (an endless run has gone on into its next block already).
     timer1_->SetEnabled(false);
-    const uint32_t due = TimedTick(*arbTimer_);
+    const double due = SoundMoment(*arbTimer_);
     // The run is complete from its last character on: a first pass is done now, whatever happens
     // while its last sound plays out or its text is shown.
     outcome_.Items = run_.ItemCount;
@@ -863,7 +869,7 @@ void RunController::TestTimer() {
     arbTimer_->SetEnabled(false);
     // The repetition is on the channel already, but the first.
     if (!TakeAhead())
-        PlayPattern({}, TimedTick(*arbTimer_));
+        PlayPattern({}, SoundMoment(*arbTimer_));
     // The next repetition is rendered now, with the settings of this moment; the end of this one
     // puts it on the channel.
     TMorse::MakePattern(U"...-");

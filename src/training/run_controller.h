@@ -180,6 +180,11 @@ class RunController {
     // Arms a timer to tick at a moment counted from a tick that may have passed already.
     static void ArmAt(PhaseTimer &timer, double fromTick, int32_t intervalMs);
     uint32_t TimedTick(const PhaseTimer &timer) const;
+    // Where a sound that a step plays itself starts: the moment the step fell due (plus afterMs),
+    // or now when the step came so late that the device could not place it there any more; the
+    // rhythm then goes on from where the sound really starts.
+    double SoundMoment(const PhaseTimer &timer, double afterMs = 0) const;
+    static constexpr double PlaceableLateMs = 10; // well inside the device's latency
     void PrepareNext();
 
     // The phases' steps.

@@ -37,8 +37,8 @@ void RunController::CharClick(const CharButton &button) {
 
 void RunController::FreiClick(const CharButton &button) {
     // 1. With exercise 4 selected, "x 2" and "Only" pick their characters by marking them.
-    if ((mode_ == SendMode::Double || mode_ == SendMode::Only) && course_.ExerciseNo == 4 && !course_.FirstPass &&
-        !button.Char.empty()) {
+    if ((mode_ == SendMode::Double || mode_ == SendMode::Only) && course_.ExerciseNo == 4 &&
+        !course_.FirstPass && !button.Char.empty()) {
         const int p = Pos(button.Char[0], course_.Alphabet);
         if (p >= 1 && p < static_cast<int>(run_.MarkedChars.size())) {
             bool &marked = run_.MarkedChars[static_cast<std::size_t>(p)];
@@ -208,7 +208,7 @@ void RunController::DrillTimer() {
         return;
     // The drill plays the code alone: a recording would give the answer away.
     run_.SpeakAfter = false;
-    PlayPattern(*asked, TimedTick(*arbTimer_));
+    PlayPattern(*asked, SoundMoment(*arbTimer_));
 }
 
 void RunController::AnswerClick(const CharButton *button) {
@@ -222,7 +222,8 @@ void RunController::AnswerClick(const CharButton *button) {
             ++run_.ErrorCount;
             outcome_.Mistakes.emplace_back(AskedChar(), button->Char.empty() ? 0 : button->Char[0]);
             run_.Correcting = true;
-            ShowCorrection(run_.Sequence[static_cast<std::size_t>(run_.ItemPos)], outcome_.Mistakes.back().second);
+            ShowCorrection(run_.Sequence[static_cast<std::size_t>(run_.ItemPos)],
+                           outcome_.Mistakes.back().second);
             return;
         }
         said = AnswerSaid(course_.Access, true, {});
@@ -244,7 +245,7 @@ void RunController::LessonDrillTimer() {
     PrepareNext();
     run_.SpeakAfter = false;
     if (!run_.CurrentCode.empty())
-        PlayPattern({}, TimedTick(*arbTimer_));
+        PlayPattern({}, SoundMoment(*arbTimer_));
 }
 
 void RunController::KeyAnswerClick(const CharButton *button) {
@@ -288,7 +289,7 @@ void RunController::RepBtnClick() {
     if (run_.RepeatCount == RepeatsCounted) {
         ++run_.ErrorCount;
         outcome_.Mistakes.emplace_back(AskedChar(), 0); // missed, and taken for nothing
-        run_.Correcting = true; // the answer to this character is not checked
+        run_.Correcting = true;                         // the answer to this character is not checked
     }
     View().ShowRepeat(RepeatOffer::Waiting);
 }
@@ -356,7 +357,7 @@ void RunController::CorrectionTimer() {
             return;
         run_.SpeakAfter = true;
         if (const std::optional<Text> asked = CorrectedCode())
-            PlayPattern(*asked, TimedTick(*arbTimer_));
+            PlayPattern(*asked, SoundMoment(*arbTimer_));
         return;
     }
     View().ShowBigText({});

@@ -131,7 +131,7 @@ void RunController::MemTimerTimer() {
     // 2.
     if (textPos_ < textItems_.size()) {
         const TextItem &item = textItems_[textPos_];
-        const double start = ahead.value_or(TimedTick(*memTimer_));
+        const double start = ahead.value_or(SoundMoment(*memTimer_));
         run_.CurrentCode = item.Code;
         run_.PlayStartTick = static_cast<uint16_t>(static_cast<uint32_t>(start));
         if (ahead) {
