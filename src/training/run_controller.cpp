@@ -693,17 +693,24 @@ void RunController::CountdownTimer() {
     if (run_.Countdown - 1 > 0) {
         --run_.Countdown;
         View().ShowBigText(Text(1, static_cast<char32_t>(U'0' + run_.Countdown)));
+        // A second to go: the first character goes on the channel now, for a millisecond after
+        // the last second, so that it is ready at the device long before its moment.
+        if (run_.Countdown == 1) {
+            PrepareNext();
+            HandAhead(static_cast<double>(TimedTick(*timer1_)) + 1000.0 + 1.0, 0);
+        }
         return;
     }
     View().ShowBigText({});
-    const double start = SoundMoment(*timer1_, 1.0); // a millisecond after the last second fell due
     timer1_->SetEnabled(false);
     run_.GapUnits = GapUnitsAfterGroup;
     phase_ = RunPhase::Groups;
-    // The first character goes on the channel now, for its moment, as every later one.
-    PrepareNext();
+    // The step of the first character, at its moment; it plays the character itself if it was
+    // taken back while the program was away.
+    const auto ahead =
+        std::find_if(handed_.begin(), handed_.end(), [](const HandedSound &s) { return s.Ahead; });
+    const double start = ahead != handed_.end() ? ahead->StartTick : SoundMoment(*timer1_, 1.0);
     ArmAt(*arbTimer_, start - 1.0, 1);
-    HandAhead(start, 0);
 }
 
 // The step of each call before the groups: three "...-" and "-...-", then the groups.
