@@ -173,7 +173,7 @@ void TAForm::FormActivate() {
 
     // 23. The answer record: its writer opens it on a thread of its own; a record that cannot be
     // used is told once and training goes on.
-    OpenRecord();
+    records_.Open();
 
     // 24.
     state_.Starting = false;
@@ -206,7 +206,7 @@ void TAForm::FormClose() {
     // 5. The engine object exists only when the start-up got that far.
     Morse.reset();
     // 6. What the record has queued, the run just stopped among it, is written; the writer stops.
-    CloseRecord();
+    records_.Close();
 }
 
 void TAForm::CommitData() {

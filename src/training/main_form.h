@@ -17,14 +17,13 @@
 #include "content/content_folder.h"
 #include "content/courses.h"
 #include "content/key_maps.h"
-#include "record/record_writer.h"
 #include "signal/morse.h"
-#include "stats/record_texts.h"
 #include "training/char_buttons.h"
 #include "training/clock.h"
 #include "training/course_navigation.h"
 #include "training/event_time.h"
 #include "training/keyboard_content.h"
+#include "training/record_keeper.h"
 #include "training/run_controller.h"
 #include "training/sound_panel.h"
 #include "training/trainer_state.h"
@@ -93,16 +92,17 @@ class TAForm : public QMainWindow, private RunView, private NavigationView {
     const CourseTexts &CourseCaptions() const { return courseTexts_; }
     void SetCourseSwitch(std::function<void(int keyboardNo)> handler) { courseSwitch_ = std::move(handler); }
 
-    // The answer record (main_form_record.cpp): the file the start-up opens, empty for none (the
+    // The answer record (record_keeper.h): the file the start-up opens, empty for none (the
     // application sets the per-user one before the window is shown, tests one of their own). Made at
     // start-up, written at the end of each answer and run, closed at shutdown.
-    void SetRecordFile(std::filesystem::path file) { recordFile_ = std::move(file); }
-    RecordWriter *Record() { return record_.get(); }
-    const RecordTexts &RecordCaptions() const { return recordTexts_; }
+    RecordKeeper &Records() { return records_; }
+    void SetRecordFile(std::filesystem::path file) { records_.SetFile(std::move(file)); }
+    RecordWriter *Record() { return records_.Writer(); }
+    const RecordTexts &RecordCaptions() const { return records_.Texts(); }
     // The learner checked the copy of a group run in the text window: kept with the last group run.
-    void CopyChecked(CopyCheckEntry check);
+    void CopyChecked(CopyCheckEntry check) { records_.CopyChecked(std::move(check)); }
     // The statistics window for the course in use.
-    void MStatsClick();
+    void MStatsClick() { records_.ShowStats(); }
     // The program's tick of an input event, from the event's own time stamp.
     uint32_t EventTick(const QInputEvent &event);
 
@@ -224,7 +224,7 @@ class TAForm : public QMainWindow, private RunView, private NavigationView {
     void ShowMarksCleared() override { buttons_.ShowMarksCleared(); }
     void ShowMode(SendMode mode) override;
     void ShowBusy(bool busy) override;
-    void ShowErrors() override;
+    void ShowErrors() override { records_.ShowErrors(); }
     void OpenText() override;
     void RebuildExercise() override { BuildExercise(); }
     void Announce(const Text &text) override { access_.Announce(text); }
@@ -349,18 +349,8 @@ class TAForm : public QMainWindow, private RunView, private NavigationView {
     int course_ = RussianCourse;             // the course started: its keyboard number
     CourseTexts courseTexts_ = BuiltInCourseTexts(RussianCourse);
     std::function<void(int)> courseSwitch_;  // set by the application: saves, then starts that course
-    // The answer record.
-    void OpenRecord();
-    void CloseRecord();
-    void RecordAnswer(const AnswerEvent &answer);
-    void RecordRun(const RunOutcome &outcome);
-    std::string RecordCourse() const;         // the course's name in the record
-    int64_t WallMsAt(uint32_t tick) const;    // the wall time of a tick, as the record keeps it
-    std::filesystem::path recordFile_;
-    std::unique_ptr<RecordWriter> record_;
-    RecordTexts recordTexts_ = BuiltInRecordTexts(RussianCourse);
+    RecordKeeper records_{*this};            // the answer record
     EventTickMap eventTicks_;
-    int64_t lastRunKey_ = 0;                 // the last group run's, for the copy check that follows
     // What a keyboard selection loads, and the report of what its files hold wrong.
     KeyboardContent keyboardContent_{state_, content_};
     CharButtons buttons_{state_, content_, AnswerButtons, KeyButtons};
