@@ -33,7 +33,7 @@ TAForm::TAForm(std::filesystem::path settingsFile, std::filesystem::path content
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     run_->SetView(this);
-    nav_->SetView(this);
+    nav_->SetView(&navigation_);
     run_->WaveTarget().SetHandler([this](double endTick) { WaveDone(endTick); });
     run_->SetLayoutKeyCheck([this](uint16_t key) { return IsLayoutKey(key); });
     keyboardContent_.SetReporter([this](const std::string &text) { ShowMessage(QString::fromStdString(text), this); });

@@ -23,6 +23,7 @@
 #include "training/course_navigation.h"
 #include "training/event_time.h"
 #include "training/keyboard_content.h"
+#include "training/navigation_panel.h"
 #include "training/record_keeper.h"
 #include "training/run_controller.h"
 #include "training/sound_panel.h"
@@ -57,7 +58,7 @@ class TUpDown;
 // stepping it (Sound().SpeedSBDownClick(Internal)).
 inline constexpr std::nullptr_t Internal = nullptr;
 
-class TAForm : public QMainWindow, private RunView, private NavigationView {
+class TAForm : public QMainWindow, private RunView {
     Q_OBJECT
   public:
     static constexpr int ClientWidth = 618;
@@ -74,6 +75,7 @@ class TAForm : public QMainWindow, private RunView, private NavigationView {
     // The secondary windows, created after this one by the application.
     void SetSecondaryWindows(QDialog *memForm, QDialog *aboutBox, QDialog *grForm);
     QDialog *AboutBox() const { return aboutBox_; }
+    QDialog *GrForm() const { return grForm_; }
 
     // Start-up sequence, run once at the first activation.
     void FormActivate();
@@ -131,6 +133,8 @@ class TAForm : public QMainWindow, private RunView, private NavigationView {
     void KeyAnswerClick(TMButton *button);
     // A marked character button shows its character in lime.
     static bool IsMarked(const TMButton *button) { return CharButtons::IsMarked(button); }
+    // The answer buttons and keys, made, placed and shown (char_buttons.h).
+    CharButtons &Buttons() { return buttons_; }
     // The random source of the drill orders; tests put in a seeded one.
     void SetRandomSource(std::unique_ptr<RandomSource> random) { run_->SetRandomSource(std::move(random)); }
     // The clock of every timer; tests put in a virtual one before the start-up.
@@ -163,7 +167,7 @@ class TAForm : public QMainWindow, private RunView, private NavigationView {
 
     // Course navigation.
     void BuildLesson();
-    void BuildExercise() override;
+    void BuildExercise();
     void LektADDownClick(QObject *sender);
     void LektADUpClick(QObject *sender);
     void UebADDownClick(QObject *sender);
@@ -177,8 +181,8 @@ class TAForm : public QMainWindow, private RunView, private NavigationView {
     void GroupADDownClick(QObject *sender);
     void GroupADUpClick(QObject *sender);
     void NormalRBClick();
-    // Places the four mode icons for what the window is busy with.
-    void ArrangeModeIcons(Activity activity);
+    // Places the four mode icons for what the window is busy with (navigation_panel.h).
+    void ArrangeModeIcons(Activity activity) { navigation_.ArrangeModeIcons(activity); }
 
   protected:
     void showEvent(QShowEvent *event) override;
@@ -197,10 +201,7 @@ class TAForm : public QMainWindow, private RunView, private NavigationView {
     // Start-up step 6: the course's keyboard; the Russian course when its layout is refused.
     void SelectCourseKeyboard();
     void SaveSettings(uint8_t maxExercise);
-    // Wires the navigation controls to their handlers and loads the mode icons.
-    void ConnectNavigation();
     void ConnectRunControls();
-    QRadioButton *CharSetButton(CharSet set) const;
 
     // RunView: what the run controller shows (main_form_run.cpp).
     void ShowActivity(Activity activity) override;
@@ -229,15 +230,6 @@ class TAForm : public QMainWindow, private RunView, private NavigationView {
     void RebuildExercise() override { BuildExercise(); }
     void Announce(const Text &text) override { access_.Announce(text); }
     void ShowCorrected(const Text &asked, const Text &answered) override;
-
-    // NavigationView: what the course navigator shows (main_form_navigation.cpp).
-    void ShowLessonNo(int lessonNo) override;
-    void ShowExerciseNo(int exerciseNo) override;
-    void ShowGroupCount(int groupCount) override;
-    void ShowCharSet(CharSet set) override;
-    void EnableCharSet(CharSet set) override;
-    void ShowLessonKeys() override { buttons_.ShowLessonKeys(); }
-    void Congratulate() override;
 
   public:
     // Controls, by form name.
@@ -355,6 +347,7 @@ class TAForm : public QMainWindow, private RunView, private NavigationView {
     KeyboardContent keyboardContent_{state_, content_};
     CharButtons buttons_{state_, content_, AnswerButtons, KeyButtons};
     SoundPanel sound_{*this};
+    NavigationPanel navigation_{*this, *nav_}; // what the course navigator shows
 
   public:
     // Without sight and without a mouse (window_access.h): screen reader names, Tab order,
