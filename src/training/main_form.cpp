@@ -33,7 +33,7 @@ TAForm::TAForm(std::filesystem::path settingsFile, std::filesystem::path content
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     run_->SetView(this);
-    nav_->SetView(this);
+    nav_->SetView(&navigation_);
     run_->WaveTarget().SetHandler([this](double endTick) { WaveDone(endTick); });
     run_->SetLayoutKeyCheck([this](uint16_t key) { return IsLayoutKey(key); });
     keyboardContent_.SetReporter([this](const std::string &text) { ShowMessage(QString::fromStdString(text), this); });
@@ -173,7 +173,7 @@ void TAForm::FormActivate() {
 
     // 23. The answer record: its writer opens it on a thread of its own; a record that cannot be
     // used is told once and training goes on.
-    OpenRecord();
+    records_.Open();
 
     // 24.
     state_.Starting = false;
@@ -206,7 +206,7 @@ void TAForm::FormClose() {
     // 5. The engine object exists only when the start-up got that far.
     Morse.reset();
     // 6. What the record has queued, the run just stopped among it, is written; the writer stops.
-    CloseRecord();
+    records_.Close();
 }
 
 void TAForm::CommitData() {

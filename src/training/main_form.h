@@ -17,14 +17,14 @@
 #include "content/content_folder.h"
 #include "content/courses.h"
 #include "content/key_maps.h"
-#include "record/record_writer.h"
 #include "signal/morse.h"
-#include "stats/record_texts.h"
 #include "training/char_buttons.h"
 #include "training/clock.h"
 #include "training/course_navigation.h"
 #include "training/event_time.h"
 #include "training/keyboard_content.h"
+#include "training/navigation_panel.h"
+#include "training/record_keeper.h"
 #include "training/run_controller.h"
 #include "training/sound_panel.h"
 #include "training/trainer_state.h"
@@ -58,7 +58,7 @@ class TUpDown;
 // stepping it (Sound().SpeedSBDownClick(Internal)).
 inline constexpr std::nullptr_t Internal = nullptr;
 
-class TAForm : public QMainWindow, private RunView, private NavigationView {
+class TAForm : public QMainWindow, private RunView {
     Q_OBJECT
   public:
     static constexpr int ClientWidth = 618;
@@ -75,6 +75,7 @@ class TAForm : public QMainWindow, private RunView, private NavigationView {
     // The secondary windows, created after this one by the application.
     void SetSecondaryWindows(QDialog *memForm, QDialog *aboutBox, QDialog *grForm);
     QDialog *AboutBox() const { return aboutBox_; }
+    QDialog *GrForm() const { return grForm_; }
 
     // Start-up sequence, run once at the first activation.
     void FormActivate();
@@ -93,16 +94,17 @@ class TAForm : public QMainWindow, private RunView, private NavigationView {
     const CourseTexts &CourseCaptions() const { return courseTexts_; }
     void SetCourseSwitch(std::function<void(int keyboardNo)> handler) { courseSwitch_ = std::move(handler); }
 
-    // The answer record (main_form_record.cpp): the file the start-up opens, empty for none (the
+    // The answer record (record_keeper.h): the file the start-up opens, empty for none (the
     // application sets the per-user one before the window is shown, tests one of their own). Made at
     // start-up, written at the end of each answer and run, closed at shutdown.
-    void SetRecordFile(std::filesystem::path file) { recordFile_ = std::move(file); }
-    RecordWriter *Record() { return record_.get(); }
-    const RecordTexts &RecordCaptions() const { return recordTexts_; }
+    RecordKeeper &Records() { return records_; }
+    void SetRecordFile(std::filesystem::path file) { records_.SetFile(std::move(file)); }
+    RecordWriter *Record() { return records_.Writer(); }
+    const RecordTexts &RecordCaptions() const { return records_.Texts(); }
     // The learner checked the copy of a group run in the text window: kept with the last group run.
-    void CopyChecked(CopyCheckEntry check);
+    void CopyChecked(CopyCheckEntry check) { records_.CopyChecked(std::move(check)); }
     // The statistics window for the course in use.
-    void MStatsClick();
+    void MStatsClick() { records_.ShowStats(); }
     // The program's tick of an input event, from the event's own time stamp.
     uint32_t EventTick(const QInputEvent &event);
 
@@ -131,6 +133,8 @@ class TAForm : public QMainWindow, private RunView, private NavigationView {
     void KeyAnswerClick(TMButton *button);
     // A marked character button shows its character in lime.
     static bool IsMarked(const TMButton *button) { return CharButtons::IsMarked(button); }
+    // The answer buttons and keys, made, placed and shown (char_buttons.h).
+    CharButtons &Buttons() { return buttons_; }
     // The random source of the drill orders; tests put in a seeded one.
     void SetRandomSource(std::unique_ptr<RandomSource> random) { run_->SetRandomSource(std::move(random)); }
     // The clock of every timer; tests put in a virtual one before the start-up.
@@ -163,7 +167,7 @@ class TAForm : public QMainWindow, private RunView, private NavigationView {
 
     // Course navigation.
     void BuildLesson();
-    void BuildExercise() override;
+    void BuildExercise();
     void LektADDownClick(QObject *sender);
     void LektADUpClick(QObject *sender);
     void UebADDownClick(QObject *sender);
@@ -177,8 +181,8 @@ class TAForm : public QMainWindow, private RunView, private NavigationView {
     void GroupADDownClick(QObject *sender);
     void GroupADUpClick(QObject *sender);
     void NormalRBClick();
-    // Places the four mode icons for what the window is busy with.
-    void ArrangeModeIcons(Activity activity);
+    // Places the four mode icons for what the window is busy with (navigation_panel.h).
+    void ArrangeModeIcons(Activity activity) { navigation_.ArrangeModeIcons(activity); }
 
   protected:
     void showEvent(QShowEvent *event) override;
@@ -197,10 +201,7 @@ class TAForm : public QMainWindow, private RunView, private NavigationView {
     // Start-up step 6: the course's keyboard; the Russian course when its layout is refused.
     void SelectCourseKeyboard();
     void SaveSettings(uint8_t maxExercise);
-    // Wires the navigation controls to their handlers and loads the mode icons.
-    void ConnectNavigation();
     void ConnectRunControls();
-    QRadioButton *CharSetButton(CharSet set) const;
 
     // RunView: what the run controller shows (main_form_run.cpp).
     void ShowActivity(Activity activity) override;
@@ -224,20 +225,11 @@ class TAForm : public QMainWindow, private RunView, private NavigationView {
     void ShowMarksCleared() override { buttons_.ShowMarksCleared(); }
     void ShowMode(SendMode mode) override;
     void ShowBusy(bool busy) override;
-    void ShowErrors() override;
+    void ShowErrors() override { records_.ShowErrors(); }
     void OpenText() override;
     void RebuildExercise() override { BuildExercise(); }
     void Announce(const Text &text) override { access_.Announce(text); }
     void ShowCorrected(const Text &asked, const Text &answered) override;
-
-    // NavigationView: what the course navigator shows (main_form_navigation.cpp).
-    void ShowLessonNo(int lessonNo) override;
-    void ShowExerciseNo(int exerciseNo) override;
-    void ShowGroupCount(int groupCount) override;
-    void ShowCharSet(CharSet set) override;
-    void EnableCharSet(CharSet set) override;
-    void ShowLessonKeys() override { buttons_.ShowLessonKeys(); }
-    void Congratulate() override;
 
   public:
     // Controls, by form name.
@@ -349,22 +341,13 @@ class TAForm : public QMainWindow, private RunView, private NavigationView {
     int course_ = RussianCourse;             // the course started: its keyboard number
     CourseTexts courseTexts_ = BuiltInCourseTexts(RussianCourse);
     std::function<void(int)> courseSwitch_;  // set by the application: saves, then starts that course
-    // The answer record.
-    void OpenRecord();
-    void CloseRecord();
-    void RecordAnswer(const AnswerEvent &answer);
-    void RecordRun(const RunOutcome &outcome);
-    std::string RecordCourse() const;         // the course's name in the record
-    int64_t WallMsAt(uint32_t tick) const;    // the wall time of a tick, as the record keeps it
-    std::filesystem::path recordFile_;
-    std::unique_ptr<RecordWriter> record_;
-    RecordTexts recordTexts_ = BuiltInRecordTexts(RussianCourse);
+    RecordKeeper records_{*this};            // the answer record
     EventTickMap eventTicks_;
-    int64_t lastRunKey_ = 0;                 // the last group run's, for the copy check that follows
     // What a keyboard selection loads, and the report of what its files hold wrong.
     KeyboardContent keyboardContent_{state_, content_};
     CharButtons buttons_{state_, content_, AnswerButtons, KeyButtons};
     SoundPanel sound_{*this};
+    NavigationPanel navigation_{*this, *nav_}; // what the course navigator shows
 
   public:
     // Without sight and without a mouse (window_access.h): screen reader names, Tab order,

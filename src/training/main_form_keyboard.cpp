@@ -110,7 +110,7 @@ bool TAForm::LoadLanguage(int keyboardNo) {
     case KeyboardContent::LanguageLoaded::Read:
         break;
     }
-    recordTexts_ = ReadRecordTexts(content_, state_.KeyboardNo);
+    records_.SetTexts(ReadRecordTexts(content_, state_.KeyboardNo));
     ApplyLanguage();
     LektADDownClick(Internal);
     return true;
@@ -126,8 +126,8 @@ void TAForm::ApplyLanguage() {
         Keyboard1->setTitle(Q(s.MenuTexts[3]));
     Hilfe1->setTitle(Q(s.MenuTexts[6]));
     ab->setText(Q(s.MenuTexts[7]));
-    MStats->setText(Q(recordTexts_[RecordText::Title]));
-    WeakRB->setText(Q(recordTexts_[RecordText::WeakestMode]));
+    MStats->setText(Q(records_.Texts()[RecordText::Title]));
+    WeakRB->setText(Q(records_.Texts()[RecordText::WeakestMode]));
 
     GroupBox1->setTitle(Q(s.RadioTexts[1]));
     BRB->setText(Q(s.RadioTexts[2]));

@@ -322,7 +322,7 @@ void TAForm::BuildForm() {
     BuildCourseControls();
     BuildBottomStrip(client);
     R1Panel->raise();
-    ConnectNavigation();
+    navigation_.Connect();
     ConnectRunControls();
     buttons_.SetPanels(KeyPanel, R1Panel, MerkWLabel);
 }

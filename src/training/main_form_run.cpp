@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QGroupBox>
+#include <QInputEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -17,6 +18,10 @@
 #include "training/main_form.h"
 
 namespace zorv {
+
+uint32_t TAForm::EventTick(const QInputEvent &event) {
+    return eventTicks_.TickOf(event.timestamp(), clock_->GetTickCount());
+}
 
 void TAForm::ConnectRunControls() {
     connect(StartBtn, &QPushButton::clicked, this, [this] { StartBtnClick(StartBtn); });
@@ -102,6 +107,16 @@ void TAForm::ShowBigText(const Text &text) {
     TimePanel->setText(ToQString(text));
     TimePanel->show();
     TimePanel->raise(); // over the answer page of exercise 2
+}
+
+// The view of a correction: the character asked in the big digits, the answer given beside them.
+void TAForm::ShowCorrected(const Text &asked, const Text &answered) {
+    ShowBigText(asked);
+    if (asked.empty() || answered.empty())
+        return;
+    AnsweredPanel->setText(ToQString(answered));
+    AnsweredPanel->show();
+    AnsweredPanel->raise();
 }
 
 void TAForm::MakeSpeedPanel(const std::string &caption) {

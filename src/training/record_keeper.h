@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The answer record as the main window keeps it: one writer, made at start-up and closed at
+// shutdown, fed from the run controller's answers and outcomes; the copy checks of the text window,
+// tied to the last group run; the statistics window; what the end of a drill tells the learner
+// about the answers.
+//
+// The GUI thread only queues an entry and asks for it to be written at the end of the answer or
+// run; the writer's own thread does the writing, so no sound ever waits for the disk.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "content/courses.h"
+#include "record/record_writer.h"
+#include "stats/record_texts.h"
+#include "training/run_controller.h"
+
+namespace zorv {
+
+class TAForm;
+
+// "Wrong answers: 2" and "Missed, and taken for: ф → м, т → –": each pair once, in the order
+// first missed, with how often when more than once.
+Text MistakesText(const RecordTexts &texts, const RunOutcome &outcome);
+
+class RecordKeeper {
+  public:
+    explicit RecordKeeper(TAForm &form) : form_(form) {}
+
+    // The file the start-up opens, empty for none.
+    void SetFile(std::filesystem::path file) { file_ = std::move(file); }
+    // The writer, from Open to Close; none without a file.
+    RecordWriter *Writer() { return writer_.get(); }
+    // The record's texts, loaded with the keyboard's language.
+    const RecordTexts &Texts() const { return texts_; }
+    void SetTexts(RecordTexts texts) { texts_ = std::move(texts); }
+
+    // Makes the writer and hands it the run controller's answers and outcomes.
+    void Open();
+    // What is queued is written before the writer stops.
+    void Close();
+    // The learner checked the copy of a group run in the text window: kept with the last group run.
+    void CopyChecked(CopyCheckEntry check);
+    // The statistics window for the course in use.
+    void ShowStats();
+    // The end of a drill with wrong answers: the message and the mistakes made.
+    void ShowErrors();
+
+  private:
+    void RecordAnswer(const AnswerEvent &answer);
+    void RecordRun(const RunOutcome &outcome);
+    std::string Course() const;            // the course's name in the record
+    int64_t WallMsAt(uint32_t tick) const; // the wall time of a tick, as the record keeps it
+
+    TAForm &form_;
+    std::filesystem::path file_;
+    std::unique_ptr<RecordWriter> writer_;
+    RecordTexts texts_ = BuiltInRecordTexts(RussianCourse);
+    int64_t lastRunKey_ = 0; // the last group run's, for the copy check that follows
+};
+
+} // namespace zorv
