@@ -342,6 +342,7 @@ void WindowAccess::ShowShortcuts() {
     list += Q(t[K::AnswerKeys]) + "\n\n" + Q(t[K::TextWindow]) + "\n";
     row("F5", t[K::SendDesc]);
     row("F6", t[K::PauseDesc]);
+    row("F7", t[K::CheckDesc]);
     row(KeyText(QKeySequence(Qt::ControlModifier | Qt::Key_Up)), t[K::TextSpeedUp]);
     row(KeyText(QKeySequence(Qt::ControlModifier | Qt::Key_Down)), t[K::TextSpeedDown]);
 
