@@ -147,7 +147,8 @@ RunResult RunSpeed(int speed, int chars, bool placement, bool verbose, const std
     }
     for (std::size_t k = 0; k + 1 < sent.size(); ++k) {
         const double intended =
-            sent[k].patternTime + static_cast<double>(GapMsAfterRendering(sent[k].gapUnits, e.Spacing, e.DotLen));
+            sent[k].patternTime +
+            static_cast<double>(GapMsAfterRendering(sent[k].gapUnits, e.Spacing, e.DotLen));
         const double measured = static_cast<double>(starts[k + 1] - starts[k]) * 1000.0 / rate;
         result.errorsMs.push_back(std::abs(measured - intended));
         if (verbose)

@@ -167,7 +167,8 @@ void MeasureWindowDrills(const fs::path &dir, int drills, bool withRecord) {
                     continue;
                 }
                 const RunState &r = form.Run().State();
-                const char32_t asked = s.CharOrder[static_cast<std::size_t>(r.Sequence[static_cast<std::size_t>(r.ItemPos)] - 1)];
+                const char32_t asked = s.CharOrder[static_cast<std::size_t>(
+                    r.Sequence[static_cast<std::size_t>(r.ItemPos)] - 1)];
                 TMButton *key = nullptr;
                 for (TMButton *k : form.KeyButtons)
                     if (k->Char == Text(1, asked))

@@ -23,6 +23,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "shell/message_box.h"
 #include "signal/morse.h"
 #include "signal/sdl_audio_device.h"
 
@@ -112,6 +113,15 @@ struct CaseOptions {
     int load = 0; // load processes started for each case
     int cpus = 0; // the measurement and its load share the first K processors; 0: all of them
 };
+
+// Device faults and messages (a drill's closing one, a content report) go to standard error, not
+// into a box that would wait for a click.
+inline void ReportToStandardError() {
+    SetWaveErrorReporter(
+        [](const std::string &text) { std::fprintf(stderr, "wave output: %s\n", text.c_str()); });
+    SetMessageHook(
+        [](const QString &text) { std::fprintf(stderr, "message: %s\n", text.toStdString().c_str()); });
+}
 
 // A folder of this process's own for a measurement's files, so that two measurements running at
 // once do not write into each other's recording.

@@ -18,7 +18,6 @@
 #include <sstream>
 
 #include "recording.h"
-#include "shell/message_box.h"
 #include "signal/morse.h"
 #include "signal/sdl_audio_device.h"
 #include "signal/steady_tick.h"
@@ -133,10 +132,7 @@ int main(int argc, char **argv) {
     [[maybe_unused]] const auto &[speeds, spacings, groups, verbose, load, cpus] = options;
     const std::string loadWords = bench::PrepareMeasurement(options);
     QApplication app(argc, argv);
-    SetWaveErrorReporter([](const std::string &text) { std::cerr << "wave output: " << text << '\n'; });
-    // A message (a drill's closing one, a content report) goes to standard error, not into a box
-    // that would wait for a click.
-    SetMessageHook([](const QString &text) { std::cerr << "message: " << text.toStdString() << '\n'; });
+    bench::ReportToStandardError();
     const std::filesystem::path dir = bench::WorkDir("zorv-text-timing");
     std::filesystem::create_directories(dir);
     std::printf("text window sending %d groups, SDL disk driver, program clock, %s\n", groups,

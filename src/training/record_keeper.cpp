@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "content/access_texts.h"
 #include "content/courses.h"
 #include "shell/controls.h"
 #include "shell/message_box.h"
@@ -19,19 +20,10 @@
 namespace zorv {
 namespace {
 
-// The procedure signals by their names, as on the keys.
+// A character as the correction names it, the procedure signals in angle brackets as on the keys.
 Text CharName(char32_t c) {
-    if (c == U'@')
-        return U"<ka>";
-    if (c == U'\u00A7')
-        return U"<sk>";
-    return Text(1, c);
-}
-
-Text Filled(Text text, const Text &value) {
-    if (auto at = text.find(U"%1"); at != Text::npos)
-        text.replace(at, 2, value);
-    return text;
+    const Text name = CorrectionText(c);
+    return name.size() > 1 ? U"<" + name + U">" : name;
 }
 
 } // namespace
@@ -55,9 +47,9 @@ Text MistakesText(const RecordTexts &texts, const RunOutcome &outcome) {
         if (count > 1)
             list += U" (" + Utf8Decode(std::to_string(count)) + U")";
     }
-    Text text = Filled(texts[RecordText::WrongAnswers], Utf8Decode(std::to_string(outcome.Errors)));
+    Text text = Fill(texts[RecordText::WrongAnswers], Utf8Decode(std::to_string(outcome.Errors)));
     if (!list.empty())
-        text += U"\n" + Filled(texts[RecordText::MissedChars], list);
+        text += U"\n" + Fill(texts[RecordText::MissedChars], list);
     return text;
 }
 
@@ -74,8 +66,8 @@ void RecordKeeper::Open() {
         return;
     // The first fault comes from the writer's thread; it is told once, on this one. Training goes
     // on whatever it is.
-    writer_ = std::make_unique<RecordWriter>(
-        RecordWriter::Options{file_}, [this](const RecordReport &report) {
+    writer_ =
+        std::make_unique<RecordWriter>(RecordWriter::Options{file_}, [this](const RecordReport &report) {
             QMetaObject::invokeMethod(
                 &form_,
                 [this, report] { ShowMessage(ToQString(RecordReportMessage(texts_, report)), &form_); },
@@ -136,8 +128,8 @@ void RecordKeeper::RecordRun(const RunOutcome &outcome) {
         presentation.WhenMs = WallMsAt(outcome.StartTick);
         presentation.Course = Course();
         presentation.Lesson = outcome.Lesson;
-        presentation.Characters =
-            form_.State().NewChars.substr(0, completed ? std::min(form_.State().NewChars.size(), NewCharsCapacity) : shown);
+        presentation.Characters = form_.State().NewChars.substr(
+            0, completed ? std::min(form_.State().NewChars.size(), NewCharsCapacity) : shown);
         if (!presentation.Characters.empty())
             writer_->AddPresentation(std::move(presentation));
     }

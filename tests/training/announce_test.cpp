@@ -111,17 +111,6 @@ class AnnounceTest : public RunFixture {
         EXPECT_EQ(form->Access().RunStatus->accessibleName(), ToQString(expected)) << moment;
     }
 
-    bool AwaitAnswer() {
-        for (int t = 0; t < 60000; ++t) {
-            if (R().Phase() == RunPhase::AwaitAnswer)
-                return true;
-            if (R().Idle())
-                return false;
-            clock->Advance(1);
-        }
-        ADD_FAILURE() << "no answer awaited, phase " << RunPhaseName(R().Phase());
-        return false;
-    }
     // Exercise 2: the answer button of the character asked, or another one.
     TMButton *AnswerButton(bool right) {
         const auto asked = static_cast<std::size_t>(Rs().Sequence.at(static_cast<std::size_t>(Rs().ItemPos)));

@@ -23,7 +23,8 @@ class CourseKeysTest : public test::RunFixture {
         const std::string record = {static_cast<char>(lesson), static_cast<char>(exercise), 60, 23, 10, 8,
                                     static_cast<char>(course)};
         dir.write("config/" + CourseRecordFileName(course), record);
-        form = std::make_unique<TAForm>(dir / "config" / CourseRecordFileName(course), ZORV_BINARY_DIR "/data");
+        form =
+            std::make_unique<TAForm>(dir / "config" / CourseRecordFileName(course), ZORV_BINARY_DIR "/data");
         form->SetCourse(course);
         auto owned = std::make_unique<VirtualClock>(StartTick);
         clock = owned.get();
@@ -58,16 +59,6 @@ class CourseKeysTest : public test::RunFixture {
             QKeyEvent event(type, 0, {}, keycode, 0, 0, text);
             QApplication::sendEvent(form.get(), &event);
         }
-    }
-    bool AwaitAnswer() {
-        for (int t = 0; t < 60000; ++t) {
-            if (R().Phase() == RunPhase::AwaitAnswer)
-                return true;
-            if (R().Idle())
-                return false;
-            clock->Advance(1);
-        }
-        return false;
     }
     char32_t Asked() {
         const int32_t e = Rs().Sequence.at(static_cast<std::size_t>(Rs().ItemPos));

@@ -58,13 +58,6 @@ class HandOffTest : public RunFixture {
         return drawn;
     }
 
-    TMButton *KeyOf(char32_t c) {
-        for (TMButton *k : form->KeyButtons)
-            if (k->Char == Text(1, c))
-                return k;
-        ADD_FAILURE() << "no key for " << static_cast<uint32_t>(c);
-        return nullptr;
-    }
     Text Marked(const Row &row) const {
         Text marked;
         for (std::size_t m : row.marks)

@@ -52,13 +52,6 @@ class RecordTest : public RunFixture {
         const Text &pool = S().ExerciseNo == 2 ? S().NewChars : S().LessonChars;
         return pool[0] == c ? pool[1] : pool[0];
     }
-    TMButton *KeyOf(char32_t c) {
-        for (TMButton *k : form->KeyButtons)
-            if (k->Char == Text(1, c))
-                return k;
-        ADD_FAILURE() << "no key for " << static_cast<uint32_t>(c);
-        return nullptr;
-    }
     // A physical key press or release as the window system stamps it.
     void SendKey(QEvent::Type type, char32_t c, uint64_t stamp) {
         quint32 keycode = 0;

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "shell/mbutton.h"
 #include "shell/message_box.h"
 #include "signal/memory_audio_device.h"
 #include "temp_dir.h"
@@ -85,6 +86,26 @@ class RunFixture : public ::testing::Test {
         form->LektADDownClick(Internal);
     }
     void PressStart() { Click(form->StartBtn); }
+    // Runs the clock until the drill awaits an answer (true) or the run is over (false).
+    bool AwaitAnswer() {
+        for (int t = 0; t < 60000; ++t) {
+            if (R().Phase() == RunPhase::AwaitAnswer)
+                return true;
+            if (R().Idle())
+                return false;
+            clock->Advance(1);
+        }
+        ADD_FAILURE() << "no answer awaited, phase " << RunPhaseName(R().Phase());
+        return false;
+    }
+    // The on-screen key of a character.
+    TMButton *KeyOf(char32_t c) {
+        for (TMButton *k : form->KeyButtons)
+            if (k->Char == Text(1, c))
+                return k;
+        ADD_FAILURE() << "no key for " << static_cast<uint32_t>(c);
+        return nullptr;
+    }
     void Click(QAbstractButton *b) { QTest::mouseClick(b, Qt::LeftButton); }
 
     // The bytes the engine renders for a pattern with the settings of now.
@@ -98,7 +119,8 @@ class RunFixture : public ::testing::Test {
     // buffer k (each tone buffer closes with one dot of silence, counted here).
     double SilenceBeforeMs(std::size_t k) const {
         const auto &h = audio->History();
-        const double previousTone = (static_cast<double>(h[k - 1].Data.size()) - Engine().DotLen) * 1000.0 / ToneRate;
+        const double previousTone =
+            (static_cast<double>(h[k - 1].Data.size()) - Engine().DotLen) * 1000.0 / ToneRate;
         return static_cast<double>(h[k].StartTick - h[k - 1].StartTick) - previousTone;
     }
 
