@@ -813,11 +813,9 @@ void RunController::GroupTimer() {
         course_.FirstPass = false;
     FinishRun(RunOutcome::End::Completed);
     phase_ = RunPhase::EndWait;
-    if (!countdown_) {
-        run_.GroupCharPos = 1; // no speed caption after the end call
-        if (!TakeAhead())
-            PlayPattern(U"...-.-", due);
-    }
+    // The end call gives no speed caption: its end is past the block's last character.
+    if (!countdown_ && !TakeAhead())
+        PlayPattern(U"...-.-", due);
     // The last buffer plays out; the run, and no other, ends when it has.
     View().ShowBusy(true);
     UpdateStartTest();
