@@ -39,7 +39,7 @@
 #include "shell/mbutton.h"
 #include "signal/memory_audio_device.h"
 #include "stats/stats_form.h"
-#include "training/main_form.h"
+#include "mainwindow/main_form.h"
 
 using namespace zorv;
 namespace fs = std::filesystem;

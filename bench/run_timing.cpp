@@ -33,7 +33,7 @@
 #include "signal/morse.h"
 #include "signal/sdl_audio_device.h"
 #include "signal/steady_tick.h"
-#include "training/main_form.h"
+#include "mainwindow/main_form.h"
 #include "training/run_timing.h"
 
 using namespace zorv;

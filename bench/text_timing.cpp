@@ -22,7 +22,7 @@
 #include "signal/sdl_audio_device.h"
 #include "signal/steady_tick.h"
 #include "textwindow/mem_form.h"
-#include "training/main_form.h"
+#include "mainwindow/main_form.h"
 #include "training/run_timing.h"
 
 using namespace zorv;

@@ -15,7 +15,8 @@
 #include "shell/qt_text.h"
 #include "signal/morse.h"
 #include "signal/morse_state.h"
-#include "training/main_form.h"
+#include "content/content_folder.h"
+#include "content/key_maps.h"
 #include "training/run_controller.h"
 #include "training/sound_ranges.h"
 #include "training/trainer_state.h"
@@ -40,8 +41,8 @@ QString TextOr(const Text &text, const char *builtIn) {
 
 } // namespace
 
-TMemForm::TMemForm(TAForm &main)
-    : QDialog(&main, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+TMemForm::TMemForm(TextWindowHost &main)
+    : QDialog(main.HostWidget(), Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       main_(main), run_(main.Run()), state_(main.State()) {
     setObjectName("MemForm");

@@ -25,15 +25,31 @@ class QToolButton;
 
 namespace zorv {
 
+class ContentFolder;
 class RunController;
-class TAForm;
 class TUpDown;
 struct TrainerState;
+struct TranslatedKey;
+
+// What the text window needs of the window that opens it: the run it views, the trainer state, the
+// content folder and the key translation the main window answers with. The main window is one;
+// the text window knows no more of it.
+class TextWindowHost {
+  public:
+    virtual QWidget *HostWidget() = 0;
+    virtual RunController &Run() = 0;
+    virtual TrainerState &State() = 0;
+    virtual const ContentFolder &Content() const = 0;
+    virtual TranslatedKey ResolveTypedKey(const QKeyEvent &event) const = 0;
+
+  protected:
+    ~TextWindowHost() = default;
+};
 
 class TMemForm : public QDialog, private TextView {
     Q_OBJECT
   public:
-    explicit TMemForm(TAForm &main);
+    explicit TMemForm(TextWindowHost &main);
     ~TMemForm() override;
 
     // Handlers; a null sender is the program's own call, which shows a value without stepping it.
@@ -102,7 +118,7 @@ class TMemForm : public QDialog, private TextView {
     void ShowLine(const Text &line) override;
     void ShowTooSlow(bool tooSlow) override;
 
-    TAForm &main_;
+    TextWindowHost &main_;
     RunController &run_;
     TrainerState &state_;
     Text shownText_;                       // the groups as ShowText gave them

@@ -14,7 +14,7 @@
 #include "shell/qt_text.h"
 #include "textwindow/mem_form.h"
 #include "training/accessible_names.h"
-#include "training/main_form.h"
+#include "content/key_maps.h"
 #include "training/trainer_state.h"
 
 namespace zorv {

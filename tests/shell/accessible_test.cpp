@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include "content/content_folder.h"
-#include "shell/about_box.h"
 #include "shell/click_sound.h"
 #include "shell/controls.h"
 #include "shell/mlabel.h"
@@ -123,31 +122,6 @@ TEST(TMLabel, TabReachesALinkAndSpaceOrEnterClickItWithoutASound) {
     // The click sound belongs to the pointer entering; the focus is shown by a frame.
     EXPECT_EQ(sound.Started(), 0);
     TMLabel::SetClickSound(nullptr, {});
-}
-
-class AboutBoxKeys : public ::testing::Test {
-  protected:
-    test::TempDir dir;
-};
-
-TEST_F(AboutBoxKeys, LinksAreNamedInTheGivenLanguageAndEscapeCloses) {
-    dir.write("About.txt", "mail=zorv-mtr@example.org\nurl=https://example.org/zorv-mtr\n");
-    const ContentFolder content(dir.path());
-    TAboutBox box(content);
-    ASSERT_NE(box.UrlL, nullptr);
-    QAccessibleInterface *url = QAccessible::queryAccessibleInterface(box.UrlL);
-    EXPECT_EQ(url->role(), QAccessible::Link);
-    EXPECT_EQ(url->text(QAccessible::Name), "Web page: https://example.org/zorv-mtr");
-    AccessibleTexts german =
-        ParseAccessibleTexts({U"<Access>", U"AboutWeb=Webseite: %1", U"AboutWindow=Über"});
-    box.SetAccessibleTexts(&german);
-    EXPECT_EQ(url->text(QAccessible::Name), "Webseite: https://example.org/zorv-mtr");
-    EXPECT_EQ(box.accessibleName(), QString::fromUtf8("Über"));
-
-    box.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
-    QTest::keyClick(&box, Qt::Key_Escape);
-    EXPECT_FALSE(box.isVisible());
 }
 
 } // namespace

@@ -16,7 +16,7 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "../training/run_fixture.h"
+#include "../mainwindow/run_fixture.h"
 #include "record/record_entries.h"
 #include "shell/controls.h"
 #include "shell/qt_text.h"

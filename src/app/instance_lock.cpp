@@ -1,0 +1,217 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/instance_lock.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QWidget>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "shell/message_box.h"
+
+namespace zorv {
+namespace {
+
+// How long a later start waits for the first program's answer. The first answers from its event
+// loop, which a message box or a run keeps going; only a program that hangs takes this long.
+constexpr int AnswerTimeoutMs = 3000;
+
+// The socket's address; false when the path is too long for one.
+bool SocketAddress(const std::filesystem::path &file, sockaddr_un &address) {
+    address = {};
+    address.sun_family = AF_UNIX;
+    const std::string &bytes = file.native();
+    if (bytes.empty() || bytes.size() >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, bytes.c_str(), bytes.size() + 1);
+    return true;
+}
+
+void BringToFront(QWidget &window) {
+    window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window.show();
+    window.raise();
+    window.activateWindow();
+    // A dialog open in front of the window (a message, the help) is what the user has to answer.
+    if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != &window) {
+        modal->raise();
+        modal->activateWindow();
+    }
+}
+
+} // namespace
+
+std::filesystem::path RuntimeFolder(const std::filesystem::path &settingsFile) {
+    // The session's runtime folder is private to the user and emptied at logout.
+    const char *runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::error_code ec;
+    if (runtime && runtime[0] == '/' && std::filesystem::is_directory(runtime, ec))
+        return runtime;
+    const std::filesystem::path folder = settingsFile.parent_path();
+    return folder.empty() ? "." : folder;
+}
+
+std::string InstanceKey(const std::filesystem::path &settingsFile) {
+    // One file reached by two spellings (a relative path, a linked folder) is one course.
+    std::error_code ec;
+    std::filesystem::path full = std::filesystem::absolute(settingsFile, ec);
+    if (ec)
+        full = settingsFile;
+    std::filesystem::path canonical = std::filesystem::weakly_canonical(full, ec);
+    const std::string bytes = ec ? full.lexically_normal().native() : canonical.native();
+
+    std::uint64_t hash = 14695981039346656037ull; // 64-bit FNV-1a
+    for (unsigned char byte : bytes) {
+        hash ^= byte;
+        hash *= 1099511628211ull;
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    return std::string("zorv-mtr-") + hex;
+}
+
+InstanceLock::InstanceLock(const std::filesystem::path &settingsFile)
+    : InstanceLock(settingsFile, RuntimeFolder(settingsFile)) {}
+
+InstanceLock::InstanceLock(const std::filesystem::path &settingsFile,
+                           const std::filesystem::path &runtimeFolder)
+    : settingsFile_(settingsFile) {
+    const std::string key = InstanceKey(settingsFile);
+    lockFile_ = runtimeFolder / (key + ".lock");
+    socketFile_ = runtimeFolder / (key + ".socket");
+    Acquire();
+}
+
+InstanceLock::~InstanceLock() {
+    notifier_.reset();
+    // Both files are removed while the lock is still held, so no later start finds them half gone.
+    if (listenFd_ >= 0) {
+        ::unlink(socketFile_.c_str());
+        ::close(listenFd_);
+    }
+    if (lockFd_ >= 0) {
+        ::unlink(lockFile_.c_str());
+        ::close(lockFd_);
+    }
+}
+
+void InstanceLock::Acquire() {
+    // The settings folder, when it serves as the runtime folder, may not be there before the first start.
+    std::error_code ec;
+    std::filesystem::create_directories(lockFile_.parent_path(), ec);
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        int fd = ::open(lockFile_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC,
+                        0600);
+        if (fd < 0)
+            return;
+        struct stat locked {};
+        if (::fstat(fd, &locked) != 0 || !S_ISREG(locked.st_mode)) {
+            ::close(fd);
+            return;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            ::close(fd);
+            if (error == EWOULDBLOCK)
+                state_ = State::HeldElsewhere;
+            return;
+        }
+        // A program that ended just now removed the file it held: only a lock on the file that is
+        // there counts, else two programs could each hold one.
+        struct stat there {};
+        if (::stat(lockFile_.c_str(), &there) == 0 && there.st_dev == locked.st_dev &&
+            there.st_ino == locked.st_ino) {
+            lockFd_ = fd;
+            state_ = State::Held;
+            // The holder's process id, for a person who looks at the file.
+            const std::string pid = std::to_string(::getpid()) + "\n";
+            if (::ftruncate(fd, 0) == 0) {
+                [[maybe_unused]] ssize_t put = ::write(fd, pid.data(), pid.size());
+            }
+            return;
+        }
+        ::close(fd);
+    }
+}
+
+bool InstanceLock::BringToFrontOnLaterStarts(QWidget &window) {
+    sockaddr_un address;
+    if (state_ != State::Held || listenFd_ >= 0 || !SocketAddress(socketFile_, address))
+        return false;
+    // A socket left by a program that was killed is ours to replace, as the lock is; anything
+    // else of that name is left alone.
+    struct stat st {};
+    if (::lstat(socketFile_.c_str(), &st) == 0 &&
+        (!S_ISSOCK(st.st_mode) || ::unlink(socketFile_.c_str()) != 0))
+        return false;
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return false;
+    }
+    ::chmod(socketFile_.c_str(), 0600);
+    if (::listen(fd, 8) != 0) {
+        ::unlink(socketFile_.c_str());
+        ::close(fd);
+        return false;
+    }
+    listenFd_ = fd;
+    notifier_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, &window,
+                     [fd, target = QPointer<QWidget>(&window)] {
+                         // A connection is the whole request; its content is never read.
+                         int client = ::accept4(fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+                         if (client < 0)
+                             return;
+                         if (target)
+                             BringToFront(*target);
+                         const char shown = '1';
+                         [[maybe_unused]] ssize_t put = ::send(client, &shown, 1, MSG_NOSIGNAL);
+                         ::close(client);
+                     });
+    return true;
+}
+
+bool InstanceLock::AskFirstToShowItself() const {
+    sockaddr_un address;
+    if (!SocketAddress(socketFile_, address))
+        return false;
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    // A first program that has stopped taking connections does not hold this start up for long.
+    timeval timeout{AnswerTimeoutMs / 1000, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    char answer = 0;
+    bool shown = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0 &&
+                 ::recv(fd, &answer, 1, 0) == 1 && answer == '1';
+    ::close(fd);
+    return shown;
+}
+
+int TellCourseAlreadyOpen(const InstanceLock &lock) {
+    const bool shown = lock.AskFirstToShowItself();
+    std::fprintf(stderr, "zorv-mtr: the course of %s is already open in another window%s\n",
+                 lock.SettingsFile().c_str(), shown ? "; that window is brought to the front." : ".");
+    std::fflush(stderr);
+    // A window that came to the front is answer enough; without one the user would see nothing.
+    if (!shown)
+        ShowMessage("This course is already open in another ZORV-MTR window.");
+    return 0;
+}
+
+} // namespace zorv

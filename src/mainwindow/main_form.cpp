@@ -1,0 +1,259 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The main window: its start-up and shutdown sequences and the menu handlers.
+#include "mainwindow/main_form.h"
+
+#include <QCloseEvent>
+#include <QDialog>
+#include <QMenu>
+#include <QScreen>
+#include <QSlider>
+#include <QStyle>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "content/settings_file.h"
+#include "shell/controls.h"
+#include "shell/mbutton.h"
+#include "shell/message_box.h"
+#include "training/sound_ranges.h"
+
+namespace zorv {
+
+TAForm::TAForm(std::filesystem::path settingsFile, std::filesystem::path contentDir, QWidget *parent)
+    : QMainWindow(parent), clock_(std::make_unique<RealClock>()), settingsFile_(std::move(settingsFile)),
+      contentDir_(std::move(contentDir)), content_(contentDir_),
+      run_(std::make_unique<RunController>(state_, content_, *clock_)),
+      nav_(std::make_unique<CourseNavigator>(state_, *run_)),
+      layouts_(std::make_unique<OwnKeyboardLayouts>()) {
+    setObjectName("AForm");
+    setWindowTitle("ZORV-MTR 2.2");
+    // Fixed single border, system menu and minimize box only.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    run_->SetView(this);
+    nav_->SetView(&navigation_);
+    run_->WaveTarget().SetHandler([this](double endTick) { WaveDone(endTick); });
+    run_->SetLayoutKeyCheck([this](uint16_t key) { return IsLayoutKey(key); });
+    keyboardContent_.SetReporter([this](const std::string &text) { ShowMessage(QString::fromStdString(text), this); });
+    BuildForm();
+    access_.SetUpAccess();
+    TMButton::SetHoverContext(
+        [this] { return HoverFacts{state_.ExerciseNo, run_->Idle(), run_->Playing()}; }, MerkWLabel);
+    // A sound device's message may come from its helper thread: it is shown on the GUI thread.
+    SetWaveErrorReporter([this](const std::string &text) {
+        QMetaObject::invokeMethod(this, [this, message = QString::fromStdString(text)] { ShowMessage(message, this); });
+    });
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    setFixedSize(sizeHint());
+    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen()->availableGeometry()));
+}
+
+TAForm::~TAForm() {
+    // Nothing of a run reaches a window that is gone.
+    TMButton::SetHoverContext({}, nullptr);
+    SetWaveErrorReporter({});
+    run_.reset();
+}
+
+void TAForm::SetClock(std::unique_ptr<Clock> clock) {
+    // The controller's timers move to the new clock before the old one goes.
+    run_->SetClock(*clock);
+    clock_ = std::move(clock);
+}
+
+void TAForm::SetSecondaryWindows(QDialog *memForm, QDialog *aboutBox, QDialog *grForm) {
+    if (memForm_)
+        disconnect(memForm_, &QDialog::finished, this, nullptr);
+    memForm_ = memForm;
+    // The text window opened by a finished group run hands the run its close.
+    if (memForm_)
+        connect(memForm_, &QDialog::finished, this, [this] { run_->TextWindowClosed(); });
+    aboutBox_ = aboutBox;
+    grForm_ = grForm;
+}
+
+void TAForm::showEvent(QShowEvent *event) {
+    QMainWindow::showEvent(event);
+    // The start-up sequence runs once, at the first activation after the window is shown.
+    if (!activated_)
+        QTimer::singleShot(0, this, [this] {
+            if (!activated_)
+                FormActivate();
+        });
+}
+
+void TAForm::CopySettingsToState() {
+    const Settings &s = state_.Saved;
+    MorseSettings &engine = Engine();
+    state_.LessonNo = s[SavedLesson];
+    state_.MaxLesson = state_.LessonNo;
+    state_.ExerciseNo = s[SavedExercise];
+    engine.Speed = s[SavedSpeed];
+    state_.MaxExercise = state_.ExerciseNo;
+    engine.Spacing = s[SavedSpacing];
+    FrontBar->setValue(s[SavedAttack]);
+    TnBar->setValue(s[SavedTone]);
+    engine.TonePeriod = ToneRange.Clamp(s[SavedTone]);
+}
+
+void TAForm::FormActivate() {
+    // A window closed before its first activation (a termination signal at start) is not started.
+    if (activated_ || shutDown_)
+        return;
+    activated_ = true;
+
+    // 1. The course's record; a damaged record is brought into the ranges the trainer works with.
+    SettingsIo io = LoadCourseRecord(settingsFile_, course_, state_.Saved);
+    state_.Saved = ClampLoaded(state_.Saved);
+
+    // 2-3. The character buttons; outside a run a click plays.
+    buttons_.CreateAnswerButtons(5, [this](TMButton *button) { FreiClick(button); });
+    buttons_.CreateKeyButtons([this](TMButton *button) { FreiClick(button); });
+
+    // 4. The phase timer (the run controller's) is disabled until a run or the Test loop starts it.
+
+    // 5. Course position and sound settings from the record.
+    CopySettingsToState();
+
+    // A settings error is shown once the record is in use: a close while its box is open then
+    // saves the values the program runs with.
+    if (!io.ok()) {
+        ShowMessage(QString::fromStdString(io.error), this);
+        if (shutDown_)
+            return;
+    }
+
+    // 6. The course's keyboard: the Russian one unless another course was asked for.
+    SelectCourseKeyboard();
+    if (shutDown_)
+        return;
+
+    // 7-13. Show the loaded sound settings and make the elements.
+    sound_.SpeedSBDownClick(Internal);
+    Engine().TonePeriod = TnBar->value();
+    sound_.VerhaltSBDownClick(Internal);
+    sound_.AbstSBDownClick(Internal);
+    sound_.FrontBarChange(Internal);
+    sound_.TnBarChange(Internal);
+    VerhLB->setText("3.0");
+
+    // 14. The group count.
+    GroupLabel->setText(QString::number(state_.GroupCount));
+
+    // 15. The mode icons of the idle state.
+    ArrangeModeIcons(Activity::Idle);
+
+    // 16. The signal engine object; the sound output opens now, so a missing device is reported
+    // at start rather than at the first sound.
+    Morse = std::make_unique<TMorse>();
+    StartAudioOutput();
+    if (shutDown_)
+        return;
+
+    // 17-18. The stored lesson and exercise, and the character sets reached so far.
+    LektADDownClick(Internal);
+    EnableCharSets();
+
+    // 19. The keyboards are offered once the whole course is done.
+    const bool courseDone = state_.MaxLesson > state_.LastLesson;
+    Keyboard1->setEnabled(courseDone);
+
+    // 20. Whether runs pause while the program is not the active application.
+    run_->SetActiveOnly(ActWinBox->isChecked());
+
+    // 21.
+    if (courseDone)
+        TimeCB->setChecked(false);
+
+    // 22. The tone shape starts square, for which the attack slider is not offered.
+    FrontBar->setEnabled(false);
+    Label9->setStyleSheet("color: rgb(128, 128, 128)");
+
+    // 23. The answer record: its writer opens it on a thread of its own; a record that cannot be
+    // used is told once and training goes on.
+    records_.Open();
+
+    // 24.
+    state_.Starting = false;
+}
+
+void TAForm::SaveSettings(uint8_t maxExercise) {
+    const MorseSettings &engine = Engine();
+    Settings current = state_.Saved;
+    KundSetzen(current, state_.MaxLesson, maxExercise, static_cast<uint8_t>(engine.Speed),
+               static_cast<uint8_t>(engine.TonePeriod), static_cast<uint8_t>(engine.Spacing),
+               static_cast<uint8_t>(FrontBar->value()), state_.Saved[SavedKeyboard]);
+    SettingsIo io = KundSpeichern(settingsFile_, current);
+    if (!io.ok())
+        ShowMessage(QString::fromStdString(io.error), this);
+}
+
+void TAForm::FormClose() {
+    if (shutDown_)
+        return;
+    shutDown_ = true;
+    // 1. An exercise 4 of the newest lesson that was begun by "Weiter" and not completed does
+    // not count as reached.
+    if (state_.FirstPass)
+        state_.MaxExercise = static_cast<uint8_t>(state_.MaxExercise - 1);
+    // 2. Nothing is saved when the start-up never read the settings: the file keeps what it had.
+    if (activated_)
+        SaveSettings(state_.MaxExercise);
+    // 3-4. Nothing of a run goes on: no tick, no next sound; a sound still playing is cut off.
+    run_->Shutdown();
+    // 5. The engine object exists only when the start-up got that far.
+    Morse.reset();
+    // 6. What the record has queued, the run just stopped among it, is written; the writer stops.
+    records_.Close();
+}
+
+void TAForm::CommitData() {
+    if (!activated_ || shutDown_)
+        return;
+    // What the shutdown's first step would take away, without taking it: the run goes on.
+    const auto reached = static_cast<uint8_t>(state_.FirstPass ? state_.MaxExercise - 1 : state_.MaxExercise);
+    SaveSettings(reached);
+}
+
+void TAForm::closeEvent(QCloseEvent *event) {
+    FormClose();
+    event->accept();
+}
+
+void TAForm::MExitClick() { close(); }
+
+void TAForm::ActWinBoxMouseUp() {
+    run_->SetActiveOnly(ActWinBox->isChecked());
+}
+
+void TAForm::abClick() {
+    if (aboutBox_)
+        aboutBox_->exec();
+}
+
+void TAForm::Contence1Click() {
+    // The page in the interface language of the course in use.
+    const char *pageName = CourseOf(state_.Saved[SavedKeyboard]).helpFile;
+    std::optional<std::filesystem::path> page = content_.Find(pageName);
+    if (!page) {
+        ShowMessage(QString("%1 is not found!").arg(pageName), this);
+        return;
+    }
+    QDialog help(this);
+    help.setObjectName("HelpWindow");
+    auto *browser = new QTextBrowser(&help);
+    browser->setObjectName("HelpBrowser");
+    browser->setOpenExternalLinks(false);
+    browser->setHtml(QString::fromUtf8(content_.ReadBytes(pageName).bytes)); // the folder may be no UTF-8
+    // The page's own title ("Help", "Hilfe"); the window system adds the program's name once.
+    help.setWindowTitle(browser->documentTitle());
+    auto *layout = new QVBoxLayout(&help);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(browser);
+    help.resize(640, 520);
+    help.exec();
+}
+
+} // namespace zorv

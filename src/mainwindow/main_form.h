@@ -1,0 +1,369 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The main window: course navigation, keyboard and language, the sound settings, and the view of the
+// run controller (run_controller.h), which decides every step of a run. Controls carry their form
+// names as objectName; handlers keep the names of the events they serve. A handler called with no
+// sender is an internal call that re-validates and shows a value without stepping it.
+#include <QKeySequence>
+#include <QMainWindow>
+#include <array>
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/access_texts.h"
+#include "content/content_folder.h"
+#include "content/courses.h"
+#include "content/key_maps.h"
+#include "signal/morse.h"
+#include "mainwindow/char_buttons.h"
+#include "training/clock.h"
+#include "training/course_navigation.h"
+#include "training/event_time.h"
+#include "training/keyboard_content.h"
+#include "mainwindow/navigation_panel.h"
+#include "mainwindow/record_keeper.h"
+#include "training/run_controller.h"
+#include "mainwindow/sound_panel.h"
+#include "training/trainer_state.h"
+#include "mainwindow/window_access.h"
+#include "textwindow/mem_form.h"
+
+class QAction;
+class QActionGroup;
+class QCheckBox;
+class QKeyEvent;
+class QDialog;
+class QFrame;
+class QGroupBox;
+class QInputEvent;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+
+namespace zorv {
+
+class TCheckBox;
+class TImage;
+class TStatsForm;
+class TMButton;
+class TPanel;
+class TScroller;
+class TUpDown;
+
+// The sender of a handler called from code: the handler re-validates and shows its value without
+// stepping it (Sound().SpeedSBDownClick(Internal)).
+inline constexpr std::nullptr_t Internal = nullptr;
+
+class TAForm : public QMainWindow, public TextWindowHost, private RunView {
+    Q_OBJECT
+  public:
+    static constexpr int ClientWidth = 618;
+    static constexpr int ClientHeight = 293;
+
+    TAForm(std::filesystem::path settingsFile, std::filesystem::path contentDir, QWidget *parent = nullptr);
+    ~TAForm() override;
+
+    TrainerState &State() override { return state_; }
+    RunController &Run() override { return *run_; }
+    QWidget *HostWidget() override { return this; }
+    const std::filesystem::path &SettingsFile() const { return settingsFile_; }
+    const std::filesystem::path &ContentDir() const { return contentDir_; }
+
+    // The secondary windows, created after this one by the application.
+    void SetSecondaryWindows(QDialog *memForm, QDialog *aboutBox, QDialog *grForm);
+    QDialog *AboutBox() const { return aboutBox_; }
+    QDialog *GrForm() const { return grForm_; }
+
+  signals:
+    // The screen reader texts of the course were (re)loaded: the secondary windows take them.
+    void AccessTextsChanged(const AccessibleTexts *texts);
+
+  public:
+
+    // Start-up sequence, run once at the first activation.
+    void FormActivate();
+    // Shutdown sequence, run once whatever closes the window.
+    void FormClose();
+    // The desktop session asks the program to save its data: the settings are written as the
+    // shutdown would write them, and the program runs on.
+    void CommitData();
+    bool Activated() const { return activated_; }
+    bool ShutDown() const { return shutDown_; }
+
+    // The course: the keyboard the start-up stores (Russian unless set before the window is shown),
+    // its captions, and the switch to another course, which the application carries out.
+    void SetCourse(int keyboardNo) { course_ = keyboardNo; }
+    int Course() const { return course_; }
+    const CourseTexts &CourseCaptions() const { return courseTexts_; }
+    void SetCourseSwitch(std::function<void(int keyboardNo)> handler) { courseSwitch_ = std::move(handler); }
+
+    // The answer record (record_keeper.h): the file the start-up opens, empty for none (the
+    // application sets the per-user one before the window is shown, tests one of their own). Made at
+    // start-up, written at the end of each answer and run, closed at shutdown.
+    RecordKeeper &Records() { return records_; }
+    void SetRecordFile(std::filesystem::path file) { records_.SetFile(std::move(file)); }
+    RecordWriter *Record() { return records_.Writer(); }
+    const RecordTexts &RecordCaptions() const { return records_.Texts(); }
+    // The learner checked the copy of a group run in the text window: kept with the last group run.
+    void CopyChecked(CopyCheckEntry check) { records_.CopyChecked(std::move(check)); }
+    // The statistics window for the course in use.
+    void MStatsClick() { records_.ShowStats(); }
+    // The program's tick of an input event, from the event's own time stamp.
+    uint32_t EventTick(const QInputEvent &event);
+
+    // Menu handlers.
+    void MExitClick();
+    void MCourseClick();
+    void abClick();
+    void Contence1Click();
+
+    // The sound settings panel's handlers (sound_panel.h).
+    SoundPanel &Sound() { return sound_; }
+    void ActWinBoxMouseUp();
+
+    // Runs: the controls' handlers hand each event to the run controller.
+    void StartBtnClick(QObject *sender);
+    void TestBtnClick(QObject *sender);
+    void RepBtnClick(QObject *sender);
+    // The end of a sound buffer at the device, delivered on the GUI thread with the moment its
+    // sound ended at the output.
+    void WaveDone(double endTick);
+    WaveBridge &WaveTarget() { return run_->WaveTarget(); }
+    // A character button clicked (or typed): free play and marking outside a run, an answer in the
+    // drills of exercises 2 and 3. The controller tells which by its phase.
+    void FreiClick(TMButton *button);
+    void AnswerClick(TMButton *button);
+    void KeyAnswerClick(TMButton *button);
+    // A marked character button shows its character in lime.
+    static bool IsMarked(const TMButton *button) { return CharButtons::IsMarked(button); }
+    // The answer buttons and keys, made, placed and shown (char_buttons.h).
+    CharButtons &Buttons() { return buttons_; }
+    // The random source of the drill orders; tests put in a seeded one.
+    void SetRandomSource(std::unique_ptr<RandomSource> random) { run_->SetRandomSource(std::move(random)); }
+    // The clock of every timer; tests put in a virtual one before the start-up.
+    void SetClock(std::unique_ptr<Clock> clock);
+    Clock &Time() { return *clock_; }
+
+    // The keyboard's handlers hand the keys to the run controller.
+    void FormKeyDown(uint16_t key) { run_->FormKeyDown(key); }
+    void FormKeyPress(char32_t typed) { run_->FormKeyPress(typed); }
+    void FormKeyUp(uint16_t key) { run_->FormKeyUp(key); }
+    void ReleaseKeyLatch() { run_->ReleaseKeyLatch(); }
+    // Whether a key outside the plain ranges stands for a letter of the chosen keyboard's layout.
+    bool IsLayoutKey(uint16_t key);
+
+    // Keyboard selection and interface language; what they load is the keyboard content's. The
+    // loaders return false when an input/output error (or the missing language index) ends the
+    // selection.
+    void EnglishClick(QAction *item);
+    bool LoadCourseOrder(int keyboardNo);
+    bool LoadLanguage(int keyboardNo);
+    void ApplyLanguage();
+    void AssignKeys();
+    // The layout layer; tests put in one that refuses.
+    void SetKeyboardLayouts(std::unique_ptr<KeyboardLayouts> layouts);
+    KeyboardLayouts &Layouts() { return *layouts_; }
+    // What a typed key stands for in the active layout: physical keys give the chosen keyboard's
+    // characters whatever the system layout is.
+    TranslatedKey ResolveTypedKey(const QKeyEvent &event) const override;
+    const ContentFolder &Content() const override { return content_; }
+
+    // Course navigation.
+    void BuildLesson();
+    void BuildExercise();
+    void LektADDownClick(QObject *sender);
+    void LektADUpClick(QObject *sender);
+    void UebADDownClick(QObject *sender);
+    void UebADUpClick(QObject *sender);
+    void WeiterBtnClick(QObject *sender);
+    void BRBClick();
+    void ZiffRBClick();
+    void ZeichRBClick();
+    void AllRBClick();
+    void EnableCharSets();
+    void GroupADDownClick(QObject *sender);
+    void GroupADUpClick(QObject *sender);
+    void NormalRBClick();
+    // Places the four mode icons for what the window is busy with (navigation_panel.h).
+    void ArrangeModeIcons(Activity activity) { navigation_.ArrangeModeIcons(activity); }
+
+  protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    bool event(QEvent *event) override;
+
+  private:
+    void BuildForm();
+    void BuildMenus();
+    void BuildSoundPanel(QWidget *bd);
+    void BuildCourseControls();
+    void BuildBottomStrip(QWidget *client);
+    void CopySettingsToState();
+    // Start-up step 6: the course's keyboard; the Russian course when its layout is refused.
+    void SelectCourseKeyboard();
+    void SaveSettings(uint8_t maxExercise);
+    void ConnectRunControls();
+
+    // RunView: what the run controller shows (main_form_run.cpp).
+    void ShowActivity(Activity activity) override;
+    void ShowStartTestAvailable(bool start, bool test) override;
+    void BlockInput(bool blocked) override { buttons_.Block(blocked); }
+    void TakeKeys(bool take) override { KeyPreview = take; }
+    void ShowKeyHeld(int answerNo, int keyNo, bool held) override { buttons_.ShowKeyHeld(answerNo, keyNo, held); }
+    void ShowButtons(ButtonPage page) override { buttons_.Show(page); }
+    void ShowPresented(int answerNo) override { buttons_.ShowPresented(answerNo); }
+    void ShowRepeat(RepeatOffer offer) override;
+    void ShowItemsLeft(int count) override;
+    void HideItemsLeft() override;
+    void ShowBigText(const Text &text) override;
+    void MakeSpeedPanel(const std::string &caption) override;
+    void RevealSpeedPanel() override;
+    void ShowSpeedCaption(const std::string &caption) override;
+    void DropSpeedPanel() override;
+    void ShowTooSlow(bool tooSlow) override;
+    void ShowWeiter(bool available) override;
+    void ShowMarked(char32_t c, bool marked) override { buttons_.ShowMarked(c, marked); }
+    void ShowMarksCleared() override { buttons_.ShowMarksCleared(); }
+    void ShowMode(SendMode mode) override;
+    void ShowBusy(bool busy) override;
+    void ShowErrors() override { records_.ShowErrors(); }
+    void OpenText() override;
+    void RebuildExercise() override { BuildExercise(); }
+    void Announce(const Text &text) override { access_.Announce(text); }
+    void ShowCorrected(const Text &asked, const Text &answered) override;
+
+  public:
+    // Controls, by form name.
+    QMenu *MMenu = nullptr;               // the "Menu" menu (exit)
+    QAction *MExit = nullptr;             // its "Exit" item
+    QAction *MCourse = nullptr;           // its item that opens the course dialog
+    QAction *MStats = nullptr;            // its item that opens the statistics window (Ctrl+S)
+    TStatsForm *StatsForm = nullptr;      // the statistics window, made when first opened
+    QMenu *Keyboard1 = nullptr;           // the keyboard menu, offered once the whole course is done
+    QActionGroup *KeyboardGroup = nullptr; // the exclusive group of the four keyboard items
+    QAction *English = nullptr;           // keyboard item: international (Latin alphabet)
+    QAction *German = nullptr;            // keyboard item: German
+    QAction *Russish = nullptr;           // keyboard item: Russian, selected at every start
+    QAction *Turkish = nullptr;           // keyboard item: Turkish (hidden)
+    QMenu *Meth = nullptr;                // the hidden "Methode" menu
+    QAction *Dashdot = nullptr;           // its radio item "Dashdot" (read by nothing)
+    QAction *SAlik = nullptr;             // its radio item "Merkwörter" (read by nothing)
+    QMenu *Hilfe1 = nullptr;              // the help menu
+    QAction *Contence1 = nullptr;         // its item that opens the help page
+    QAction *ab = nullptr;                // its item that opens the about window
+
+    TPanel *BdPanel = nullptr;       // the left column: character sets and the sound settings
+    QGroupBox *GroupBox1 = nullptr;  // the character-set radio group
+    QRadioButton *BRB = nullptr;     // character set: letters
+    QRadioButton *ZiffRB = nullptr;  // character set: digits
+    QRadioButton *ZeichRB = nullptr; // character set: signs
+    QRadioButton *AllRB = nullptr;   // character set: all characters
+    TScroller *Scroller1 = nullptr;  // two-arrow scroller between the speed page and the tone page
+    TPanel *SpPanel = nullptr;       // the speed page: speed, dash/dot ratio and spacing
+    QLabel *Label6 = nullptr;        // caption "Speed"
+    // the speed in characters per minute, between "<" ">" when timing is not normal; red when a pause
+    // came out as 0
+    QLabel *SpeedLB = nullptr;
+    TUpDown *SpeedSB = nullptr;    // speed spin buttons (step 5, 30..200)
+    QLabel *Label7 = nullptr;      // caption "- / ." of the ratio
+    QLabel *VerhLB = nullptr;      // the dash/dot ratio, 2.5..4.5
+    TUpDown *VerhaltSB = nullptr;  // dash/dot ratio spin buttons (step 0.5)
+    QLabel *Label10 = nullptr;     // caption "Abstand" (spacing)
+    QLabel *AbstandLB = nullptr;   // the character spacing factor, x1.0..x6.0
+    TUpDown *AbstSB = nullptr;     // spacing spin buttons (step 0.2)
+    TPanel *TonPanel = nullptr;    // the tone page: pitch and attack sliders
+    QLabel *Label3 = nullptr;      // caption "Ton" (pitch)
+    QLabel *Label9 = nullptr;      // caption "Atacke"; grey while the attack slider is off
+    QSlider *TnBar = nullptr;      // pitch slider: tone period 8..38 samples, top is highest
+    QSlider *FrontBar = nullptr;   // attack slider: attack = 13 - position, only for the shaped sine
+    QPushButton *TestBtn = nullptr; // "Test"/"Stop": the repeating test signal
+
+    TPanel *InfPanel = nullptr;       // the course position strip, disabled during a run
+    QLabel *Label15 = nullptr;        // caption of the lesson number
+    QLabel *LektLabel = nullptr;      // the lesson number
+    TUpDown *LektAD = nullptr;        // lesson spin buttons
+    QLabel *Label16 = nullptr;        // caption of the exercise number
+    QLabel *UebLabel = nullptr;       // the exercise number (1..4)
+    TUpDown *UebAD = nullptr;         // exercise spin buttons
+    QLabel *Label14 = nullptr;        // caption of the group count
+    QLabel *GroupLabel = nullptr;     // groups per exercise-4 run, 5..50, or "==" for endless
+    TUpDown *GroupAD = nullptr;       // group count spin buttons
+    QRadioButton *NormalRB = nullptr; // mode "Normal": every lesson character, marks cleared
+    QRadioButton *DoopRB = nullptr;   // mode "x 2": marked characters are sent twice in a row
+    QRadioButton *OnlyRB = nullptr;   // mode "Only": only the marked characters
+    QRadioButton *WeakRB = nullptr;   // mode "Weakest": exercises 3 and 4 drawn by the learner's record
+    TPanel *ZPanel = nullptr;         // remaining drill items, white on black
+    QCheckBox *MerkCheckBox = nullptr; // "Merkwörter": play the spoken recording after a character
+
+    TPanel *KeyPanel = nullptr;   // the on-screen keyboard, red bold letters; takes no click while a sound plays
+    QLabel *Label4 = nullptr;     // title of the key panel's page (the exercise's name)
+    TPanel *TimePanel = nullptr;  // big digits: the exercise-4 countdown, or the character being corrected
+    TPanel *AnsweredPanel = nullptr; // beside the corrected character: the answer given, struck out
+    TPanel *R1Panel = nullptr;    // the answer page of exercises 1 and 2, over the key buttons
+    QLabel *Label1 = nullptr;     // title of the answer page
+    QLabel *MerkWLabel = nullptr; // the character with its mnemonic word or dit-dah syllables
+
+    TPanel *IcoPanel = nullptr;  // the mode icons' panel: green when idle, red during a run
+    TImage *HorIm = nullptr;     // icon "listen"
+    TImage *SprechIm = nullptr;  // icon "say the mnemonic"
+    TImage *MouseIm = nullptr;   // icon "answer with the mouse"
+    TImage *SchreibIm = nullptr; // icon "write down"
+
+    QPushButton *StartBtn = nullptr;  // "Start"/"Stop" of a run
+    QPushButton *WeiterBtn = nullptr; // "Weiter": on to the next exercise, enabled after a clean run
+    QPushButton *RepBtn = nullptr;    // "Repeat" of exercise 3, offered 15 s after a character
+    QCheckBox *TimeCB = nullptr;      // "Timer": exercise 4 starts after a countdown (checked) or with calls
+    TCheckBox *ActWinBox = nullptr;   // "Active": runs pause while the program is not the active one
+    QLabel *TimeLabel = nullptr;      // hidden label, "00:00" at each run's start
+    TPanel *SpeedPanel = nullptr;     // the real speed during an exercise-4 run, none otherwise
+    bool KeyPreview = true;           // keys typed on the window are taken as answers
+    std::array<TMButton *, 6> AnswerButtons{}; // 1..5
+    std::array<TMButton *, 50> KeyButtons{};   // 0..49
+    std::unique_ptr<TMorse> Morse;             // the signal engine object, from start-up to close
+    QFrame *Bevel5 = nullptr;                  // raised/lowered frame around the tone-shape pictures
+    TImage *Image1 = nullptr; // picture of a sine period; a click returns to the square wave
+    TImage *Image2 = nullptr; // picture of a square period; a click switches to the shaped sine
+
+  private:
+    // Declared first: the run controller's timers go before the clock they run on.
+    std::unique_ptr<Clock> clock_;
+    TrainerState state_;
+    std::filesystem::path settingsFile_;
+    std::filesystem::path contentDir_;
+    ContentFolder content_;
+    std::unique_ptr<RunController> run_;
+    std::unique_ptr<CourseNavigator> nav_;
+    std::unique_ptr<KeyboardLayouts> layouts_;
+    QDialog *memForm_ = nullptr;
+    QDialog *aboutBox_ = nullptr;
+    QDialog *grForm_ = nullptr;
+    bool activated_ = false;
+    bool shutDown_ = false;
+    int course_ = RussianCourse;             // the course started: its keyboard number
+    CourseTexts courseTexts_ = BuiltInCourseTexts(RussianCourse);
+    std::function<void(int)> courseSwitch_;  // set by the application: saves, then starts that course
+    RecordKeeper records_{*this};            // the answer record
+    EventTickMap eventTicks_;
+    // What a keyboard selection loads, and the report of what its files hold wrong.
+    KeyboardContent keyboardContent_{state_, content_};
+    CharButtons buttons_{state_, content_, AnswerButtons, KeyButtons};
+    SoundPanel sound_{*this};
+    NavigationPanel navigation_{*this, *nav_}; // what the course navigator shows
+
+  public:
+    // Without sight and without a mouse (window_access.h): screen reader names, Tab order,
+    // shortcuts, the status line and the voice item.
+    WindowAccess &Access() { return access_; }
+
+  private:
+    WindowAccess access_{*this}; // last: its voice goes before the run it speaks for
+};
+
+} // namespace zorv

@@ -1,0 +1,179 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The keyboard selection as the window shows it: the layout, the check mark of the keyboard menu,
+// the on-screen keyboard and the captions of the interface language. What the selection loads is
+// the keyboard content's (keyboard_content.h); the keys are the character buttons'.
+#include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "content/keyboards.h"
+#include "shell/message_box.h"
+#include "shell/qt_text.h"
+#include "mainwindow/main_form.h"
+
+namespace zorv {
+namespace {
+
+const auto Q = ToQString;
+
+} // namespace
+
+void TAForm::SetKeyboardLayouts(std::unique_ptr<KeyboardLayouts> layouts) {
+    layouts_ = std::move(layouts);
+}
+
+void TAForm::EnglishClick(QAction *item) {
+    // The keyboard in use, which an input/output error while loading the new one brings back.
+    const KeyboardContent::InUse inUse = keyboardContent_.KeyboardInUse();
+    QAction *items[] = {nullptr, English, German, Russish, Turkish};
+    auto checkItemInUse = [&] {
+        if (state_.KeyboardNo >= 1 && state_.KeyboardNo <= 4)
+            items[state_.KeyboardNo]->setChecked(true);
+    };
+
+    // 1-4. The active layout, the check mark, the keyboard's row of the table, the wanted layout.
+    state_.ActiveLayoutId = layouts_->ActiveLayoutName();
+    if (!item->isChecked())
+        item->setChecked(true);
+    const int keyboard = item->data().toInt() - 600;
+    keyboardContent_.TakeKeyboardRow(keyboard);
+
+    // 5. The keyboard in use: nothing else changes (the start-up loads it all the same).
+    if (state_.WantedLayoutId == state_.ActiveLayoutId && !state_.Starting)
+        return;
+
+    // 6. The system layout.
+    if (!layouts_->LoadAndActivate(state_.WantedLayoutId)) {
+        ShowMessage("This layout is not installed.", this);
+        checkItemInUse();
+        item->setEnabled(false);
+        return;
+    }
+
+    // 7-8. Key rows and the keyboard number. Qt's fonts are Unicode: no character set to set.
+    keyboardContent_.TakeKeyboard(keyboard);
+
+    // 9-10. Content of the keyboard. What its files hold wrong is told in one message box; an
+    // input/output error ends the selection there.
+    keyboardContent_.BeginSelection();
+    bool loaded = true;
+    if (state_.KeyboardNo == state_.Saved[SavedKeyboard])
+        loaded = LoadLanguage(state_.KeyboardNo);
+    if (loaded && !shutDown_)
+        loaded = LoadCourseOrder(state_.KeyboardNo);
+    keyboardContent_.EndSelection();
+    if (shutDown_)
+        return;
+    if (!loaded) {
+        // The keyboard in use stays, with its layout, its rows and its tables; the item stays
+        // enabled, since the file may be mended while the program runs.
+        keyboardContent_.Restore(inUse);
+        layouts_->LoadAndActivate(state_.ActiveLayoutId);
+        checkItemInUse();
+        return;
+    }
+
+    // 11-13. The on-screen keyboard and the key assignments.
+    buttons_.LayOutKeys();
+    if (Keyboard1->isEnabled())
+        state_.LayoutChanged = true;
+    AssignKeys();
+}
+
+bool TAForm::LoadCourseOrder(int keyboardNo) {
+    const KeyboardContent::CourseOrderLoaded loaded = keyboardContent_.LoadCourseOrder(keyboardNo);
+    if (loaded.mnemonics) {
+        MerkCheckBox->setEnabled(*loaded.mnemonics);
+        MerkCheckBox->setChecked(*loaded.mnemonics);
+    }
+    return loaded.ok;
+}
+
+bool TAForm::LoadLanguage(int keyboardNo) {
+    switch (keyboardContent_.LoadLanguage(keyboardNo)) {
+    case KeyboardContent::LanguageLoaded::NoIndex:
+        keyboardContent_.ShowReport();
+        close();
+        return false;
+    case KeyboardContent::LanguageLoaded::Failed:
+        return false;
+    case KeyboardContent::LanguageLoaded::Kept:
+        return true;
+    case KeyboardContent::LanguageLoaded::Read:
+        break;
+    }
+    records_.SetTexts(ReadRecordTexts(content_, state_.KeyboardNo));
+    ApplyLanguage();
+    LektADDownClick(Internal);
+    return true;
+}
+
+void TAForm::ApplyLanguage() {
+    const TrainerState &s = state_;
+    MMenu->setTitle(Q(s.MenuTexts[1]));
+    MExit->setText(Q(s.MenuTexts[2]));
+    // The keyboard menu speaks the course's language too ("Tastatur" beside "Hilfe"); a file
+    // without that text keeps the caption it has.
+    if (!s.MenuTexts[3].empty())
+        Keyboard1->setTitle(Q(s.MenuTexts[3]));
+    Hilfe1->setTitle(Q(s.MenuTexts[6]));
+    ab->setText(Q(s.MenuTexts[7]));
+    MStats->setText(Q(records_.Texts()[RecordText::Title]));
+    WeakRB->setText(Q(records_.Texts()[RecordText::WeakestMode]));
+
+    GroupBox1->setTitle(Q(s.RadioTexts[1]));
+    BRB->setText(Q(s.RadioTexts[2]));
+    ZiffRB->setText(Q(s.RadioTexts[3]));
+    ZeichRB->setText(Q(s.RadioTexts[4]));
+    AllRB->setText(Q(s.RadioTexts[5]));
+
+    Label14->setText(Q(s.LessonTexts[1]));
+    Label15->setText(Q(s.LessonTexts[2]));
+    Label16->setText(Q(s.LessonTexts[3]));
+    MerkCheckBox->setText(Q(s.LessonTexts[4]));
+
+    Label6->setText(Q(s.SoundParamTexts[1]));
+    Label10->setText(Q(s.SoundParamTexts[2]));
+    Label3->setText(Q(s.SoundParamTexts[3]));
+    Label9->setText(Q(s.SoundParamTexts[4]));
+
+    StartBtn->setText(Q(s.ButtonTexts[1]));
+    WeiterBtn->setText(Q(s.ButtonTexts[3]));
+
+    access_.ApplyAccessTexts();
+
+    // The text window takes its captions from the same tables.
+    if (memForm_) {
+        QEvent changed(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(memForm_, &changed);
+    }
+}
+
+void TAForm::AssignKeys() {
+    buttons_.AssignKeys(keyboardContent_.AssignKeys());
+    if (keyboardContent_.TakeLayoutChange())
+        LektADDownClick(Internal);
+}
+
+TranslatedKey TAForm::ResolveTypedKey(const QKeyEvent &event) const {
+    KeyModifiers mods;
+    mods.shift = event.modifiers() & Qt::ShiftModifier;
+    mods.keypad = event.modifiers() & Qt::KeypadModifier;
+    // Caps Lock as the window system reports it (the X lock bit), so the chosen layout gives the
+    // capital a system layout of that language would give.
+    mods.capsLock = event.nativeModifiers() & 0x2;
+    QList<uint> text = event.text().toUcs4();
+    char32_t delivered = text.isEmpty() ? 0 : static_cast<char32_t>(text.first());
+    return ResolveKey(layouts_->ActiveLayoutName(), event.nativeScanCode(), mods, delivered,
+                      JoinKeyRows(state_.KeyRows));
+}
+
+} // namespace zorv

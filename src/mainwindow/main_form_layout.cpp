@@ -1,0 +1,330 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The main window's form: every control with its form name, caption and place.
+#include <QActionGroup>
+#include <QGuiApplication>
+#include <QGroupBox>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+
+#include "shell/controls.h"
+#include "shell/qt_text.h"
+#include "mainwindow/main_form.h"
+#include "training/sound_ranges.h"
+
+namespace zorv {
+namespace {
+
+template <class W, class... Args> W *Make(QWidget *parent, const char *name, QRect place, Args &&...args) {
+    auto *w = new W(std::forward<Args>(args)..., parent);
+    w->setObjectName(name);
+    w->setGeometry(place);
+    return w;
+}
+
+QFont PixelFont(const QString &family, int pixels, bool bold = false) {
+    QFont f(family);
+    f.setPixelSize(pixels);
+    f.setBold(bold);
+    return f;
+}
+
+void SetColors(QWidget *w, const QColor &background, const QColor &text) {
+    QPalette p = w->palette();
+    if (background.isValid())
+        p.setColor(QPalette::Window, background);
+    if (text.isValid())
+        p.setColor(QPalette::WindowText, text);
+    w->setPalette(p);
+    w->setAutoFillBackground(background.isValid());
+}
+
+// The value labels of the speed page: blue background, lime bold 16-pixel text, centred.
+QLabel *ValueLabel(QWidget *parent, const char *name, QRect place, const QString &text) {
+    auto *l = Make<QLabel>(parent, name, place, text);
+    l->setAlignment(Qt::AlignCenter);
+    l->setFont(PixelFont("Times New Roman", 16, true));
+    SetColors(l, Qt::blue, QColor(0, 255, 0));
+    return l;
+}
+
+QLabel *CentredLabel(QWidget *parent, const char *name, QRect place, const QString &text) {
+    auto *l = Make<QLabel>(parent, name, place, text);
+    l->setAlignment(Qt::AlignCenter);
+    return l;
+}
+
+// One period of the tone shape, white on blue, drawn for the densest screen.
+QPixmap ShapePicture(bool sine) {
+    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    QPixmap pm(QSize(30, 20) * ratio);
+    pm.setDevicePixelRatio(ratio);
+    pm.fill(QColor(0, 0, 128));
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::white, 2));
+    QPainterPath path;
+    if (sine) {
+        path.moveTo(2, 10);
+        path.cubicTo(6, -2, 11, -2, 15, 10);
+        path.cubicTo(19, 22, 24, 22, 28, 10);
+    } else {
+        path.moveTo(2, 15);
+        path.lineTo(2, 4);
+        path.lineTo(15, 4);
+        path.lineTo(15, 16);
+        path.lineTo(28, 16);
+        path.lineTo(28, 5);
+    }
+    p.drawPath(path);
+    return pm;
+}
+
+} // namespace
+
+void TAForm::BuildMenus() {
+    QMenuBar *bar = menuBar();
+    MMenu = bar->addMenu("Menu");
+    MMenu->setObjectName("MMenu");
+    MCourse = MMenu->addAction(ToQString(courseTexts_.MenuItem)); // the course's, at start-up
+    MCourse->setObjectName("MCourse");
+    connect(MCourse, &QAction::triggered, this, &TAForm::MCourseClick);
+    MStats = MMenu->addAction("Statistics"); // the record's texts name it
+    MStats->setObjectName("MStats");
+    MStats->setShortcut(QKeySequence(Qt::ControlModifier | Qt::Key_S));
+    connect(MStats, &QAction::triggered, this, &TAForm::MStatsClick);
+    MMenu->addSeparator();
+    MExit = MMenu->addAction("Exit");
+    MExit->setObjectName("MExit");
+    connect(MExit, &QAction::triggered, this, &TAForm::MExitClick);
+
+    Keyboard1 = bar->addMenu("Знаки");
+    Keyboard1->setObjectName("Keyboard1");
+    Keyboard1->setEnabled(false);
+    KeyboardGroup = new QActionGroup(this);
+    KeyboardGroup->setExclusive(true);
+    auto keyboardItem = [this](const char *name, const char *caption, int tag) {
+        QAction *a = Keyboard1->addAction(caption);
+        a->setObjectName(name);
+        a->setCheckable(true);
+        a->setData(tag);
+        KeyboardGroup->addAction(a);
+        return a;
+    };
+    English = keyboardItem("English", "International", 601);
+    German = keyboardItem("German", "Deutsch", 602);
+    Russish = keyboardItem("Russish", "Russian", 603);
+    Turkish = keyboardItem("Turkish", "Turkian", 604);
+    English->setChecked(true);
+    Turkish->setVisible(false);
+    connect(KeyboardGroup, &QActionGroup::triggered, this, &TAForm::EnglishClick);
+
+    Meth = bar->addMenu("Methode");
+    Meth->setObjectName("Meth");
+    Meth->menuAction()->setVisible(false);
+    auto *methods = new QActionGroup(this);
+    Dashdot = Meth->addAction("Dashdot");
+    Dashdot->setObjectName("Dashdot");
+    SAlik = Meth->addAction("Merkwörter");
+    SAlik->setObjectName("SAlik");
+    for (QAction *a : {Dashdot, SAlik}) {
+        a->setCheckable(true);
+        methods->addAction(a);
+    }
+    SAlik->setChecked(true);
+
+    Hilfe1 = bar->addMenu("?");
+    Hilfe1->setObjectName("Hilfe1");
+    Contence1 = Hilfe1->addAction("Help");
+    Contence1->setObjectName("Contence1");
+    Hilfe1->addSeparator();
+    ab = Hilfe1->addAction("About");
+    ab->setObjectName("ab");
+    connect(Contence1, &QAction::triggered, this, &TAForm::Contence1Click);
+    connect(ab, &QAction::triggered, this, &TAForm::abClick);
+}
+
+void TAForm::BuildSoundPanel(QWidget *bd) {
+    Scroller1 = Make<TScroller>(bd, "Scroller1", {49, 117, 23, 13});
+    connect(Scroller1, &TScroller::Click, this, [this] { sound_.Scroller1Click(Scroller1); });
+
+    QFont pageFont = PixelFont("Times New Roman", 12, true);
+    TonPanel = Make<TPanel>(bd, "TonPanel", {12, 133, 97, 113});
+    TonPanel->setFont(pageFont);
+    Label3 = CentredLabel(TonPanel, "Label3", {6, 8, 33, 15}, "Ton");
+    Label9 = CentredLabel(TonPanel, "Label9", {46, 8, 47, 15}, "Atacke");
+    auto slider = [this](const char *name, QRect place, int lo, int hi) {
+        auto *s = Make<QSlider>(TonPanel, name, place, Qt::Vertical);
+        s->setRange(lo, hi);
+        s->setSingleStep(1);
+        s->setPageStep(1);
+        s->setTickPosition(QSlider::TicksBothSides);
+        s->setTickInterval(1);
+        s->setInvertedAppearance(true); // the top is the minimum
+        s->setInvertedControls(true);
+        return s;
+    };
+    TnBar = slider("TnBar", {6, 24, 33, 78}, ToneRange.Min, ToneRange.Max);
+    FrontBar = slider("FrontBar", {53, 24, 33, 78}, 0, AttackPositions);
+    connect(TnBar, &QSlider::valueChanged, this, [this] { sound_.TnBarChange(TnBar); });
+    connect(FrontBar, &QSlider::valueChanged, this, [this] { sound_.FrontBarChange(FrontBar); });
+
+    SpPanel = Make<TPanel>(bd, "SpPanel", {12, 133, 97, 113});
+    SpPanel->setFont(pageFont);
+    Label6 = CentredLabel(SpPanel, "Label6", {8, 0, 81, 15}, "Speed");
+    SpeedLB = ValueLabel(SpPanel, "SpeedLB", {17, 16, 49, 18}, "40");
+    SpeedSB = Make<TUpDown>(SpPanel, "SpeedSB", {65, 16, 16, 18});
+    Label7 = CentredLabel(SpPanel, "Label7", {38, 31, 21, 19}, "- / .");
+    Label7->setFont(PixelFont("Times New Roman", 16, true));
+    VerhLB = ValueLabel(SpPanel, "VerhLB", {17, 52, 49, 18}, "3.0");
+    VerhaltSB = Make<TUpDown>(SpPanel, "VerhaltSB", {65, 52, 16, 18});
+    Label10 = CentredLabel(SpPanel, "Label10", {8, 72, 81, 15}, "Abstand");
+    AbstandLB = ValueLabel(SpPanel, "AbstandLB", {17, 88, 49, 18}, "1.0");
+    AbstSB = Make<TUpDown>(SpPanel, "AbstSB", {65, 88, 16, 18});
+    connect(SpeedSB, &TUpDown::UpClick, this, [this] { sound_.SpeedSBUpClick(SpeedSB); });
+    connect(SpeedSB, &TUpDown::DownClick, this, [this] { sound_.SpeedSBDownClick(SpeedSB); });
+    connect(VerhaltSB, &TUpDown::UpClick, this, [this] { sound_.VerhaltSBUpClick(VerhaltSB); });
+    connect(VerhaltSB, &TUpDown::DownClick, this, [this] { sound_.VerhaltSBDownClick(VerhaltSB); });
+    connect(AbstSB, &TUpDown::UpClick, this, [this] { sound_.AbstSBUpClick(AbstSB); });
+    connect(AbstSB, &TUpDown::DownClick, this, [this] { sound_.AbstSBDownClick(AbstSB); });
+
+    TestBtn = Make<QPushButton>(bd, "TestBtn", {32, 256, 57, 17}, "Test");
+}
+
+void TAForm::BuildCourseControls() {
+    // Character sets, in the left column above the sound pages.
+    GroupBox1 = Make<QGroupBox>(BdPanel, "GroupBox1", {4, 2, 113, 112}, "Morsezeichen");
+    BRB = Make<QRadioButton>(GroupBox1, "BRB", {8, 18, 100, 20}, "Buchstaben");
+    ZiffRB = Make<QRadioButton>(GroupBox1, "ZiffRB", {8, 40, 100, 20}, "Ziffern");
+    ZeichRB = Make<QRadioButton>(GroupBox1, "ZeichRB", {8, 62, 100, 20}, "Zeichen");
+    AllRB = Make<QRadioButton>(GroupBox1, "AllRB", {8, 84, 100, 20}, "Alle");
+    BRB->setChecked(true);
+    for (QRadioButton *r : {ZiffRB, ZeichRB, AllRB})
+        r->setEnabled(false);
+
+    // Lesson, exercise and group count, the mode buttons, the counter and the mnemonic switch.
+    QWidget *client = centralWidget();
+    InfPanel = Make<TPanel>(client, "InfPanel", {128, 184, 360, 62});
+    auto spinBlock = [this](int x, const char *labelName, const char *caption, const char *valueName,
+                            const char *spinName, QLabel *&label, QLabel *&value, TUpDown *&spin) {
+        label = CentredLabel(InfPanel, labelName, {x, 3, 58, 15}, caption);
+        value = CentredLabel(InfPanel, valueName, {x + 4, 21, 34, 30}, "1");
+        value->setFont(PixelFont("Times New Roman", 20, true));
+        value->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        spin = Make<TUpDown>(InfPanel, spinName, {x + 39, 21, 16, 30});
+    };
+    spinBlock(4, "Label15", "Lektion", "LektLabel", "LektAD", Label15, LektLabel, LektAD);
+    spinBlock(62, "Label16", "Übung", "UebLabel", "UebAD", Label16, UebLabel, UebAD);
+    spinBlock(120, "Label14", "Gruppen", "GroupLabel", "GroupAD", Label14, GroupLabel, GroupAD);
+    GroupLabel->setText("10");
+    NormalRB = Make<QRadioButton>(InfPanel, "NormalRB", {182, 4, 62, 17}, "Normal");
+    DoopRB = Make<QRadioButton>(InfPanel, "DoopRB", {182, 22, 62, 17}, "x 2");
+    OnlyRB = Make<QRadioButton>(InfPanel, "OnlyRB", {182, 40, 62, 17}, "Only");
+    // Beside the counter, which it never covers: the counter shows during drills only.
+    WeakRB = Make<QRadioButton>(InfPanel, "WeakRB", {294, 12, 66, 17}, "Weakest");
+    NormalRB->setChecked(true);
+    ZPanel = Make<TPanel>(InfPanel, "ZPanel", {248, 6, 44, 26});
+    ZPanel->SetColor(Qt::black);
+    ZPanel->SetFontColor(Qt::white);
+    ZPanel->setFont(PixelFont("Times New Roman", 16, true));
+    ZPanel->hide();
+    MerkCheckBox = Make<QCheckBox>(InfPanel, "MerkCheckBox", {248, 38, 108, 20}, "Merkwörter");
+
+    // The on-screen keyboard, and the answer page that covers it in exercises 1 and 2.
+    QFont keyFont = PixelFont("Times New Roman", 23, true);
+    KeyPanel = Make<TPanel>(client, "KeyPanel", {128, 8, 486, 172});
+    KeyPanel->setFont(keyFont);
+    KeyPanel->SetFontColor(Qt::red);
+    Label4 = CentredLabel(KeyPanel, "Label4", {8, 6, 470, 24}, "Die neuen Morsezeichen");
+    Label4->setFont(PixelFont("Times New Roman", 16, true));
+    Label4->setStyleSheet("color: black");
+    TimePanel = Make<TPanel>(KeyPanel, "TimePanel", {193, 56, 100, 70});
+    TimePanel->SetColor(QColor(0, 0, 128));
+    TimePanel->SetFontColor(Qt::red);
+    TimePanel->setFont(PixelFont("Times New Roman", 48, true));
+    // The answer given, struck out beside the character corrected.
+    AnsweredPanel = Make<TPanel>(KeyPanel, "AnsweredPanel", {297, 70, 60, 42});
+    AnsweredPanel->SetColor(QColor(0, 0, 128));
+    AnsweredPanel->SetFontColor(QColor(192, 192, 192));
+    QFont answeredFont = PixelFont("Times New Roman", 28, true);
+    answeredFont.setStrikeOut(true);
+    AnsweredPanel->setFont(answeredFont);
+    AnsweredPanel->hide();
+    TimePanel->hide();
+
+    // The answer page lies inside the key panel, so a sound that disables the panel keeps both
+    // button sets from being clicked; it keeps the window's own font and colours.
+    R1Panel = Make<TPanel>(KeyPanel, "R1Panel", {0, 0, 486, 172});
+    QPalette page = client->palette();
+    page.setColor(QPalette::WindowText, page.color(QPalette::WindowText)); // not the keys' red
+    R1Panel->setPalette(page);
+    R1Panel->setFont(client->font());
+    Label1 = CentredLabel(R1Panel, "Label1", {8, 4, 470, 22}, "Die neuen Morsezeichen");
+    Label1->setFont(PixelFont("Times New Roman", 16, true));
+    MerkWLabel = CentredLabel(R1Panel, "MerkWLabel", {8, 28, 470, 58}, "");
+    MerkWLabel->setWordWrap(true);
+    MerkWLabel->setFont(PixelFont("Times New Roman", 16, true));
+
+    // Mode icons: what the user does in the current activity.
+    IcoPanel = Make<TPanel>(client, "IcoPanel", {492, 184, 122, 62});
+    IcoPanel->SetColor(Qt::green);
+    HorIm = Make<TImage>(IcoPanel, "HorIm", {4, 4, 35, 35});
+    SprechIm = Make<TImage>(IcoPanel, "SprechIm", {43, 4, 35, 35});
+    MouseIm = Make<TImage>(IcoPanel, "MouseIm", {82, 4, 35, 35});
+    SchreibIm = Make<TImage>(IcoPanel, "SchreibIm", {82, 4, 35, 35});
+    SchreibIm->hide();
+}
+
+void TAForm::BuildBottomStrip(QWidget *client) {
+    TimeCB = Make<QCheckBox>(client, "TimeCB", {160, 254, 57, 17}, "Timer");
+    TimeCB->setChecked(true);
+    ActWinBox = Make<TCheckBox>(client, "ActWinBox", {160, 272, 57, 17}, "Active");
+    ActWinBox->setFont(PixelFont("Times New Roman", 13, true));
+    ActWinBox->setToolTip("Звук только при активном окне");
+    connect(ActWinBox, &TCheckBox::MouseUp, this, &TAForm::ActWinBoxMouseUp);
+
+    QFont buttonFont = PixelFont("Times New Roman", 14, true);
+    StartBtn = Make<QPushButton>(client, "StartBtn", {226, 255, 80, 32}, "Start");
+    WeiterBtn = Make<QPushButton>(client, "WeiterBtn", {312, 255, 80, 32}, "Weiter");
+    RepBtn = Make<QPushButton>(client, "RepBtn", {398, 255, 80, 32}, "Repeat");
+    for (QPushButton *b : {StartBtn, WeiterBtn, RepBtn})
+        b->setFont(buttonFont);
+    WeiterBtn->setEnabled(false);
+    RepBtn->hide();
+
+    TimeLabel = Make<QLabel>(client, "TimeLabel", {530, 262, 60, 17}, "00:00");
+    TimeLabel->hide();
+
+    Bevel5 = Make<QFrame>(client, "Bevel5", {486, 256, 35, 24});
+    Bevel5->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Image1 = Make<TImage>(client, "Image1", {488, 258, 30, 20});
+    Image1->setPixmap(ShapePicture(true));
+    Image2 = Make<TImage>(client, "Image2", {488, 258, 30, 20});
+    Image2->setPixmap(ShapePicture(false));
+    Image2->raise();
+    connect(Image1, &TImage::Click, this, [this] { sound_.Image1Click(Image1); });
+    connect(Image2, &TImage::Click, this, [this] { sound_.Image2Click(Image2); });
+}
+
+void TAForm::BuildForm() {
+    auto *client = new QWidget(this);
+    client->setObjectName("Client");
+    client->setFixedSize(ClientWidth, ClientHeight);
+    setCentralWidget(client);
+    setFont(PixelFont("Times New Roman", 11));
+    BuildMenus();
+
+    BdPanel = Make<TPanel>(client, "BdPanel", {2, 8, 121, 281});
+    BuildSoundPanel(BdPanel);
+    BuildCourseControls();
+    BuildBottomStrip(client);
+    R1Panel->raise();
+    navigation_.Connect();
+    ConnectRunControls();
+    buttons_.SetPanels(KeyPanel, R1Panel, MerkWLabel);
+}
+
+} // namespace zorv

@@ -1,0 +1,174 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The answer record as the main window keeps it (record_keeper.h).
+#include "mainwindow/record_keeper.h"
+
+#include <QMetaObject>
+
+#include <algorithm>
+
+#include "content/access_texts.h"
+#include "content/courses.h"
+#include "shell/controls.h"
+#include "shell/message_box.h"
+#include "shell/qt_text.h"
+#include "signal/morse_state.h"
+#include "stats/stats_form.h"
+#include "training/answers.h"
+#include "mainwindow/main_form.h"
+#include "training/text_layout.h"
+
+namespace zorv {
+namespace {
+
+// A character as the correction names it, the procedure signals in angle brackets as on the keys.
+Text CharName(char32_t c) {
+    const Text name = CorrectionText(c);
+    return name.size() > 1 ? U"<" + name + U">" : name;
+}
+
+} // namespace
+
+Text MistakesText(const RecordTexts &texts, const RunOutcome &outcome) {
+    std::vector<std::pair<std::pair<char32_t, char32_t>, int>> pairs;
+    for (const auto &mistake : outcome.Mistakes) {
+        auto same =
+            std::find_if(pairs.begin(), pairs.end(), [&](const auto &p) { return p.first == mistake; });
+        if (same == pairs.end())
+            pairs.push_back({mistake, 1});
+        else
+            ++same->second;
+    }
+    Text list;
+    for (const auto &[mistake, count] : pairs) {
+        if (!list.empty())
+            list += U", ";
+        list += CharName(mistake.first) + U" \u2192 " +
+                (mistake.second ? CharName(mistake.second) : Text(U"\u2013"));
+        if (count > 1)
+            list += U" (" + Utf8Decode(std::to_string(count)) + U")";
+    }
+    Text text = Fill(texts[RecordText::WrongAnswers], Utf8Decode(std::to_string(outcome.Errors)));
+    if (!list.empty())
+        text += U"\n" + Fill(texts[RecordText::MissedChars], list);
+    return text;
+}
+
+std::string RecordKeeper::Course() const {
+    return CourseOf(form_.State().KeyboardNo).name;
+}
+
+int64_t RecordKeeper::WallMsAt(uint32_t tick) const {
+    return RecordNowMs() - static_cast<int32_t>(form_.Time().GetTickCount() - tick);
+}
+
+void RecordKeeper::Open() {
+    if (file_.empty() || writer_)
+        return;
+    // The first fault comes from the writer's thread; it is told once, on this one. Training goes
+    // on whatever it is.
+    writer_ =
+        std::make_unique<RecordWriter>(RecordWriter::Options{file_}, [this](const RecordReport &report) {
+            QMetaObject::invokeMethod(
+                &form_,
+                [this, report] { ShowMessage(ToQString(RecordReportMessage(texts_, report)), &form_); },
+                Qt::QueuedConnection);
+        });
+    RunController &run = form_.Run();
+    run.OnAnswer([this](const AnswerEvent &answer) { RecordAnswer(answer); });
+    run.OnRunEnd([this](const RunOutcome &outcome) { RecordRun(outcome); });
+    run.SetWeakResults([this] { return writer_ ? writer_->Recent(Course()) : ResultsByChar{}; });
+}
+
+void RecordKeeper::Close() {
+    RunController &run = form_.Run();
+    run.OnAnswer({});
+    run.OnRunEnd({});
+    run.SetWeakResults({});
+    writer_.reset();
+}
+
+void RecordKeeper::RecordAnswer(const AnswerEvent &answer) {
+    AnswerEntry entry;
+    entry.WhenMs = WallMsAt(answer.PressTick);
+    entry.Course = Course();
+    entry.Lesson = form_.State().LessonNo;
+    entry.Exercise = answer.Exercise;
+    entry.Speed = Engine().Speed;
+    entry.Asked = answer.Asked;
+    entry.Answered = answer.Answered;
+    entry.Right = answer.Right;
+    entry.Try = answer.Unchecked  ? AnswerTry::AfterCorrection
+                : answer.FirstTry ? AnswerTry::First
+                                  : AnswerTry::AfterRepeat;
+    entry.ReactionMs = answer.ReactionMs;
+    writer_->AddAnswer(std::move(entry));
+    writer_->Flush();
+}
+
+void RecordKeeper::RecordRun(const RunOutcome &outcome) {
+    const bool completed = outcome.How == RunOutcome::End::Completed;
+    if (outcome.Exercise == 4) {
+        GroupRunEntry run;
+        run.WhenMs = WallMsAt(outcome.StartTick);
+        run.Course = Course();
+        run.Lesson = outcome.Lesson;
+        run.SpeedSet = outcome.SpeedSet;
+        run.RealSpeed = outcome.RealSpeed;
+        run.Groups = static_cast<int>((outcome.Sent.size() + TextGroupSize - 1) / TextGroupSize);
+        run.Spacing = outcome.Spacing;
+        run.Sent = outcome.Sent;
+        run.EndedByItself = completed;
+        lastRunKey_ = writer_->AddGroupRun(std::move(run));
+    } else if (outcome.Exercise == 1) {
+        // The characters presented: all of them, or those reached before Stop.
+        const auto shown =
+            std::min<std::size_t>({form_.State().NewChars.size(), NewCharsCapacity,
+                                   static_cast<std::size_t>(std::max(form_.Run().State().ItemCount, 0))});
+        PresentationEntry presentation;
+        presentation.WhenMs = WallMsAt(outcome.StartTick);
+        presentation.Course = Course();
+        presentation.Lesson = outcome.Lesson;
+        presentation.Characters = form_.State().NewChars.substr(
+            0, completed ? std::min(form_.State().NewChars.size(), NewCharsCapacity) : shown);
+        if (!presentation.Characters.empty())
+            writer_->AddPresentation(std::move(presentation));
+    }
+    writer_->Flush();
+}
+
+void RecordKeeper::CopyChecked(CopyCheckEntry check) {
+    if (!writer_ || lastRunKey_ == 0)
+        return; // no group run of this session to tie it to
+    check.RunKey = lastRunKey_;
+    if (check.WhenMs == 0)
+        check.WhenMs = RecordNowMs();
+    writer_->AddCopyCheck(std::move(check));
+    writer_->Flush();
+}
+
+void RecordKeeper::ShowStats() {
+    TStatsForm *&stats = form_.StatsForm;
+    if (!stats) {
+        stats = new TStatsForm(&form_);
+        stats->setWindowModality(Qt::WindowModal);
+    }
+    stats->SetTexts(texts_);
+    stats->setWindowTitle(ToQString(texts_[RecordText::Title]));
+    // The window reads the file itself: what was answered a moment ago is written first.
+    if (writer_)
+        writer_->WaitIdle(std::chrono::seconds(1));
+    const TrainerState &state = form_.State();
+    stats->Reload({file_, Course(), TaughtSoFar(state.CharOrder, state.MaxLesson)});
+    stats->show();
+    stats->raise();
+    stats->activateWindow();
+}
+
+void RecordKeeper::ShowErrors() {
+    const TrainerState &state = form_.State();
+    ShowMessage(ToQString(state.MessageTexts[1]) + "\n" + ToQString(state.MessageTexts[3]) + "\n\n" +
+                    ToQString(MistakesText(texts_, form_.Run().LastOutcome())),
+                &form_);
+}
+
+} // namespace zorv

@@ -1,0 +1,367 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The main window without sight and without a mouse: what a screen reader says for each control,
+// in the course's language; which controls the Tab key reaches, in the order of the window; and the
+// shortcuts, which use only function keys and Ctrl combinations, since letters, digits and signs
+// are answers.
+#include <QAction>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+#include "content/access_texts.h"
+#include "content/code_page.h"
+#include "content/keyboards.h"
+#include "shell/accessible.h"
+#include "shell/controls.h"
+#include "shell/mbutton.h"
+#include "shell/qt_text.h"
+#include "training/accessible_names.h"
+#include "mainwindow/main_form.h"
+#include "mainwindow/voice.h"
+#include "mainwindow/window_access.h"
+
+namespace zorv {
+namespace {
+
+using K = AccessKey;
+
+const auto Q = ToQString;
+
+// The character a button stands for: its own, else the key's place on the keyboard (a key of
+// the procedure signs shows a picture and no caption), else its caption.
+Text CharacterOf(const TMButton &b, const TrainerState &s) {
+    if (!b.Char.empty())
+        return b.Char;
+    const QString name = b.objectName();
+    if (name.startsWith("KeyButton")) {
+        const int index = name.mid(9).toInt() - 1;
+        if (index >= 0 && static_cast<std::size_t>(index) < s.KeyboardChars.size())
+            return s.KeyboardChars.substr(static_cast<std::size_t>(index), 1);
+    }
+    return b.text().toStdU32String();
+}
+
+// A character button says its character and, in the course of the stored keyboard, the mnemonic
+// word the course teaches with it.
+QString CharacterButtonName(const TMButton &b) {
+    auto *form = qobject_cast<TAForm *>(b.window());
+    if (!form)
+        return Q(b.ShownName.empty() ? b.Char : b.ShownName);
+    const TrainerState &s = form->State();
+    const Text character = CharacterOf(b, s);
+    Text word;
+    const int p = character.size() == 1 ? Pos(character[0], s.Alphabet) : 0;
+    if (s.KeyboardNo == s.Saved[SavedKeyboard] && p >= 1 && p <= static_cast<int>(AlphabetCapacity))
+        word = Cut(s.MnemonicWords[static_cast<std::size_t>(p)], MnemonicCapacity);
+    return Q(CharacterName(s.Access, character, word));
+}
+
+} // namespace
+
+void WindowAccess::SetUpAccess() {
+    TAForm &w = form_;
+    const TrainerState &s = w.State();
+    const AccessibleTexts &t = s.Access;
+    TMButton::SetAccessibleNamer(CharacterButtonName);
+
+    // Spin controls: the value is part of the name, worked out when it is asked; the arrows say
+    // which way they go.
+    struct Spin {
+        TUpDown *control;
+        std::function<Text()> name;
+        K up, down;
+    };
+    const std::vector<Spin> spins = {
+        {w.LektAD, [&s, &t] { return Fill(t[K::Lesson], Number(s.LessonNo)); }, K::LessonUp, K::LessonDown},
+        {w.UebAD,
+         [&s, &t] {
+             const Text title = s.ExerciseNo >= 1 && s.ExerciseNo <= 4 ? s.LabelTexts[s.ExerciseNo] : Text{};
+             return Fill(t[K::Exercise], Number(s.ExerciseNo), title);
+         },
+         K::ExerciseUp, K::ExerciseDown},
+        {w.GroupAD, [&s, &t] { return GroupsName(t, s.GroupCount); }, K::GroupsUp, K::GroupsDown},
+        {w.SpeedSB, [&t] { return Fill(t[K::Speed], Number(Engine().Speed)); }, K::SpeedUp, K::SpeedDown},
+        {w.VerhaltSB, [&t] { return Fill(t[K::Ratio], DecimalText(t, Engine().DashRatio)); }, K::RatioUp,
+         K::RatioDown},
+        {w.AbstSB, [&t] { return Fill(t[K::Spacing], DecimalText(t, Engine().Spacing)); }, K::SpacingUp,
+         K::SpacingDown},
+        {w.Scroller1,
+         [&w, &t] {
+             return Fill(t[K::SoundPage], w.Scroller1->Position() == 0 ? t[K::SpeedPage] : t[K::TonePage]);
+         },
+         K::ShowTonePage, K::ShowSpeedPage},
+    };
+    for (const Spin &spin : spins) {
+        TUpDown *control = spin.control;
+        AccessibleFacts facts;
+        facts.role = QAccessible::SpinBox;
+        facts.name = [name = spin.name] { return Q(name()); };
+        facts.description = [&t] { return Q(t[K::SpinDesc]); };
+        facts.increase = [control] { control->UpButton()->click(); };
+        facts.decrease = [control] { control->DownButton()->click(); };
+        SetAccessibleFacts(control, std::move(facts));
+        for (auto [arrow, text] :
+             {std::pair{control->UpButton(), spin.up}, std::pair{control->DownButton(), spin.down}}) {
+            AccessibleFacts arrowFacts;
+            arrowFacts.name = [&t, text] { return Q(t[text]); };
+            arrowFacts.press = [arrow] { arrow->click(); };
+            SetAccessibleFacts(arrow, std::move(arrowFacts));
+        }
+    }
+
+    // The tone shape: the picture in front is the control, the one behind is hidden. A click
+    // brings the other picture to the front and the focus goes with it.
+    for (TImage *shape : {w.Image1, w.Image2}) {
+        AccessibleFacts facts;
+        facts.role = QAccessible::Button;
+        facts.name = [&t] { return Q(Fill(t[K::ToneShape], Engine().SineMode ? t[K::Sine] : t[K::Square])); };
+        facts.press = [shape] { emit shape->Click(); };
+        SetAccessibleFacts(shape, std::move(facts));
+        shape->setFocusPolicy(Qt::TabFocus);
+        QObject::connect(shape, &TImage::Click, &w, [this] { ShowFrontPages(); });
+    }
+    // Only the sound page in front can be reached.
+    QObject::connect(w.Scroller1, &TScroller::Click, &w, [this, &w] {
+        ShowFrontPages();
+        AccessibleNameChanged(w.Scroller1);
+    });
+    ShowFrontPages();
+
+    // Sliders keep the toolkit's own interface (role and value); their names follow the value.
+    QObject::connect(w.TnBar, &QSlider::valueChanged, &w, [this] { NameSliders(); });
+    QObject::connect(w.FrontBar, &QSlider::valueChanged, &w, [this] { NameSliders(); });
+    QObject::connect(w.TestBtn, &QPushButton::clicked, &w, [this] { NameTestButton(); });
+
+    // Tab follows the window: course position, mode, the run buttons, then the sound panel.
+    // Radio buttons are one stop per group (the checked one); hidden and disabled controls are
+    // passed over.
+    const std::vector<QWidget *> order = {w.BRB,          w.ZiffRB,    w.ZeichRB,   w.AllRB,     w.LektAD,
+                                          w.UebAD,        w.GroupAD,   w.NormalRB,  w.DoopRB,    w.OnlyRB,
+                                          w.WeakRB,       w.MerkCheckBox, w.StartBtn, w.WeiterBtn, w.RepBtn,
+                                          w.TimeCB,       w.ActWinBox, w.Scroller1, w.SpeedSB,   w.VerhaltSB,
+                                          w.AbstSB,       w.TnBar,     w.FrontBar,  w.Image2,    w.Image1,
+                                          w.TestBtn};
+    for (std::size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+    w.StartBtn->setFocus();
+
+    // Shortcuts: function keys and Ctrl combinations only. Each does what a click on its control
+    // does, and only when that control could be clicked.
+    auto clickIfUsable = [](QAbstractButton *button) {
+        if (button->isVisible() && button->isEnabled())
+            button->click();
+    };
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    shortcuts_ = {
+        {QKeySequence(Qt::Key_F5), K::StartDesc, [&w, clickIfUsable] { clickIfUsable(w.StartBtn); }},
+        {QKeySequence(Qt::Key_F6), K::Repeat, [&w, clickIfUsable] { clickIfUsable(w.RepBtn); }},
+        {QKeySequence(Qt::Key_F7), K::Test, [&w, clickIfUsable] { clickIfUsable(w.TestBtn); }},
+        {QKeySequence(Qt::Key_F8), K::WeiterDesc, [&w, clickIfUsable] { clickIfUsable(w.WeiterBtn); }},
+        {QKeySequence(ctrl | Qt::Key_Up), K::LessonUp,
+         [&w, clickIfUsable] { clickIfUsable(w.LektAD->UpButton()); }},
+        {QKeySequence(ctrl | Qt::Key_Down), K::LessonDown,
+         [&w, clickIfUsable] { clickIfUsable(w.LektAD->DownButton()); }},
+        {QKeySequence(ctrl | Qt::Key_Right), K::ExerciseUp,
+         [&w, clickIfUsable] { clickIfUsable(w.UebAD->UpButton()); }},
+        {QKeySequence(ctrl | Qt::Key_Left), K::ExerciseDown,
+         [&w, clickIfUsable] { clickIfUsable(w.UebAD->DownButton()); }},
+        {QKeySequence(ctrl | Qt::Key_PageUp), K::GroupsUp,
+         [&w, clickIfUsable] { clickIfUsable(w.GroupAD->UpButton()); }},
+        {QKeySequence(ctrl | Qt::Key_PageDown), K::GroupsDown,
+         [&w, clickIfUsable] { clickIfUsable(w.GroupAD->DownButton()); }},
+        {QKeySequence(ctrl | Qt::ShiftModifier | Qt::Key_Up), K::SpeedUp,
+         [&w, clickIfUsable] { clickIfUsable(w.SpeedSB->UpButton()); }},
+        {QKeySequence(ctrl | Qt::ShiftModifier | Qt::Key_Down), K::SpeedDown,
+         [&w, clickIfUsable] { clickIfUsable(w.SpeedSB->DownButton()); }},
+        {QKeySequence(Qt::Key_F10), K::MenuAction,
+         [&w] { w.menuBar()->setActiveAction(w.MMenu->menuAction()); }},
+    };
+    for (const Shortcut &shortcut : shortcuts_) {
+        auto *action = new QAction(&w);
+        action->setShortcut(shortcut.keys);
+        QObject::connect(action, &QAction::triggered, &w, shortcut.run);
+        w.addAction(action);
+    }
+    w.Contence1->setShortcut(QKeySequence(Qt::Key_F1));
+    w.MExit->setShortcut(QKeySequence(ctrl | Qt::Key_Q));
+    ShortcutsItem = new QAction(Q(t[K::Shortcuts]), &w);
+    ShortcutsItem->setObjectName("ShortcutsItem");
+    ShortcutsItem->setShortcut(QKeySequence(Qt::ShiftModifier | Qt::Key_F1));
+    w.Hilfe1->insertAction(w.Hilfe1->actions().value(1), ShortcutsItem);
+    QObject::connect(ShortcutsItem, &QAction::triggered, &w, [this] { ShowShortcuts(); });
+
+    // The status line: nothing for the eye (what it says, the window shows elsewhere), a name for
+    // a screen reader, which hears each change.
+    RunStatus = new QLabel(w.centralWidget());
+    RunStatus->setObjectName("RunStatus");
+    RunStatus->setGeometry(0, 0, 1, 1);
+    AccessibleFacts status;
+    status.role = QAccessible::StatusBar;
+    status.description = [&t] { return Q(t[K::RunStatus]); };
+    SetAccessibleFacts(RunStatus, std::move(status));
+    RunStatus->show();
+    SpeakItem = new QAction(Q(t[K::SpeakResults]), &w);
+    SpeakItem->setObjectName("SpeakItem");
+    SpeakItem->setCheckable(true);
+    w.MMenu->insertAction(w.MExit, SpeakItem);
+    QObject::connect(SpeakItem, &QAction::toggled, &w, [this](bool on) { SpeakItemClick(on); });
+    ApplyAccessTexts();
+}
+
+void WindowAccess::Announce(const Text &text) {
+    // Only the name changes, never the label's text: the toolkit then raises one event for it,
+    // even when the same text is announced twice in a row.
+    RunStatus->setAccessibleName(Q(text));
+}
+
+void WindowAccess::SpeakItemClick(bool on) {
+    if (!on) {
+        form_.Run().SetSpeech(nullptr);
+        return;
+    }
+    if (!voice_) {
+        if (voiceFactory_) {
+            voice_ = voiceFactory_();
+        } else {
+            static constexpr std::array<QLocale::Language, 5> languages = {
+                QLocale::English, QLocale::English, QLocale::German, QLocale::Russian, QLocale::Turkish};
+            const auto course = static_cast<std::size_t>(form_.Course());
+            voice_ = std::make_unique<Voice>(
+                QLocale(course < languages.size() ? languages[course] : QLocale::English));
+        }
+    }
+    form_.Run().SetSpeech(voice_.get());
+}
+
+void WindowAccess::ShowFrontPages() {
+    TAForm &w = form_;
+    w.SpPanel->setVisible(w.Scroller1->Position() == 0);
+    w.TonPanel->setVisible(w.Scroller1->Position() == 1);
+    TImage *front = Engine().SineMode ? w.Image1 : w.Image2;
+    TImage *back = front == w.Image1 ? w.Image2 : w.Image1;
+    front->show();
+    if (back->hasFocus())
+        front->setFocus();
+    back->hide();
+    AccessibleNameChanged(front);
+}
+
+void WindowAccess::NameSliders() {
+    TAForm &w = form_;
+    const AccessibleTexts &t = w.State().Access;
+    w.TnBar->setAccessibleName(Q(Fill(t[K::Tone], Number(PitchHz(w.TnBar->value())))));
+    w.FrontBar->setAccessibleName(Q(AttackName(t, 13 - w.FrontBar->value())));
+}
+
+void WindowAccess::NameTestButton() {
+    TAForm &w = form_;
+    const AccessibleTexts &t = w.State().Access;
+    w.TestBtn->setAccessibleName(Q(t[form_.Run().TestRunning() ? K::TestStop : K::Test]) + " (F7)");
+}
+
+QString WindowAccess::KeyText(const QKeySequence &keys) const {
+    TAForm &w = form_;
+    const AccessibleTexts &t = w.State().Access;
+    const QKeyCombination combination = keys[0];
+    QString text;
+    if (combination.keyboardModifiers() & Qt::ControlModifier)
+        text += Q(t[K::KeyCtrl]) + "+";
+    if (combination.keyboardModifiers() & Qt::ShiftModifier)
+        text += Q(t[K::KeyShift]) + "+";
+    switch (combination.key()) {
+    case Qt::Key_Up:
+        return text + Q(t[K::KeyUp]);
+    case Qt::Key_Down:
+        return text + Q(t[K::KeyDown]);
+    case Qt::Key_Left:
+        return text + Q(t[K::KeyLeft]);
+    case Qt::Key_Right:
+        return text + Q(t[K::KeyRight]);
+    case Qt::Key_PageUp:
+        return text + Q(t[K::KeyPageUp]);
+    case Qt::Key_PageDown:
+        return text + Q(t[K::KeyPageDown]);
+    default:
+        return text + QKeySequence(combination.key()).toString(QKeySequence::PortableText);
+    }
+}
+
+void WindowAccess::ApplyAccessTexts() {
+    TAForm &w = form_;
+    const AccessibleTexts &t = w.State().Access;
+    auto withKey = [](const Text &text, const QString &key) { return Q(text) + " (" + key + ")"; };
+    w.StartBtn->setAccessibleDescription(withKey(t[K::StartDesc], "F5"));
+    w.WeiterBtn->setAccessibleDescription(withKey(t[K::WeiterDesc], "F8"));
+    w.RepBtn->setAccessibleName(withKey(t[K::Repeat], "F6"));
+    w.TimeCB->setAccessibleName(Q(t[K::Timer]));
+    w.ActWinBox->setAccessibleName(Q(t[K::Active]));
+    w.NormalRB->setAccessibleName(Q(t[K::Normal]));
+    w.DoopRB->setAccessibleName(Q(t[K::Double]));
+    w.OnlyRB->setAccessibleName(Q(t[K::Only]));
+    w.WeakRB->setAccessibleName(Q(w.RecordCaptions()[RecordText::WeakestMode]));
+    for (QRadioButton *mode : {w.NormalRB, w.DoopRB, w.OnlyRB, w.WeakRB})
+        mode->setAccessibleDescription(Q(t[K::ModeDesc]));
+    for (QRadioButton *set : {w.BRB, w.ZiffRB, w.ZeichRB, w.AllRB})
+        set->setAccessibleDescription(Q(t[K::CharSetDesc]));
+    w.MerkCheckBox->setAccessibleDescription(Q(t[K::MnemonicsDesc]));
+    ShortcutsItem->setText(Q(t[K::Shortcuts]));
+    SpeakItem->setText(Q(t[K::SpeakResults]));
+    NameSliders();
+    NameTestButton();
+    emit w.AccessTextsChanged(&w.State().Access);
+    for (TUpDown *control : w.findChildren<TUpDown *>())
+        AccessibleNameChanged(control);
+}
+
+void WindowAccess::ShowShortcuts() {
+    TAForm &w = form_;
+    const AccessibleTexts &t = w.State().Access;
+    QString list;
+    auto row = [&list](const QString &keys, const Text &what) { list += keys + " \u2013 " + Q(what) + "\n"; };
+    row("F1", t[K::HelpAction]);
+    row(KeyText(ShortcutsItem->shortcut()), t[K::Shortcuts]);
+    for (const Shortcut &shortcut : shortcuts_)
+        row(KeyText(shortcut.keys), t[shortcut.action]);
+    row(KeyText(w.MStats->shortcut()), w.RecordCaptions()[RecordText::Title]);
+    row(KeyText(w.MExit->shortcut()),
+        w.State().MenuTexts[2].empty() ? Text(U"Exit") : w.State().MenuTexts[2]);
+    row(Q(t[K::KeyTab]) + ", " + Q(t[K::KeyShift]) + "+" + Q(t[K::KeyTab]), t[K::NextControl]);
+    row(Q(t[K::KeyArrows]), t[K::SpinDesc]);
+    row(Q(t[K::KeyEscape]), t[K::CloseWindow]);
+    list += Q(t[K::AnswerKeys]) + "\n\n" + Q(t[K::TextWindow]) + "\n";
+    row("F5", t[K::SendDesc]);
+    row("F6", t[K::PauseDesc]);
+    row("F7", t[K::CheckDesc]);
+    row(KeyText(QKeySequence(Qt::ControlModifier | Qt::Key_Up)), t[K::TextSpeedUp]);
+    row(KeyText(QKeySequence(Qt::ControlModifier | Qt::Key_Down)), t[K::TextSpeedDown]);
+
+    QDialog dialog(&w);
+    dialog.setObjectName("ShortcutsWindow");
+    dialog.setWindowTitle(Q(t[K::Shortcuts]));
+    auto *text = new QTextBrowser(&dialog);
+    text->setObjectName("ShortcutsList");
+    text->setPlainText(list);
+    text->setAccessibleName(Q(t[K::Shortcuts]));
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
+    if (QPushButton *close = buttons->button(QDialogButtonBox::Close);
+        close && !w.State().TextFormTexts[1].empty())
+        close->setText(Q(w.State().TextFormTexts[1]));
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(text);
+    layout->addWidget(buttons);
+    dialog.resize(560, 460);
+    text->setFocus();
+    dialog.exec();
+}
+
+} // namespace zorv

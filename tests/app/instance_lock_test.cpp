@@ -1,0 +1,164 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// One program per course: the lock on the settings record, and real second starts of the program.
+#include "app/instance_lock.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <csignal>
+#include <gtest/gtest.h>
+
+#include "program_process.h"
+#include "temp_dir.h"
+
+namespace zorv {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A private runtime folder and a configuration home for the programs of one test.
+struct Session {
+    test::TempDir dir;
+    Session() {
+        fs::create_directories(dir / "run");
+        fs::permissions(dir / "run", fs::perms::owner_all);
+    }
+    fs::path Config(const std::string &name = "config") const { return dir / name; }
+    fs::path Record(const std::string &config = "config") const {
+        return Config(config) / "zorv-mtr" / "CWK.dat";
+    }
+    std::unique_ptr<test::ProgramProcess> Start(const std::string &config = "config",
+                                                const std::string &errors = "errors") {
+        return std::make_unique<test::ProgramProcess>(
+            ZORV_BINARY_DIR "/zorv-mtr",
+            test::ProgramProcess::Environment{{"XDG_CONFIG_HOME", Config(config).native()},
+                                              {"XDG_RUNTIME_DIR", (dir / "run").native()}},
+            dir / errors);
+    }
+};
+
+TEST(InstanceLock, EachRecordHasALockOfItsOwnAndTheLockEndsWithItsHolder) {
+    test::TempDir dir;
+    const fs::path run = dir / "run";
+    const fs::path record = dir / "cfg" / "CWK.dat";
+    fs::create_directories(dir / "cfg");
+    {
+        InstanceLock first(record, run);
+        ASSERT_EQ(first.state(), InstanceLock::State::Held);
+        // Another course's record in the same folder is free.
+        InstanceLock german(dir / "cfg" / "CWK-german.dat", run);
+        EXPECT_EQ(german.state(), InstanceLock::State::Held);
+        EXPECT_NE(german.LockFile(), first.LockFile());
+        // The same record, however it is spelt, is taken.
+        fs::create_directory_symlink(dir / "cfg", dir / "linked");
+        for (const fs::path &same : {record, dir / "linked" / "CWK.dat", dir / "cfg" / "." / "CWK.dat"})
+            EXPECT_EQ(InstanceLock(same, run).state(), InstanceLock::State::HeldElsewhere) << same;
+    }
+    // Its holder gone, the lock is free again and its files are removed.
+    EXPECT_TRUE(fs::is_empty(run));
+    EXPECT_EQ(InstanceLock(record, run).state(), InstanceLock::State::Held);
+
+    // A lock file left by a program that was killed holds nothing; no lock where none can be made.
+    std::ofstream(run / (InstanceKey(record) + ".lock")) << "12345\n";
+    EXPECT_EQ(InstanceLock(record, run).state(), InstanceLock::State::Held);
+    dir.write("a file", "");
+    EXPECT_EQ(InstanceLock(record, dir / "a file").state(), InstanceLock::State::Unavailable);
+}
+
+// The issue a lock solves: two programs of one course, the later close overwriting what the other
+// saved. A second start of the course ends at once and says so; the first runs on.
+TEST(InstanceLock, ASecondStartOfAnOpenCourseEndsAndTheFirstRunsOn) {
+    Session session;
+    auto first = session.Start();
+    ASSERT_TRUE(first->WaitUntilIdle()) << first->Errors();
+    ASSERT_TRUE(fs::exists(session.Record()));
+
+    auto second = session.Start("config", "errors2");
+    ASSERT_TRUE(second->WaitForExit(10000)) << "the second start runs as well";
+    EXPECT_EQ(second->ExitCode(), 0);
+    EXPECT_NE(
+        second->Errors().find("is already open in another window; that window is brought to the front."),
+        std::string::npos)
+        << second->Errors();
+    EXPECT_TRUE(first->Running());
+
+    first->Signal(SIGTERM);
+    ASSERT_TRUE(first->WaitForExit(10000));
+    EXPECT_EQ(first->ExitCode(), 0);
+    EXPECT_TRUE(fs::is_empty(session.dir / "run")) << "the lock and its socket are removed at the end";
+}
+
+// A program killed without a chance to clean up leaves its lock file and socket: the next start
+// takes both over, and a start after that reaches it.
+TEST(InstanceLock, TheLockOfAKilledProgramIsTakenOver) {
+    Session session;
+    auto killed = session.Start();
+    ASSERT_TRUE(killed->WaitUntilIdle()) << killed->Errors();
+    killed->Signal(SIGKILL);
+    ASSERT_TRUE(killed->WaitForExit(10000));
+    ASSERT_FALSE(fs::is_empty(session.dir / "run"));
+
+    auto next = session.Start("config", "errors2");
+    ASSERT_TRUE(next->WaitUntilIdle()) << "the next start ended: " << next->Errors();
+    auto third = session.Start("config", "errors3");
+    ASSERT_TRUE(third->WaitForExit(10000));
+    EXPECT_NE(third->Errors().find("brought to the front"), std::string::npos) << third->Errors();
+    next->Signal(SIGTERM);
+    ASSERT_TRUE(next->WaitForExit(10000));
+    EXPECT_EQ(next->ExitCode(), 0);
+}
+
+TEST(InstanceLock, DifferentCoursesRunSideBySide) {
+    Session session;
+    auto one = session.Start("one", "errors1");
+    auto other = session.Start("other", "errors2");
+    ASSERT_TRUE(one->WaitUntilIdle()) << one->Errors();
+    ASSERT_TRUE(other->WaitUntilIdle()) << other->Errors();
+    for (auto *program : {one.get(), other.get()}) {
+        program->Signal(SIGTERM);
+        ASSERT_TRUE(program->WaitForExit(10000));
+        EXPECT_EQ(program->ExitCode(), 0);
+    }
+    EXPECT_TRUE(fs::exists(session.Record("one")));
+    EXPECT_TRUE(fs::exists(session.Record("other")));
+}
+
+// This test process holds the course the way the program does, with a window that is minimised
+// behind another; a real later start of the program brings it back to the front.
+TEST(InstanceLock, ALaterStartBringsTheFirstWindowToTheFront) {
+    Session session;
+    InstanceLock lock(session.Record(), session.dir / "run");
+    ASSERT_EQ(lock.state(), InstanceLock::State::Held);
+    QWidget first;
+    QWidget other;
+    first.show();
+    other.show();
+    first.showMinimized();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ASSERT_TRUE(lock.BringToFrontOnLaterStarts(first));
+
+    auto later = session.Start();
+    ASSERT_TRUE(later->WaitForExit(10000));
+    EXPECT_EQ(later->ExitCode(), 0);
+    EXPECT_NE(later->Errors().find("brought to the front"), std::string::npos) << later->Errors();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&first, 2000));
+    EXPECT_FALSE(first.isMinimized());
+}
+
+// When the first program does not answer (here it takes no connections), the later start still
+// tells the user: on standard error, and in a message box that waits for them.
+TEST(InstanceLock, ALaterStartThatGetsNoAnswerSaysSoInAMessage) {
+    Session session;
+    InstanceLock lock(session.Record(), session.dir / "run");
+    ASSERT_EQ(lock.state(), InstanceLock::State::Held);
+    auto later = session.Start();
+    ASSERT_TRUE(later->WaitUntilIdle()) << later->Errors();
+    EXPECT_NE(later->Errors().find("is already open in another window."), std::string::npos)
+        << later->Errors();
+    later->Signal(SIGTERM);
+    ASSERT_TRUE(later->WaitForExit(10000));
+    EXPECT_FALSE(fs::exists(session.Record())) << "the later start touched the record";
+}
+
+} // namespace
+} // namespace zorv
