@@ -3,12 +3,15 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "content/code_page.h"
 
 namespace zorv {
 namespace {
@@ -23,21 +26,42 @@ std::string AttemptWords() {
     return "CASE attempt WHEN 0 THEN 'first' WHEN 1 THEN 'after repeat' ELSE 'after correction' END";
 }
 
-// The query of each file of CsvExportFiles, in that order.
-std::array<std::string, 5> ExportQueries() {
-    return {
-        "SELECT " + LocalTime("when_ms") + " AS time, when_ms, course, lesson, exercise, speed, asked, answered, "
-            "correct, " + AttemptWords() + " AS attempt, reaction_ms FROM answers ORDER BY id",
-        "SELECT " + LocalTime("when_ms") + " AS time, when_ms, run_key, course, lesson, speed_set, real_speed, "
-            "group_count, spacing, sent, ended_by_itself FROM group_runs ORDER BY id",
-        "SELECT " + LocalTime("when_ms") + " AS time, when_ms, id AS check_id, run_key, copy_text, right_count, "
-            "wrong_count, missing_count, extra_count, round(percent_right, 1) AS percent_right "
-            "FROM copy_checks ORDER BY id",
-        "SELECT e.check_id, c.run_key, e.ch AS character, e.errors FROM copy_errors e "
-            "JOIN copy_checks c ON c.id = e.check_id ORDER BY e.rowid",
-        "SELECT " + LocalTime("when_ms") + " AS time, when_ms, course, lesson, characters FROM presentations "
-            "ORDER BY id",
-    };
+// What each file of CsvExportFiles holds, in that order: the headers a reader of the file sees (in
+// words, so a spreadsheet needs no key to the columns) and the query whose columns they name.
+struct ExportTable {
+    std::vector<std::string> headers;
+    std::string query;
+};
+
+std::array<ExportTable, 5> ExportTables() {
+    const std::string time = LocalTime("when_ms") + ", when_ms";
+    return {{
+        {{"Time", "Time (UTC ms)", "Course", "Lesson", "Exercise", "Speed (characters per minute)",
+          "Character sent", "Character answered", "Right (1) or wrong (0)", "Attempt", "Reaction time (ms)"},
+         "SELECT " + time + ", course, lesson, exercise, speed, asked, answered, correct, " + AttemptWords() +
+             ", reaction_ms FROM answers ORDER BY id"},
+        {{"Time", "Time (UTC ms)", "Run", "Course", "Lesson", "Speed set (characters per minute)",
+          "Real speed (characters per minute)", "Groups", "Spacing (tenths)", "Characters sent",
+          "Ended by itself (1) or stopped (0)"},
+         "SELECT " + time + ", run_key, course, lesson, speed_set, real_speed, group_count, spacing, sent, "
+             "ended_by_itself FROM group_runs ORDER BY id"},
+        {{"Time", "Time (UTC ms)", "Check", "Run", "Copy", "Right", "Wrong", "Missed", "Extra", "% right"},
+         "SELECT " + time + ", id, run_key, copy_text, right_count, wrong_count, missing_count, extra_count, "
+             "round(percent_right, 1) FROM copy_checks ORDER BY id"},
+        {{"Check", "Run", "Character", "Errors"},
+         "SELECT e.check_id, c.run_key, e.ch, e.errors FROM copy_errors e JOIN copy_checks c ON c.id = e.check_id "
+         "ORDER BY e.rowid"},
+        {{"Time", "Time (UTC ms)", "Course", "Lesson", "Characters presented"},
+         "SELECT " + time + ", course, lesson, characters FROM presentations ORDER BY id"},
+    }};
+}
+
+// Valid UTF-8 with every malformed sequence and every NUL byte replaced by U+FFFD: a reader that
+// stops at a NUL or rejects the file for one bad byte would lose the rest.
+std::string CleanUtf8(std::string_view bytes) {
+    Text text = Utf8Decode(bytes);
+    std::replace(text.begin(), text.end(), U'\0', U'\uFFFD');
+    return Utf8Encode(text);
 }
 
 bool WriteAll(int fd, const std::string &bytes) {
@@ -97,6 +121,21 @@ std::string CsvField(std::string_view text) {
     return field + '"';
 }
 
+std::string CsvTextField(std::string_view text) {
+    std::string clean = CleanUtf8(text);
+    if (clean.empty() || !std::strchr("=+-@\t\r", clean.front()))
+        return CsvField(clean);
+    // OWASP's advice against formula injection: a leading quote makes the cell text in every
+    // spreadsheet, and the field is quoted so the quote is not taken for the CSV's own.
+    std::string field = "\"'";
+    for (char c : clean) {
+        if (c == '"')
+            field += '"';
+        field += c;
+    }
+    return field + '"';
+}
+
 std::string CsvLine(const std::vector<std::string> &fields) {
     std::string line;
     for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -109,23 +148,26 @@ std::string CsvLine(const std::vector<std::string> &fields) {
 
 CsvExport ExportRecordCsv(RecordStore &store, const fs::path &folder) {
     CsvExport result;
-    const auto queries = ExportQueries();
+    const auto tables = ExportTables();
     for (std::size_t t = 0; t < CsvExportFiles.size(); ++t) {
         const fs::path file = folder / CsvExportFiles[t];
         SqliteStatement query;
-        SqliteResult r = query.Prepare(store.Db(), queries[t]);
+        SqliteResult r = query.Prepare(store.Db(), tables[t].query);
         if (!r.ok()) {
             result.Error = store.File().string() + ": " + r.text;
             return result;
         }
-        std::vector<std::string> fields(static_cast<std::size_t>(query.ColumnCount()));
-        for (int c = 0; c < query.ColumnCount(); ++c)
-            fields[static_cast<std::size_t>(c)] = query.ColumnName(c);
-        std::string bytes = CsvLine(fields);
+        std::string bytes = CsvLine(tables[t].headers);
+        const int columns = query.ColumnCount();
         while ((r = query.Step()).code == SQLITE_ROW) {
-            for (int c = 0; c < query.ColumnCount(); ++c)
-                fields[static_cast<std::size_t>(c)] = query.String(c);
-            bytes += CsvLine(fields);
+            // Numbers are written as they are (a negative one is no formula); everything else is
+            // text the learner may have typed.
+            for (int c = 0; c < columns; ++c) {
+                if (c)
+                    bytes += ',';
+                bytes += query.IsNumber(c) ? query.String(c) : CsvTextField(query.String(c));
+            }
+            bytes += "\r\n";
         }
         if (!r.ok()) {
             result.Error = store.File().string() + ": " + r.text;

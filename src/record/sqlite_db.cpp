@@ -150,6 +150,11 @@ bool SqliteStatement::IsNull(int column) const {
     return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
 }
 
+bool SqliteStatement::IsNumber(int column) const {
+    const int type = sqlite3_column_type(stmt_, column);
+    return type == SQLITE_INTEGER || type == SQLITE_FLOAT;
+}
+
 int SqliteStatement::ColumnCount() const {
     return sqlite3_column_count(stmt_);
 }

@@ -74,6 +74,8 @@ class SqliteStatement {
     double Real(int column) const;
     std::string String(int column) const;
     bool IsNull(int column) const;
+    // The column's value in this row is an integer or a real, not a text or a blob.
+    bool IsNumber(int column) const;
     int ColumnCount() const;
     std::string ColumnName(int column) const;
 

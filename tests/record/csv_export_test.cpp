@@ -47,7 +47,8 @@ TEST(CsvExport, OneFilePerTableWithAHeaderAndEveryRow) {
 
     const std::string answers = dir.read("out/answers.csv");
     EXPECT_EQ(answers.substr(0, answers.find("\r\n")),
-              "time,when_ms,course,lesson,exercise,speed,asked,answered,correct,attempt,reaction_ms");
+              "Time,Time (UTC ms),Course,Lesson,Exercise,Speed (characters per minute),Character sent,"
+              "Character answered,Right (1) or wrong (0),Attempt,Reaction time (ms)");
     EXPECT_NE(answers.find(",1700000000000,\"Deutsch, \"\"alt\"\"\",3,3,60,\",\",\"\"\"\",0,after repeat,\r\n"),
               std::string::npos)
         << answers;
@@ -59,6 +60,46 @@ TEST(CsvExport, OneFilePerTableWithAHeaderAndEveryRow) {
     EXPECT_NE(dir.read("out/copy_errors.csv").find("1,5,ж,2\r\n"), std::string::npos);
     EXPECT_NE(dir.read("out/group_runs.csv").find(",5,Russian,4,60,60,10,15,етаиеинмтс,1\r\n"), std::string::npos);
     EXPECT_NE(dir.read("out/presentations.csv").find(",1700000300000,Russian,1,етаи\r\n"), std::string::npos);
+}
+
+// Fault: a typed copy "=HYPERLINK(...)" reached a spreadsheet as a formula, and NUL bytes and
+// malformed UTF-8 went into the file as they were.
+TEST(CsvExport, FormulaInjectionAndInvalidBytesAreWrittenAsPlainText) {
+    struct Case {
+        std::string text, field;
+    };
+    const Case cases[] = {
+        {"=1+2", "\"'=1+2\""},
+        {"+SUM(A1)", "\"'+SUM(A1)\""},
+        {"-2+3", "\"'-2+3\""},
+        {"@cmd", "\"'@cmd\""},
+        {"\tx", "\"'\tx\""},
+        {"\rx", "\"'\rx\""},
+        {"=\"a\",b", "\"'=\"\"a\"\",b\""},
+        {"a=b", "a=b"},
+        {"", ""},
+        {std::string("a\0b", 3), "a\xEF\xBF\xBD" "b"},
+        {"x\xFF\xC3(y", "x\xEF\xBF\xBD\xEF\xBF\xBD(y"},
+        {std::string("\0=", 2), "\xEF\xBF\xBD="},
+        {"\xC3\xA9=", "\xC3\xA9="},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CsvTextField(c.text), c.field) << c.text;
+
+    // Through the export: the typed copy and a character are text; numbers stay numbers.
+    test::TempDir dir;
+    auto store = RecordStore::OpenForWriting(dir / "record.sqlite").Store;
+    CopyCheckEntry check{5, 1'700'000'200'000, U"=HYPERLINK(\"x\")", 0, 0, 5, 12, 0.0, {{U'-', 1}}};
+    ASSERT_TRUE(store->Append(std::vector<RecordEntry>{test::GroupRun(5, 60), check}).ok());
+    ASSERT_EQ(store->Db().Exec("UPDATE group_runs SET sent = CAST(x'41004290' AS TEXT), real_speed = -4").code, 0);
+    fs::create_directories(dir / "out");
+    ASSERT_TRUE(ExportRecordCsv(*store, dir / "out").ok());
+    EXPECT_NE(dir.read("out/copy_checks.csv").find(",5,\"'=HYPERLINK(\"\"x\"\")\",0,0,5,12,0.0\r\n"), std::string::npos)
+        << dir.read("out/copy_checks.csv");
+    EXPECT_NE(dir.read("out/copy_errors.csv").find("1,5,\"'-\",1\r\n"), std::string::npos) << dir.read("out/copy_errors.csv");
+    const std::string runs = dir.read("out/group_runs.csv");
+    EXPECT_NE(runs.find(",-4,10,15,A\xEF\xBF\xBD" "B\xEF\xBF\xBD,1\r\n"), std::string::npos) << runs;
+    EXPECT_EQ(runs.find('\0'), std::string::npos);
 }
 
 TEST(CsvExport, AFolderThatCannotBeWrittenIsAnErrorNamingTheFile) {
