@@ -277,7 +277,7 @@ char32_t TextChar(const std::string &utf8) {
     return t.empty() ? 0 : t.front();
 }
 
-RecordOpen RecordStore::OpenForWriting(const fs::path &file, int busyTimeoutMs) {
+RecordOpen RecordStore::OpenForWriting(const fs::path &file, int busyTimeoutMs, const std::atomic<bool> *cancel) {
     if (file.empty())
         return Failed(RecordFault::Unavailable, "no folder for the record: neither XDG_DATA_HOME nor HOME is set");
     std::error_code ec;
@@ -309,7 +309,7 @@ RecordOpen RecordStore::OpenForWriting(const fs::path &file, int busyTimeoutMs) 
             return Failed(FaultOf(r), file.string() + ": " + r.text, keptAs);
         if (db.IsReadOnly())
             return Failed(RecordFault::ReadOnly, file.string() + ": the file may not be written", keptAs);
-        db.SetBusyTimeout(busyTimeoutMs);
+        db.SetBusyTimeout(busyTimeoutMs, cancel);
 
         CheckResult check = CheckRecord(db);
         switch (check.check) {

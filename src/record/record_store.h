@@ -2,7 +2,7 @@
 #pragma once
 // The answer record on disk: an SQLite database with a schema version, written in transactions.
 //
-//   RecordStore::OpenForWriting(file, busyMs) -> RecordOpen: the store, or why it cannot be used
+//   RecordStore::OpenForWriting(file, busyMs[, cancel]) -> RecordOpen: the store, or why it cannot be used
 //   RecordStore::OpenForReading(file, busyMs) -> the same, read-only; a missing file is an empty record
 //   store->Append(entries)                    -> one transaction; a fault leaves nothing half written
 //   store->Db()                               -> the connection, for the statistics and the export
@@ -67,7 +67,9 @@ class RecordStore {
     static constexpr int ApplicationId = 0x5A4F5256;
     static constexpr int DefaultBusyTimeoutMs = 5000;
 
-    static RecordOpen OpenForWriting(const std::filesystem::path &file, int busyTimeoutMs = DefaultBusyTimeoutMs);
+    // `cancel`, when given, ends a wait for another program's lock at once once it is true.
+    static RecordOpen OpenForWriting(const std::filesystem::path &file, int busyTimeoutMs = DefaultBusyTimeoutMs,
+                                     const std::atomic<bool> *cancel = nullptr);
     static RecordOpen OpenForReading(const std::filesystem::path &file, int busyTimeoutMs = DefaultBusyTimeoutMs);
 
     // Writes every entry in one transaction: all of them or, on a fault, none.

@@ -2,10 +2,56 @@
 #include "record/record_writer.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <fcntl.h>
 #include <iterator>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zorv {
 namespace {
+
+namespace fs = std::filesystem;
+
+// A file of kept entries: "<stem>-queued-<16 hex digits><extension>" beside the record. The name
+// is whole only once the file is: it is written under the name with ".part" added, then renamed.
+bool IsQueuedEntryFile(const fs::path &record, const fs::path &file) {
+    const std::string name = file.filename().string();
+    const std::string prefix = record.stem().string() + "-queued-";
+    const std::string ext = record.extension().string();
+    return name.size() == prefix.size() + 16 + ext.size() && name.starts_with(prefix) && name.ends_with(ext) &&
+           name.find_first_not_of("0123456789abcdef", prefix.size()) == prefix.size() + 16;
+}
+
+// Writes what a former start kept into `store`, one file at a time, and removes each file once its
+// entries are in. A file another program is taking in at the same moment (it holds an flock on it)
+// is left to that program, so nothing is written twice.
+void TakeQueuedEntries(RecordStore &store, const fs::path &record) {
+    for (const fs::path &file : QueuedEntryFiles(record)) {
+        const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat held {}, there {};
+        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::stat(file.c_str(), &there) == 0 && there.st_ino == held.st_ino && there.st_dev == held.st_dev) {
+            std::string error;
+            std::vector<RecordEntry> entries;
+            bool readable = false;
+            {
+                RecordOpen kept = RecordStore::OpenForReading(file, 0);
+                if (kept.Store) {
+                    entries = kept.Store->ReadAll(&error);
+                    readable = error.empty();
+                }
+            } // closed before the fd: closing any descriptor of a file drops SQLite's locks on it
+            // A file that cannot be read is left where it is, for a person to look at.
+            if (readable && store.Append(entries).ok())
+                ::unlink(file.c_str());
+        }
+        ::close(fd);
+    }
+}
 
 // Beyond the limit the oldest tenth goes at once, so a queue at its limit costs nothing per entry.
 void TrimQueue(std::vector<RecordEntry> &queue, std::size_t limit) {
@@ -50,6 +96,17 @@ std::string DescribeRecordReport(const RecordReport &report) {
     return "The answer record " + file + " cannot be used (" + report.Detail + "). Training goes on without it.";
 }
 
+std::vector<fs::path> QueuedEntryFiles(const fs::path &record) {
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (fs::directory_iterator it(record.parent_path().empty() ? "." : record.parent_path(), ec), end;
+         !ec && it != end; it.increment(ec))
+        if (IsQueuedEntryFile(record, it->path()))
+            files.push_back(it->path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
 RecordWriter::RecordWriter(Options options, ReportHandler onFirstFault)
     : options_(std::move(options)), onFirstFault_(std::move(onFirstFault)), runKeys_(std::random_device{}()) {
     worker_ = std::thread([this] { Work(); });
@@ -60,6 +117,7 @@ RecordWriter::~RecordWriter() {
         std::lock_guard lock(mutex_);
         stop_ = true;
     }
+    stopping_ = true;
     wake_.notify_all();
     worker_.join();
 }
@@ -154,11 +212,18 @@ void RecordWriter::Report(const RecordReport &report) {
 }
 
 void RecordWriter::TryOpen(std::unique_ptr<RecordStore> &store) {
-    RecordOpen open = RecordStore::OpenForWriting(options_.File, options_.BusyTimeoutMs);
+    RecordOpen open = RecordStore::OpenForWriting(options_.File, options_.BusyTimeoutMs, &stopping_);
     if (open.Fault != RecordFault::None)
         Report({open.Fault, options_.File, open.KeptAs, open.Detail});
     store = std::move(open.Store);
-    if (!store || historyLoaded_)
+    if (!store)
+        return;
+    // What a former start had to keep aside is older than anything of this one: it goes in first.
+    if (!queuedTaken_ && !stopping_) {
+        TakeQueuedEntries(*store, options_.File);
+        queuedTaken_ = true;
+    }
+    if (historyLoaded_)
         return;
     // The record's results come first; answers of this session, still queued, are newer. Once
     // loaded they are never loaded again, so a record started anew after damage adds nothing twice.
@@ -174,6 +239,37 @@ void RecordWriter::TryOpen(std::unique_ptr<RecordStore> &store) {
     historyLoaded_ = true;
 }
 
+// Writes `entries` to a new file of kept entries beside the record; they are cleared when it was
+// written whole.
+void RecordWriter::KeepAside(std::vector<RecordEntry> &entries) {
+    uint64_t number;
+    {
+        std::lock_guard lock(mutex_);
+        number = runKeys_();
+    }
+    char digits[17];
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(number));
+    const fs::path &record = options_.File;
+    const fs::path file = record.parent_path() / (record.stem().string() + "-queued-" + digits + record.extension().string());
+    fs::path part = file;
+    part += ".part";
+    std::error_code ec;
+    fs::remove(part, ec);
+    bool whole = false;
+    {
+        RecordOpen open = RecordStore::OpenForWriting(part, 0);
+        whole = open.Store && open.Fault == RecordFault::None && open.Store->Append(entries).ok();
+    }
+    if (whole && ::rename(part.c_str(), file.c_str()) == 0) {
+        entries.clear();
+        return;
+    }
+    fs::remove(part, ec);
+    fs::path journal = part;
+    journal += "-journal";
+    fs::remove(journal, ec);
+}
+
 // The worker: opens a record that exists at once (so a fault is told at start-up and the recent
 // results are there for the first drill) and makes a new one with the first entry; then writes a
 // batch whenever a Flush() asks or entries have waited IdleFlush, and once more when stopping.
@@ -183,7 +279,8 @@ void RecordWriter::Work() {
     bool tried = false;
     Clock::time_point lastTry;
     std::error_code ec;
-    if (std::filesystem::symlink_status(options_.File, ec).type() != std::filesystem::file_type::not_found) {
+    if (std::filesystem::symlink_status(options_.File, ec).type() != std::filesystem::file_type::not_found ||
+        !QueuedEntryFiles(options_.File).empty()) {
         TryOpen(store);
         tried = true;
         lastTry = Clock::now();
@@ -230,6 +327,15 @@ void RecordWriter::Work() {
             batch.insert(batch.end(), std::make_move_iterator(queue_.begin()), std::make_move_iterator(queue_.end()));
             queue_ = std::move(batch);
             TrimQueue(queue_, options_.MaxQueued);
+        }
+        if (stopping && !queue_.empty()) {
+            // The last chance of this start: what the record cannot take now waits beside it.
+            std::vector<RecordEntry> rest;
+            rest.swap(queue_);
+            lock.unlock();
+            KeepAside(rest);
+            lock.lock();
+            queue_ = std::move(rest);
         }
         usable_ = (store != nullptr || !tried) && written;
         flushDone_ = std::max(flushDone_, covered);

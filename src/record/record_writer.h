@@ -17,7 +17,11 @@
 //   writer.Recent(course)                        // latest results per character (weakest drill)
 //
 // onFirstFault runs on the writer's thread, at most once per writer (one message per start of the
-// program); a window posts it to its own thread. The destructor writes what is queued and stops.
+// program); a window posts it to its own thread. The destructor writes what is queued and stops at
+// once, even while another program holds the record: what the record cannot take then is kept in a
+// file beside it (record-queued-<number>.sqlite, a record of the same kind) and written into the
+// record at the next start that can use it.
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -48,6 +52,9 @@ struct RecordReport {
 // The message for the learner, in English; the windows use their language's texts around the
 // same facts.
 std::string DescribeRecordReport(const RecordReport &report);
+
+// The files beside `record` that hold entries a former start could not write, oldest name first.
+std::vector<std::filesystem::path> QueuedEntryFiles(const std::filesystem::path &record);
 
 class RecordWriter {
   public:
@@ -91,6 +98,7 @@ class RecordWriter {
     void Work();
     void TryOpen(std::unique_ptr<RecordStore> &store);
     void Report(const RecordReport &report);
+    void KeepAside(std::vector<RecordEntry> &entries);
 
     Options options_;
     ReportHandler onFirstFault_;
@@ -105,6 +113,8 @@ class RecordWriter {
     bool stop_ = false;
     bool usable_ = false;
     bool historyLoaded_ = false; // worker only
+    bool queuedTaken_ = false;   // worker only: the entries kept by a former start are in the record
+    std::atomic<bool> stopping_{false}; // ends a wait for another program's lock
     std::size_t written_ = 0;
     std::optional<RecordReport> firstReport_;
     std::mt19937_64 runKeys_;

@@ -3,9 +3,32 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
+#include <iterator>
+#include <thread>
 #include <utility>
 
 namespace zorv {
+namespace {
+
+// SQLite's busy handler: called with the number of times it was called for this lock; a nonzero
+// return tries again. The sleeps grow from 1 ms to 10 ms as SQLite's own timeout does.
+int WaitWhileBusy(void *argument, int count) {
+    const auto &wait = *static_cast<const SqliteDb::BusyWait *>(argument);
+    static constexpr int Steps[] = {1, 2, 5, 10, 10, 10};
+    int waited = 0;
+    for (int i = 0; i < count; ++i)
+        waited += Steps[std::min<std::size_t>(static_cast<std::size_t>(i), std::size(Steps) - 1)];
+    if (waited >= wait.timeoutMs || (wait.cancel && wait.cancel->load()))
+        return 0;
+    const int step = std::min(Steps[std::min<std::size_t>(static_cast<std::size_t>(count), std::size(Steps) - 1)],
+                              wait.timeoutMs - waited);
+    std::this_thread::sleep_for(std::chrono::milliseconds(step));
+    return wait.cancel && wait.cancel->load() ? 0 : 1;
+}
+
+} // namespace
 
 bool SqliteResult::ok() const {
     return code == SQLITE_OK || code == SQLITE_DONE || code == SQLITE_ROW;
@@ -15,12 +38,14 @@ SqliteDb::~SqliteDb() {
     Close();
 }
 
-SqliteDb::SqliteDb(SqliteDb &&other) noexcept : db_(std::exchange(other.db_, nullptr)) {}
+SqliteDb::SqliteDb(SqliteDb &&other) noexcept
+    : db_(std::exchange(other.db_, nullptr)), busy_(std::move(other.busy_)) {}
 
 SqliteDb &SqliteDb::operator=(SqliteDb &&other) noexcept {
     if (this != &other) {
         Close();
         db_ = std::exchange(other.db_, nullptr);
+        busy_ = std::move(other.busy_);
     }
     return *this;
 }
@@ -55,9 +80,18 @@ bool SqliteDb::IsReadOnly() const {
     return db_ && sqlite3_db_readonly(db_, "main") == 1;
 }
 
-void SqliteDb::SetBusyTimeout(int ms) {
-    if (db_)
-        sqlite3_busy_timeout(db_, ms);
+void SqliteDb::SetBusyTimeout(int ms, const std::atomic<bool> *cancel) {
+    if (!db_)
+        return;
+    if (ms <= 0) {
+        sqlite3_busy_handler(db_, nullptr, nullptr);
+        return;
+    }
+    if (!busy_)
+        busy_ = std::make_unique<BusyWait>();
+    busy_->timeoutMs = ms;
+    busy_->cancel = cancel;
+    sqlite3_busy_handler(db_, WaitWhileBusy, busy_.get());
 }
 
 SqliteResult SqliteDb::LastResult(int code) const {

@@ -2,8 +2,10 @@
 #pragma once
 // A thin RAII layer over the SQLite C library for the record: one connection, prepared statements
 // with typed binds and columns, and results carried as values (code and text), never thrown.
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -38,7 +40,10 @@ class SqliteDb {
     // The file was opened for writing but SQLite could only open it read-only.
     bool IsReadOnly() const;
 
-    void SetBusyTimeout(int ms);
+    // A record another connection holds is waited for up to `ms`, in short sleeps; the wait ends
+    // at once when `cancel` (if given) becomes true, so a program that is asked to end is not held
+    // up by another's transaction. `cancel` must outlive the connection.
+    void SetBusyTimeout(int ms, const std::atomic<bool> *cancel = nullptr);
     // Runs one or more statements without results.
     SqliteResult Exec(std::string_view sql);
     // The first column of the first row of a one-value query (a PRAGMA); `value` stays as it was
@@ -49,8 +54,14 @@ class SqliteDb {
 
     sqlite3 *Handle() const { return db_; }
 
+    struct BusyWait {
+        int timeoutMs = 0;
+        const std::atomic<bool> *cancel = nullptr;
+    };
+
   private:
     sqlite3 *db_ = nullptr;
+    std::unique_ptr<BusyWait> busy_; // SQLite holds its address, which a move keeps
 };
 
 class SqliteStatement {

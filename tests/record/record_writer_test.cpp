@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <thread>
 
 #include "record_fixture.h"
 #include "temp_dir.h"
@@ -160,6 +161,65 @@ TEST(RecordWriter, ALockedRecordIsToldOnceAndWrittenWhenFree) {
     EXPECT_EQ(AnswersIn(file), 3u);
     EXPECT_EQ(reports.count, 1);
     EXPECT_EQ(reports.first.Fault, RecordFault::Locked);
+}
+
+// Fault: with the record held by another program in an exclusive transaction, the end of the
+// program waited out the busy timeout and lost what was queued. Now it ends at once; the entries
+// wait beside the record and go into it at the next start, in order, once and only once.
+TEST(RecordWriter, EndingWhileAnotherProgramHoldsTheRecordIsQuickAndLosesNothing) {
+    test::TempDir dir;
+    const fs::path file = dir / "record.sqlite";
+    {
+        RecordOpen open = RecordStore::OpenForWriting(file);
+        ASSERT_TRUE(open.Store->Append(std::vector<RecordEntry>{test::Answer(U'a', U'a', 1)}).ok());
+    }
+    SqliteDb other;
+    ASSERT_TRUE(other.Open(file, true, false).ok());
+    ASSERT_TRUE(other.Exec("BEGIN EXCLUSIVE").ok());
+    ASSERT_TRUE(other.Exec("UPDATE answers SET lesson = 4").ok()); // an exclusive lock on the file
+
+    std::vector<RecordEntry> queued;
+    for (int i = 0; i < 20; ++i)
+        queued.emplace_back(test::Answer(U'b', U'c', 100 + i));
+    queued.emplace_back(test::GroupRun(77, 58));
+    queued.emplace_back(CopyCheckEntry{77, 500, U"-=ета", 3, 0, 47, 2, 6.0, {{U'и', 1}}});
+    const auto start = std::chrono::steady_clock::now();
+    {
+        RecordWriter writer({file}); // the default busy timeout, 5 s
+        for (const RecordEntry &entry : queued) {
+            if (const auto *a = std::get_if<AnswerEntry>(&entry))
+                writer.AddAnswer(*a);
+            else if (const auto *g = std::get_if<GroupRunEntry>(&entry))
+                writer.AddGroupRun(*g); // gets a key of its own
+            else
+                writer.AddCopyCheck(std::get<CopyCheckEntry>(entry));
+        }
+        writer.Flush();
+        std::this_thread::sleep_for(100ms); // the worker is waiting for the lock now
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    ASSERT_EQ(QueuedEntryFiles(file).size(), 1u);
+    ASSERT_TRUE(other.Exec("ROLLBACK").ok());
+    other.Close();
+    EXPECT_EQ(AnswersIn(file), 1u);
+
+    // Two starts at once: the kept entries go in through one of them only.
+    {
+        RecordWriter first({file});
+        RecordWriter second({file});
+        EXPECT_TRUE(first.WaitIdle());
+        EXPECT_TRUE(second.WaitIdle());
+    }
+    EXPECT_TRUE(QueuedEntryFiles(file).empty());
+    RecordOpen open = RecordStore::OpenForReading(file);
+    ASSERT_TRUE(open.Store);
+    std::vector<RecordEntry> read = open.Store->ReadAll();
+    ASSERT_EQ(read.size(), 1 + queued.size());
+    for (std::size_t i = 0; i < 20; ++i)
+        EXPECT_EQ(read[1 + i], queued[i]) << i;
+    const auto &run = std::get<GroupRunEntry>(read[21]);
+    EXPECT_EQ(run.RealSpeed, 58);
+    EXPECT_EQ(std::get<CopyCheckEntry>(read[22]).Copy, U"-=ета");
 }
 
 TEST(RecordWriter, ARecordThatCannotBeUsedIsToldOncePerStart) {
