@@ -61,17 +61,20 @@ void RunController::FormKeyPress(char32_t typed) {
     // An earlier key's button is never answered by this one.
     s.KeyButtonNo = 0;
     s.AnswerButtonNo = 0;
-    const KeySelection selection = SelectKey(s.HeldKey, typed, JoinKeyRows(course_.KeyRows), Signs.size());
+    const Text rowChars = JoinKeyRows(course_.KeyRows);
+    const KeySelection selection = SelectKey(s.HeldKey, typed, rowChars, Signs.size());
     s.KeyButtonNo = selection.KeyButtonNo;
     if (!selection.Keypad)
         s.TypedChar = selection.Typed;
     if (s.KeyButtonNo == 0)
         return;
     if (course_.ExerciseNo <= 2) {
-        // The answer buttons stand for typed characters; a keypad sign selects none of them.
-        if (selection.Keypad)
-            return;
-        const int n = Pos(s.TypedChar, course_.NewChars.substr(0, NewCharsCapacity));
+        // The answer buttons stand for characters: a typed one, or the sign a keypad key stands for
+        // by its place, as in exercise 3. The signs have no key of their own on most layouts, and
+        // KA and SK none on any, so without the keypad they could not be answered by keys.
+        const char32_t c = selection.Keypad ? Signs[static_cast<std::size_t>(s.KeyButtonNo) - rowChars.size() - 1]
+                                            : s.TypedChar;
+        const int n = Pos(c, course_.NewChars.substr(0, NewCharsCapacity));
         s.AnswerButtonNo = n;
         if (n > 0 && (Idle() || course_.ExerciseNo == 2))
             View().ShowKeyHeld(n, 0, true);

@@ -351,6 +351,49 @@ TEST_F(AnswerTest, KeypadSevenAnswersTheFirstSignAndKeypadZeroNothing) {
     EXPECT_EQ(Rs().ErrorCount, 0);
 }
 
+TEST_F(AnswerTest, TheKeypadAnswersKaAndSkInExercises1And2) {
+    // The lesson of KA and SK: neither has a key on any layout but the keypad's 1 and 2.
+    Start(2, 2);
+    form->MerkCheckBox->setChecked(false);
+    MoveTo(S().LastLesson, 2);
+    ASSERT_NE(Pos(U'@', S().NewChars), 0);
+    ASSERT_NE(Pos(U'\u00A7', S().NewChars), 0);
+    auto typeSign = [this](char32_t c) {
+        const quint32 keycodes[] = {79, 80, 81, 83, 84, 85, 87, 88};
+        const char *digits[] = {"7", "8", "9", "4", "5", "6", "1", "2"};
+        const auto sign = static_cast<std::size_t>(Pos(c, content::Signs) - 1);
+        Press(keycodes[sign], digits[sign], Qt::KeypadModifier);
+        const int n = Pos(c, S().NewChars);
+        EXPECT_TRUE(form->AnswerButtons[static_cast<std::size_t>(n)]->isDown()) << static_cast<uint32_t>(c);
+        Release(keycodes[sign], digits[sign], Qt::KeypadModifier);
+    };
+    // Idle, a keypad key plays its sign when it is one of the new characters.
+    typeSign(U'\u00A7');
+    RunToEnd();
+    ASSERT_EQ(Played().size(), 1u);
+    EXPECT_EQ(Played()[0].Data, Rendered(CodeOf(U'\u00A7')));
+
+    // The whole drill by keypad alone: no error, and "Weiter" is earned.
+    PressStart();
+    int answered = 0;
+    while (AwaitAnswer()) {
+        typeSign(Asked());
+        ++answered;
+    }
+    EXPECT_EQ(answered, static_cast<int>(5 * S().NewChars.size()));
+    EXPECT_EQ(Rs().ErrorCount, 0);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(form->WeiterBtn->isEnabled());
+
+    // Exercise 1, idle: keypad 1 plays KA.
+    MoveTo(S().LastLesson, 1);
+    const std::size_t before = Played().size();
+    typeSign(U'@');
+    RunToEnd();
+    ASSERT_EQ(Played().size(), before + 1);
+    EXPECT_EQ(Played().back().Data, Rendered(CodeOf(U'@')));
+}
+
 TEST_F(AnswerTest, CapsLockLowersLatinLettersButNotCyrillicOnes) {
     // The international keyboard: a Latin capital answers as its small letter.
     Start(2, 3);
