@@ -44,6 +44,9 @@ StartOptions ReadStartOptions(int argc, char **argv) {
                       "Start in course <name>: international, german, russian or turkish (or 1 to 4). Each "
                       "course keeps its own progress.",
                       "name"});
+    // Qt's own options are words after a single dash (-stylesheet, -reverse, -style): read as
+    // clusters of one-letter options they would turn into -h or -v and end the program.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.parse(arguments); // unknown options are Qt's business here, not an error
 
     StartOptions options;

@@ -8,7 +8,7 @@
 #include <QScreen>
 #include <QSlider>
 #include <QStyle>
-#include <QTextBrowser>
+#include <QTextEdit>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -17,6 +17,7 @@
 #include "shell/controls.h"
 #include "shell/mbutton.h"
 #include "shell/message_box.h"
+#include "shell/reading_page.h"
 #include "training/sound_ranges.h"
 
 namespace zorv {
@@ -243,16 +244,18 @@ void TAForm::Contence1Click() {
     }
     QDialog help(this);
     help.setObjectName("HelpWindow");
-    auto *browser = new QTextBrowser(&help);
+    QTextEdit *browser = MakeReadingPage(&help, QString());
     browser->setObjectName("HelpBrowser");
-    browser->setOpenExternalLinks(false);
     browser->setHtml(QString::fromUtf8(content_.ReadBytes(pageName).bytes)); // the folder may be no UTF-8
+    ToStartOfPage(browser);
     // The page's own title ("Help", "Hilfe"); the window system adds the program's name once.
     help.setWindowTitle(browser->documentTitle());
+    browser->setAccessibleName(browser->documentTitle());
     auto *layout = new QVBoxLayout(&help);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(browser);
     help.resize(640, 520);
+    browser->setFocus();
     help.exec();
 }
 

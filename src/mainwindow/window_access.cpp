@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
-#include <QTextBrowser>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 #include "content/access_texts.h"
@@ -24,6 +24,7 @@
 #include "shell/controls.h"
 #include "shell/mbutton.h"
 #include "shell/qt_text.h"
+#include "shell/reading_page.h"
 #include "training/accessible_names.h"
 #include "mainwindow/main_form.h"
 #include "mainwindow/voice.h"
@@ -347,10 +348,10 @@ void WindowAccess::ShowShortcuts() {
     QDialog dialog(&w);
     dialog.setObjectName("ShortcutsWindow");
     dialog.setWindowTitle(Q(t[K::Shortcuts]));
-    auto *text = new QTextBrowser(&dialog);
+    QTextEdit *text = MakeReadingPage(&dialog, Q(t[K::Shortcuts]));
     text->setObjectName("ShortcutsList");
     text->setPlainText(list);
-    text->setAccessibleName(Q(t[K::Shortcuts]));
+    ToStartOfPage(text);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
     if (QPushButton *close = buttons->button(QDialogButtonBox::Close);
         close && !w.State().TextFormTexts[1].empty())

@@ -9,7 +9,9 @@ it reads the window only through the accessibility tree, as a screen reader does
     dbus-run-session -- /usr/bin/python3 tests/access/key_lesson.py --program build/zorv-mtr --data build/data
 
 It passes when the settings record at the end stands one exercise further than the walk alone
-reaches without the completed group run: lesson 2, exercise 4 (from lesson 2, exercise 1).
+reaches without the completed group run: lesson 2, exercise 4 (from lesson 2, exercise 1). Then the
+drill of KA and SK (international lesson 12, exercise 2) is answered on the numeric keypad alone and
+must end without a mistake, "Weiter" earned.
 """
 
 import argparse
@@ -36,8 +38,15 @@ US_ROWS = [["q", "w", "e", "r", "t", "y", "u", "i", "o", "p", "bracketleft"],
 KEY_OF = {c: US_ROWS[r][i] for r, row in enumerate(RUSSIAN_ROWS) for i, c in enumerate(row)}
 
 
+# The signs, "@" for KA and "§" for SK, and the keypad key that answers each by its place.
+SIGNS = ".,?/+=@§"
+SIGN_CODES = [".-.-.-", "--..--", "..--..", "-..-.", ".-.-.", "-...-", "-.-.-", "...-.-"]
+KEYPAD_OF = dict(zip(SIGNS, ["KP_7", "KP_8", "KP_9", "KP_4", "KP_5", "KP_6", "KP_1", "KP_2"]))
+
+
 def morse_table(data):
-    """Code -> character of the Russian course: the alphabet file, then the built-in digits."""
+    """Code -> character of the Russian course: the alphabet file, then the built-in digits and
+    signs."""
     table = {}
     for line in (Path(data) / "Rus.txt").read_bytes().decode("cp1251").split("\r\n"):
         if len(line) >= 2:
@@ -45,6 +54,7 @@ def morse_table(data):
     for digit, code in zip("1234567890", [".----", "..---", "...--", "....-", ".....", "-....", "--...",
                                            "---..", "----.", "-----"]):
         table[code] = digit
+    table.update(zip(SIGN_CODES, SIGNS))
     return table
 
 
@@ -98,6 +108,7 @@ class Lesson:
         sections, self.access = read_language(Path(args.data) / "Russian.lng", "cp1251")
         self.buttons = sections["<Buttons>"]
         self.log = []
+        self.heard = []
 
     def control(self, role, accept):
         """A control of the main window, found once: its accessible object lives as long as it does,
@@ -117,7 +128,7 @@ class Lesson:
     def exercise_is(self, number):
         return self.exercise.name.startswith(f"{self.exercise_prefix}{number},")
 
-    def answer_drill(self, items, repeat_first=False):
+    def answer_drill(self, items, repeat_first=False, key_of=KEY_OF):
         """Listens to each character asked and types it; after the first, asks once for Repeat."""
         for item in range(items):
             code = self.ear.next_character(30)
@@ -135,7 +146,8 @@ class Lesson:
             if char is None:
                 raise CheckFailed(f"heard {code}, which is no character of the course")
             time.sleep(0.15)  # the buffer's end reaches the trainer; a key before it is no answer
-            self.desktop.key(KEY_OF.get(char, char))
+            self.heard.append(char)
+            self.desktop.key(key_of.get(char, char))
 
     def run(self):
         config = tempfile.mkdtemp(prefix="zorv-lesson-")
@@ -168,6 +180,10 @@ class Lesson:
             if saved[:2] != bytes([2, 4]):
                 raise CheckFailed(f"the record ends at lesson {saved[0]}, exercise {saved[1]}; expected 2, 4")
             self.log.append("record: lesson 2 exercise 1 -> lesson 2 exercise 4")
+            self.trainer = None
+            t = time.monotonic()
+            self.sign_drill(config, audio)
+            self.log.append(f"KA and SK drill on the keypad, no mistake: {time.monotonic() - t:.1f} s")
             return True
         except CheckFailed as failure:
             self.log.append(f"FAILED: {failure}")
@@ -220,6 +236,26 @@ class Lesson:
         self.desktop.key("Escape")
         wait_for(lambda: not self.trainer.window("dialog", text_window), 5, "the text window closed")
         self.trainer.refocus()
+
+    def sign_drill(self, config, audio):
+        """International lesson 12, exercise 2: KA and SK asked five times each, answered with
+        keypad 1 and 2 (NumLock on), as the sign buttons lie on the keypad."""
+        write_record(config, record(12, 2, speed=200, spacing=10, keyboard=1), "CWK-international.dat")
+        audio.unlink(missing_ok=True)
+        self.trainer = Trainer(self.desktop, self.args.program, config, args=["--course", "international"],
+                               environment={"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": str(audio)})
+        sections, access = read_language(Path(self.args.data) / "English.lng", "cp1252")
+        self.weiter = self.control("push button", lambda n: n == sections["<Buttons>"][2])
+        self.ear.skip_to_end()
+        self.desktop.key("Num_Lock")
+        self.heard = []
+        self.desktop.key("F5")
+        self.answer_drill(5 * 2, key_of=KEYPAD_OF)
+        if sorted(set(self.heard)) != ["@", "§"]:
+            raise CheckFailed(f"the drill asked {''.join(self.heard)!r}, not KA and SK")
+        wait_for(self.weiter_enabled, 10, "Weiter after the KA and SK drill answered on the keypad")
+        self.desktop.key("Num_Lock")
+        self.finish()
 
     def finish(self):
         self.desktop.key("ctrl+q")

@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTextBrowser>
+#include <QTextEdit>
 #include <QTimer>
 #include <algorithm>
 #include <csignal>
@@ -160,7 +160,7 @@ TEST_F(CourseTest, EachCourseStartsInItsLanguageWithItsLessonOneAndItsOwnRecord)
             QWidget *help = QApplication::activeModalWidget();
             ASSERT_NE(help, nullptr);
             title = help->windowTitle();
-            page = help->findChild<QTextBrowser *>("HelpBrowser")->toPlainText();
+            page = help->findChild<QTextEdit *>("HelpBrowser")->toPlainText();
             help->close();
         });
         form.Contence1->trigger();

@@ -2,7 +2,7 @@
 // Folders whose names are no UTF-8 (a Latin-1 "é", the byte 0xE9): the program keeps every path as
 // the platform's bytes, for the settings and for the content it is installed with.
 #include <QApplication>
-#include <QTextBrowser>
+#include <QTextEdit>
 #include <QTimer>
 #include <algorithm>
 #include <csignal>
@@ -124,7 +124,7 @@ TEST(NonUtf8Folders, TheWindowsShowThePicturesAndTheHelpOfSuchAContentFolder) {
         QTimer::singleShot(0, [&] {
             QWidget *dialog = QApplication::activeModalWidget();
             ASSERT_NE(dialog, nullptr);
-            help = dialog->findChild<QTextBrowser *>("HelpBrowser")->toPlainText();
+            help = dialog->findChild<QTextEdit *>("HelpBrowser")->toPlainText();
             dialog->close();
         });
         form.Contence1->trigger();

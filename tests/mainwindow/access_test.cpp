@@ -12,7 +12,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QTest>
-#include <QTextBrowser>
+#include <QTextEdit>
 #include <set>
 
 #include "content/access_texts.h"
@@ -263,9 +263,17 @@ TEST_F(AccessTest, TheListOfShortcutsIsInTheCoursesLanguageAndEscapeClosesIt) {
     QTimer::singleShot(0, [&] {
         QWidget *dialog = QApplication::activeModalWidget();
         ASSERT_NE(dialog, nullptr);
-        auto *text = dialog->findChild<QTextBrowser *>("ShortcutsList");
+        auto *text = dialog->findChild<QTextEdit *>("ShortcutsList");
         ASSERT_NE(text, nullptr);
         list = text->toPlainText();
+        // A page read with a caret: it has the focus, the caret starts at the top and the arrows
+        // move it line by line; typing changes nothing.
+        EXPECT_EQ(dialog->focusWidget(), text);
+        EXPECT_EQ(text->textCursor().position(), 0);
+        QTest::keyClick(text, Qt::Key_Down);
+        EXPECT_EQ(text->textCursor().blockNumber(), 1);
+        QTest::keyClick(text, Qt::Key_X);
+        EXPECT_EQ(text->toPlainText(), list);
         QTest::keyClick(text, Qt::Key_Escape);
         closed = !dialog->isVisible();
     });
@@ -290,7 +298,7 @@ TEST_F(AccessTest, TheHelpPageOfEachCourseNamesEveryShortcutAsTheListDoes) {
         QTimer::singleShot(0, [&] {
             QWidget *dialog = QApplication::activeModalWidget();
             ASSERT_NE(dialog, nullptr);
-            auto *browser = dialog->findChild<QTextBrowser *>(browserName);
+            auto *browser = dialog->findChild<QTextEdit *>(browserName);
             ASSERT_NE(browser, nullptr);
             text = browser->toPlainText();
             dialog->close();

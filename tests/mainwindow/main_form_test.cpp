@@ -10,7 +10,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QTest>
-#include <QTextBrowser>
+#include <QTextEdit>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -326,9 +326,15 @@ TEST_F(MainFormTest, HelpShowsTheBeginnersPageInsideTheProgram) {
     QTimer::singleShot(0, [&] {
         QWidget *help = QApplication::activeModalWidget();
         ASSERT_NE(help, nullptr);
-        auto *browser = help->findChild<QTextBrowser *>("HelpBrowser");
+        auto *browser = help->findChild<QTextEdit *>("HelpBrowser");
         ASSERT_NE(browser, nullptr);
         shown = browser->toPlainText();
+        // Read with a caret from the top, the arrows going line by line.
+        EXPECT_EQ(help->focusWidget(), browser);
+        EXPECT_EQ(browser->textCursor().position(), 0);
+        const int firstLine = browser->cursorRect().top();
+        QTest::keyClick(browser, Qt::Key_Down);
+        EXPECT_GT(browser->cursorRect().top(), firstLine);
         help->close();
     });
     form->Contence1->trigger();
