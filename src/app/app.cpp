@@ -3,8 +3,11 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QSocketNotifier>
+#include <QTranslator>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -17,6 +20,7 @@
 #include "content/settings_file.h"
 #include "record/record_path.h"
 #include "app/about_box.h"
+#include "app/first_course_form.h"
 #include "app/gr_form.h"
 #include "app/instance_lock.h"
 #include "shell/message_box.h"
@@ -46,6 +50,17 @@ void OnTerminationSignal(int number) {
 // window tells of each check through OnCopyChecked.
 void ConnectCopyCheck(TMemForm &memForm, TAForm &form) {
     memForm.OnCopyChecked([&form](const CopyCheckEntry &check) { form.CopyChecked(check); });
+}
+
+// Qt's own dialogs (the export's folder chooser, the buttons Qt names) in the course's language.
+// Without Debian's translations of Qt they stay English; the course itself is not held up.
+void UseCourseLanguage(QApplication &app, int course) {
+    auto *qt = new QTranslator(&app);
+    if (qt->load(QLocale(CourseOf(course).voiceLocale), "qtbase", "_",
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(qt);
+    else
+        delete qt;
 }
 
 } // namespace
@@ -133,7 +148,7 @@ std::vector<std::string> RestartArguments(const std::vector<std::string> &argume
             ++i; // and its value
             continue;
         }
-        if (i > 0 && arguments[i].starts_with("--course="))
+        if (i > 0 && (arguments[i].starts_with("--course=") || arguments[i] == "--last-course"))
             continue;
         result.push_back(arguments[i]);
     }
@@ -142,7 +157,7 @@ std::vector<std::string> RestartArguments(const std::vector<std::string> &argume
     return result;
 }
 
-int RunApplication(int argc, char **argv, int course) {
+int RunApplication(int argc, char **argv, int course, bool lastUsed) {
     // Qt takes its own options out of argv; a new start gets them all again.
     const std::vector<std::string> arguments(argv, argv + argc);
     std::optional<int> nextCourse;
@@ -150,6 +165,15 @@ int RunApplication(int argc, char **argv, int course) {
     {
         QApplication app(argc, argv);
         InitApplication(app);
+        if (lastUsed) {
+            std::optional<int> last = LastUsedCourse(DefaultSettingsFolder());
+            if (!last)
+                last = AskFirstCourse();
+            if (!last)
+                return 0; // the learner closed the choice: nothing was started, nothing is made
+            course = *last;
+        }
+        UseCourseLanguage(app, course);
         const std::filesystem::path settingsFile = CourseRecordFile(DefaultSettingsFolder(), course);
         InstanceLock lock(settingsFile); // kept until the windows are gone and the record is saved
         if (lock.state() == InstanceLock::State::HeldElsewhere)

@@ -46,14 +46,16 @@ void CreateWindows(Windows &windows, const std::filesystem::path &settingsFile,
 // way its close box does, so progress is saved.
 void CloseOnTerminationSignals(TAForm &form);
 
-// Runs course `course` until its window closes. When the learner chose another course, the
+// Runs course `course` until its window closes; with `lastUsed`, the course used last instead, and
+// at the very first start the one the learner picks (nothing is made when the choice is closed).
+// When the learner chose another course, the
 // program starts anew in it in the same process (so one window remains), with the arguments it was
 // started with; a termination signal that comes as the windows close for it ends the program
 // instead.
-int RunApplication(int argc, char **argv, int course = RussianCourse);
+int RunApplication(int argc, char **argv, int course = RussianCourse, bool lastUsed = false);
 
-// The arguments of the new start in course k: the old ones without any --course, then
-// "--course <name>".
+// The arguments of the new start in course k: the old ones without any --course or --last-course,
+// then "--course <name>".
 std::vector<std::string> RestartArguments(const std::vector<std::string> &arguments, int course);
 
 

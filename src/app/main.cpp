@@ -16,7 +16,8 @@ const char *Description =
     "ZORV-MTR teaches Morse code (CW) by ear through a fixed course of lessons.\n"
     "Four courses: international, german, russian and turkish, each with its alphabet, teaching\n"
     "order, mnemonic words and interface language. A plain start is the Russian course; the menu\n"
-    "item \"Course...\" switches to another. The Qt toolkit's standard options, such as -style,\n"
+    "item \"Course...\" switches to another; the menu entry starts the course used last and asks\n"
+    "at the very first start. The Qt toolkit's standard options, such as -style,\n"
     "-platform and -geometry, are passed on to it.\n"
     "\n"
     "Progress and sound settings, one record per course in ~/.config/zorv-mtr/ (or\n"
@@ -27,6 +28,7 @@ const char *Description =
 struct StartOptions {
     std::optional<int> exitCode; // the program ends with it at once
     int course = zorv::RussianCourse;
+    bool lastUsed = false; // the course used last, asked for when none was used yet
 };
 
 // Prints the help or the version, or the error about the course, and gives the exit code when one
@@ -44,6 +46,9 @@ StartOptions ReadStartOptions(int argc, char **argv) {
                       "Start in course <name>: international, german, russian or turkish (or 1 to 4). Each "
                       "course keeps its own progress.",
                       "name"});
+    parser.addOption({"last-course",
+                      "Start in the course used last; at the very first start, ask which course to take. "
+                      "--course overrides it."});
     // Qt's own options are words after a single dash (-stylesheet, -reverse, -style): read as
     // clusters of one-letter options they would turn into -h or -v and end the program.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -76,6 +81,8 @@ StartOptions ReadStartOptions(int argc, char **argv) {
             return options;
         }
         options.course = *course;
+    } else {
+        options.lastUsed = parser.isSet("last-course");
     }
     return options;
 }
@@ -86,5 +93,5 @@ int main(int argc, char **argv) {
     StartOptions options = ReadStartOptions(argc, argv);
     if (options.exitCode)
         return *options.exitCode;
-    return zorv::RunApplication(argc, argv, options.course);
+    return zorv::RunApplication(argc, argv, options.course, options.lastUsed);
 }

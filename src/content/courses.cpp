@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "content/code_page.h"
+#include "content/keyboards.h"
 #include "content/language_file.h"
 
 namespace zorv {
@@ -87,11 +88,11 @@ std::string CourseNamesText() {
     return list;
 }
 
-std::string CourseRecordFileName(int keyboardNo) {
-    if (keyboardNo == RussianCourse || CourseOf(keyboardNo).keyboardNo == RussianCourse)
-        return SettingsFileName;
-    return std::string("CWK-") + CourseOf(keyboardNo).name + ".dat";
-}
+const char *Course::menuItem() const { return KeyboardOf(keyboardNo).menuItem; }
+
+std::string Course::layoutId() const { return WantedLayoutIdOf(keyboardNo); }
+
+std::string CourseRecordFileName(int keyboardNo) { return CourseOf(keyboardNo).recordFile; }
 
 std::filesystem::path CourseRecordFile(const std::filesystem::path &folder, int keyboardNo) {
     return folder / CourseRecordFileName(keyboardNo);
@@ -133,6 +134,25 @@ std::optional<Settings> PeekCourseRecord(const std::filesystem::path &file) {
     if (got < record.size())
         return std::nullopt;
     return record;
+}
+
+std::optional<int> LastUsedCourse(const std::filesystem::path &recordsFolder) {
+    std::optional<int> last;
+    std::filesystem::file_time_type lastTime{};
+    for (const Course &course : Courses) {
+        const std::filesystem::path file = CourseRecordFile(recordsFolder, course.keyboardNo);
+        if (!PeekCourseRecord(file))
+            continue;
+        std::error_code ec;
+        const std::filesystem::file_time_type written = std::filesystem::last_write_time(file, ec);
+        if (ec)
+            continue;
+        if (!last || written > lastTime) {
+            last = course.keyboardNo;
+            lastTime = written;
+        }
+    }
+    return last;
 }
 
 const CourseTexts &BuiltInCourseTexts(int keyboardNo) {

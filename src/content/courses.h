@@ -3,7 +3,8 @@
 // The four courses, one per keyboard: the stored keyboard (byte 6 of the record) is the course.
 // Each course keeps its progress in a record of its own beside the others.
 //
-//   Courses[0..3], CourseOf(k)           name on the command line, help page of its language
+//   Courses[0..3], CourseOf(k)           every fact of course k in one row: its names, record,
+//                                        help page, language file, voice, recordings, keyboard
 //   CourseOfArgument(text)               "international", "german", "russian", "turkish" (any
 //                                        letter case) or "1".."4" -> the keyboard; else nullopt
 //   CourseNamesText()                    the list an unknown name is answered with
@@ -12,6 +13,8 @@
 //   LoadCourseRecord(file, k, settings)  LoadKund of course k's record; a missing record of another
 //                                        course than the Russian one is made with byte 6 naming k
 //   PeekCourseRecord(file)               a record read without creating or changing anything
+//   LastUsedCourse(folder)               the course whose record was written last: the one the
+//                                        learner closed last; nullopt before any course was used
 //   CourseTexts, BuiltInCourseTexts(k)   the course captions in keyboard k's interface language
 //   ParseCourseTexts(lines, builtIn)     the "<Course>" section of a language file over the
 //                                        built-in texts
@@ -36,17 +39,32 @@ namespace zorv {
 inline constexpr int RussianCourse = 3; // the course of a plain start, kept in "CWK.dat"
 
 struct Course {
-    int keyboardNo;       // 1..4, as in the keyboard table
-    const char *name;     // on the command line and in the record's file name
-    const char *helpFile; // the help page in the course's interface language
+    int keyboardNo;           // 1..4, as in the keyboard table
+    const char *name;         // on the command line, in the desktop entry's actions
+    const char *recordFile;   // the progress record in the per-user configuration folder
+    const char *helpFile;     // the help page in the course's interface language
+    const char *languageFile; // the language file the shipped Leng.dat names on line keyboardNo
+    const char *voiceLocale;  // the language of the spoken results and of Qt's own dialogs
+    const char *recordings;   // the folder of its spoken recordings inside the content folder
+    const char32_t *ownName;  // the course's name in its own language, for a learner who reads only that
+
+    // The course's keyboard: its row in the keyboard table gives the menu item and the layout.
+    const char *menuItem() const;
+    std::string layoutId() const;
 };
 
+// clang-format off
 inline constexpr std::array<Course, 4> Courses = {{
-    {1, "international", "help-en.html"},
-    {2, "german", "help-de.html"},
-    {3, "russian", "help-ru.html"},
-    {4, "turkish", "help-tr.html"},
+    {1, "international", "CWK-international.dat", "help-en.html", "English.lng", "en_GB", "en",
+     U"English (international)"},
+    {2, "german", "CWK-german.dat", "help-de.html", "Deutsch.lng", "de_DE", "de", U"Deutsch"},
+    {3, "russian", "CWK.dat", "help-ru.html", "Russian.lng", "ru_RU", "ru", U"Русский"},
+    {4, "turkish", "CWK-turkish.dat", "help-tr.html", "Turkish.lng", "tr_TR", "tr", U"Türkçe"},
 }};
+// clang-format on
+
+static_assert(std::string_view(Courses[RussianCourse - 1].recordFile) == SettingsFileName,
+              "a plain start keeps the record it always had");
 
 // Course k (1..4); any other number gives the Russian course.
 const Course &CourseOf(int keyboardNo);
@@ -68,6 +86,11 @@ SettingsIo LoadCourseRecord(const std::filesystem::path &file, int keyboardNo, S
 // The record as it lies in `file`, or nothing when the file is missing, unreadable or shorter than
 // a record. Nothing is created or written: another course's record is only looked at.
 std::optional<Settings> PeekCourseRecord(const std::filesystem::path &file);
+
+// Every course writes its record at its first start and whenever it closes, so the record changed
+// last is the course used last. A record that is not a whole record counts as never used; at equal
+// times the lower course number wins, so the answer never depends on the order of a listing.
+std::optional<int> LastUsedCourse(const std::filesystem::path &recordsFolder);
 
 struct CourseTexts {
     Text MenuItem;              // the menu item that opens the course dialog

@@ -2,6 +2,7 @@
 // The course in use: its keyboard at start-up, with the Russian course when its layout cannot be
 // had, and the course dialog that hands another course to the application.
 #include <QAction>
+#include <QMenu>
 
 #include "content/keyboards.h"
 #include "shell/message_box.h"
@@ -13,17 +14,17 @@
 namespace zorv {
 
 void TAForm::SelectCourseKeyboard() {
-    QAction *items[] = {nullptr, English, German, Russish, Turkish};
     const int course = CourseOf(course_).keyboardNo;
+    QAction *item = Keyboard1->findChild<QAction *>(CourseOf(course).menuItem());
     course_ = course;
     courseTexts_ = ReadCourseTexts(content_, course);
     MCourse->setText(ToQString(courseTexts_.MenuItem));
     // The course's own keyboard is always in the keyboard menu, the Turkish one included.
-    items[course]->setVisible(true);
+    item->setVisible(true);
     state_.Saved[SavedKeyboard] = static_cast<uint8_t>(course);
     state_.KeyboardNo = static_cast<uint8_t>(course);
-    EnglishClick(items[course]);
-    if (shutDown_ || course == RussianCourse || layouts_->ActiveLayoutName() == WantedLayoutIdOf(course))
+    EnglishClick(item);
+    if (shutDown_ || course == RussianCourse || layouts_->ActiveLayoutName() == CourseOf(course).layoutId())
         return;
 
     // The layout was refused (its message has been shown): a window without a keyboard would take

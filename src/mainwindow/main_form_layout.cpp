@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QSlider>
 
+#include "content/keyboards.h"
 #include "shell/controls.h"
 #include "shell/qt_text.h"
 #include "mainwindow/main_form.h"
@@ -114,12 +115,12 @@ void TAForm::BuildMenus() {
         KeyboardGroup->addAction(a);
         return a;
     };
-    English = keyboardItem("English", "International", 601);
-    German = keyboardItem("German", "Deutsch", 602);
-    Russish = keyboardItem("Russish", "Russian", 603);
-    Turkish = keyboardItem("Turkish", "Turkian", 604);
+    QAction **items[] = {&English, &German, &Russish, &Turkish};
+    for (const KeyboardInfo &k : KeyboardTable) {
+        QAction *item = *items[k.number - 1] = keyboardItem(k.menuItem, k.caption, k.tag);
+        item->setVisible(!k.hiddenInMenu);
+    }
     English->setChecked(true);
-    Turkish->setVisible(false);
     connect(KeyboardGroup, &QActionGroup::triggered, this, &TAForm::EnglishClick);
 
     Meth = bar->addMenu("Methode");

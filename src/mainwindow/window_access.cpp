@@ -19,6 +19,7 @@
 
 #include "content/access_texts.h"
 #include "content/code_page.h"
+#include "content/courses.h"
 #include "content/keyboards.h"
 #include "shell/accessible.h"
 #include "shell/controls.h"
@@ -233,11 +234,7 @@ void WindowAccess::SpeakItemClick(bool on) {
         if (voiceFactory_) {
             voice_ = voiceFactory_();
         } else {
-            static constexpr std::array<QLocale::Language, 5> languages = {
-                QLocale::English, QLocale::English, QLocale::German, QLocale::Russian, QLocale::Turkish};
-            const auto course = static_cast<std::size_t>(form_.Course());
-            voice_ = std::make_unique<Voice>(
-                QLocale(course < languages.size() ? languages[course] : QLocale::English));
+            voice_ = std::make_unique<Voice>(QLocale(CourseOf(form_.Course()).voiceLocale));
         }
     }
     form_.Run().SetSpeech(voice_.get());

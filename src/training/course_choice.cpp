@@ -35,7 +35,9 @@ std::vector<CourseChoice> ListCourses(const ContentFolder &content, const std::f
     for (const Course &course : Courses) {
         CourseChoice entry;
         entry.keyboardNo = course.keyboardNo;
-        entry.name = texts.Names[static_cast<std::size_t>(course.keyboardNo)];
+        // Named in its own language: a learner looking for their course reads its name, whatever
+        // the course in use speaks.
+        entry.name = course.ownName;
         entry.current = course.keyboardNo == currentKeyboard;
         int lesson = currentLesson;
         int exercise = currentExercise;

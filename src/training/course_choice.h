@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// What the course dialog lists: each of the four courses with its name in the interface language
-// and how far the learner got in it.
+// What the course dialog lists: each of the four courses with its name in its own language and
+// how far the learner got in it (in the interface language).
 //
 //   ListCourses(content, recordsFolder, current, currentLesson, currentExercise, texts)
 //       the course in use shows the lesson and exercise reached in this run; every other course

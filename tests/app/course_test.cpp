@@ -226,10 +226,11 @@ TEST_F(CourseTest, TheCourseDialogListsTheCoursesAndChoosingOneSavesAndSwitches)
     form.MCourse->trigger();
     EXPECT_EQ(title, "Курсы");
     ASSERT_EQ(listed.size(), 4u);
-    EXPECT_EQ(listed[0], "Международный — не начат");
-    EXPECT_EQ(listed[1], "Немецкий — урок 3, упражнение 4");
+    // Each course is named in its own language, its progress in the language of the course in use.
+    EXPECT_EQ(listed[0], "English (international) — не начат");
+    EXPECT_EQ(listed[1], "Deutsch — урок 3, упражнение 4");
     EXPECT_EQ(listed[2], "Русский — урок 6, упражнение 1 (текущий)");
-    EXPECT_EQ(listed[3], "Турецкий — курс пройден");
+    EXPECT_EQ(listed[3], "Türkçe — курс пройден");
     EXPECT_EQ(switchedTo, 0);
     EXPECT_FALSE(form.ShutDown());
     EXPECT_FALSE(std::filesystem::exists(records / "CWK-international.dat")); // looked at, not made
@@ -502,12 +503,63 @@ TEST(CourseProgram, ATerminationSignalWithTheCourseChoiceEndsTheProgramInsteadOf
     EXPECT_FALSE(std::filesystem::exists(dir / "zorv-mtr" / "CWK-german.dat"));
 }
 
+// The menu entry's command, as the desktop entry gives it.
+QStringList DesktopEntryArguments() {
+    std::ifstream entry(ZORV_SOURCE_DIR "/dist/zorv-mtr.desktop.in");
+    for (std::string line; std::getline(entry, line);) {
+        if (line.starts_with("[Desktop Action"))
+            break;
+        if (line.starts_with("Exec="))
+            return QString::fromStdString(line.substr(5)).split(' ').mid(1);
+    }
+    return {};
+}
+
+// The menu entry: the very first start asks, naming each course in its own language, and takes the
+// course clicked; the next start from the menu opens that course without asking; a plain start
+// stays the Russian course; and a choice closed unanswered starts nothing and makes no record.
+TEST(CourseProgram, TheMenuEntryAsksAtTheFirstStartAndThenOpensTheCourseUsedLast) {
+    const QStringList menuEntry = DesktopEntryArguments();
+    ASSERT_EQ(menuEntry, QStringList{"--last-course"});
+    test::TempDir dir;
+    const std::vector<std::string> choice = {
+        "window zorv::TFirstCourseForm FirstCourseForm ZORV-MTR 2.2", "text FirstCourseBtn1=English (international)",
+        "text FirstCourseBtn2=Deutsch", "text FirstCourseBtn3=Русский", "text FirstCourseBtn4=Türkçe"};
+
+    Started first = Launch(dir.path(), menuEntry, "first", "FirstCourseBtn2",
+                           "window zorv::TFirstCourseForm FirstCourseForm ZORV-MTR 2.2");
+    ASSERT_TRUE(Shows(first, choice)) << Seen(first);
+    ASSERT_TRUE(Shows(first, {"text Label15=Lektion", "text StartBtn=Start"})) << Seen(first);
+    Terminate(first);
+    EXPECT_EQ(dir.read("zorv-mtr/CWK-german.dat"), Record(1, 1, 2));
+    EXPECT_FALSE(std::filesystem::exists(dir / "zorv-mtr" / "CWK.dat"));
+
+    Started next = Launch(dir.path(), menuEntry, "next");
+    ASSERT_TRUE(Shows(next, {"text Label15=Lektion"})) << Seen(next);
+    EXPECT_EQ(ReadFile(next.report).find("FirstCourseForm"), std::string::npos) << Seen(next);
+    Terminate(next);
+
+    Started plain = Launch(dir.path(), {}, "plain");
+    EXPECT_TRUE(Shows(plain, {"text Label15=Урок"})) << Seen(plain);
+    Terminate(plain);
+
+    // Closed without a choice, on a machine where no course was used yet.
+    test::TempDir fresh;
+    Started closed = Launch(fresh.path(), menuEntry, "closed");
+    ASSERT_TRUE(Shows(closed, choice)) << Seen(closed);
+    test::SignalProgram(*closed.process, SIGTERM);
+    ASSERT_TRUE(closed.process->waitForFinished(10000));
+    EXPECT_FALSE(std::filesystem::exists(fresh / "zorv-mtr")) << Seen(closed);
+}
+
 TEST(CourseProgram, ARestartTakesTheOldArgumentsWithTheChosenCourse) {
     EXPECT_EQ(RestartArguments({"zorv-mtr"}, 2),
               (std::vector<std::string>{"zorv-mtr", "--course", "german"}));
     EXPECT_EQ(
         RestartArguments({"/usr/bin/zorv-mtr", "-style", "fusion", "--course", "german", "--course=1"}, 4),
         (std::vector<std::string>{"/usr/bin/zorv-mtr", "-style", "fusion", "--course", "turkish"}));
+    EXPECT_EQ(RestartArguments({"zorv-mtr", "--last-course"}, 1),
+              (std::vector<std::string>{"zorv-mtr", "--course", "international"}));
 }
 
 } // namespace

@@ -98,6 +98,43 @@ TEST(Courses, PeekingAtARecordNeverMakesOrChangesOne) {
     EXPECT_EQ(dir.read("long.dat").size(), 11u);
 }
 
+// The course used last is the one whose record was written last; what is not a whole record counts
+// as never used, and equal times go to the lower number.
+TEST(Courses, TheCourseUsedLastIsTheOneWhoseRecordWasWrittenLast) {
+    using namespace std::chrono_literals;
+    const std::string record(7, '\x01');
+    struct Case {
+        const char *what;
+        std::vector<std::pair<std::string, std::string>> files; // oldest first, one second apart
+        std::optional<int> last;
+    };
+    const Case cases[] = {
+        {"no record", {}, std::nullopt},
+        {"one record", {{"CWK-german.dat", record}}, 2},
+        {"the newest of three", {{"CWK-german.dat", record}, {"CWK-turkish.dat", record}, {"CWK.dat", record}}, 3},
+        {"a short newest record", {{"CWK-turkish.dat", record}, {"CWK-international.dat", "\x01"}}, 4},
+        {"only a short record", {{"CWK.dat", "\x01\x02"}}, std::nullopt},
+        {"files that are no course's", {{"CWK-klingon.dat", record}, {"record.sqlite", record}}, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        test::TempDir dir;
+        auto when = std::filesystem::file_time_type::clock::now() - 1h;
+        for (const auto &[name, bytes] : c.files) {
+            dir.write(name, bytes);
+            std::filesystem::last_write_time(dir / name, when += 1s);
+        }
+        EXPECT_EQ(LastUsedCourse(dir.path()), c.last) << c.what;
+    }
+    test::TempDir dir;
+    const auto when = std::filesystem::file_time_type::clock::now();
+    for (const char *name : {"CWK-turkish.dat", "CWK-german.dat"}) {
+        dir.write(name, record);
+        std::filesystem::last_write_time(dir / name, when);
+    }
+    EXPECT_EQ(LastUsedCourse(dir.path()), 2);
+    EXPECT_EQ(LastUsedCourse(dir / "missing"), std::nullopt);
+}
+
 // The course captions: a language file's "<Course>" section over the built-in texts of its language.
 TEST(Courses, TheCourseSectionReplacesTheBuiltInCaptionsLineByLine) {
     const CourseTexts &german = BuiltInCourseTexts(2);
