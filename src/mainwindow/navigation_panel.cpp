@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <algorithm>
 
+#include "shell/accessible.h"
 #include "shell/controls.h"
 #include "shell/mbutton.h"
 #include "shell/pictures.h"
@@ -52,15 +53,22 @@ void NavigationPanel::Connect() {
     }
 }
 
-void NavigationPanel::ShowLessonNo(int lessonNo) { form_.LektLabel->setText(QString::number(lessonNo)); }
+// The spin controls' names carry their values: each new value is told to a screen reader, however
+// it came (an arrow key, a shortcut, "Weiter", a new lesson).
+void NavigationPanel::ShowLessonNo(int lessonNo) {
+    form_.LektLabel->setText(QString::number(lessonNo));
+    AccessibleNameChanged(form_.LektAD);
+}
 
 void NavigationPanel::ShowExerciseNo(int exerciseNo) {
     form_.UebLabel->setText(QString::number(exerciseNo));
     form_.R1Panel->setVisible(exerciseNo <= 2);
+    AccessibleNameChanged(form_.UebAD);
 }
 
 void NavigationPanel::ShowGroupCount(int groupCount) {
     form_.GroupLabel->setText(groupCount == EndlessGroups ? QString("==") : QString::number(groupCount));
+    AccessibleNameChanged(form_.GroupAD);
 }
 
 QRadioButton *NavigationPanel::CharSetButton(CharSet set) const {

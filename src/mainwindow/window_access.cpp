@@ -4,6 +4,7 @@
 // shortcuts, which use only function keys and Ctrl combinations, since letters, digits and signs
 // are answers.
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -155,6 +156,14 @@ void WindowAccess::SetUpAccess() {
     for (std::size_t i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
     w.StartBtn->setFocus();
+    // A control that is disabled or hidden while it has the focus (the course position during a
+    // run, "Weiter" once taken, "Repeat" once used) hands it to Start/Stop, what the learner needs
+    // next, rather than to whatever follows it in the Tab order.
+    QObject::connect(qApp, &QApplication::focusChanged, &focusWatch_, [&w](QWidget *old, QWidget *) {
+        if (old && old != w.StartBtn && old->window() == &w && (!old->isEnabled() || !old->isVisible()) &&
+            w.StartBtn->isEnabled() && w.StartBtn->isVisible())
+            w.StartBtn->setFocus();
+    });
 
     // Shortcuts: function keys and Ctrl combinations only. Each does what a click on its control
     // does, and only when that control could be clicked.

@@ -5,6 +5,7 @@
 // announcements go to, and the menu item that has them said aloud. The window builds its controls,
 // then hands itself over once; from then on this class keeps the names up to date.
 #include <QKeySequence>
+#include <QObject>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -62,6 +63,8 @@ class WindowAccess {
     void NameTestButton();
 
     TAForm &form_;
+    // the context of the watch on the focus: it ends with this object, before the window's controls
+    QObject focusWatch_;
     std::vector<Shortcut> shortcuts_;
     std::function<std::unique_ptr<Speech>()> voiceFactory_;
     std::unique_ptr<Speech> voice_;

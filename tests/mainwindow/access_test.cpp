@@ -254,6 +254,36 @@ TEST_F(AccessTest, ShortcutsDoWhatTheirControlsDoAndOnlyWhenTheyCould) {
     EXPECT_TRUE(form->ShutDown());
 }
 
+TEST_F(AccessTest, TheFocusOfAControlThatGoesOffMovesToStart) {
+    Start(3, 3, 60);
+    Activate();
+    // F5 with the focus on the lesson spin: the course position is off during the run.
+    form->LektAD->setFocus();
+    QTest::keyClick(form.get(), Qt::Key_F5);
+    ASSERT_FALSE(form->Run().Idle());
+    EXPECT_FALSE(form->LektAD->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), form->StartBtn);
+    QTest::keyClick(form.get(), Qt::Key_F5);
+    ASSERT_TRUE(form->Run().Idle());
+
+    // "Weiter" taken with Space goes off; so does a control that is hidden with the focus.
+    form->WeiterBtn->setEnabled(true);
+    form->WeiterBtn->setFocus();
+    QTest::keyClick(form->WeiterBtn, Qt::Key_Space);
+    EXPECT_EQ(S().ExerciseNo, 4);
+    EXPECT_FALSE(form->WeiterBtn->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), form->StartBtn);
+    form->TimeCB->setFocus();
+    form->TimeCB->hide();
+    EXPECT_EQ(QApplication::focusWidget(), form->StartBtn);
+    form->TimeCB->show();
+
+    // A control that stays usable keeps the focus when another goes off.
+    form->GroupAD->setFocus();
+    form->WeiterBtn->setEnabled(false);
+    EXPECT_EQ(QApplication::focusWidget(), form->GroupAD);
+}
+
 TEST_F(AccessTest, TheListOfShortcutsIsInTheCoursesLanguageAndEscapeClosesIt) {
     Start(1, 1);
     Activate();
