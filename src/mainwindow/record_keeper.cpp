@@ -5,6 +5,7 @@
 #include <QMetaObject>
 
 #include <algorithm>
+#include <utility>
 
 #include "content/access_texts.h"
 #include "content/courses.h"
@@ -69,14 +70,30 @@ void RecordKeeper::Open() {
     writer_ =
         std::make_unique<RecordWriter>(RecordWriter::Options{file_}, [this](const RecordReport &report) {
             QMetaObject::invokeMethod(
-                &form_,
-                [this, report] { ShowMessage(ToQString(RecordReportMessage(texts_, report)), &form_); },
-                Qt::QueuedConnection);
+                &form_, [this, report] { TellReport(report); }, Qt::QueuedConnection);
         });
     RunController &run = form_.Run();
     run.OnAnswer([this](const AnswerEvent &answer) { RecordAnswer(answer); });
     run.OnRunEnd([this](const RunOutcome &outcome) { RecordRun(outcome); });
     run.SetWeakResults([this] { return writer_ ? writer_->Recent(Course()) : ResultsByChar{}; });
+}
+
+void RecordKeeper::TellReport(const RecordReport &report) {
+    const Text text = RecordReportMessage(texts_, report);
+    if (form_.Run().Phase() == RunPhase::Idle) {
+        ShowMessage(ToQString(text), &form_);
+        return;
+    }
+    // A box now would take the keys that answer the drill: the status line a screen reader follows
+    // says it at once, and the box waits for the end of the run.
+    form_.Access().Announce(text);
+    heldReport_ = text;
+}
+
+void RecordKeeper::ShowHeldReport() {
+    if (heldReport_.empty() || form_.Run().Phase() != RunPhase::Idle)
+        return;
+    ShowMessage(ToQString(std::exchange(heldReport_, Text{})), &form_);
 }
 
 void RecordKeeper::Close() {
@@ -106,6 +123,9 @@ void RecordKeeper::RecordAnswer(const AnswerEvent &answer) {
 }
 
 void RecordKeeper::RecordRun(const RunOutcome &outcome) {
+    // After what the end of the run itself shows and says.
+    if (!heldReport_.empty())
+        QMetaObject::invokeMethod(&form_, [this] { ShowHeldReport(); }, Qt::QueuedConnection);
     const bool completed = outcome.How == RunOutcome::End::Completed;
     if (outcome.Exercise == 4) {
         GroupRunEntry run;

@@ -49,6 +49,10 @@ class RecordKeeper {
     void ShowErrors();
 
   private:
+    // The writer's first fault: a message box when nothing runs; during a run the status line, and
+    // the box once the run is over.
+    void TellReport(const RecordReport &report);
+    void ShowHeldReport();
     void RecordAnswer(const AnswerEvent &answer);
     void RecordRun(const RunOutcome &outcome);
     std::string Course() const;            // the course's name in the record
@@ -58,6 +62,7 @@ class RecordKeeper {
     std::filesystem::path file_;
     std::unique_ptr<RecordWriter> writer_;
     RecordTexts texts_ = BuiltInRecordTexts(RussianCourse);
+    Text heldReport_; // a fault met during a run, for the box at its end
     int64_t lastRunKey_ = 0; // the last group run's, for the copy check that follows
 };
 

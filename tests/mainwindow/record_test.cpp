@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -321,6 +322,34 @@ TEST_F(RecordTest, ARecordWhoseFolderCannotBeMadeIsToldOnceAndTrainingGoesOn) {
     std::filesystem::create_directories(RecordFile().parent_path().parent_path());
     dir.write("data/zorv-mtr", "a file where the folder goes");
     DrillTwiceAndHearOnce(false);
+}
+
+// Fault: a record fault met during a drill opened a modal box that took the keys answering it. Now
+// the status line says it while the drill goes on, and the box comes once the drill is over.
+TEST_F(RecordTest, ARecordFaultDuringARunGoesOnTheStatusLineAndItsBoxWaitsForTheEnd) {
+    std::filesystem::create_directories(RecordFile().parent_path().parent_path());
+    dir.write("data/zorv-mtr", "a file where the folder goes");
+    Start(1, 2);
+    form->MerkCheckBox->setChecked(false);
+    PressStart();
+    ASSERT_TRUE(AwaitAnswer());
+    Click(form->AnswerButtons[static_cast<std::size_t>(Pos(Asked(), S().NewChars))]);
+    form->Record()->WaitIdle();
+    QCoreApplication::sendPostedEvents(); // the writer's report reaches the window mid-run
+    ASSERT_TRUE(form->Record()->FirstReport());
+    const QString told = ToQString(RecordReportMessage(form->RecordCaptions(), *form->Record()->FirstReport()));
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(form->Access().RunStatus->accessibleName(), told);
+    int answered = 1;
+    while (AwaitAnswer()) {
+        Click(form->AnswerButtons[static_cast<std::size_t>(Pos(Asked(), S().NewChars))]);
+        ++answered;
+    }
+    EXPECT_EQ(answered, Rs().ItemCount) << "every answer reached the drill";
+    EXPECT_TRUE(messages.empty());
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(QString::fromStdString(messages[0]), told);
 }
 
 } // namespace
