@@ -54,9 +54,11 @@ void BringToFront(QWidget &window) {
 
 std::filesystem::path RuntimeFolder(const std::filesystem::path &settingsFile) {
     // The session's runtime folder is private to the user and emptied at logout.
+    // One that this program may not write in (a read-only mount, another user's) cannot hold a lock.
     const char *runtime = std::getenv("XDG_RUNTIME_DIR");
     std::error_code ec;
-    if (runtime && runtime[0] == '/' && std::filesystem::is_directory(runtime, ec))
+    if (runtime && runtime[0] == '/' && std::filesystem::is_directory(runtime, ec) &&
+        ::access(runtime, W_OK | X_OK) == 0)
         return runtime;
     const std::filesystem::path folder = settingsFile.parent_path();
     return folder.empty() ? "." : folder;
@@ -82,7 +84,19 @@ std::string InstanceKey(const std::filesystem::path &settingsFile) {
 }
 
 InstanceLock::InstanceLock(const std::filesystem::path &settingsFile)
-    : InstanceLock(settingsFile, RuntimeFolder(settingsFile)) {}
+    : InstanceLock(settingsFile, RuntimeFolder(settingsFile)) {
+    // A runtime folder that takes no lock after all (a read-only file system, a lock file that is
+    // no file) leaves the lock beside the settings, where every start of the course looks too.
+    std::filesystem::path beside = settingsFile.parent_path();
+    if (beside.empty())
+        beside = ".";
+    if (state_ == State::Unavailable && lockFile_.parent_path() != beside) {
+        const std::string key = InstanceKey(settingsFile);
+        lockFile_ = beside / (key + ".lock");
+        socketFile_ = beside / (key + ".socket");
+        Acquire();
+    }
+}
 
 InstanceLock::InstanceLock(const std::filesystem::path &settingsFile,
                            const std::filesystem::path &runtimeFolder)

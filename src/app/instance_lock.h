@@ -8,8 +8,8 @@
 //   lock.BringToFrontOnLaterStarts(form)   in the program that holds it
 //   TellCourseAlreadyOpen(lock)            in a later start: asks the first to show itself, says so
 //
-// The lock is an flock on "zorv-mtr-<key>.lock" in the runtime folder ($XDG_RUNTIME_DIR, else the
-// folder of the settings file). The key is made of the settings file's path, so every record (every
+// The lock is an flock on "zorv-mtr-<key>.lock" in the runtime folder ($XDG_RUNTIME_DIR, else -- or
+// when no lock can be made there -- the folder of the settings file). The key is made of the settings file's path, so every record (every
 // course) has a lock of its own and different courses run side by side. The kernel lets go of the
 // lock when its program ends in any way, so the lock of a killed program is simply taken over.
 // A later start reaches the first through the socket "zorv-mtr-<key>.socket" beside the lock:
@@ -24,7 +24,8 @@ class QSocketNotifier;
 
 namespace zorv {
 
-// $XDG_RUNTIME_DIR when it is an absolute path to a folder, else the folder of `settingsFile`.
+// $XDG_RUNTIME_DIR when it is an absolute path to a folder this program may write in, else the
+// folder of `settingsFile`.
 std::filesystem::path RuntimeFolder(const std::filesystem::path &settingsFile);
 
 // "zorv-mtr-" and 16 hexadecimal digits of a hash of the settings file's absolute path.

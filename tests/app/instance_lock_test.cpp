@@ -5,7 +5,12 @@
 #include <QApplication>
 #include <QWidget>
 #include <csignal>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "program_process.h"
 #include "temp_dir.h"
@@ -62,6 +67,44 @@ TEST(InstanceLock, EachRecordHasALockOfItsOwnAndTheLockEndsWithItsHolder) {
     EXPECT_EQ(InstanceLock(record, run).state(), InstanceLock::State::Held);
     dir.write("a file", "");
     EXPECT_EQ(InstanceLock(record, dir / "a file").state(), InstanceLock::State::Unavailable);
+}
+
+// Fault: a runtime folder that is there but may not be written (here a read-only mount, which
+// holds for root too) gave no lock at all, and two programs of one course ran. The lock is then
+// taken beside the settings.
+TEST(InstanceLock, ARuntimeFolderThatCannotBeWrittenLeavesTheLockBesideTheSettings) {
+    test::TempDir dir;
+    fs::create_directories(dir / "run");
+    fs::create_directories(dir / "cfg");
+    const fs::path record = dir / "cfg" / "CWK.dat";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // A mount namespace of the child's own (a user namespace too when not root).
+        const uid_t uid = ::getuid();
+        if (::unshare(CLONE_NEWNS) != 0) {
+            if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+                ::_exit(77);
+            std::ofstream("/proc/self/setgroups") << "deny";
+            std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
+        }
+        if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", (dir / "run").c_str(), "tmpfs", MS_RDONLY, "size=64k") != 0)
+            ::_exit(77);
+        ::setenv("XDG_RUNTIME_DIR", (dir / "run").c_str(), 1);
+        InstanceLock first(record);
+        InstanceLock second(record);
+        const bool beside = first.LockFile().parent_path() == record.parent_path();
+        ::_exit(first.state() == InstanceLock::State::Held && beside &&
+                        second.state() == InstanceLock::State::HeldElsewhere
+                    ? 0
+                    : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "no mount namespace here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "no lock, or a lock of its own for each start";
 }
 
 // The issue a lock solves: two programs of one course, the later close overwriting what the other
