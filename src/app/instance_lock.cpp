@@ -6,6 +6,7 @@
 #include <QSocketNotifier>
 #include <QWidget>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +27,9 @@ namespace {
 // How long a later start waits for the first program's answer. The first answers from its event
 // loop, which a message box or a run keeps going; only a program that hangs takes this long.
 constexpr int AnswerTimeoutMs = 3000;
+// How long a later start waits for the socket of a first program that holds the lock but has not
+// made its socket yet (the two were started at the same moment).
+constexpr int SocketWaitMs = 2000;
 
 // The socket's address; false when the path is too long for one.
 bool SocketAddress(const std::filesystem::path &file, sockaddr_un &address) {
@@ -148,6 +152,9 @@ void InstanceLock::Acquire() {
             there.st_ino == locked.st_ino) {
             lockFd_ = fd;
             state_ = State::Held;
+            // The socket at once, so a later start that comes while the windows are being made
+            // finds it: its request waits in the queue until the window is there to answer it.
+            Listen();
             // The holder's process id, for a person who looks at the file.
             const std::string pid = std::to_string(::getpid()) + "\n";
             if (::ftruncate(fd, 0) == 0) {
@@ -159,30 +166,36 @@ void InstanceLock::Acquire() {
     }
 }
 
-bool InstanceLock::BringToFrontOnLaterStarts(QWidget &window) {
+void InstanceLock::Listen() {
     sockaddr_un address;
     if (state_ != State::Held || listenFd_ >= 0 || !SocketAddress(socketFile_, address))
-        return false;
+        return;
     // A socket left by a program that was killed is ours to replace, as the lock is; anything
     // else of that name is left alone.
     struct stat st {};
     if (::lstat(socketFile_.c_str(), &st) == 0 &&
         (!S_ISSOCK(st.st_mode) || ::unlink(socketFile_.c_str()) != 0))
-        return false;
+        return;
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0)
-        return false;
+        return;
     if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
         ::close(fd);
-        return false;
+        return;
     }
     ::chmod(socketFile_.c_str(), 0600);
     if (::listen(fd, 8) != 0) {
         ::unlink(socketFile_.c_str());
         ::close(fd);
-        return false;
+        return;
     }
     listenFd_ = fd;
+}
+
+bool InstanceLock::BringToFrontOnLaterStarts(QWidget &window) {
+    if (listenFd_ < 0 || notifier_)
+        return false;
+    const int fd = listenFd_;
     notifier_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, &window,
                      [fd, target = QPointer<QWidget>(&window)] {
@@ -203,18 +216,29 @@ bool InstanceLock::AskFirstToShowItself() const {
     sockaddr_un address;
     if (!SocketAddress(socketFile_, address))
         return false;
-    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return false;
-    // A first program that has stopped taking connections does not hold this start up for long.
-    timeval timeout{AnswerTimeoutMs / 1000, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    char answer = 0;
-    bool shown = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0 &&
-                 ::recv(fd, &answer, 1, 0) == 1 && answer == '1';
-    ::close(fd);
-    return shown;
+    // A first program started a moment ago holds the lock before its socket is there: the socket
+    // is waited for a little while.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(SocketWaitMs);
+    for (;;) {
+        int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return false;
+        // A first program that has stopped taking connections does not hold this start up for long.
+        timeval timeout{AnswerTimeoutMs / 1000, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0) {
+            char answer = 0;
+            const bool shown = ::recv(fd, &answer, 1, 0) == 1 && answer == '1';
+            ::close(fd);
+            return shown;
+        }
+        const int error = errno;
+        ::close(fd);
+        if ((error != ENOENT && error != ECONNREFUSED) || std::chrono::steady_clock::now() >= deadline)
+            return false;
+        ::usleep(10000);
+    }
 }
 
 int TellCourseAlreadyOpen(const InstanceLock &lock) {

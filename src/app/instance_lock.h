@@ -51,16 +51,19 @@ class InstanceLock {
     const std::filesystem::path &SocketFile() const { return socketFile_; }
 
     // In the program that holds the lock: each later start of the course raises and activates
-    // `window` (and a dialog open in front of it). False when the socket cannot be made; the lock
-    // still holds then.
+    // `window` (and a dialog open in front of it); a later start that came before this call is
+    // answered as soon as the event loop runs. False when there is no socket (it could not be
+    // made when the lock was taken); the lock still holds then.
     bool BringToFrontOnLaterStarts(QWidget &window);
 
-    // In a later start: asks the program that holds the lock to bring its window to the front.
-    // True when it answered that it did, within a few seconds.
+    // In a later start: asks the program that holds the lock to bring its window to the front,
+    // waiting a moment for its socket when it has just started. True when it answered that it
+    // did, within a few seconds.
     bool AskFirstToShowItself() const;
 
   private:
     void Acquire();
+    void Listen(); // makes the socket beside a lock just taken
 
     std::filesystem::path settingsFile_;
     std::filesystem::path lockFile_;

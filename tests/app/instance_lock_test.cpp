@@ -8,7 +8,13 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -130,6 +136,40 @@ TEST(InstanceLock, ASecondStartOfAnOpenCourseEndsAndTheFirstRunsOn) {
     EXPECT_TRUE(fs::is_empty(session.dir / "run")) << "the lock and its socket are removed at the end";
 }
 
+// Fault: two starts at the same moment: the later found the lock taken but no socket yet, showed a
+// box instead of bringing the first forward, and ended only by a signal. Here this test is the
+// first program in that moment: it holds the lock, and makes its socket a while after the later
+// start has begun. The later start waits for it, is answered and ends.
+TEST(InstanceLock, TwoStartsAtTheSameMomentLeaveOneWindowAndTheOtherEndsAtOnce) {
+    Session session;
+    const std::string key = InstanceKey(session.Record());
+    const fs::path lockFile = session.dir / "run" / (key + ".lock");
+    const fs::path socketFile = session.dir / "run" / (key + ".socket");
+    const int lockFd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_EQ(::flock(lockFd, LOCK_EX | LOCK_NB), 0);
+
+    auto later = session.Start();
+    QTest::qWait(300);
+    EXPECT_TRUE(later->Running());
+    const int listenFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, socketFile.c_str());
+    ASSERT_EQ(::bind(listenFd, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listenFd, 8), 0);
+    pollfd request{listenFd, POLLIN, 0};
+    ASSERT_EQ(::poll(&request, 1, 5000), 1) << "the later start did not ask";
+    const int client = ::accept(listenFd, nullptr, nullptr);
+    ASSERT_EQ(::send(client, "1", 1, MSG_NOSIGNAL), 1);
+    ::close(client);
+
+    ASSERT_TRUE(later->WaitForExit(5000)) << "the later start shows a box: " << later->Errors();
+    EXPECT_EQ(later->ExitCode(), 0);
+    EXPECT_NE(later->Errors().find("that window is brought to the front."), std::string::npos) << later->Errors();
+    ::close(listenFd);
+    ::close(lockFd);
+}
+
 // A program killed without a chance to clean up leaves its lock file and socket: the next start
 // takes both over, and a start after that reaches it.
 TEST(InstanceLock, TheLockOfAKilledProgramIsTakenOver) {
@@ -188,16 +228,19 @@ TEST(InstanceLock, ALaterStartBringsTheFirstWindowToTheFront) {
     EXPECT_FALSE(first.isMinimized());
 }
 
-// When the first program does not answer (here it takes no connections), the later start still
-// tells the user: on standard error, and in a message box that waits for them.
+// When the first program does not answer (here its requests wait in the socket's queue and are
+// never taken), the later start still tells the user after a few seconds: on standard error, and
+// in a message box that waits for them.
 TEST(InstanceLock, ALaterStartThatGetsNoAnswerSaysSoInAMessage) {
     Session session;
     InstanceLock lock(session.Record(), session.dir / "run");
     ASSERT_EQ(lock.state(), InstanceLock::State::Held);
     auto later = session.Start();
-    ASSERT_TRUE(later->WaitUntilIdle()) << later->Errors();
-    EXPECT_NE(later->Errors().find("is already open in another window."), std::string::npos)
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return later->Errors().find("is already open in another window.") != std::string::npos; }, 10000))
         << later->Errors();
+    ASSERT_TRUE(later->WaitUntilIdle()) << later->Errors();
+    EXPECT_TRUE(later->Running()) << "the box waits for the user";
     later->Signal(SIGTERM);
     ASSERT_TRUE(later->WaitForExit(10000));
     EXPECT_FALSE(fs::exists(session.Record())) << "the later start touched the record";
