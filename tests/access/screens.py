@@ -117,14 +117,14 @@ def main():
             trainer = Trainer(desktop, args.program, config, environment={"QT_SCALE_FACTOR": scale})
             try:
                 time.sleep(0.5)
-                shot = out / f"main-{scale}.png"
+                shot = out / f"main-window-scale-{scale}.png"
                 subprocess.run(["import", "-display", desktop.display, "-window", trainer.x_window, str(shot)],
                                check=True)
                 check_window(trainer.frame, trainer.x_window, "main window", MAIN, float(scale), report)
                 desktop.key("shift+F1")
                 wait_for(lambda: trainer.window("dialog", access["Shortcuts"]), 5, "the shortcuts")
                 time.sleep(0.3)
-                desktop.screenshot(out / f"shortcuts-{scale}.png")
+                desktop.screenshot(out / f"shortcut-list-scale-{scale}.png")
                 desktop.key("Escape")
                 wait_for(lambda: not trainer.dialogs(), 5, "the shortcuts closed")
                 trainer.refocus()
@@ -139,7 +139,7 @@ def main():
                 time.sleep(0.3)
                 text_x = other_window(trainer)
                 subprocess.run(["import", "-display", desktop.display, "-window", text_x,
-                                str(out / f"text-{scale}.png")], check=True)
+                                str(out / f"text-window-scale-{scale}.png")], check=True)
                 check_window(text, text_x, "text window", TEXT, float(scale), report)
                 desktop.key("Escape")
                 wait_for(lambda: not trainer.dialogs(), 5, "the text window closed")
@@ -153,7 +153,7 @@ def main():
                 time.sleep(0.3)
                 about_x = other_window(trainer)
                 subprocess.run(["import", "-display", desktop.display, "-window", about_x,
-                                str(out / f"about-{scale}.png")], check=True)
+                                str(out / f"about-window-scale-{scale}.png")], check=True)
                 check_window(about, about_x, "about window", ABOUT, float(scale), report)
             except CheckFailed as failure:
                 report.append(f"  FAILED: {failure}")
