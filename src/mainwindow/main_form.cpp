@@ -6,7 +6,6 @@
 #include <QDialog>
 #include <QMenu>
 #include <QScreen>
-#include <QSlider>
 #include <QStyle>
 #include <QTextEdit>
 #include <QTimer>
@@ -94,8 +93,7 @@ void TAForm::CopySettingsToState() {
     engine.Speed = s[SavedSpeed];
     state_.MaxExercise = state_.ExerciseNo;
     engine.Spacing = s[SavedSpacing];
-    FrontBar->setValue(s[SavedAttack]);
-    TnBar->setValue(s[SavedTone]);
+    sound_.ShowStoredTone(s[SavedTone], s[SavedAttack]);
     engine.TonePeriod = ToneRange.Clamp(s[SavedTone]);
 }
 
@@ -132,13 +130,7 @@ void TAForm::FormActivate() {
         return;
 
     // 7-13. Show the loaded sound settings and make the elements.
-    sound_.SpeedSBDownClick(Internal);
-    Engine().TonePeriod = TnBar->value();
-    sound_.VerhaltSBDownClick(Internal);
-    sound_.AbstSBDownClick(Internal);
-    sound_.FrontBarChange(Internal);
-    sound_.TnBarChange(Internal);
-    VerhLB->setText("3.0");
+    sound_.ShowSettings();
 
     // 14. The group count.
     GroupLabel->setText(QString::number(state_.GroupCount));
@@ -169,8 +161,7 @@ void TAForm::FormActivate() {
         TimeCB->setChecked(false);
 
     // 22. The tone shape starts square, for which the attack slider is not offered.
-    FrontBar->setEnabled(false);
-    Label9->setStyleSheet("color: rgb(128, 128, 128)");
+    sound_.ShowAttackOffered(false);
 
     // 23. The answer record: its writer opens it on a thread of its own; a record that cannot be
     // used is told once and training goes on.
@@ -185,7 +176,7 @@ void TAForm::SaveSettings(uint8_t maxExercise) {
     Settings current = state_.Saved;
     KundSetzen(current, state_.MaxLesson, maxExercise, static_cast<uint8_t>(engine.Speed),
                static_cast<uint8_t>(engine.TonePeriod), static_cast<uint8_t>(engine.Spacing),
-               static_cast<uint8_t>(FrontBar->value()), state_.Saved[SavedKeyboard]);
+               static_cast<uint8_t>(sound_.AttackPosition()), state_.Saved[SavedKeyboard]);
     SettingsIo io = KundSpeichern(settingsFile_, current);
     if (!io.ok())
         ShowMessage(QString::fromStdString(io.error), this);

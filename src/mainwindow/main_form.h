@@ -36,14 +36,12 @@ class QActionGroup;
 class QCheckBox;
 class QKeyEvent;
 class QDialog;
-class QFrame;
 class QGroupBox;
 class QInputEvent;
 class QLabel;
 class QMenu;
 class QPushButton;
 class QRadioButton;
-class QSlider;
 
 namespace zorv {
 
@@ -52,12 +50,7 @@ class TImage;
 class TStatsForm;
 class TMButton;
 class TPanel;
-class TScroller;
 class TUpDown;
-
-// The sender of a handler called from code: the handler re-validates and shows its value without
-// stepping it (Sound().SpeedSBDownClick(Internal)).
-inline constexpr std::nullptr_t Internal = nullptr;
 
 class TAForm : public QMainWindow, public TextWindowHost, private RunView {
     Q_OBJECT
@@ -122,7 +115,7 @@ class TAForm : public QMainWindow, public TextWindowHost, private RunView {
     void abClick();
     void Contence1Click();
 
-    // The sound settings panel's handlers (sound_panel.h).
+    // The sound settings panel: its controls and handlers (sound_panel.h).
     SoundPanel &Sound() { return sound_; }
     void ActWinBoxMouseUp();
 
@@ -202,7 +195,6 @@ class TAForm : public QMainWindow, public TextWindowHost, private RunView {
   private:
     void BuildForm();
     void BuildMenus();
-    void BuildSoundPanel(QWidget *bd);
     void BuildCourseControls();
     void BuildBottomStrip(QWidget *client);
     void CopySettingsToState();
@@ -227,7 +219,7 @@ class TAForm : public QMainWindow, public TextWindowHost, private RunView {
     void RevealSpeedPanel() override;
     void ShowSpeedCaption(const std::string &caption) override;
     void DropSpeedPanel() override;
-    void ShowTooSlow(bool tooSlow) override;
+    void ShowTooSlow(bool tooSlow) override { sound_.ShowTooSlow(tooSlow); }
     void ShowWeiter(bool available) override;
     void ShowMarked(char32_t c, bool marked) override { buttons_.ShowMarked(c, marked); }
     void ShowMarksCleared() override { buttons_.ShowMarksCleared(); }
@@ -265,24 +257,6 @@ class TAForm : public QMainWindow, public TextWindowHost, private RunView {
     QRadioButton *ZiffRB = nullptr;  // character set: digits
     QRadioButton *ZeichRB = nullptr; // character set: signs
     QRadioButton *AllRB = nullptr;   // character set: all characters
-    TScroller *Scroller1 = nullptr;  // two-arrow scroller between the speed page and the tone page
-    TPanel *SpPanel = nullptr;       // the speed page: speed, dash/dot ratio and spacing
-    QLabel *Label6 = nullptr;        // caption "Speed"
-    // the speed in characters per minute, between "<" ">" when timing is not normal; red when a pause
-    // came out as 0
-    QLabel *SpeedLB = nullptr;
-    TUpDown *SpeedSB = nullptr;    // speed spin buttons (step 5, 30..200)
-    QLabel *Label7 = nullptr;      // caption "- / ." of the ratio
-    QLabel *VerhLB = nullptr;      // the dash/dot ratio, 2.5..4.5
-    TUpDown *VerhaltSB = nullptr;  // dash/dot ratio spin buttons (step 0.5)
-    QLabel *Label10 = nullptr;     // caption "Abstand" (spacing)
-    QLabel *AbstandLB = nullptr;   // the character spacing factor, x1.0..x6.0
-    TUpDown *AbstSB = nullptr;     // spacing spin buttons (step 0.2)
-    TPanel *TonPanel = nullptr;    // the tone page: pitch and attack sliders
-    QLabel *Label3 = nullptr;      // caption "Ton" (pitch)
-    QLabel *Label9 = nullptr;      // caption "Atacke"; grey while the attack slider is off
-    QSlider *TnBar = nullptr;      // pitch slider: tone period 8..38 samples, top is highest
-    QSlider *FrontBar = nullptr;   // attack slider: attack = 13 - position, only for the shaped sine
     QPushButton *TestBtn = nullptr; // "Test"/"Stop": the repeating test signal
 
     TPanel *InfPanel = nullptr;       // the course position strip, disabled during a run
@@ -327,9 +301,6 @@ class TAForm : public QMainWindow, public TextWindowHost, private RunView {
     std::array<TMButton *, 6> AnswerButtons{}; // 1..5
     std::array<TMButton *, 50> KeyButtons{};   // 0..49
     std::unique_ptr<TMorse> Morse;             // the signal engine object, from start-up to close
-    QFrame *Bevel5 = nullptr;                  // raised/lowered frame around the tone-shape pictures
-    TImage *Image1 = nullptr; // picture of a sine period; a click returns to the square wave
-    TImage *Image2 = nullptr; // picture of a square period; a click switches to the shaped sine
 
   private:
     // Declared first: the run controller's timers go before the clock they run on.
@@ -354,7 +325,7 @@ class TAForm : public QMainWindow, public TextWindowHost, private RunView {
     // What a keyboard selection loads, and the report of what its files hold wrong.
     KeyboardContent keyboardContent_{state_, content_};
     CharButtons buttons_{state_, content_, AnswerButtons, KeyButtons};
-    SoundPanel sound_{*this};
+    SoundPanel sound_;
     NavigationPanel navigation_{*this, *nav_}; // what the course navigator shows
 
   public:

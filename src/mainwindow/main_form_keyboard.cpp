@@ -140,10 +140,7 @@ void TAForm::ApplyLanguage() {
     Label16->setText(Q(s.LessonTexts[3]));
     MerkCheckBox->setText(Q(s.LessonTexts[4]));
 
-    Label6->setText(Q(s.SoundParamTexts[1]));
-    Label10->setText(Q(s.SoundParamTexts[2]));
-    Label3->setText(Q(s.SoundParamTexts[3]));
-    Label9->setText(Q(s.SoundParamTexts[4]));
+    sound_.ApplyTexts(s.SoundParamTexts);
 
     StartBtn->setText(Q(s.ButtonTexts[1]));
     WeiterBtn->setText(Q(s.ButtonTexts[3]));

@@ -1,90 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's form: every control with its form name, caption and place.
 #include <QActionGroup>
-#include <QGuiApplication>
 #include <QGroupBox>
 #include <QMenuBar>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSlider>
 
 #include "content/keyboards.h"
 #include "shell/controls.h"
 #include "shell/qt_text.h"
+#include "mainwindow/form_building.h"
 #include "mainwindow/main_form.h"
-#include "training/sound_ranges.h"
 
 namespace zorv {
-namespace {
-
-template <class W, class... Args> W *Make(QWidget *parent, const char *name, QRect place, Args &&...args) {
-    auto *w = new W(std::forward<Args>(args)..., parent);
-    w->setObjectName(name);
-    w->setGeometry(place);
-    return w;
-}
-
-QFont PixelFont(const QString &family, int pixels, bool bold = false) {
-    QFont f(family);
-    f.setPixelSize(pixels);
-    f.setBold(bold);
-    return f;
-}
-
-void SetColors(QWidget *w, const QColor &background, const QColor &text) {
-    QPalette p = w->palette();
-    if (background.isValid())
-        p.setColor(QPalette::Window, background);
-    if (text.isValid())
-        p.setColor(QPalette::WindowText, text);
-    w->setPalette(p);
-    w->setAutoFillBackground(background.isValid());
-}
-
-// The value labels of the speed page: blue background, lime bold 16-pixel text, centred.
-QLabel *ValueLabel(QWidget *parent, const char *name, QRect place, const QString &text) {
-    auto *l = Make<QLabel>(parent, name, place, text);
-    l->setAlignment(Qt::AlignCenter);
-    l->setFont(PixelFont("Times New Roman", 16, true));
-    SetColors(l, Qt::blue, QColor(0, 255, 0));
-    return l;
-}
-
-QLabel *CentredLabel(QWidget *parent, const char *name, QRect place, const QString &text) {
-    auto *l = Make<QLabel>(parent, name, place, text);
-    l->setAlignment(Qt::AlignCenter);
-    return l;
-}
-
-// One period of the tone shape, white on blue, drawn for the densest screen.
-QPixmap ShapePicture(bool sine) {
-    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
-    QPixmap pm(QSize(30, 20) * ratio);
-    pm.setDevicePixelRatio(ratio);
-    pm.fill(QColor(0, 0, 128));
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(Qt::white, 2));
-    QPainterPath path;
-    if (sine) {
-        path.moveTo(2, 10);
-        path.cubicTo(6, -2, 11, -2, 15, 10);
-        path.cubicTo(19, 22, 24, 22, 28, 10);
-    } else {
-        path.moveTo(2, 15);
-        path.lineTo(2, 4);
-        path.lineTo(15, 4);
-        path.lineTo(15, 16);
-        path.lineTo(28, 16);
-        path.lineTo(28, 5);
-    }
-    p.drawPath(path);
-    return pm;
-}
-
-} // namespace
 
 void TAForm::BuildMenus() {
     QMenuBar *bar = menuBar();
@@ -146,53 +74,6 @@ void TAForm::BuildMenus() {
     ab->setObjectName("ab");
     connect(Contence1, &QAction::triggered, this, &TAForm::Contence1Click);
     connect(ab, &QAction::triggered, this, &TAForm::abClick);
-}
-
-void TAForm::BuildSoundPanel(QWidget *bd) {
-    Scroller1 = Make<TScroller>(bd, "Scroller1", {49, 117, 23, 13});
-    connect(Scroller1, &TScroller::Click, this, [this] { sound_.Scroller1Click(Scroller1); });
-
-    QFont pageFont = PixelFont("Times New Roman", 12, true);
-    TonPanel = Make<TPanel>(bd, "TonPanel", {12, 133, 97, 113});
-    TonPanel->setFont(pageFont);
-    Label3 = CentredLabel(TonPanel, "Label3", {6, 8, 33, 15}, "Ton");
-    Label9 = CentredLabel(TonPanel, "Label9", {46, 8, 47, 15}, "Atacke");
-    auto slider = [this](const char *name, QRect place, int lo, int hi) {
-        auto *s = Make<QSlider>(TonPanel, name, place, Qt::Vertical);
-        s->setRange(lo, hi);
-        s->setSingleStep(1);
-        s->setPageStep(1);
-        s->setTickPosition(QSlider::TicksBothSides);
-        s->setTickInterval(1);
-        s->setInvertedAppearance(true); // the top is the minimum
-        s->setInvertedControls(true);
-        return s;
-    };
-    TnBar = slider("TnBar", {6, 24, 33, 78}, ToneRange.Min, ToneRange.Max);
-    FrontBar = slider("FrontBar", {53, 24, 33, 78}, 0, AttackPositions);
-    connect(TnBar, &QSlider::valueChanged, this, [this] { sound_.TnBarChange(TnBar); });
-    connect(FrontBar, &QSlider::valueChanged, this, [this] { sound_.FrontBarChange(FrontBar); });
-
-    SpPanel = Make<TPanel>(bd, "SpPanel", {12, 133, 97, 113});
-    SpPanel->setFont(pageFont);
-    Label6 = CentredLabel(SpPanel, "Label6", {8, 0, 81, 15}, "Speed");
-    SpeedLB = ValueLabel(SpPanel, "SpeedLB", {17, 16, 49, 18}, "40");
-    SpeedSB = Make<TUpDown>(SpPanel, "SpeedSB", {65, 16, 16, 18});
-    Label7 = CentredLabel(SpPanel, "Label7", {38, 31, 21, 19}, "- / .");
-    Label7->setFont(PixelFont("Times New Roman", 16, true));
-    VerhLB = ValueLabel(SpPanel, "VerhLB", {17, 52, 49, 18}, "3.0");
-    VerhaltSB = Make<TUpDown>(SpPanel, "VerhaltSB", {65, 52, 16, 18});
-    Label10 = CentredLabel(SpPanel, "Label10", {8, 72, 81, 15}, "Abstand");
-    AbstandLB = ValueLabel(SpPanel, "AbstandLB", {17, 88, 49, 18}, "1.0");
-    AbstSB = Make<TUpDown>(SpPanel, "AbstSB", {65, 88, 16, 18});
-    connect(SpeedSB, &TUpDown::UpClick, this, [this] { sound_.SpeedSBUpClick(SpeedSB); });
-    connect(SpeedSB, &TUpDown::DownClick, this, [this] { sound_.SpeedSBDownClick(SpeedSB); });
-    connect(VerhaltSB, &TUpDown::UpClick, this, [this] { sound_.VerhaltSBUpClick(VerhaltSB); });
-    connect(VerhaltSB, &TUpDown::DownClick, this, [this] { sound_.VerhaltSBDownClick(VerhaltSB); });
-    connect(AbstSB, &TUpDown::UpClick, this, [this] { sound_.AbstSBUpClick(AbstSB); });
-    connect(AbstSB, &TUpDown::DownClick, this, [this] { sound_.AbstSBDownClick(AbstSB); });
-
-    TestBtn = Make<QPushButton>(bd, "TestBtn", {32, 256, 57, 17}, "Test");
 }
 
 void TAForm::BuildCourseControls() {
@@ -299,15 +180,7 @@ void TAForm::BuildBottomStrip(QWidget *client) {
     TimeLabel = Make<QLabel>(client, "TimeLabel", {530, 262, 60, 17}, "00:00");
     TimeLabel->hide();
 
-    Bevel5 = Make<QFrame>(client, "Bevel5", {486, 256, 35, 24});
-    Bevel5->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Image1 = Make<TImage>(client, "Image1", {488, 258, 30, 20});
-    Image1->setPixmap(ShapePicture(true));
-    Image2 = Make<TImage>(client, "Image2", {488, 258, 30, 20});
-    Image2->setPixmap(ShapePicture(false));
-    Image2->raise();
-    connect(Image1, &TImage::Click, this, [this] { sound_.Image1Click(Image1); });
-    connect(Image2, &TImage::Click, this, [this] { sound_.Image2Click(Image2); });
+    sound_.BuildShapePictures(client);
 }
 
 void TAForm::BuildForm() {
@@ -319,7 +192,8 @@ void TAForm::BuildForm() {
     BuildMenus();
 
     BdPanel = Make<TPanel>(client, "BdPanel", {2, 8, 121, 281});
-    BuildSoundPanel(BdPanel);
+    sound_.BuildPages(BdPanel);
+    TestBtn = Make<QPushButton>(BdPanel, "TestBtn", {32, 256, 57, 17}, "Test");
     BuildCourseControls();
     BuildBottomStrip(client);
     R1Panel->raise();

@@ -151,12 +151,6 @@ void TAForm::DropSpeedPanel() {
     update();
 }
 
-void TAForm::ShowTooSlow(bool tooSlow) {
-    QPalette p = SpeedLB->palette();
-    p.setColor(QPalette::Window, tooSlow ? Qt::red : Qt::blue);
-    SpeedLB->setPalette(p);
-}
-
 void TAForm::ShowWeiter(bool available) { WeiterBtn->setEnabled(available); }
 
 void TAForm::ShowMode(SendMode mode) {

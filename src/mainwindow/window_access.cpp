@@ -92,14 +92,14 @@ void WindowAccess::SetUpAccess() {
          },
          K::ExerciseUp, K::ExerciseDown},
         {w.GroupAD, [&s, &t] { return GroupsName(t, s.GroupCount); }, K::GroupsUp, K::GroupsDown},
-        {w.SpeedSB, [&t] { return Fill(t[K::Speed], Number(Engine().Speed)); }, K::SpeedUp, K::SpeedDown},
-        {w.VerhaltSB, [&t] { return Fill(t[K::Ratio], DecimalText(t, Engine().DashRatio)); }, K::RatioUp,
+        {w.Sound().SpeedSB, [&t] { return Fill(t[K::Speed], Number(Engine().Speed)); }, K::SpeedUp, K::SpeedDown},
+        {w.Sound().VerhaltSB, [&t] { return Fill(t[K::Ratio], DecimalText(t, Engine().DashRatio)); }, K::RatioUp,
          K::RatioDown},
-        {w.AbstSB, [&t] { return Fill(t[K::Spacing], DecimalText(t, Engine().Spacing)); }, K::SpacingUp,
+        {w.Sound().AbstSB, [&t] { return Fill(t[K::Spacing], DecimalText(t, Engine().Spacing)); }, K::SpacingUp,
          K::SpacingDown},
-        {w.Scroller1,
+        {w.Sound().Scroller1,
          [&w, &t] {
-             return Fill(t[K::SoundPage], w.Scroller1->Position() == 0 ? t[K::SpeedPage] : t[K::TonePage]);
+             return Fill(t[K::SoundPage], w.Sound().Scroller1->Position() == 0 ? t[K::SpeedPage] : t[K::TonePage]);
          },
          K::ShowTonePage, K::ShowSpeedPage},
     };
@@ -123,7 +123,7 @@ void WindowAccess::SetUpAccess() {
 
     // The tone shape: the picture in front is the control, the one behind is hidden. A click
     // brings the other picture to the front and the focus goes with it.
-    for (TImage *shape : {w.Image1, w.Image2}) {
+    for (TImage *shape : {w.Sound().Image1, w.Sound().Image2}) {
         AccessibleFacts facts;
         facts.role = QAccessible::Button;
         facts.name = [&t] { return Q(Fill(t[K::ToneShape], Engine().SineMode ? t[K::Sine] : t[K::Square])); };
@@ -133,15 +133,15 @@ void WindowAccess::SetUpAccess() {
         QObject::connect(shape, &TImage::Click, &w, [this] { ShowFrontPages(); });
     }
     // Only the sound page in front can be reached.
-    QObject::connect(w.Scroller1, &TScroller::Click, &w, [this, &w] {
+    QObject::connect(w.Sound().Scroller1, &TScroller::Click, &w, [this, &w] {
         ShowFrontPages();
-        AccessibleNameChanged(w.Scroller1);
+        AccessibleNameChanged(w.Sound().Scroller1);
     });
     ShowFrontPages();
 
     // Sliders keep the toolkit's own interface (role and value); their names follow the value.
-    QObject::connect(w.TnBar, &QSlider::valueChanged, &w, [this] { NameSliders(); });
-    QObject::connect(w.FrontBar, &QSlider::valueChanged, &w, [this] { NameSliders(); });
+    QObject::connect(w.Sound().TnBar, &QSlider::valueChanged, &w, [this] { NameSliders(); });
+    QObject::connect(w.Sound().FrontBar, &QSlider::valueChanged, &w, [this] { NameSliders(); });
     QObject::connect(w.TestBtn, &QPushButton::clicked, &w, [this] { NameTestButton(); });
 
     // Tab follows the window: course position, mode, the run buttons, then the sound panel.
@@ -150,8 +150,8 @@ void WindowAccess::SetUpAccess() {
     const std::vector<QWidget *> order = {w.BRB,          w.ZiffRB,    w.ZeichRB,   w.AllRB,     w.LektAD,
                                           w.UebAD,        w.GroupAD,   w.NormalRB,  w.DoopRB,    w.OnlyRB,
                                           w.WeakRB,       w.MerkCheckBox, w.StartBtn, w.WeiterBtn, w.RepBtn,
-                                          w.TimeCB,       w.ActWinBox, w.Scroller1, w.SpeedSB,   w.VerhaltSB,
-                                          w.AbstSB,       w.TnBar,     w.FrontBar,  w.Image2,    w.Image1,
+                                          w.TimeCB,       w.ActWinBox, w.Sound().Scroller1, w.Sound().SpeedSB,   w.Sound().VerhaltSB,
+                                          w.Sound().AbstSB,       w.Sound().TnBar,     w.Sound().FrontBar,  w.Sound().Image2,    w.Sound().Image1,
                                           w.TestBtn};
     for (std::size_t i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
@@ -190,9 +190,9 @@ void WindowAccess::SetUpAccess() {
         {QKeySequence(ctrl | Qt::Key_PageDown), K::GroupsDown,
          [&w, clickIfUsable] { clickIfUsable(w.GroupAD->DownButton()); }},
         {QKeySequence(ctrl | Qt::ShiftModifier | Qt::Key_Up), K::SpeedUp,
-         [&w, clickIfUsable] { clickIfUsable(w.SpeedSB->UpButton()); }},
+         [&w, clickIfUsable] { clickIfUsable(w.Sound().SpeedSB->UpButton()); }},
         {QKeySequence(ctrl | Qt::ShiftModifier | Qt::Key_Down), K::SpeedDown,
-         [&w, clickIfUsable] { clickIfUsable(w.SpeedSB->DownButton()); }},
+         [&w, clickIfUsable] { clickIfUsable(w.Sound().SpeedSB->DownButton()); }},
         {QKeySequence(Qt::Key_F10), K::MenuAction,
          [&w] { w.menuBar()->setActiveAction(w.MMenu->menuAction()); }},
     };
@@ -251,10 +251,10 @@ void WindowAccess::SpeakItemClick(bool on) {
 
 void WindowAccess::ShowFrontPages() {
     TAForm &w = form_;
-    w.SpPanel->setVisible(w.Scroller1->Position() == 0);
-    w.TonPanel->setVisible(w.Scroller1->Position() == 1);
-    TImage *front = Engine().SineMode ? w.Image1 : w.Image2;
-    TImage *back = front == w.Image1 ? w.Image2 : w.Image1;
+    w.Sound().SpPanel->setVisible(w.Sound().Scroller1->Position() == 0);
+    w.Sound().TonPanel->setVisible(w.Sound().Scroller1->Position() == 1);
+    TImage *front = Engine().SineMode ? w.Sound().Image1 : w.Sound().Image2;
+    TImage *back = front == w.Sound().Image1 ? w.Sound().Image2 : w.Sound().Image1;
     front->show();
     if (back->hasFocus())
         front->setFocus();
@@ -265,8 +265,8 @@ void WindowAccess::ShowFrontPages() {
 void WindowAccess::NameSliders() {
     TAForm &w = form_;
     const AccessibleTexts &t = w.State().Access;
-    w.TnBar->setAccessibleName(Q(Fill(t[K::Tone], Number(PitchHz(w.TnBar->value())))));
-    w.FrontBar->setAccessibleName(Q(AttackName(t, 13 - w.FrontBar->value())));
+    w.Sound().TnBar->setAccessibleName(Q(Fill(t[K::Tone], Number(PitchHz(w.Sound().TnBar->value())))));
+    w.Sound().FrontBar->setAccessibleName(Q(AttackName(t, 13 - w.Sound().FrontBar->value())));
 }
 
 void WindowAccess::NameTestButton() {

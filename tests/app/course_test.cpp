@@ -122,7 +122,7 @@ TEST_F(CourseTest, EachCourseStartsInItsLanguageWithItsLessonOneAndItsOwnRecord)
         EXPECT_EQ(form.Label15->text(), c.lesson);
         EXPECT_EQ(form.Label16->text(), c.exercise);
         EXPECT_EQ(form.BRB->text(), c.letters);
-        EXPECT_EQ(form.Label6->text(), c.speed);
+        EXPECT_EQ(form.Sound().Label6->text(), c.speed);
         EXPECT_EQ(form.StartBtn->text(), c.start);
         EXPECT_EQ(form.MMenu->title(), c.menu);
         EXPECT_EQ(form.Keyboard1->title(), c.keyboardMenu);

@@ -63,7 +63,7 @@ TEST(EndOfRunChild, Program) {
         } else if (!slowed && run.State().ItemPos == run.State().ItemCount) {
             slowed = true;
             while (Engine().Speed > 30)
-                form.Sound().SpeedSBDownClick(form.SpeedSB);
+                form.Sound().SpeedSBDownClick(form.Sound().SpeedSB);
         } else if (moment == "wait" ? run.Phase() == RunPhase::EndWait : windows.MemForm->isVisible()) {
             told = true;
             std::printf("READY %.0f\n", CpuMs());

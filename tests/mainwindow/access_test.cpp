@@ -104,10 +104,10 @@ TEST_F(AccessTest, EveryControlIsNamedInTheLanguageOfEachCourse) {
         // The values are part of the names, in the language's words and decimal sign.
         EXPECT_EQ(NameOf(form->LektAD), Q(Fill(t[AccessKey::Lesson], Number(s.LessonNo))));
         EXPECT_EQ(NameOf(form->UebAD), Q(Fill(t[AccessKey::Exercise], U"4", s.LabelTexts[4])));
-        EXPECT_EQ(NameOf(form->SpeedSB), Q(Fill(t[AccessKey::Speed], U"200")));
-        EXPECT_EQ(NameOf(form->VerhaltSB), Q(Fill(t[AccessKey::Ratio], DecimalText(t, 30))));
+        EXPECT_EQ(NameOf(form->Sound().SpeedSB), Q(Fill(t[AccessKey::Speed], U"200")));
+        EXPECT_EQ(NameOf(form->Sound().VerhaltSB), Q(Fill(t[AccessKey::Ratio], DecimalText(t, 30))));
         EXPECT_EQ(NameOf(form->GroupAD), Q(Fill(t[AccessKey::Groups], U"10")));
-        EXPECT_EQ(NameOf(form->TnBar), Q(Fill(t[AccessKey::Tone], U"479")));
+        EXPECT_EQ(NameOf(form->Sound().TnBar), Q(Fill(t[AccessKey::Tone], U"479")));
         EXPECT_EQ(NameOf(form->LektAD->UpButton()), Q(t[AccessKey::LessonUp]));
         EXPECT_EQ(NameOf(form->StartBtn), Q(s.ButtonTexts[1]));
         EXPECT_EQ(NameOf(form->TestBtn), Q(t[AccessKey::Test]) + " (F7)");
@@ -147,20 +147,20 @@ TEST_F(AccessTest, CharacterKeysSayTheirCharacterAndTheWordTheCourseTeachesWithI
 TEST_F(AccessTest, SpinNamesFollowTheirValuesWhoeverChangesThem) {
     Start(3, 1, 60);
     const AccessibleTexts &t = S().Access;
-    form->Sound().SpeedSBUpClick(form->SpeedSB);
-    EXPECT_EQ(NameOf(form->SpeedSB), Q(Fill(t[AccessKey::Speed], U"65")));
-    form->Sound().AbstSBUpClick(form->AbstSB);
-    EXPECT_EQ(NameOf(form->AbstSB), Q(Fill(t[AccessKey::Spacing], DecimalText(t, 12))));
+    form->Sound().SpeedSBUpClick(form->Sound().SpeedSB);
+    EXPECT_EQ(NameOf(form->Sound().SpeedSB), Q(Fill(t[AccessKey::Speed], U"65")));
+    form->Sound().AbstSBUpClick(form->Sound().AbstSB);
+    EXPECT_EQ(NameOf(form->Sound().AbstSB), Q(Fill(t[AccessKey::Spacing], DecimalText(t, 12))));
     form->LektADDownClick(form->LektAD);
     EXPECT_EQ(NameOf(form->LektAD), Q(Fill(t[AccessKey::Lesson], U"2")));
     for (int i = 0; i < 41; ++i)
         form->GroupADUpClick(form->GroupAD);
     EXPECT_EQ(NameOf(form->GroupAD), Q(t[AccessKey::GroupsEndless]));
-    form->TnBar->setValue(8);
-    EXPECT_EQ(NameOf(form->TnBar), Q(Fill(t[AccessKey::Tone], U"1378")));
+    form->Sound().TnBar->setValue(8);
+    EXPECT_EQ(NameOf(form->Sound().TnBar), Q(Fill(t[AccessKey::Tone], U"1378")));
     // A screen reader can step a spin control itself.
     QAccessibleActionInterface *actions =
-        QAccessible::queryAccessibleInterface(form->SpeedSB)->actionInterface();
+        QAccessible::queryAccessibleInterface(form->Sound().SpeedSB)->actionInterface();
     ASSERT_NE(actions, nullptr);
     actions->doAction(QAccessibleActionInterface::decreaseAction());
     EXPECT_EQ(Engine().Speed, 60);
@@ -176,10 +176,10 @@ TEST_F(AccessTest, TabReachesWhatShowsInTheOrderOfTheWindowAndTheArrowKeysStepTh
 
     // The arrow keys on the page switch bring the tone page to the front; its sliders take the
     // place of the speed controls, which no longer show.
-    form->Scroller1->setFocus();
-    QTest::keyClick(form->Scroller1, Qt::Key_Right);
-    EXPECT_TRUE(form->TonPanel->isVisible());
-    EXPECT_FALSE(form->SpPanel->isVisible());
+    form->Sound().Scroller1->setFocus();
+    QTest::keyClick(form->Sound().Scroller1, Qt::Key_Right);
+    EXPECT_TRUE(form->Sound().TonPanel->isVisible());
+    EXPECT_FALSE(form->Sound().SpPanel->isVisible());
     std::vector<QString> tonePage = speedPage;
     tonePage.erase(tonePage.begin() + 3, tonePage.begin() + 6);
     tonePage.insert(tonePage.begin() + 3, "TnBar"); // the attack slider is off with the square tone
@@ -187,15 +187,15 @@ TEST_F(AccessTest, TabReachesWhatShowsInTheOrderOfTheWindowAndTheArrowKeysStepTh
 
     // Space on the tone shape brings the sine picture to the front with the focus; the attack
     // slider is offered.
-    form->Image2->setFocus();
-    QTest::keyClick(form->Image2, Qt::Key_Space);
+    form->Sound().Image2->setFocus();
+    QTest::keyClick(form->Sound().Image2, Qt::Key_Space);
     EXPECT_TRUE(Engine().SineMode);
-    EXPECT_TRUE(form->Image1->hasFocus());
-    EXPECT_FALSE(form->Image2->isVisible());
-    EXPECT_EQ(NameOf(form->Image1), Q(Fill(S().Access[AccessKey::ToneShape], S().Access[AccessKey::Sine])));
-    QTest::keyClick(form->Image1, Qt::Key_Return);
+    EXPECT_TRUE(form->Sound().Image1->hasFocus());
+    EXPECT_FALSE(form->Sound().Image2->isVisible());
+    EXPECT_EQ(NameOf(form->Sound().Image1), Q(Fill(S().Access[AccessKey::ToneShape], S().Access[AccessKey::Sine])));
+    QTest::keyClick(form->Sound().Image1, Qt::Key_Return);
     EXPECT_FALSE(Engine().SineMode);
-    EXPECT_TRUE(form->Image2->hasFocus());
+    EXPECT_TRUE(form->Sound().Image2->hasFocus());
 
     // A focused spin control steps with the arrow keys; letters go on to the window as answers.
     form->LektAD->setFocus();
@@ -203,8 +203,8 @@ TEST_F(AccessTest, TabReachesWhatShowsInTheOrderOfTheWindowAndTheArrowKeysStepTh
     EXPECT_EQ(S().LessonNo, 2);
     QTest::keyClick(form->LektAD, Qt::Key_Up);
     EXPECT_EQ(S().LessonNo, 3);
-    form->SpeedSB->setFocus();
-    EXPECT_FALSE(form->SpeedSB->isVisible()); // the speed page is behind: it takes no focus
+    form->Sound().SpeedSB->setFocus();
+    EXPECT_FALSE(form->Sound().SpeedSB->isVisible()); // the speed page is behind: it takes no focus
 }
 
 TEST_F(AccessTest, ShortcutsDoWhatTheirControlsDoAndOnlyWhenTheyCould) {

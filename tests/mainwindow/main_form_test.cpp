@@ -63,14 +63,14 @@ TEST_F(MainFormTest, FirstStartCreatesTheFileWithStartDefaults) {
     EXPECT_EQ(Engine().Speed, 60);
     EXPECT_EQ(Engine().TonePeriod, 23);
     EXPECT_EQ(Engine().Spacing, 30);
-    EXPECT_EQ(form->FrontBar->value(), 8);
+    EXPECT_EQ(form->Sound().FrontBar->value(), 8);
     EXPECT_EQ(Engine().Attack, 5);
     // Spacing 3.0 is not the normal 1.0, so the speed is shown between brackets.
-    EXPECT_EQ(form->SpeedLB->text(), "<60>");
-    EXPECT_EQ(form->AbstandLB->text(), "x3.0");
-    EXPECT_EQ(form->VerhLB->text(), "3.0");
+    EXPECT_EQ(form->Sound().SpeedLB->text(), "<60>");
+    EXPECT_EQ(form->Sound().AbstandLB->text(), "x3.0");
+    EXPECT_EQ(form->Sound().VerhLB->text(), "3.0");
     EXPECT_EQ(form->GroupLabel->text(), "10");
-    EXPECT_FALSE(form->FrontBar->isEnabled());
+    EXPECT_FALSE(form->Sound().FrontBar->isEnabled());
     EXPECT_FALSE(s.Starting);
     EXPECT_TRUE(messages.empty());
 }
@@ -104,11 +104,11 @@ TEST_F(MainFormTest, ALongerFileKeepsItsTail) {
 TEST_F(MainFormTest, ExtremeSettingsAreSavedAsTheirBytes) {
     auto form = Start();
     for (int i = 0; i < 40; ++i)
-        form->Sound().SpeedSBUpClick(form->SpeedSB);
-    form->TnBar->setValue(38);
+        form->Sound().SpeedSBUpClick(form->Sound().SpeedSB);
+    form->Sound().TnBar->setValue(38);
     for (int i = 0; i < 30; ++i)
-        form->Sound().AbstSBUpClick(form->AbstSB);
-    form->FrontBar->setValue(12);
+        form->Sound().AbstSBUpClick(form->Sound().AbstSB);
+    form->Sound().FrontBar->setValue(12);
     form->close();
     std::string saved = ReadSettings();
     ASSERT_EQ(saved.size(), 7u);
@@ -124,7 +124,7 @@ TEST_F(MainFormTest, DamagedValuesAreBroughtIntoRange) {
     EXPECT_EQ(Engine().Speed, 30);
     EXPECT_EQ(Engine().TonePeriod, 38);
     EXPECT_EQ(Engine().Spacing, 10);
-    EXPECT_EQ(form->FrontBar->value(), 12);
+    EXPECT_EQ(form->Sound().FrontBar->value(), 12);
     form->close();
     EXPECT_EQ(ReadSettings(), Bytes({1, 4, 30, 38, 10, 12, 3}));
 
@@ -252,9 +252,9 @@ TEST_F(MainFormTest, FormHasItsGeometryControlsAndMenus) {
     EXPECT_TRUE(form.NormalRB->isChecked());
     EXPECT_FALSE(form.ZiffRB->isEnabled());
     EXPECT_FALSE(form.WeiterBtn->isEnabled());
-    EXPECT_EQ(form.TnBar->minimum(), 8);
-    EXPECT_EQ(form.TnBar->maximum(), 38);
-    EXPECT_EQ(form.FrontBar->maximum(), 12);
+    EXPECT_EQ(form.Sound().TnBar->minimum(), 8);
+    EXPECT_EQ(form.Sound().TnBar->maximum(), 38);
+    EXPECT_EQ(form.Sound().FrontBar->maximum(), 12);
 
     // Menus: captions, the disabled keyboard menu with its radio items, the hidden ones.
     QList<QAction *> menus = form.menuBar()->actions();
@@ -276,41 +276,41 @@ TEST_F(MainFormTest, FormHasItsGeometryControlsAndMenus) {
 TEST_F(MainFormTest, SoundPanelKeepsItsRangesAndShowsBracketsForUnusualTiming) {
     WriteSettings(Bytes({1, 1, 30, 23, 10, 8, 3}));
     auto form = Start();
-    EXPECT_EQ(form->SpeedLB->text(), "30");
-    form->Sound().SpeedSBDownClick(form->SpeedSB);
+    EXPECT_EQ(form->Sound().SpeedLB->text(), "30");
+    form->Sound().SpeedSBDownClick(form->Sound().SpeedSB);
     EXPECT_EQ(Engine().Speed, 30);
     for (int i = 0; i < 5; ++i)
-        form->Sound().SpeedSBUpClick(form->SpeedSB);
-    EXPECT_EQ(form->SpeedLB->text(), "55");
-    form->Sound().AbstSBUpClick(form->AbstSB);
-    EXPECT_EQ(form->AbstandLB->text(), "x1.2");
-    EXPECT_EQ(form->SpeedLB->text(), "<55>");
-    form->Sound().AbstSBDownClick(form->AbstSB);
-    EXPECT_EQ(form->SpeedLB->text(), "55");
-    form->Sound().VerhaltSBUpClick(form->VerhaltSB);
-    EXPECT_EQ(form->VerhLB->text(), "3.5");
-    EXPECT_EQ(form->SpeedLB->text(), "<55>");
+        form->Sound().SpeedSBUpClick(form->Sound().SpeedSB);
+    EXPECT_EQ(form->Sound().SpeedLB->text(), "55");
+    form->Sound().AbstSBUpClick(form->Sound().AbstSB);
+    EXPECT_EQ(form->Sound().AbstandLB->text(), "x1.2");
+    EXPECT_EQ(form->Sound().SpeedLB->text(), "<55>");
+    form->Sound().AbstSBDownClick(form->Sound().AbstSB);
+    EXPECT_EQ(form->Sound().SpeedLB->text(), "55");
+    form->Sound().VerhaltSBUpClick(form->Sound().VerhaltSB);
+    EXPECT_EQ(form->Sound().VerhLB->text(), "3.5");
+    EXPECT_EQ(form->Sound().SpeedLB->text(), "<55>");
     for (int i = 0; i < 5; ++i)
-        form->Sound().VerhaltSBUpClick(form->VerhaltSB);
+        form->Sound().VerhaltSBUpClick(form->Sound().VerhaltSB);
     EXPECT_EQ(Engine().DashRatio, 45);
     for (int i = 0; i < 6; ++i)
-        form->Sound().VerhaltSBDownClick(form->VerhaltSB);
+        form->Sound().VerhaltSBDownClick(form->Sound().VerhaltSB);
     EXPECT_EQ(Engine().DashRatio, 25);
-    EXPECT_EQ(form->VerhLB->text(), "2.5");
+    EXPECT_EQ(form->Sound().VerhLB->text(), "2.5");
 
     // The tone shape: the square picture switches to sine and offers the attack slider.
-    form->Sound().Image2Click(form->Image2);
+    form->Sound().Image2Click(form->Sound().Image2);
     EXPECT_TRUE(Engine().SineMode);
-    EXPECT_TRUE(form->FrontBar->isEnabled());
-    EXPECT_EQ(form->Bevel5->frameShadow(), QFrame::Sunken);
-    form->Sound().Image1Click(form->Image1);
+    EXPECT_TRUE(form->Sound().FrontBar->isEnabled());
+    EXPECT_EQ(form->Sound().Bevel5->frameShadow(), QFrame::Sunken);
+    form->Sound().Image1Click(form->Sound().Image1);
     EXPECT_FALSE(Engine().SineMode);
-    EXPECT_FALSE(form->FrontBar->isEnabled());
-    EXPECT_EQ(form->Bevel5->frameShadow(), QFrame::Raised);
+    EXPECT_FALSE(form->Sound().FrontBar->isEnabled());
+    EXPECT_EQ(form->Sound().Bevel5->frameShadow(), QFrame::Raised);
 
-    form->FrontBar->setValue(0);
+    form->Sound().FrontBar->setValue(0);
     EXPECT_EQ(Engine().Attack, 13);
-    form->TnBar->setValue(30);
+    form->Sound().TnBar->setValue(30);
     EXPECT_EQ(Engine().TonePeriod, 30);
 }
 
@@ -369,7 +369,7 @@ TEST_F(MainFormTest, StartupMakesTheEngineTheTimerAndTheFirstElements) {
     EXPECT_TRUE(form->Run().ArbTimer().ActiveOnly());
 
     // The speed buttons make the elements anew.
-    form->Sound().SpeedSBUpClick(form->SpeedSB);
+    form->Sound().SpeedSBUpClick(form->Sound().SpeedSB);
     EXPECT_LT(Engine().DotLen, 1102);
     form->close();
     EXPECT_EQ(form->Morse, nullptr);

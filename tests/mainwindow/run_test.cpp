@@ -34,7 +34,7 @@ class RunTest : public RunFixture {
         const auto end = static_cast<uint32_t>(Played()[k].EndTick());
         return static_cast<int32_t>(Nearest((k + 1) * 60000.0 / (end - Played()[0].StartTick - away)));
     }
-    bool SpeedLabelRed() const { return form->SpeedLB->palette().color(QPalette::Window) == QColor(Qt::red); }
+    bool SpeedLabelRed() const { return form->Sound().SpeedLB->palette().color(QPalette::Window) == QColor(Qt::red); }
     const std::vector<MemoryAudioDevice::Played> &Played() const { return audio->History(); }
     // Runs the clock until the run is over (the window idle, nothing armed).
     void RunToEnd(uint64_t limitMs = 3600000) { clock->RunUntilIdle(limitMs); }
@@ -440,7 +440,7 @@ TEST_F(RunTest, TheTestLoopRepeatsTheSignalAndHearsTheSliderFromTheNextRendering
 
     // A higher tone while the third repetition sounds: the fourth was rendered before the change,
     // the fifth is rendered after it.
-    form->TnBar->setValue(form->TnBar->value() - 5);
+    form->Sound().TnBar->setValue(form->Sound().TnBar->value() - 5);
     while (Played().size() < 6)
         clock->Advance(1);
     EXPECT_EQ(Played()[3].Data, before);

@@ -259,7 +259,7 @@ TEST_F(MemFormTest, TheWindowSpeedIsItsOwnRaisedToTheMainSpeedAndClosingRestores
     EXPECT_EQ(mem->TextSpeed(), 75);
     mem->close();
     for (int i = 0; i < 8; ++i)
-        form->Sound().SpeedSBUpClick(form->SpeedSB);
+        form->Sound().SpeedSBUpClick(form->Sound().SpeedSB);
     ASSERT_EQ(Engine().Speed, 100);
     mem->show();
     EXPECT_EQ(mem->TextSpeed(), 100);
