@@ -21,9 +21,15 @@
 // made) does not hurry the program: the program time never runs ahead of the steady clock by more
 // than RunAheadMs, and a device found racing is treated as no device at all, with one message:
 // SDL's dummy driver takes its place and the program keeps the wall clock's time.
-#include <SDL.h>
-
-#include <atomic>
+//
+// An idle device rests: once nothing has been queued for RestAfterMs, its audio thread sleeps
+// instead of fetching silence a hundred times a second, and the next buffer written wakes it. The
+// rest counts as silence played, so that buffer starts at the moment it is placed at. SDL's disk
+// driver never rests: its file is the output's timeline and keeps every silence.
+//
+// The concerns live in files of their own: the conversion in sample_conversion.h, the opening
+// with its fallback and the racing guard in sdl_output.h, the program-time pacing and the
+// placement in device_pacing.h; this file holds the queue and the threads.
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -31,30 +37,9 @@
 #include <vector>
 
 #include "signal/audio_device.h"
-#include "signal/steady_tick.h"
+#include "signal/sample_conversion.h"
 
 namespace zorv {
-
-// The level of every sound at the device: 3/4 of full scale. Resampling to the device rate
-// overshoots at every edge of a square tone (its peaks reach 1.26 times full scale at the highest
-// tone, the sine's 1.01), and this headroom keeps each sample inside 16 bits at every tone, shape
-// and attack (below 0.95 of full scale), so the square wave stays a square wave, only softer by
-// 2.5 dB, instead of being clipped.
-inline constexpr float DeviceGain = 0.75f;
-
-// The longest buffer the device takes, converted: far beyond any rendered pattern or admitted
-// recording, and small enough (5.3 MB at 44100 Hz) that no buffer can exhaust memory.
-inline constexpr uint32_t MaxBufferMs = 60000;
-
-// Device frames that a buffer of `bytes` in `format` becomes at `rate` (partial frames dropped).
-uint64_t ConvertedFrames(const WaveFormat &format, uint64_t bytes, int rate);
-
-// Converts a buffer of a playable format to the device's 16-bit signed mono at `rate`, scaled by
-// DeviceGain, exactly ConvertedFrames long. Empty and false when SDL cannot convert it (error then
-// says why) or when `cancelled` turns true on the way.
-bool ConvertForDevice(const WaveFormat &format, std::span<const uint8_t> data, int rate,
-                      std::vector<int16_t> &out, std::string &error,
-                      const std::atomic<bool> *cancelled = nullptr);
 
 class SdlAudioDevice : public AudioDevice {
   public:
@@ -81,6 +66,8 @@ class SdlAudioDevice : public AudioDevice {
         // When no device opens, or the one that opened races: one message, and SDL's dummy driver
         // instead. false: no sound and no message (for sounds that are never worth one).
         bool Fallback = true;
+        // Nothing queued for this long: the device rests until the next write (0: never).
+        double RestAfterMs = 1000.0;
     };
 
     // One record per write, for measurements.
@@ -120,6 +107,8 @@ class SdlAudioDevice : public AudioDevice {
     uint64_t FramesFetched() const;
     std::vector<Placed> Placements() const;
     bool Playing() const;
+    // Whether the device rests now (nothing queued, its audio thread asleep).
+    bool Resting() const;
 
   private:
     struct Conversion;

@@ -201,6 +201,69 @@ TEST_F(SdlDeviceTest, BuffersQueuedAheadStartAtTheirTicksAndThoseNotBegunCanBeWi
     EXPECT_NEAR(waiter.ends[1] - waiter.ends[0], 250, 0.03);
 }
 
+// Idle, the device rests: its audio thread fetches no periods (no wake-ups a hundred times a
+// second), the program time goes on with the wall clock, and buffers written during the rest start
+// at their ticks, as on a device that had played silence all along. A resting device closes at once.
+TEST_F(SdlDeviceTest, AnIdleDeviceRestsAndTheNextSoundsStartAtTheirTicks) {
+    SdlAudioDevice::Options options;
+    options.RestAfterMs = 100;
+    auto device = std::make_unique<SdlAudioDevice>(options);
+    ASSERT_TRUE(device->Start());
+    ASSERT_EQ(device->Open(ToneFormat), WAVE_OK);
+    ASSERT_TRUE(WaitUntil([&] { return device->Resting(); }, 1000ms));
+    const uint64_t fetched = device->FramesFetched();
+    const double program = ProgramMs(), wall = SteadyMs();
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(device->FramesFetched(), fetched);
+    EXPECT_NEAR(ProgramMs() - program, SteadyMs() - wall, 2.0);
+
+    DoneWaiter waiter;
+    const double first = ProgramTickCount() + 40.5;
+    ASSERT_EQ(device->Prepare(std::vector<uint8_t>(1103, 200)), WAVE_OK); // 100 ms
+    ASSERT_EQ(device->Write(first, waiter.Callback()), WAVE_OK);
+    ASSERT_EQ(device->Prepare(std::vector<uint8_t>(1103, 60)), WAVE_OK);
+    ASSERT_EQ(device->Write(first + 100 + 150, waiter.Callback()), WAVE_OK);
+    ASSERT_TRUE(waiter.WaitFor(2, 2000ms));
+    EXPECT_FALSE(device->Resting());
+    const auto placed = device->Placements();
+    ASSERT_EQ(placed.size(), 2u);
+    EXPECT_FALSE(placed[0].Late);
+    EXPECT_FALSE(placed[1].Late);
+    EXPECT_EQ(placed[1].StartFrame - placed[0].StartFrame, 11025u); // 250 ms
+    {
+        std::lock_guard lock(waiter.mutex);
+        EXPECT_NEAR(waiter.ends[0] - first, 4412 / 44.1, 0.03);
+        EXPECT_NEAR(waiter.ends[1] - waiter.ends[0], 250, 0.03);
+    }
+    ASSERT_TRUE(WaitUntil([&] { return device->Resting(); }, 1000ms));
+    const double closing = SteadyMs();
+    device.reset();
+    EXPECT_LT(SteadyMs() - closing, 500.0);
+    EXPECT_TRUE(messages_.empty());
+}
+
+// SDL's disk driver writes the output's timeline to its file: it never rests, and the file keeps
+// every silence.
+TEST_F(SdlDeviceTest, TheDiskDriverNeverRests) {
+    test::TempDir dir;
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", (dir / "out.raw").c_str(), 1);
+    SdlAudioDevice::Options options;
+    options.RestAfterMs = 50;
+    {
+        SdlAudioDevice device(options);
+        ASSERT_TRUE(device.Start());
+        ASSERT_EQ(device.DriverName(), "disk");
+        std::this_thread::sleep_for(100ms);
+        const uint64_t fetched = device.FramesFetched();
+        std::this_thread::sleep_for(300ms);
+        EXPECT_FALSE(device.Resting());
+        EXPECT_GT(device.FramesFetched() - fetched, 200u * 44);
+    }
+    unsetenv("SDL_DISKAUDIOFILE");
+    EXPECT_GT(dir.read("out.raw").size(), 300u * 44 * 2);
+}
+
 TEST_F(SdlDeviceTest, FallsBackToTheDummyDriverWithOneMessage) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     {

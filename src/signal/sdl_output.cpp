@@ -1,0 +1,252 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "signal/sdl_output.h"
+
+#include <chrono>
+#include <mutex>
+
+#include "signal/morse.h"
+#include "signal/sdl_device_core.h"
+
+namespace zorv {
+
+namespace {
+
+std::mutex &SdlAudioMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+} // namespace
+
+SdlOutput OpenSdlOutput(const SdlOutputRequest &request, bool dummy) {
+    SDL_AudioSpec want{};
+    want.freq = request.Rate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = static_cast<Uint16>(request.PeriodFrames);
+    want.callback = request.Callback;
+    want.userdata = request.UserData;
+
+    SdlOutput output;
+    SDL_AudioSpec have{};
+    std::lock_guard sdl(SdlAudioMutex());
+    // SDL must leave SIGINT and SIGTERM to the program.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    const auto openDevice = [&]() -> bool {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+            return false;
+        output.OwnsSubsystem = true;
+        output.Device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (output.Device != 0)
+            return true;
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        output.OwnsSubsystem = false;
+        return false;
+    };
+    if (dummy || !openDevice()) {
+        output.Why = SDL_GetError();
+        if (dummy || request.Fallback) {
+            SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+            output.FellBack = true;
+            if (!openDevice())
+                output.Error = SDL_GetError();
+        } else {
+            output.Error = output.Why;
+        }
+    }
+    if (output.Device != 0) {
+        output.Rate = have.freq;
+        if (const char *current = SDL_GetCurrentAudioDriver())
+            output.Driver = current;
+    }
+    return output;
+}
+
+void StartSdlOutput(const SdlOutput &output) {
+    if (output.Device == 0)
+        return;
+    std::lock_guard sdl(SdlAudioMutex());
+    SDL_PauseAudioDevice(output.Device, 0);
+}
+
+void CloseSdlOutput(const SdlOutput &output) {
+    std::lock_guard sdl(SdlAudioMutex());
+    if (output.Device != 0)
+        SDL_CloseAudioDevice(output.Device);
+    if (output.OwnsSubsystem)
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // The fallback does not outlive its device: the next one tries the chosen driver again.
+    if (output.FellBack)
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+}
+
+std::string FallbackMessage(const SdlOutput &output) {
+    return "No sound output could be opened (" + output.Why + "). " +
+           (output.Device != 0 ? "The trainer goes on without sound." : "The trainer cannot play sound.");
+}
+
+std::string RacingMessage(const std::string &driver) {
+    return "The sound output (SDL driver \"" + driver +
+           "\") runs faster than real time, as nothing that is played. The trainer goes on without sound.";
+}
+
+bool RaceGuard::Racing(double wallMs, uint64_t first, int rate) {
+    if (windowWall_ < 0 || wallMs < windowWall_) {
+        windowWall_ = wallMs;
+        windowFrame_ = first;
+        return false;
+    }
+    const double elapsed = wallMs - windowWall_;
+    if (elapsed < windowMs_)
+        return false;
+    const double deviceMs = static_cast<double>(first - windowFrame_) * 1000.0 / rate;
+    racingWindows_ = deviceMs > 2 * elapsed + 100 ? racingWindows_ + 1 : 0;
+    windowWall_ = wallMs;
+    windowFrame_ = first;
+    return racingWindows_ >= 2;
+}
+
+void RaceGuard::Reset() {
+    windowWall_ = -1;
+    racingWindows_ = 0;
+}
+
+// The device's helper thread: it opens the output, converts the buffers, replaces a racing
+// output and closes it at the end.
+
+void SdlAudioDevice::Core::Begin(const std::shared_ptr<Core> &self) {
+    std::lock_guard lock(mutex);
+    if (stage != SdlDeviceStage::NotStarted)
+        return;
+    stage = SdlDeviceStage::Opening;
+    helper_ = std::thread([self] { self->Run(); });
+}
+
+bool SdlAudioDevice::Core::WaitOpened() {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [this] { return stage != SdlDeviceStage::Opening; });
+    return stage == SdlDeviceStage::Running;
+}
+
+void SdlAudioDevice::Core::Shutdown() {
+    bool opening = false;
+    {
+        std::lock_guard lock(mutex);
+        stopping = true;
+        opening = stage == SdlDeviceStage::Opening;
+        for (const auto &job : jobs)
+            job->Cancelled = true;
+        for (const Slot &slot : queue)
+            slot.job->Cancelled = true;
+    }
+    changed.notify_all();
+    wake_.notify_all();
+    if (!helper_.joinable())
+        return;
+    // A sound server that does not answer is not waited for, on opening nor on closing: the
+    // program may end meanwhile, and the helper closes what it opened once the server answers.
+    std::unique_lock lock(mutex);
+    if (!opening && changed.wait_for(lock, std::chrono::seconds(1), [this] { return finished_; })) {
+        lock.unlock();
+        helper_.join();
+    } else {
+        lock.unlock();
+        helper_.detach();
+    }
+}
+
+void SdlAudioDevice::Core::Run() {
+    OpenOutput(false);
+    std::unique_lock lock(mutex);
+    for (;;) {
+        changed.wait(lock, [this] { return stopping || racing || !jobs.empty(); });
+        if (stopping)
+            break;
+        if (racing) {
+            lock.unlock();
+            ReplaceRacingDevice();
+            lock.lock();
+            continue;
+        }
+        const std::shared_ptr<Conversion> job = std::move(jobs.front());
+        jobs.pop_front();
+        lock.unlock();
+        Convert(*job);
+        lock.lock();
+    }
+    lock.unlock();
+    CloseOutput();
+    lock.lock();
+    finished_ = true;
+    changed.notify_all();
+}
+
+// Opens the output on the chosen driver, or on SDL's dummy driver when that fails (or at once).
+void SdlAudioDevice::Core::OpenOutput(bool dummy) {
+    SdlOutputRequest request;
+    request.Rate = options.Rate;
+    request.PeriodFrames = options.PeriodFrames;
+    request.Callback = &Core::Callback;
+    request.UserData = this;
+    request.Fallback = options.Fallback;
+    const SdlOutput opened = OpenSdlOutput(request, dummy);
+    bool stopped = false;
+    {
+        std::lock_guard lock(mutex);
+        output = opened;
+        lastError = opened.Error;
+        stopped = stopping;
+        closing_ = false;
+        emptySince_ = -1;
+        raceGuard_.Reset();
+    }
+    if (opened.FellBack && !dummy && !stopped)
+        ShowWaveError(FallbackMessage(opened));
+    // The fallback driver plays into nothing and paces itself with sleeps that run some percent
+    // slow: without a real device the program keeps the wall clock's time.
+    if (opened.Device != 0 && options.ExactTiming && !opened.FellBack)
+        pacing_.Attach();
+    StartSdlOutput(opened);
+    {
+        std::lock_guard lock(mutex);
+        stage = opened.Device != 0 ? SdlDeviceStage::Running : SdlDeviceStage::Failed;
+    }
+    changed.notify_all();
+}
+
+void SdlAudioDevice::Core::CloseOutput() {
+    pacing_.Detach();
+    SdlOutput closing;
+    {
+        std::lock_guard lock(mutex);
+        closing = output;
+        output = SdlOutput{};
+        // SDL waits for its audio thread on closing: a resting one must go on.
+        closing_ = true;
+    }
+    wake_.notify_all();
+    CloseSdlOutput(closing);
+}
+
+// A device that races is treated as none: closed, and SDL's dummy driver in its place, with the
+// program time on the wall clock from here on.
+void SdlAudioDevice::Core::ReplaceRacingDevice() {
+    std::string name;
+    {
+        std::lock_guard lock(mutex);
+        name = output.Driver;
+    }
+    CloseOutput();
+    if (options.Fallback) {
+        ShowWaveError(RacingMessage(name));
+        OpenOutput(true);
+    } else {
+        std::lock_guard lock(mutex);
+        stage = SdlDeviceStage::Failed;
+    }
+    std::lock_guard lock(mutex);
+    racing = false;
+    raceGuard_.Reset();
+}
+
+} // namespace zorv
