@@ -133,7 +133,7 @@ void TAForm::FormActivate() {
     sound_.ShowSettings();
 
     // 14. The group count.
-    GroupLabel->setText(QString::number(state_.GroupCount));
+    navigation_.ShowGroupCount(state_.GroupCount);
 
     // 15. The mode icons of the idle state.
     ArrangeModeIcons(Activity::Idle);

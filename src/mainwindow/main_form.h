@@ -52,7 +52,7 @@ class TMButton;
 class TPanel;
 class TUpDown;
 
-class TAForm : public QMainWindow, public TextWindowHost, private RunView {
+class TAForm : public QMainWindow, public TextWindowHost, private RunView, private NavigationPanel::Window {
     Q_OBJECT
   public:
     static constexpr int ClientWidth = 618;
@@ -168,7 +168,7 @@ class TAForm : public QMainWindow, public TextWindowHost, private RunView {
 
     // Course navigation.
     void BuildLesson();
-    void BuildExercise();
+    void BuildExercise() override;
     void LektADDownClick(QObject *sender);
     void LektADUpClick(QObject *sender);
     void UebADDownClick(QObject *sender);
@@ -182,7 +182,10 @@ class TAForm : public QMainWindow, public TextWindowHost, private RunView {
     void GroupADDownClick(QObject *sender);
     void GroupADUpClick(QObject *sender);
     void NormalRBClick();
-    // Places the four mode icons for what the window is busy with (navigation_panel.h).
+    // The course position's controls: lesson, exercise, group count, character sets, mode icons
+    // (navigation_panel.h).
+    NavigationPanel &Navigation() { return navigation_; }
+    // Places the four mode icons for what the window is busy with.
     void ArrangeModeIcons(Activity activity) { navigation_.ArrangeModeIcons(activity); }
 
   protected:
@@ -231,6 +234,11 @@ class TAForm : public QMainWindow, public TextWindowHost, private RunView {
     void Announce(const Text &text) override { access_.Announce(text); }
     void ShowCorrected(const Text &asked, const Text &answered) override;
 
+    // NavigationPanel::Window: what the course navigator shows outside the panel.
+    void ShowAnswerPage(bool shown) override;
+    void ShowLessonKeys() override { buttons_.ShowLessonKeys(); }
+    void Congratulate() override;
+
   public:
     // Controls, by form name.
     QMenu *MMenu = nullptr;               // the "Menu" menu (exit)
@@ -251,24 +259,10 @@ class TAForm : public QMainWindow, public TextWindowHost, private RunView {
     QAction *Contence1 = nullptr;         // its item that opens the help page
     QAction *ab = nullptr;                // its item that opens the about window
 
-    TPanel *BdPanel = nullptr;       // the left column: character sets and the sound settings
-    QGroupBox *GroupBox1 = nullptr;  // the character-set radio group
-    QRadioButton *BRB = nullptr;     // character set: letters
-    QRadioButton *ZiffRB = nullptr;  // character set: digits
-    QRadioButton *ZeichRB = nullptr; // character set: signs
-    QRadioButton *AllRB = nullptr;   // character set: all characters
+    TPanel *BdPanel = nullptr;      // the left column: character sets and the sound settings
     QPushButton *TestBtn = nullptr; // "Test"/"Stop": the repeating test signal
 
     TPanel *InfPanel = nullptr;       // the course position strip, disabled during a run
-    QLabel *Label15 = nullptr;        // caption of the lesson number
-    QLabel *LektLabel = nullptr;      // the lesson number
-    TUpDown *LektAD = nullptr;        // lesson spin buttons
-    QLabel *Label16 = nullptr;        // caption of the exercise number
-    QLabel *UebLabel = nullptr;       // the exercise number (1..4)
-    TUpDown *UebAD = nullptr;         // exercise spin buttons
-    QLabel *Label14 = nullptr;        // caption of the group count
-    QLabel *GroupLabel = nullptr;     // groups per exercise-4 run, 5..50, or "==" for endless
-    TUpDown *GroupAD = nullptr;       // group count spin buttons
     QRadioButton *NormalRB = nullptr; // mode "Normal": every lesson character, marks cleared
     QRadioButton *DoopRB = nullptr;   // mode "x 2": marked characters are sent twice in a row
     QRadioButton *OnlyRB = nullptr;   // mode "Only": only the marked characters
@@ -284,11 +278,6 @@ class TAForm : public QMainWindow, public TextWindowHost, private RunView {
     QLabel *Label1 = nullptr;     // title of the answer page
     QLabel *MerkWLabel = nullptr; // the character with its mnemonic word or dit-dah syllables
 
-    TPanel *IcoPanel = nullptr;  // the mode icons' panel: green when idle, red during a run
-    TImage *HorIm = nullptr;     // icon "listen"
-    TImage *SprechIm = nullptr;  // icon "say the mnemonic"
-    TImage *MouseIm = nullptr;   // icon "answer with the mouse"
-    TImage *SchreibIm = nullptr; // icon "write down"
 
     QPushButton *StartBtn = nullptr;  // "Start"/"Stop" of a run
     QPushButton *WeiterBtn = nullptr; // "Weiter": on to the next exercise, enabled after a clean run
@@ -326,7 +315,7 @@ class TAForm : public QMainWindow, public TextWindowHost, private RunView {
     KeyboardContent keyboardContent_{state_, content_};
     CharButtons buttons_{state_, content_, AnswerButtons, KeyButtons};
     SoundPanel sound_;
-    NavigationPanel navigation_{*this, *nav_}; // what the course navigator shows
+    NavigationPanel navigation_{*nav_, state_, *this}; // what the course navigator shows
 
   public:
     // Without sight and without a mouse (window_access.h): screen reader names, Tab order,

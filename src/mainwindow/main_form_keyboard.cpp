@@ -129,15 +129,7 @@ void TAForm::ApplyLanguage() {
     MStats->setText(Q(records_.Texts()[RecordText::Title]));
     WeakRB->setText(Q(records_.Texts()[RecordText::WeakestMode]));
 
-    GroupBox1->setTitle(Q(s.RadioTexts[1]));
-    BRB->setText(Q(s.RadioTexts[2]));
-    ZiffRB->setText(Q(s.RadioTexts[3]));
-    ZeichRB->setText(Q(s.RadioTexts[4]));
-    AllRB->setText(Q(s.RadioTexts[5]));
-
-    Label14->setText(Q(s.LessonTexts[1]));
-    Label15->setText(Q(s.LessonTexts[2]));
-    Label16->setText(Q(s.LessonTexts[3]));
+    navigation_.ApplyTexts(s.RadioTexts, s.LessonTexts);
     MerkCheckBox->setText(Q(s.LessonTexts[4]));
 
     sound_.ApplyTexts(s.SoundParamTexts);

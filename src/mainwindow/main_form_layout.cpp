@@ -78,30 +78,12 @@ void TAForm::BuildMenus() {
 
 void TAForm::BuildCourseControls() {
     // Character sets, in the left column above the sound pages.
-    GroupBox1 = Make<QGroupBox>(BdPanel, "GroupBox1", {4, 2, 113, 112}, "Morsezeichen");
-    BRB = Make<QRadioButton>(GroupBox1, "BRB", {8, 18, 100, 20}, "Buchstaben");
-    ZiffRB = Make<QRadioButton>(GroupBox1, "ZiffRB", {8, 40, 100, 20}, "Ziffern");
-    ZeichRB = Make<QRadioButton>(GroupBox1, "ZeichRB", {8, 62, 100, 20}, "Zeichen");
-    AllRB = Make<QRadioButton>(GroupBox1, "AllRB", {8, 84, 100, 20}, "Alle");
-    BRB->setChecked(true);
-    for (QRadioButton *r : {ZiffRB, ZeichRB, AllRB})
-        r->setEnabled(false);
+    navigation_.BuildCharSets(BdPanel);
 
     // Lesson, exercise and group count, the mode buttons, the counter and the mnemonic switch.
     QWidget *client = centralWidget();
     InfPanel = Make<TPanel>(client, "InfPanel", {128, 184, 360, 62});
-    auto spinBlock = [this](int x, const char *labelName, const char *caption, const char *valueName,
-                            const char *spinName, QLabel *&label, QLabel *&value, TUpDown *&spin) {
-        label = CentredLabel(InfPanel, labelName, {x, 3, 58, 15}, caption);
-        value = CentredLabel(InfPanel, valueName, {x + 4, 21, 34, 30}, "1");
-        value->setFont(PixelFont("Times New Roman", 20, true));
-        value->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        spin = Make<TUpDown>(InfPanel, spinName, {x + 39, 21, 16, 30});
-    };
-    spinBlock(4, "Label15", "Lektion", "LektLabel", "LektAD", Label15, LektLabel, LektAD);
-    spinBlock(62, "Label16", "Übung", "UebLabel", "UebAD", Label16, UebLabel, UebAD);
-    spinBlock(120, "Label14", "Gruppen", "GroupLabel", "GroupAD", Label14, GroupLabel, GroupAD);
-    GroupLabel->setText("10");
+    navigation_.BuildPosition(InfPanel);
     NormalRB = Make<QRadioButton>(InfPanel, "NormalRB", {182, 4, 62, 17}, "Normal");
     DoopRB = Make<QRadioButton>(InfPanel, "DoopRB", {182, 22, 62, 17}, "x 2");
     OnlyRB = Make<QRadioButton>(InfPanel, "OnlyRB", {182, 40, 62, 17}, "Only");
@@ -151,13 +133,7 @@ void TAForm::BuildCourseControls() {
     MerkWLabel->setFont(PixelFont("Times New Roman", 16, true));
 
     // Mode icons: what the user does in the current activity.
-    IcoPanel = Make<TPanel>(client, "IcoPanel", {492, 184, 122, 62});
-    IcoPanel->SetColor(Qt::green);
-    HorIm = Make<TImage>(IcoPanel, "HorIm", {4, 4, 35, 35});
-    SprechIm = Make<TImage>(IcoPanel, "SprechIm", {43, 4, 35, 35});
-    MouseIm = Make<TImage>(IcoPanel, "MouseIm", {82, 4, 35, 35});
-    SchreibIm = Make<TImage>(IcoPanel, "SchreibIm", {82, 4, 35, 35});
-    SchreibIm->hide();
+    navigation_.BuildModeIcons(client, content_);
 }
 
 void TAForm::BuildBottomStrip(QWidget *client) {
@@ -197,7 +173,6 @@ void TAForm::BuildForm() {
     BuildCourseControls();
     BuildBottomStrip(client);
     R1Panel->raise();
-    navigation_.Connect();
     ConnectRunControls();
     buttons_.SetPanels(KeyPanel, R1Panel, MerkWLabel);
 }

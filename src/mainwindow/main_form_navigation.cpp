@@ -3,8 +3,10 @@
 // "Weiter", the character sets and the group count hand each event to the course navigator
 // (course_navigation.h), which applies the rules; the answer buttons of the current exercise are
 // built here. What the navigator shows, and the mode icons, are the navigation panel's.
+#include <QDialog>
 #include <QLabel>
 
+#include "shell/controls.h"
 #include "shell/message_box.h"
 #include "shell/qt_text.h"
 #include "training/course.h"
@@ -40,6 +42,13 @@ void TAForm::ZeichRBClick() { nav_->ZeichRBClick(); }
 void TAForm::AllRBClick() { nav_->AllRBClick(); }
 void TAForm::GroupADDownClick(QObject *sender) { nav_->GroupADDownClick(sender != nullptr); }
 void TAForm::GroupADUpClick(QObject *sender) { nav_->GroupADUpClick(sender != nullptr); }
+
+void TAForm::ShowAnswerPage(bool shown) { R1Panel->setVisible(shown); }
+
+void TAForm::Congratulate() {
+    if (grForm_)
+        grForm_->exec();
+}
 
 // "Normal" sends every character of the lesson: the run controller clears the marks.
 void TAForm::NormalRBClick() { run_->SetMode(SendMode::Normal); }

@@ -27,6 +27,11 @@ void TAForm::ConnectRunControls() {
     connect(StartBtn, &QPushButton::clicked, this, [this] { StartBtnClick(StartBtn); });
     connect(TestBtn, &QPushButton::clicked, this, [this] { TestBtnClick(TestBtn); });
     connect(RepBtn, &QPushButton::clicked, this, [this] { RepBtnClick(RepBtn); });
+    connect(WeiterBtn, &QPushButton::clicked, this, [this] { WeiterBtnClick(WeiterBtn); });
+    connect(NormalRB, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            NormalRBClick();
+    });
     // The options a run reads are handed over as they change.
     connect(MerkCheckBox, &QCheckBox::toggled, this, [this](bool on) { run_->SetSpeakRecordings(on); });
     connect(TimeCB, &QCheckBox::toggled, this, [this](bool on) { run_->SetCountdown(on); });
@@ -72,13 +77,11 @@ void TAForm::ShowActivity(Activity activity) {
     StartBtn->setText(ToQString(state_.ButtonTexts[activity == Activity::Exercise ? 2 : 1]));
     TestBtn->setText(activity == Activity::TestLoop ? "Stop" : "Test");
     InfPanel->setEnabled(idle);
-    GroupBox1->setEnabled(idle);
     Keyboard1->setEnabled(idle && state_.MaxLesson > state_.LastLesson);
     ActWinBox->setEnabled(idle);
-    IcoPanel->SetColor(activity == Activity::Exercise ? Qt::red : Qt::green);
     if (activity == Activity::Exercise)
         TimeLabel->setText("00:00");
-    ArrangeModeIcons(activity);
+    navigation_.ShowActivity(activity);
 }
 
 void TAForm::ShowStartTestAvailable(bool start, bool test) {

@@ -84,14 +84,14 @@ void WindowAccess::SetUpAccess() {
         K up, down;
     };
     const std::vector<Spin> spins = {
-        {w.LektAD, [&s, &t] { return Fill(t[K::Lesson], Number(s.LessonNo)); }, K::LessonUp, K::LessonDown},
-        {w.UebAD,
+        {w.Navigation().LektAD, [&s, &t] { return Fill(t[K::Lesson], Number(s.LessonNo)); }, K::LessonUp, K::LessonDown},
+        {w.Navigation().UebAD,
          [&s, &t] {
              const Text title = s.ExerciseNo >= 1 && s.ExerciseNo <= 4 ? s.LabelTexts[s.ExerciseNo] : Text{};
              return Fill(t[K::Exercise], Number(s.ExerciseNo), title);
          },
          K::ExerciseUp, K::ExerciseDown},
-        {w.GroupAD, [&s, &t] { return GroupsName(t, s.GroupCount); }, K::GroupsUp, K::GroupsDown},
+        {w.Navigation().GroupAD, [&s, &t] { return GroupsName(t, s.GroupCount); }, K::GroupsUp, K::GroupsDown},
         {w.Sound().SpeedSB, [&t] { return Fill(t[K::Speed], Number(Engine().Speed)); }, K::SpeedUp, K::SpeedDown},
         {w.Sound().VerhaltSB, [&t] { return Fill(t[K::Ratio], DecimalText(t, Engine().DashRatio)); }, K::RatioUp,
          K::RatioDown},
@@ -147,8 +147,8 @@ void WindowAccess::SetUpAccess() {
     // Tab follows the window: course position, mode, the run buttons, then the sound panel.
     // Radio buttons are one stop per group (the checked one); hidden and disabled controls are
     // passed over.
-    const std::vector<QWidget *> order = {w.BRB,          w.ZiffRB,    w.ZeichRB,   w.AllRB,     w.LektAD,
-                                          w.UebAD,        w.GroupAD,   w.NormalRB,  w.DoopRB,    w.OnlyRB,
+    const std::vector<QWidget *> order = {w.Navigation().BRB,          w.Navigation().ZiffRB,    w.Navigation().ZeichRB,   w.Navigation().AllRB,     w.Navigation().LektAD,
+                                          w.Navigation().UebAD,        w.Navigation().GroupAD,   w.NormalRB,  w.DoopRB,    w.OnlyRB,
                                           w.WeakRB,       w.MerkCheckBox, w.StartBtn, w.WeiterBtn, w.RepBtn,
                                           w.TimeCB,       w.ActWinBox, w.Sound().Scroller1, w.Sound().SpeedSB,   w.Sound().VerhaltSB,
                                           w.Sound().AbstSB,       w.Sound().TnBar,     w.Sound().FrontBar,  w.Sound().Image2,    w.Sound().Image1,
@@ -178,17 +178,17 @@ void WindowAccess::SetUpAccess() {
         {QKeySequence(Qt::Key_F7), K::Test, [&w, clickIfUsable] { clickIfUsable(w.TestBtn); }},
         {QKeySequence(Qt::Key_F8), K::WeiterDesc, [&w, clickIfUsable] { clickIfUsable(w.WeiterBtn); }},
         {QKeySequence(ctrl | Qt::Key_Up), K::LessonUp,
-         [&w, clickIfUsable] { clickIfUsable(w.LektAD->UpButton()); }},
+         [&w, clickIfUsable] { clickIfUsable(w.Navigation().LektAD->UpButton()); }},
         {QKeySequence(ctrl | Qt::Key_Down), K::LessonDown,
-         [&w, clickIfUsable] { clickIfUsable(w.LektAD->DownButton()); }},
+         [&w, clickIfUsable] { clickIfUsable(w.Navigation().LektAD->DownButton()); }},
         {QKeySequence(ctrl | Qt::Key_Right), K::ExerciseUp,
-         [&w, clickIfUsable] { clickIfUsable(w.UebAD->UpButton()); }},
+         [&w, clickIfUsable] { clickIfUsable(w.Navigation().UebAD->UpButton()); }},
         {QKeySequence(ctrl | Qt::Key_Left), K::ExerciseDown,
-         [&w, clickIfUsable] { clickIfUsable(w.UebAD->DownButton()); }},
+         [&w, clickIfUsable] { clickIfUsable(w.Navigation().UebAD->DownButton()); }},
         {QKeySequence(ctrl | Qt::Key_PageUp), K::GroupsUp,
-         [&w, clickIfUsable] { clickIfUsable(w.GroupAD->UpButton()); }},
+         [&w, clickIfUsable] { clickIfUsable(w.Navigation().GroupAD->UpButton()); }},
         {QKeySequence(ctrl | Qt::Key_PageDown), K::GroupsDown,
-         [&w, clickIfUsable] { clickIfUsable(w.GroupAD->DownButton()); }},
+         [&w, clickIfUsable] { clickIfUsable(w.Navigation().GroupAD->DownButton()); }},
         {QKeySequence(ctrl | Qt::ShiftModifier | Qt::Key_Up), K::SpeedUp,
          [&w, clickIfUsable] { clickIfUsable(w.Sound().SpeedSB->UpButton()); }},
         {QKeySequence(ctrl | Qt::ShiftModifier | Qt::Key_Down), K::SpeedDown,
@@ -317,7 +317,7 @@ void WindowAccess::ApplyAccessTexts() {
     w.WeakRB->setAccessibleName(Q(w.RecordCaptions()[RecordText::WeakestMode]));
     for (QRadioButton *mode : {w.NormalRB, w.DoopRB, w.OnlyRB, w.WeakRB})
         mode->setAccessibleDescription(Q(t[K::ModeDesc]));
-    for (QRadioButton *set : {w.BRB, w.ZiffRB, w.ZeichRB, w.AllRB})
+    for (QRadioButton *set : {w.Navigation().BRB, w.Navigation().ZiffRB, w.Navigation().ZeichRB, w.Navigation().AllRB})
         set->setAccessibleDescription(Q(t[K::CharSetDesc]));
     w.MerkCheckBox->setAccessibleDescription(Q(t[K::MnemonicsDesc]));
     ShortcutsItem->setText(Q(t[K::Shortcuts]));

@@ -119,9 +119,9 @@ TEST_F(CourseTest, EachCourseStartsInItsLanguageWithItsLessonOneAndItsOwnRecord)
         EXPECT_EQ(s.Saved[SavedKeyboard], c.course);
 
         // The interface texts of the course's language file.
-        EXPECT_EQ(form.Label15->text(), c.lesson);
-        EXPECT_EQ(form.Label16->text(), c.exercise);
-        EXPECT_EQ(form.BRB->text(), c.letters);
+        EXPECT_EQ(form.Navigation().Label15->text(), c.lesson);
+        EXPECT_EQ(form.Navigation().Label16->text(), c.exercise);
+        EXPECT_EQ(form.Navigation().BRB->text(), c.letters);
         EXPECT_EQ(form.Sound().Label6->text(), c.speed);
         EXPECT_EQ(form.StartBtn->text(), c.start);
         EXPECT_EQ(form.MMenu->title(), c.menu);
@@ -131,7 +131,7 @@ TEST_F(CourseTest, EachCourseStartsInItsLanguageWithItsLessonOneAndItsOwnRecord)
 
         // Lesson 1: the new characters on the answer buttons, only they enabled on the keys, and
         // the keys in the course's rows.
-        EXPECT_EQ(form.LektLabel->text(), "1");
+        EXPECT_EQ(form.Navigation().LektLabel->text(), "1");
         EXPECT_EQ(s.NewChars, c.lessonOne);
         for (std::size_t i = 0; i < 4; ++i) {
             EXPECT_EQ(form.AnswerButtons[i + 1]->text(), Q(c.lessonOne.substr(i, 1))) << i;
@@ -178,9 +178,9 @@ TEST_F(CourseTest, EachCourseStartsInItsLanguageWithItsLessonOneAndItsOwnRecord)
     // A plain start is the Russian course at its own place.
     TAForm &form = StartCourse(RussianCourse);
     EXPECT_EQ(form.State().KeyboardNo, 3);
-    EXPECT_EQ(form.Label15->text(), "Урок");
-    EXPECT_EQ(form.LektLabel->text(), "5");
-    EXPECT_EQ(form.UebLabel->text(), "2");
+    EXPECT_EQ(form.Navigation().Label15->text(), "Урок");
+    EXPECT_EQ(form.Navigation().LektLabel->text(), "5");
+    EXPECT_EQ(form.Navigation().UebLabel->text(), "2");
     EXPECT_EQ(form.MCourse->text(), "Курс…");
     EXPECT_EQ(form.Keyboard1->title(), "Знаки");
     Close();
@@ -278,8 +278,8 @@ TEST_F(CourseTest, ACourseWhoseLayoutIsRefusedFallsBackToTheRussianCourse) {
     EXPECT_EQ(form.Course(), RussianCourse);
     EXPECT_EQ(s.KeyboardNo, 3);
     EXPECT_EQ(s.Saved[SavedKeyboard], 3);
-    EXPECT_EQ(form.Label15->text(), "Урок");
-    EXPECT_EQ(form.LektLabel->text(), "4");
+    EXPECT_EQ(form.Navigation().Label15->text(), "Урок");
+    EXPECT_EQ(form.Navigation().LektLabel->text(), "4");
     EXPECT_EQ(s.CharOrder.substr(0, 4), U"етан");
     EXPECT_TRUE(form.Russish->isChecked());
     EXPECT_FALSE(form.German->isEnabled());
@@ -309,7 +309,7 @@ TEST_F(CourseTest, DamagedContentOfACourseIsToldInOneBoxAndTheProgramStarts) {
     EXPECT_NE(messages[0].find("Deu.txt, line 2"), std::string::npos) << messages[0];
     EXPECT_NE(form.Morse, nullptr); // the start-up ran to its end
     EXPECT_FALSE(form.State().Starting);
-    EXPECT_EQ(form.Label15->text(), "Lektion");
+    EXPECT_EQ(form.Navigation().Label15->text(), "Lektion");
     EXPECT_EQ(form.State().NewChars, U"etin");
     // Without the German words every character shows the syllables of its code.
     EXPECT_FALSE(form.MerkCheckBox->isEnabled());

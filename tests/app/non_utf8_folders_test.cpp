@@ -111,7 +111,7 @@ TEST(NonUtf8Folders, TheWindowsShowThePicturesAndTheHelpOfSuchAContentFolder) {
         TAForm &form = *windows.AForm;
         form.FormActivate();
 
-        for (TImage *icon : {form.HorIm, form.SprechIm, form.MouseIm, form.SchreibIm})
+        for (TImage *icon : {form.Navigation().HorIm, form.Navigation().SprechIm, form.Navigation().MouseIm, form.Navigation().SchreibIm})
             EXPECT_FALSE(icon->pixmap().isNull()) << icon->objectName().toStdString();
         EXPECT_FALSE(windows.AboutBox->Image1->pixmap().isNull());
         EXPECT_FALSE(windows.AboutBox->Image2->pixmap().isNull());

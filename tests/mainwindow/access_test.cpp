@@ -102,13 +102,13 @@ TEST_F(AccessTest, EveryControlIsNamedInTheLanguageOfEachCourse) {
             EXPECT_FALSE(name.trimmed().isEmpty()) << object.toStdString();
 
         // The values are part of the names, in the language's words and decimal sign.
-        EXPECT_EQ(NameOf(form->LektAD), Q(Fill(t[AccessKey::Lesson], Number(s.LessonNo))));
-        EXPECT_EQ(NameOf(form->UebAD), Q(Fill(t[AccessKey::Exercise], U"4", s.LabelTexts[4])));
+        EXPECT_EQ(NameOf(form->Navigation().LektAD), Q(Fill(t[AccessKey::Lesson], Number(s.LessonNo))));
+        EXPECT_EQ(NameOf(form->Navigation().UebAD), Q(Fill(t[AccessKey::Exercise], U"4", s.LabelTexts[4])));
         EXPECT_EQ(NameOf(form->Sound().SpeedSB), Q(Fill(t[AccessKey::Speed], U"200")));
         EXPECT_EQ(NameOf(form->Sound().VerhaltSB), Q(Fill(t[AccessKey::Ratio], DecimalText(t, 30))));
-        EXPECT_EQ(NameOf(form->GroupAD), Q(Fill(t[AccessKey::Groups], U"10")));
+        EXPECT_EQ(NameOf(form->Navigation().GroupAD), Q(Fill(t[AccessKey::Groups], U"10")));
         EXPECT_EQ(NameOf(form->Sound().TnBar), Q(Fill(t[AccessKey::Tone], U"479")));
-        EXPECT_EQ(NameOf(form->LektAD->UpButton()), Q(t[AccessKey::LessonUp]));
+        EXPECT_EQ(NameOf(form->Navigation().LektAD->UpButton()), Q(t[AccessKey::LessonUp]));
         EXPECT_EQ(NameOf(form->StartBtn), Q(s.ButtonTexts[1]));
         EXPECT_EQ(NameOf(form->TestBtn), Q(t[AccessKey::Test]) + " (F7)");
         EXPECT_EQ(NameOf(form->DoopRB), Q(t[AccessKey::Double]));
@@ -119,7 +119,7 @@ TEST_F(AccessTest, EveryControlIsNamedInTheLanguageOfEachCourse) {
         ASSERT_NE(ka, form->KeyButtons.end());
         EXPECT_EQ(NameOf(*ka), Q(t[AccessKey::KA]));
         if (keyboard != 1) {
-            EXPECT_NE(NameOf(form->GroupAD), Q(Fill(AccessibleTexts()[AccessKey::Groups], U"10")));
+            EXPECT_NE(NameOf(form->Navigation().GroupAD), Q(Fill(AccessibleTexts()[AccessKey::Groups], U"10")));
         }
     }
 }
@@ -151,11 +151,11 @@ TEST_F(AccessTest, SpinNamesFollowTheirValuesWhoeverChangesThem) {
     EXPECT_EQ(NameOf(form->Sound().SpeedSB), Q(Fill(t[AccessKey::Speed], U"65")));
     form->Sound().AbstSBUpClick(form->Sound().AbstSB);
     EXPECT_EQ(NameOf(form->Sound().AbstSB), Q(Fill(t[AccessKey::Spacing], DecimalText(t, 12))));
-    form->LektADDownClick(form->LektAD);
-    EXPECT_EQ(NameOf(form->LektAD), Q(Fill(t[AccessKey::Lesson], U"2")));
+    form->LektADDownClick(form->Navigation().LektAD);
+    EXPECT_EQ(NameOf(form->Navigation().LektAD), Q(Fill(t[AccessKey::Lesson], U"2")));
     for (int i = 0; i < 41; ++i)
-        form->GroupADUpClick(form->GroupAD);
-    EXPECT_EQ(NameOf(form->GroupAD), Q(t[AccessKey::GroupsEndless]));
+        form->GroupADUpClick(form->Navigation().GroupAD);
+    EXPECT_EQ(NameOf(form->Navigation().GroupAD), Q(t[AccessKey::GroupsEndless]));
     form->Sound().TnBar->setValue(8);
     EXPECT_EQ(NameOf(form->Sound().TnBar), Q(Fill(t[AccessKey::Tone], U"1378")));
     // A screen reader can step a spin control itself.
@@ -198,10 +198,10 @@ TEST_F(AccessTest, TabReachesWhatShowsInTheOrderOfTheWindowAndTheArrowKeysStepTh
     EXPECT_TRUE(form->Sound().Image2->hasFocus());
 
     // A focused spin control steps with the arrow keys; letters go on to the window as answers.
-    form->LektAD->setFocus();
-    QTest::keyClick(form->LektAD, Qt::Key_Down);
+    form->Navigation().LektAD->setFocus();
+    QTest::keyClick(form->Navigation().LektAD, Qt::Key_Down);
     EXPECT_EQ(S().LessonNo, 2);
-    QTest::keyClick(form->LektAD, Qt::Key_Up);
+    QTest::keyClick(form->Navigation().LektAD, Qt::Key_Up);
     EXPECT_EQ(S().LessonNo, 3);
     form->Sound().SpeedSB->setFocus();
     EXPECT_FALSE(form->Sound().SpeedSB->isVisible()); // the speed page is behind: it takes no focus
@@ -258,10 +258,10 @@ TEST_F(AccessTest, TheFocusOfAControlThatGoesOffMovesToStart) {
     Start(3, 3, 60);
     Activate();
     // F5 with the focus on the lesson spin: the course position is off during the run.
-    form->LektAD->setFocus();
+    form->Navigation().LektAD->setFocus();
     QTest::keyClick(form.get(), Qt::Key_F5);
     ASSERT_FALSE(form->Run().Idle());
-    EXPECT_FALSE(form->LektAD->isEnabled());
+    EXPECT_FALSE(form->Navigation().LektAD->isEnabled());
     EXPECT_EQ(QApplication::focusWidget(), form->StartBtn);
     QTest::keyClick(form.get(), Qt::Key_F5);
     ASSERT_TRUE(form->Run().Idle());
@@ -279,9 +279,9 @@ TEST_F(AccessTest, TheFocusOfAControlThatGoesOffMovesToStart) {
     form->TimeCB->show();
 
     // A control that stays usable keeps the focus when another goes off.
-    form->GroupAD->setFocus();
+    form->Navigation().GroupAD->setFocus();
     form->WeiterBtn->setEnabled(false);
-    EXPECT_EQ(QApplication::focusWidget(), form->GroupAD);
+    EXPECT_EQ(QApplication::focusWidget(), form->Navigation().GroupAD);
 }
 
 TEST_F(AccessTest, TheListOfShortcutsIsInTheCoursesLanguageAndEscapeClosesIt) {

@@ -96,7 +96,7 @@ TEST_F(KeyboardTest, StartupSelectsTheRussianKeyboardWithItsTextsAndKeys) {
     // The Russian interface texts are on the controls.
     EXPECT_FALSE(s.ButtonTexts[1].empty());
     EXPECT_EQ(form->StartBtn->text().toStdU32String(), s.ButtonTexts[1]);
-    EXPECT_EQ(form->Label15->text().toStdU32String(), s.LessonTexts[2]);
+    EXPECT_EQ(form->Navigation().Label15->text().toStdU32String(), s.LessonTexts[2]);
     EXPECT_TRUE(form->MerkCheckBox->isEnabled());
     EXPECT_TRUE(form->MerkCheckBox->isChecked());
     EXPECT_EQ(s.CharOrder.substr(0, 4), U"етан");

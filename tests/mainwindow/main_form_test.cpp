@@ -69,7 +69,7 @@ TEST_F(MainFormTest, FirstStartCreatesTheFileWithStartDefaults) {
     EXPECT_EQ(form->Sound().SpeedLB->text(), "<60>");
     EXPECT_EQ(form->Sound().AbstandLB->text(), "x3.0");
     EXPECT_EQ(form->Sound().VerhLB->text(), "3.0");
-    EXPECT_EQ(form->GroupLabel->text(), "10");
+    EXPECT_EQ(form->Navigation().GroupLabel->text(), "10");
     EXPECT_FALSE(form->Sound().FrontBar->isEnabled());
     EXPECT_FALSE(s.Starting);
     EXPECT_TRUE(messages.empty());
@@ -242,15 +242,15 @@ TEST_F(MainFormTest, FormHasItsGeometryControlsAndMenus) {
                                                  : qobject_cast<QAbstractButton *>(w)->text();
         EXPECT_EQ(text, QString(c.text)) << c.name;
     }
-    EXPECT_EQ(form.GroupBox1->title(), "Morsezeichen");
+    EXPECT_EQ(form.Navigation().GroupBox1->title(), "Morsezeichen");
     EXPECT_EQ(form.MerkCheckBox->text(), "Merkwörter");
     EXPECT_EQ(form.ActWinBox->text(), "Active");
     EXPECT_EQ(form.ActWinBox->toolTip(), "Звук только при активном окне");
     EXPECT_FALSE(form.ActWinBox->isChecked());
     EXPECT_TRUE(form.TimeCB->isChecked());
-    EXPECT_TRUE(form.BRB->isChecked());
+    EXPECT_TRUE(form.Navigation().BRB->isChecked());
     EXPECT_TRUE(form.NormalRB->isChecked());
-    EXPECT_FALSE(form.ZiffRB->isEnabled());
+    EXPECT_FALSE(form.Navigation().ZiffRB->isEnabled());
     EXPECT_FALSE(form.WeiterBtn->isEnabled());
     EXPECT_EQ(form.Sound().TnBar->minimum(), 8);
     EXPECT_EQ(form.Sound().TnBar->maximum(), 38);

@@ -147,8 +147,8 @@ class NavigationTest : public ::testing::Test {
     void ExpectAt(int lesson, int exercise, const std::string &where = {}) {
         EXPECT_EQ(S().LessonNo, lesson) << where;
         EXPECT_EQ(S().ExerciseNo, exercise) << where;
-        EXPECT_EQ(form->LektLabel->text(), QString::number(lesson)) << where;
-        EXPECT_EQ(form->UebLabel->text(), QString::number(exercise)) << where;
+        EXPECT_EQ(form->Navigation().LektLabel->text(), QString::number(lesson)) << where;
+        EXPECT_EQ(form->Navigation().UebLabel->text(), QString::number(exercise)) << where;
         EXPECT_EQ(form->R1Panel->isVisible(), exercise <= 2) << where;
     }
 
@@ -210,8 +210,8 @@ TEST_F(NavigationTest, BuiltInOrderCutsSevenLetterLessonsAndEndsWithTheAllCharac
     Place(13, 1, 13, 4);
     ExpectAt(13, 4);
     EXPECT_EQ(S().LessonChars, BuiltInOrder);
-    EXPECT_TRUE(form->AllRB->isChecked());
-    EXPECT_TRUE(form->AllRB->isEnabled());
+    EXPECT_TRUE(form->Navigation().AllRB->isChecked());
+    EXPECT_TRUE(form->Navigation().AllRB->isEnabled());
 }
 
 TEST_F(NavigationTest, AnswerButtonsCarryTheCharacterTheirCodeAndMnemonic) {
@@ -238,7 +238,7 @@ TEST_F(NavigationTest, AnswerButtonsCarryTheCharacterTheirCodeAndMnemonic) {
 
     // Another keyboard than the stored one: the mnemonic words are not its own.
     S().KeyboardNo = 1;
-    Click(form->UebAD->DownButton());
+    Click(form->Navigation().UebAD->DownButton());
     EXPECT_FALSE(m->UseMnemonic);
     S().KeyboardNo = 3;
 
@@ -272,7 +272,7 @@ TEST_F(NavigationTest, AMissingSignPictureIsReportedAndEndsTheBuildAtThatButton)
     ASSERT_EQ(S().NewChars, U"/+=");
     messages.clear();
     S().LabelTexts[1] = U"Presentation";
-    Click(form->LektAD->UpButton());
+    Click(form->Navigation().LektAD->UpButton());
     ExpectAt(13, 1);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("ka2.bmp"), std::string::npos) << messages[0];
@@ -285,40 +285,40 @@ TEST_F(NavigationTest, ExerciseSpinSkipsTheMissingLessonDrill) {
     Start();
     // Lesson 1 has no exercise 3: up from 2 goes to 4, down from 4 goes to 2.
     Place(1, 2, 1, 4);
-    Click(form->UebAD->UpButton());
+    Click(form->Navigation().UebAD->UpButton());
     ExpectAt(1, 4);
-    Click(form->UebAD->UpButton());
+    Click(form->Navigation().UebAD->UpButton());
     ExpectAt(1, 4);
-    Click(form->UebAD->DownButton());
+    Click(form->Navigation().UebAD->DownButton());
     ExpectAt(1, 2);
-    Click(form->UebAD->DownButton());
+    Click(form->Navigation().UebAD->DownButton());
     ExpectAt(1, 1);
-    Click(form->UebAD->DownButton());
+    Click(form->Navigation().UebAD->DownButton());
     ExpectAt(1, 1);
 
     // Not above the newest exercise of the newest lesson.
     Place(1, 2, 1, 2);
-    Click(form->UebAD->UpButton());
+    Click(form->Navigation().UebAD->UpButton());
     ExpectAt(1, 2);
 
     // The same in the first digit and the first sign lesson (9 and 11 of the Russian course).
     for (int lesson : {9, 11}) {
         const std::string where = "lesson " + std::to_string(lesson);
         Place(lesson, 2, 14, 4);
-        Click(form->UebAD->UpButton());
+        Click(form->Navigation().UebAD->UpButton());
         ExpectAt(lesson, 4, where);
-        Click(form->UebAD->DownButton());
+        Click(form->Navigation().UebAD->DownButton());
         ExpectAt(lesson, 2, where);
     }
 
     // The last sign lesson stops at exercise 3; the all-characters lesson has only exercise 4.
     Place(13, 2, 14, 4);
-    Click(form->UebAD->UpButton());
+    Click(form->Navigation().UebAD->UpButton());
     ExpectAt(13, 3);
-    Click(form->UebAD->UpButton());
+    Click(form->Navigation().UebAD->UpButton());
     ExpectAt(13, 3);
     Place(14, 4, 14, 4);
-    Click(form->UebAD->DownButton());
+    Click(form->Navigation().UebAD->DownButton());
     ExpectAt(14, 4);
 }
 
@@ -327,25 +327,25 @@ TEST_F(NavigationTest, LessonSpinStaysWithinOneAndTheNewestLesson) {
     Place(3, 2, 3, 2);
     // Up at the newest lesson moves nothing but builds the lesson again.
     S().LessonChars = U"x";
-    Click(form->LektAD->UpButton());
+    Click(form->Navigation().LektAD->UpButton());
     ExpectAt(3, 2);
     EXPECT_EQ(S().LessonChars, U"етанимосрвлк");
 
     for (int expected : {2, 1, 1}) {
-        Click(form->LektAD->DownButton());
+        Click(form->Navigation().LektAD->DownButton());
         ExpectAt(expected, 2);
     }
     // Up again: at the newest lesson the exercise is held to the newest exercise.
     Place(2, 4, 3, 2);
-    Click(form->LektAD->UpButton());
+    Click(form->Navigation().LektAD->UpButton());
     ExpectAt(3, 2);
 
     // A step by the user takes "Weiter" away.
     form->WeiterBtn->setEnabled(true);
-    Click(form->LektAD->DownButton());
+    Click(form->Navigation().LektAD->DownButton());
     EXPECT_FALSE(form->WeiterBtn->isEnabled());
     form->WeiterBtn->setEnabled(true);
-    Click(form->UebAD->DownButton());
+    Click(form->Navigation().UebAD->DownButton());
     EXPECT_FALSE(form->WeiterBtn->isEnabled());
 }
 
@@ -353,16 +353,16 @@ TEST_F(NavigationTest, SteppingDownBetweenLessonKindsFollowsTheCharacterSets) {
     Start();
     // From the first sign lesson into the last digit lesson: its groups, through "Ziffern".
     Place(11, 2, 12, 4);
-    EXPECT_TRUE(form->ZeichRB->isChecked());
-    Click(form->LektAD->DownButton());
+    EXPECT_TRUE(form->Navigation().ZeichRB->isChecked());
+    Click(form->Navigation().LektAD->DownButton());
     ExpectAt(10, 4);
-    EXPECT_TRUE(form->ZiffRB->isChecked());
+    EXPECT_TRUE(form->Navigation().ZiffRB->isChecked());
 
     // From the first digit lesson into the last letter lesson: the exercise stays.
     Place(9, 2, 12, 4);
-    Click(form->LektAD->DownButton());
+    Click(form->Navigation().LektAD->DownButton());
     ExpectAt(8, 2);
-    EXPECT_TRUE(form->BRB->isChecked());
+    EXPECT_TRUE(form->Navigation().BRB->isChecked());
     EXPECT_EQ(S().NewChars, U"щэф");
 }
 
@@ -371,71 +371,71 @@ TEST_F(NavigationTest, CharacterSetButtonsMoveToTheirLessons) {
     // Only the sets reached are offered (a start-up without its course offers them all).
     Place(3, 2, 5, 4);
     if (courseAtStart) {
-        EXPECT_FALSE(form->ZiffRB->isEnabled());
-        EXPECT_FALSE(form->AllRB->isEnabled());
-        Radio(form->ZiffRB);
+        EXPECT_FALSE(form->Navigation().ZiffRB->isEnabled());
+        EXPECT_FALSE(form->Navigation().AllRB->isEnabled());
+        Radio(form->Navigation().ZiffRB);
         ExpectAt(3, 2);
     }
 
     // "Ziffern" while the newest lesson is the last digit lesson: its groups, which then count
     // as reached.
     Place(3, 2, 10, 2);
-    ASSERT_TRUE(form->ZiffRB->isEnabled());
-    Radio(form->ZiffRB);
+    ASSERT_TRUE(form->Navigation().ZiffRB->isEnabled());
+    Radio(form->Navigation().ZiffRB);
     ExpectAt(10, 4);
     EXPECT_EQ(S().MaxExercise, 4);
-    EXPECT_TRUE(form->ZiffRB->isChecked());
+    EXPECT_TRUE(form->Navigation().ZiffRB->isChecked());
     // Back to the letters: the last letter lesson's groups.
-    Radio(form->BRB);
+    Radio(form->Navigation().BRB);
     ExpectAt(8, 4);
-    EXPECT_TRUE(form->BRB->isChecked());
+    EXPECT_TRUE(form->Navigation().BRB->isChecked());
     // Checking the checked button again runs nothing.
-    Click(form->UebAD->DownButton());
-    form->BRB->setChecked(true);
+    Click(form->Navigation().UebAD->DownButton());
+    form->Navigation().BRB->setChecked(true);
     ExpectAt(8, 3);
 
     // "Ziffern" while the newest lesson is the first digit lesson: the newest position.
     Place(3, 2, 9, 2);
-    Radio(form->ZiffRB);
+    Radio(form->Navigation().ZiffRB);
     ExpectAt(9, 2);
 
     // "Zeichen" at the newest sign lesson goes to its newest exercise, after the course to the
     // lesson drill of the last sign lesson.
     Place(3, 2, 12, 3);
-    Radio(form->ZeichRB);
+    Radio(form->Navigation().ZeichRB);
     ExpectAt(12, 3);
     Place(3, 2, 14, 4);
-    Radio(form->BRB);
+    Radio(form->Navigation().BRB);
     ExpectAt(3, 2);
-    Radio(form->ZeichRB);
+    Radio(form->Navigation().ZeichRB);
     ExpectAt(13, 3);
 
     // "Alle" returns to the newest position.
     Place(3, 2, 14, 4);
-    ASSERT_TRUE(form->AllRB->isEnabled());
-    Radio(form->AllRB);
+    ASSERT_TRUE(form->Navigation().AllRB->isEnabled());
+    Radio(form->Navigation().AllRB);
     ExpectAt(14, 4);
-    EXPECT_TRUE(form->AllRB->isChecked());
+    EXPECT_TRUE(form->Navigation().AllRB->isChecked());
     EXPECT_EQ(S().LessonChars, S().CharOrder);
     EXPECT_EQ(S().NewChars, U"@\u00A7");
 }
 
 TEST_F(NavigationTest, GroupCountRunsFromFiveToEndless) {
     Start();
-    EXPECT_EQ(form->GroupLabel->text(), "10");
+    EXPECT_EQ(form->Navigation().GroupLabel->text(), "10");
     for (int i = 10; i < 50; ++i)
-        Click(form->GroupAD->UpButton());
-    EXPECT_EQ(form->GroupLabel->text(), "50");
-    Click(form->GroupAD->UpButton());
-    EXPECT_EQ(form->GroupLabel->text(), "==");
+        Click(form->Navigation().GroupAD->UpButton());
+    EXPECT_EQ(form->Navigation().GroupLabel->text(), "50");
+    Click(form->Navigation().GroupAD->UpButton());
+    EXPECT_EQ(form->Navigation().GroupLabel->text(), "==");
     EXPECT_EQ(S().GroupCount, 51);
-    Click(form->GroupAD->UpButton());
+    Click(form->Navigation().GroupAD->UpButton());
     EXPECT_EQ(S().GroupCount, 51);
-    Click(form->GroupAD->DownButton());
-    EXPECT_EQ(form->GroupLabel->text(), "50");
+    Click(form->Navigation().GroupAD->DownButton());
+    EXPECT_EQ(form->Navigation().GroupLabel->text(), "50");
     for (int i = 50; i > 4; --i)
-        Click(form->GroupAD->DownButton());
-    EXPECT_EQ(form->GroupLabel->text(), "5");
+        Click(form->Navigation().GroupAD->DownButton());
+    EXPECT_EQ(form->Navigation().GroupLabel->text(), "5");
     EXPECT_EQ(S().GroupCount, 5);
 }
 
@@ -477,7 +477,7 @@ TEST_F(NavigationTest, WeiterAfterTheLastSignLessonCongratulatesOnce) {
     Start();
     Place(13, 3, 13, 3);
     ExpectAt(13, 3);
-    EXPECT_FALSE(form->AllRB->isEnabled());
+    EXPECT_FALSE(form->Navigation().AllRB->isEnabled());
     ModalCloser closer;
     S().FirstPass = false;
     Weiter();
@@ -486,8 +486,8 @@ TEST_F(NavigationTest, WeiterAfterTheLastSignLessonCongratulatesOnce) {
     EXPECT_EQ(S().MaxLesson, 14);
     EXPECT_EQ(S().MaxExercise, 4);
     EXPECT_FALSE(S().FirstPass);
-    EXPECT_TRUE(form->AllRB->isEnabled());
-    EXPECT_TRUE(form->AllRB->isChecked());
+    EXPECT_TRUE(form->Navigation().AllRB->isEnabled());
+    EXPECT_TRUE(form->Navigation().AllRB->isChecked());
 
     // "Weiter" in the all-characters lesson stays there, without a second congratulation.
     Weiter();
@@ -526,10 +526,10 @@ TEST_F(NavigationTest, WeiterWalksTheWholeRussianCourse) {
         EXPECT_EQ(S().FirstPass, exercise == 4 && lesson < 13) << where;
         EXPECT_EQ(closer.shown.size(), lesson == 14 ? 1u : 0u) << where;
 
-        QRadioButton *set = lesson <= 8    ? form->BRB
-                            : lesson <= 10 ? form->ZiffRB
-                            : lesson <= 13 ? form->ZeichRB
-                                           : form->AllRB;
+        QRadioButton *set = lesson <= 8    ? form->Navigation().BRB
+                            : lesson <= 10 ? form->Navigation().ZiffRB
+                            : lesson <= 13 ? form->Navigation().ZeichRB
+                                           : form->Navigation().AllRB;
         EXPECT_TRUE(set->isChecked()) << where;
         EXPECT_TRUE(set->isEnabled()) << where;
         if (exercise <= 2)
@@ -552,13 +552,13 @@ TEST_F(NavigationTest, ADamagedStoredLessonBecomesTheAllCharactersLesson) {
     EXPECT_EQ(S().LessonChars, S().CharOrder);
     // The stored maximum stays: the progress may come from a longer course.
     EXPECT_EQ(S().MaxLesson, 200);
-    Click(form->LektAD->UpButton());
+    Click(form->Navigation().LektAD->UpButton());
     ExpectAt(14, 4);
-    Click(form->LektAD->DownButton());
+    Click(form->Navigation().LektAD->DownButton());
     ExpectAt(13, 3);
     // The lesson drill checks "Zeichen", so "Alle" can be chosen again.
-    EXPECT_TRUE(form->ZeichRB->isChecked());
-    Radio(form->AllRB);
+    EXPECT_TRUE(form->Navigation().ZeichRB->isChecked());
+    Radio(form->Navigation().AllRB);
     ExpectAt(14, 4);
 }
 
@@ -578,9 +578,9 @@ TEST_F(NavigationTest, StartUpBuildsTheStoredPositionAndOffersWhatItReached) {
         Start(c.lesson, c.exercise);
         ExpectAt(c.shownLesson, c.shownExercise, where);
         if (courseAtStart) {
-            EXPECT_EQ(form->ZiffRB->isEnabled(), c.digits) << where;
-            EXPECT_EQ(form->ZeichRB->isEnabled(), c.signs) << where;
-            EXPECT_EQ(form->AllRB->isEnabled(), c.all) << where;
+            EXPECT_EQ(form->Navigation().ZiffRB->isEnabled(), c.digits) << where;
+            EXPECT_EQ(form->Navigation().ZeichRB->isEnabled(), c.signs) << where;
+            EXPECT_EQ(form->Navigation().AllRB->isEnabled(), c.all) << where;
             EXPECT_EQ(form->Keyboard1->isEnabled(), c.keyboards) << where;
             EXPECT_EQ(form->TimeCB->isChecked(), !c.keyboards) << where;
         }
@@ -591,7 +591,7 @@ TEST_F(NavigationTest, StartUpBuildsTheStoredPositionAndOffersWhatItReached) {
 
 TEST_F(NavigationTest, ModeIconsShowTheActivity) {
     Start();
-    for (TImage *icon : {form->HorIm, form->SprechIm, form->MouseIm, form->SchreibIm})
+    for (TImage *icon : {form->Navigation().HorIm, form->Navigation().SprechIm, form->Navigation().MouseIm, form->Navigation().SchreibIm})
         EXPECT_FALSE(icon->pixmap().isNull()) << icon->objectName().toStdString();
 
     // IcoPanel is 122 wide and the icons 35: slots at 5, 44 and 82.
@@ -600,39 +600,39 @@ TEST_F(NavigationTest, ModeIconsShowTheActivity) {
 
     S().ExerciseNo = 1;
     form->ArrangeModeIcons(Activity::Exercise);
-    EXPECT_TRUE(at(form->HorIm, left));
-    EXPECT_TRUE(at(form->SprechIm, right));
-    EXPECT_TRUE(form->MouseIm->isHidden());
-    EXPECT_TRUE(form->SchreibIm->isHidden());
+    EXPECT_TRUE(at(form->Navigation().HorIm, left));
+    EXPECT_TRUE(at(form->Navigation().SprechIm, right));
+    EXPECT_TRUE(form->Navigation().MouseIm->isHidden());
+    EXPECT_TRUE(form->Navigation().SchreibIm->isHidden());
 
     form->ArrangeModeIcons(Activity::Idle);
-    EXPECT_TRUE(at(form->MouseIm, left));
-    EXPECT_TRUE(at(form->HorIm, centre));
-    EXPECT_TRUE(at(form->SprechIm, right));
-    EXPECT_TRUE(form->SchreibIm->isHidden());
+    EXPECT_TRUE(at(form->Navigation().MouseIm, left));
+    EXPECT_TRUE(at(form->Navigation().HorIm, centre));
+    EXPECT_TRUE(at(form->Navigation().SprechIm, right));
+    EXPECT_TRUE(form->Navigation().SchreibIm->isHidden());
 
     for (int exercise : {2, 3}) {
         S().ExerciseNo = static_cast<uint8_t>(exercise);
         form->ArrangeModeIcons(Activity::Exercise);
-        EXPECT_TRUE(at(form->HorIm, left));
-        EXPECT_TRUE(at(form->SprechIm, centre));
-        EXPECT_TRUE(at(form->MouseIm, right));
-        EXPECT_TRUE(form->SchreibIm->isHidden());
+        EXPECT_TRUE(at(form->Navigation().HorIm, left));
+        EXPECT_TRUE(at(form->Navigation().SprechIm, centre));
+        EXPECT_TRUE(at(form->Navigation().MouseIm, right));
+        EXPECT_TRUE(form->Navigation().SchreibIm->isHidden());
     }
 
     S().ExerciseNo = 4;
     form->ArrangeModeIcons(Activity::Exercise);
-    EXPECT_TRUE(at(form->HorIm, left));
-    EXPECT_TRUE(at(form->SprechIm, centre));
-    EXPECT_TRUE(at(form->SchreibIm, right));
-    EXPECT_TRUE(form->MouseIm->isHidden());
+    EXPECT_TRUE(at(form->Navigation().HorIm, left));
+    EXPECT_TRUE(at(form->Navigation().SprechIm, centre));
+    EXPECT_TRUE(at(form->Navigation().SchreibIm, right));
+    EXPECT_TRUE(form->Navigation().MouseIm->isHidden());
 
     // The Test loop counts as idle.
     form->ArrangeModeIcons(Activity::TestLoop);
-    EXPECT_TRUE(at(form->MouseIm, left));
-    EXPECT_TRUE(form->SchreibIm->isHidden());
-    for (TImage *icon : {form->HorIm, form->SprechIm, form->MouseIm, form->SchreibIm})
-        EXPECT_EQ(icon->y(), form->HorIm->y());
+    EXPECT_TRUE(at(form->Navigation().MouseIm, left));
+    EXPECT_TRUE(form->Navigation().SchreibIm->isHidden());
+    for (TImage *icon : {form->Navigation().HorIm, form->Navigation().SprechIm, form->Navigation().MouseIm, form->Navigation().SchreibIm})
+        EXPECT_EQ(icon->y(), form->Navigation().HorIm->y());
 }
 
 TEST_F(NavigationTest, EveryBuildReturnsToNormalAndClearsTheMarks) {
@@ -648,7 +648,7 @@ TEST_F(NavigationTest, EveryBuildReturnsToNormalAndClearsTheMarks) {
                 p.setColor(QPalette::ButtonText, QColor(0, 255, 0));
                 key->setPalette(p);
             }
-        Click(form->UebAD->DownButton());
+        Click(form->Navigation().UebAD->DownButton());
         EXPECT_TRUE(form->NormalRB->isChecked());
         EXPECT_FALSE(mode->isChecked());
         EXPECT_FALSE(Rs().MarkedChars[4]);
@@ -657,7 +657,7 @@ TEST_F(NavigationTest, EveryBuildReturnsToNormalAndClearsTheMarks) {
                 EXPECT_EQ(key->palette().color(QPalette::Active, QPalette::ButtonText), QColor(Qt::red));
             }
         }
-        Click(form->UebAD->UpButton());
+        Click(form->Navigation().UebAD->UpButton());
     }
     // "x 2" and "Only" move nothing themselves.
     Radio(form->DoopRB);

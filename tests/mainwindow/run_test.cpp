@@ -305,8 +305,8 @@ TEST_F(RunTest, TheRealSpeedIsShownAfterEveryGroupButNotAfterTheLastCharacter) {
 TEST_F(RunTest, TheEndlessModeDrawsANewBlockAndMeasuresItAfresh) {
     Start(1, 4, 200, 10);
     while (S().GroupCount < 51)
-        Click(form->GroupAD->UpButton());
-    ASSERT_EQ(form->GroupLabel->text(), "==");
+        Click(form->Navigation().GroupAD->UpButton());
+    ASSERT_EQ(form->Navigation().GroupLabel->text(), "==");
     PressStart();
     ASSERT_EQ(Rs().ItemCount, 255);
     const std::vector<int32_t> first = Rs().Sequence;
