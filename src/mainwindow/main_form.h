@@ -19,6 +19,7 @@
 #include "content/key_maps.h"
 #include "signal/morse.h"
 #include "mainwindow/char_buttons.h"
+#include "mainwindow/mode_buttons.h"
 #include "training/clock.h"
 #include "training/course_navigation.h"
 #include "training/event_time.h"
@@ -185,6 +186,8 @@ class TAForm : public QMainWindow, public TextWindowHost, private RunView, priva
     // The course position's controls: lesson, exercise, group count, character sets, mode icons
     // (navigation_panel.h).
     NavigationPanel &Navigation() { return navigation_; }
+    // The send modes' radio buttons, one per row of the mode table (mode_buttons.h).
+    ModeButtons &Modes() { return modes_; }
     // Places the four mode icons for what the window is busy with.
     void ArrangeModeIcons(Activity activity) { navigation_.ArrangeModeIcons(activity); }
 
@@ -226,7 +229,7 @@ class TAForm : public QMainWindow, public TextWindowHost, private RunView, priva
     void ShowWeiter(bool available) override;
     void ShowMarked(char32_t c, bool marked) override { buttons_.ShowMarked(c, marked); }
     void ShowMarksCleared() override { buttons_.ShowMarksCleared(); }
-    void ShowMode(SendMode mode) override;
+    void ShowMode(SendMode mode) override { modes_.Show(mode); }
     void ShowBusy(bool busy) override;
     void ShowErrors() override { records_.ShowErrors(); }
     void OpenText() override;
@@ -263,10 +266,6 @@ class TAForm : public QMainWindow, public TextWindowHost, private RunView, priva
     QPushButton *TestBtn = nullptr; // "Test"/"Stop": the repeating test signal
 
     TPanel *InfPanel = nullptr;       // the course position strip, disabled during a run
-    QRadioButton *NormalRB = nullptr; // mode "Normal": every lesson character, marks cleared
-    QRadioButton *DoopRB = nullptr;   // mode "x 2": marked characters are sent twice in a row
-    QRadioButton *OnlyRB = nullptr;   // mode "Only": only the marked characters
-    QRadioButton *WeakRB = nullptr;   // mode "Weakest": exercises 3 and 4 drawn by the learner's record
     TPanel *ZPanel = nullptr;         // remaining drill items, white on black
     QCheckBox *MerkCheckBox = nullptr; // "Merkwörter": play the spoken recording after a character
 
@@ -315,6 +314,7 @@ class TAForm : public QMainWindow, public TextWindowHost, private RunView, priva
     KeyboardContent keyboardContent_{state_, content_};
     CharButtons buttons_{state_, content_, AnswerButtons, KeyButtons};
     SoundPanel sound_;
+    ModeButtons modes_;
     NavigationPanel navigation_{*nav_, state_, *this}; // what the course navigator shows
 
   public:

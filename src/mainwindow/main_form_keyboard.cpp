@@ -127,7 +127,7 @@ void TAForm::ApplyLanguage() {
     Hilfe1->setTitle(Q(s.MenuTexts[6]));
     ab->setText(Q(s.MenuTexts[7]));
     MStats->setText(Q(records_.Texts()[RecordText::Title]));
-    WeakRB->setText(Q(records_.Texts()[RecordText::WeakestMode]));
+    modes_.ApplyCaptions(records_.Texts());
 
     navigation_.ApplyTexts(s.RadioTexts, s.LessonTexts);
     MerkCheckBox->setText(Q(s.LessonTexts[4]));

@@ -84,12 +84,7 @@ void TAForm::BuildCourseControls() {
     QWidget *client = centralWidget();
     InfPanel = Make<TPanel>(client, "InfPanel", {128, 184, 360, 62});
     navigation_.BuildPosition(InfPanel);
-    NormalRB = Make<QRadioButton>(InfPanel, "NormalRB", {182, 4, 62, 17}, "Normal");
-    DoopRB = Make<QRadioButton>(InfPanel, "DoopRB", {182, 22, 62, 17}, "x 2");
-    OnlyRB = Make<QRadioButton>(InfPanel, "OnlyRB", {182, 40, 62, 17}, "Only");
-    // Beside the counter, which it never covers: the counter shows during drills only.
-    WeakRB = Make<QRadioButton>(InfPanel, "WeakRB", {294, 12, 66, 17}, "Weakest");
-    NormalRB->setChecked(true);
+    modes_.Build(InfPanel, [this](SendMode mode) { run_->SetMode(mode); });
     ZPanel = Make<TPanel>(InfPanel, "ZPanel", {248, 6, 44, 26});
     ZPanel->SetColor(Qt::black);
     ZPanel->SetFontColor(Qt::white);

@@ -28,26 +28,10 @@ void TAForm::ConnectRunControls() {
     connect(TestBtn, &QPushButton::clicked, this, [this] { TestBtnClick(TestBtn); });
     connect(RepBtn, &QPushButton::clicked, this, [this] { RepBtnClick(RepBtn); });
     connect(WeiterBtn, &QPushButton::clicked, this, [this] { WeiterBtnClick(WeiterBtn); });
-    connect(NormalRB, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            NormalRBClick();
-    });
     // The options a run reads are handed over as they change.
     connect(MerkCheckBox, &QCheckBox::toggled, this, [this](bool on) { run_->SetSpeakRecordings(on); });
     connect(TimeCB, &QCheckBox::toggled, this, [this](bool on) { run_->SetCountdown(on); });
     connect(ActWinBox, &QCheckBox::toggled, this, [this](bool on) { run_->SetActiveChecked(on); });
-    connect(DoopRB, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            run_->SetMode(SendMode::Double);
-    });
-    connect(OnlyRB, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            run_->SetMode(SendMode::Only);
-    });
-    connect(WeakRB, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            run_->SetMode(SendMode::Weakest);
-    });
     run_->SetSpeakRecordings(MerkCheckBox->isChecked());
     run_->SetCountdown(TimeCB->isChecked());
     run_->SetActiveChecked(ActWinBox->isChecked());
@@ -155,14 +139,6 @@ void TAForm::DropSpeedPanel() {
 }
 
 void TAForm::ShowWeiter(bool available) { WeiterBtn->setEnabled(available); }
-
-void TAForm::ShowMode(SendMode mode) {
-    QRadioButton *button = mode == SendMode::Double    ? DoopRB
-                           : mode == SendMode::Only    ? OnlyRB
-                           : mode == SendMode::Weakest ? WeakRB
-                                                       : NormalRB;
-    button->setChecked(true);
-}
 
 void TAForm::ShowBusy(bool busy) {
     if (busy)

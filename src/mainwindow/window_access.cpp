@@ -147,12 +147,14 @@ void WindowAccess::SetUpAccess() {
     // Tab follows the window: course position, mode, the run buttons, then the sound panel.
     // Radio buttons are one stop per group (the checked one); hidden and disabled controls are
     // passed over.
-    const std::vector<QWidget *> order = {w.Navigation().BRB,          w.Navigation().ZiffRB,    w.Navigation().ZeichRB,   w.Navigation().AllRB,     w.Navigation().LektAD,
-                                          w.Navigation().UebAD,        w.Navigation().GroupAD,   w.NormalRB,  w.DoopRB,    w.OnlyRB,
-                                          w.WeakRB,       w.MerkCheckBox, w.StartBtn, w.WeiterBtn, w.RepBtn,
-                                          w.TimeCB,       w.ActWinBox, w.Sound().Scroller1, w.Sound().SpeedSB,   w.Sound().VerhaltSB,
-                                          w.Sound().AbstSB,       w.Sound().TnBar,     w.Sound().FrontBar,  w.Sound().Image2,    w.Sound().Image1,
-                                          w.TestBtn};
+    const NavigationPanel &nav = w.Navigation();
+    const SoundPanel &sound = w.Sound();
+    std::vector<QWidget *> order = {nav.BRB, nav.ZiffRB, nav.ZeichRB, nav.AllRB, nav.LektAD, nav.UebAD, nav.GroupAD};
+    for (QRadioButton *mode : w.Modes().Buttons())
+        order.push_back(mode);
+    order.insert(order.end(), {w.MerkCheckBox, w.StartBtn, w.WeiterBtn, w.RepBtn, w.TimeCB, w.ActWinBox,
+                               sound.Scroller1, sound.SpeedSB, sound.VerhaltSB, sound.AbstSB, sound.TnBar,
+                               sound.FrontBar, sound.Image2, sound.Image1, w.TestBtn});
     for (std::size_t i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
     w.StartBtn->setFocus();
@@ -311,12 +313,7 @@ void WindowAccess::ApplyAccessTexts() {
     w.RepBtn->setAccessibleName(withKey(t[K::Repeat], "F6"));
     w.TimeCB->setAccessibleName(Q(t[K::Timer]));
     w.ActWinBox->setAccessibleName(Q(t[K::Active]));
-    w.NormalRB->setAccessibleName(Q(t[K::Normal]));
-    w.DoopRB->setAccessibleName(Q(t[K::Double]));
-    w.OnlyRB->setAccessibleName(Q(t[K::Only]));
-    w.WeakRB->setAccessibleName(Q(w.RecordCaptions()[RecordText::WeakestMode]));
-    for (QRadioButton *mode : {w.NormalRB, w.DoopRB, w.OnlyRB, w.WeakRB})
-        mode->setAccessibleDescription(Q(t[K::ModeDesc]));
+    w.Modes().ApplyAccessTexts(t, w.RecordCaptions());
     for (QRadioButton *set : {w.Navigation().BRB, w.Navigation().ZiffRB, w.Navigation().ZeichRB, w.Navigation().AllRB})
         set->setAccessibleDescription(Q(t[K::CharSetDesc]));
     w.MerkCheckBox->setAccessibleDescription(Q(t[K::MnemonicsDesc]));

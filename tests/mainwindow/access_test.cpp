@@ -111,7 +111,7 @@ TEST_F(AccessTest, EveryControlIsNamedInTheLanguageOfEachCourse) {
         EXPECT_EQ(NameOf(form->Navigation().LektAD->UpButton()), Q(t[AccessKey::LessonUp]));
         EXPECT_EQ(NameOf(form->StartBtn), Q(s.ButtonTexts[1]));
         EXPECT_EQ(NameOf(form->TestBtn), Q(t[AccessKey::Test]) + " (F7)");
-        EXPECT_EQ(NameOf(form->DoopRB), Q(t[AccessKey::Double]));
+        EXPECT_EQ(NameOf(form->Modes().Button(SendMode::Double)), Q(t[AccessKey::Double]));
         EXPECT_EQ(form->Access().ShortcutsItem->text(), Q(t[AccessKey::Shortcuts]));
         // The key of KA says its name, not "@", and its picture has no caption to read.
         const auto ka = std::find_if(form->KeyButtons.begin(), form->KeyButtons.end(),

@@ -508,8 +508,8 @@ TEST_F(AnswerTest, IdleKeysPlayTheCyrillicLetterOfThePhysicalKey) {
 TEST_F(AnswerTest, OnlyInExercise4MarksAKeyLimeThenRed) {
     Start(3, 4);
     form->MerkCheckBox->setChecked(false);
-    QTest::mouseClick(form->OnlyRB, Qt::LeftButton, {}, QPoint(8, form->OnlyRB->height() / 2));
-    ASSERT_TRUE(form->OnlyRB->isChecked());
+    QTest::mouseClick(form->Modes().Button(SendMode::Only), Qt::LeftButton, {}, QPoint(8, form->Modes().Button(SendMode::Only)->height() / 2));
+    ASSERT_TRUE(form->Modes().Button(SendMode::Only)->isChecked());
     const char32_t c = S().LessonChars[2];
     TMButton *key = KeyButtonOf(c);
     const auto p = static_cast<std::size_t>(Pos(c, S().Alphabet));
@@ -527,7 +527,7 @@ TEST_F(AnswerTest, OnlyInExercise4MarksAKeyLimeThenRed) {
     RunToEnd();
 
     // With "Normal" a click only plays.
-    QTest::mouseClick(form->NormalRB, Qt::LeftButton, {}, QPoint(8, form->NormalRB->height() / 2));
+    QTest::mouseClick(form->Modes().Button(SendMode::Normal), Qt::LeftButton, {}, QPoint(8, form->Modes().Button(SendMode::Normal)->height() / 2));
     Click(key);
     EXPECT_FALSE(TAForm::IsMarked(key));
     EXPECT_EQ(Played().size(), 3u);

@@ -40,10 +40,10 @@ class HandOffTest : public RunFixture {
             Start(Lesson, row.exercise);
         form->MerkCheckBox->setChecked(false);
         S().FirstPass = row.firstPass;
-        QRadioButton *button = row.mode == Mode::Double    ? form->DoopRB
-                               : row.mode == Mode::Only    ? form->OnlyRB
-                               : row.mode == Mode::Weakest ? form->WeakRB
-                                                           : form->NormalRB;
+        QRadioButton *button = row.mode == Mode::Double    ? form->Modes().Button(SendMode::Double)
+                               : row.mode == Mode::Only    ? form->Modes().Button(SendMode::Only)
+                               : row.mode == Mode::Weakest ? form->Modes().Button(SendMode::Weakest)
+                                                           : form->Modes().Button(SendMode::Normal);
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
         EXPECT_TRUE(button->isChecked()) << row.name;
         for (std::size_t m : row.marks) {
@@ -115,7 +115,7 @@ class HandOffTest : public RunFixture {
         }
         EXPECT_EQ(EqualNeighbours(drawn), 0) << where;
         if (row.mode == Mode::Only) {
-            EXPECT_TRUE(form->NormalRB->isChecked()) << where << ": fewer than two marks fall back to Normal";
+            EXPECT_TRUE(form->Modes().Button(SendMode::Normal)->isChecked()) << where << ": fewer than two marks fall back to Normal";
         }
     }
 };

@@ -249,7 +249,7 @@ TEST_F(MainFormTest, FormHasItsGeometryControlsAndMenus) {
     EXPECT_FALSE(form.ActWinBox->isChecked());
     EXPECT_TRUE(form.TimeCB->isChecked());
     EXPECT_TRUE(form.Navigation().BRB->isChecked());
-    EXPECT_TRUE(form.NormalRB->isChecked());
+    EXPECT_TRUE(form.Modes().Button(SendMode::Normal)->isChecked());
     EXPECT_FALSE(form.Navigation().ZiffRB->isEnabled());
     EXPECT_FALSE(form.WeiterBtn->isEnabled());
     EXPECT_EQ(form.Sound().TnBar->minimum(), 8);

@@ -465,11 +465,11 @@ TEST_F(NavigationTest, WeiterOpensTheGroupsOfTheNewestLessonAsAFirstPass) {
 
     // Marks end with "Weiter".
     Place(5, 4, 5, 4);
-    form->OnlyRB->setChecked(true);
+    form->Modes().Button(SendMode::Only)->setChecked(true);
     Rs().MarkedChars[2] = true;
     Weiter();
-    EXPECT_TRUE(form->NormalRB->isChecked());
-    EXPECT_FALSE(form->OnlyRB->isChecked());
+    EXPECT_TRUE(form->Modes().Button(SendMode::Normal)->isChecked());
+    EXPECT_FALSE(form->Modes().Button(SendMode::Only)->isChecked());
     EXPECT_FALSE(Rs().MarkedChars[2]);
 }
 
@@ -638,7 +638,7 @@ TEST_F(NavigationTest, ModeIconsShowTheActivity) {
 TEST_F(NavigationTest, EveryBuildReturnsToNormalAndClearsTheMarks) {
     Start();
     Place(5, 4, 5, 4);
-    for (QRadioButton *mode : {form->DoopRB, form->OnlyRB}) {
+    for (QRadioButton *mode : {form->Modes().Button(SendMode::Double), form->Modes().Button(SendMode::Only)}) {
         Radio(mode);
         ASSERT_TRUE(mode->isChecked());
         Rs().MarkedChars[4] = true;
@@ -649,7 +649,7 @@ TEST_F(NavigationTest, EveryBuildReturnsToNormalAndClearsTheMarks) {
                 key->setPalette(p);
             }
         Click(form->Navigation().UebAD->DownButton());
-        EXPECT_TRUE(form->NormalRB->isChecked());
+        EXPECT_TRUE(form->Modes().Button(SendMode::Normal)->isChecked());
         EXPECT_FALSE(mode->isChecked());
         EXPECT_FALSE(Rs().MarkedChars[4]);
         for (TMButton *key : form->KeyButtons) {
@@ -660,10 +660,10 @@ TEST_F(NavigationTest, EveryBuildReturnsToNormalAndClearsTheMarks) {
         Click(form->Navigation().UebAD->UpButton());
     }
     // "x 2" and "Only" move nothing themselves.
-    Radio(form->DoopRB);
-    Radio(form->OnlyRB);
+    Radio(form->Modes().Button(SendMode::Double));
+    Radio(form->Modes().Button(SendMode::Only));
     ExpectAt(5, 4);
-    EXPECT_TRUE(form->OnlyRB->isChecked());
+    EXPECT_TRUE(form->Modes().Button(SendMode::Only)->isChecked());
 }
 
 } // namespace

@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The send modes as the main window offers them: one radio button per mode, made from one row of
+// the mode table each (its form name, place, caption and what a screen reader calls it). A new mode
+// is a new row. The buttons are built and owned here; the mode chosen goes to the window.
+#include <QRect>
+#include <array>
+#include <functional>
+#include <optional>
+
+#include "content/access_texts.h"
+#include "stats/record_texts.h"
+#include "training/trainer_state.h"
+
+class QRadioButton;
+class QWidget;
+
+namespace zorv {
+
+struct ModeRow {
+    SendMode mode;
+    const char *name;    // the radio button's form name
+    QRect place;         // on the course position strip
+    const char *caption; // what it shows until a language file names it
+    // The caption from the record's texts, in the course's language; none keeps the one above.
+    std::optional<RecordText> recordCaption;
+    // What a screen reader calls it; none: its caption.
+    std::optional<AccessKey> spoken;
+};
+
+// In the order of the window, which is also the Tab order.
+inline const std::array<ModeRow, 4> &ModeTable() {
+    static const std::array<ModeRow, 4> table = {{
+        {SendMode::Normal, "NormalRB", {182, 4, 62, 17}, "Normal", std::nullopt, AccessKey::Normal},
+        {SendMode::Double, "DoopRB", {182, 22, 62, 17}, "x 2", std::nullopt, AccessKey::Double},
+        {SendMode::Only, "OnlyRB", {182, 40, 62, 17}, "Only", std::nullopt, AccessKey::Only},
+        // Beside the counter, which it never covers: the counter shows during drills only.
+        {SendMode::Weakest, "WeakRB", {294, 12, 66, 17}, "Weakest", RecordText::WeakestMode, std::nullopt},
+    }};
+    return table;
+}
+
+class ModeButtons {
+  public:
+    // The buttons on the course position strip, Normal checked; a button checked, by the user or by
+    // the program, hands its mode to `chosen`.
+    void Build(QWidget *strip, std::function<void(SendMode)> chosen);
+    QRadioButton *Button(SendMode mode) const { return buttons_[Index(mode)]; }
+    // Every button, in the order of the table.
+    const std::array<QRadioButton *, 4> &Buttons() const { return buttons_; }
+    // The button of the mode in use is checked.
+    void Show(SendMode mode);
+    // The captions of the course's language.
+    void ApplyCaptions(const RecordTexts &record);
+    // What a screen reader says for each button.
+    void ApplyAccessTexts(const AccessibleTexts &access, const RecordTexts &record);
+
+  private:
+    static std::size_t Index(SendMode mode) { return static_cast<std::size_t>(mode); }
+
+    std::array<QRadioButton *, 4> buttons_{};
+};
+
+} // namespace zorv
