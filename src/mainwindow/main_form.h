@@ -166,6 +166,7 @@ class TAForm : public QMainWindow, public TextWindowHost, private RunView, priva
     // characters whatever the system layout is.
     TranslatedKey ResolveTypedKey(const QKeyEvent &event) const override;
     const ContentFolder &Content() const override { return content_; }
+    std::filesystem::path SettingsFolder() const override { return settingsFile_.parent_path(); }
 
     // Course navigation.
     void BuildLesson();

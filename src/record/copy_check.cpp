@@ -23,66 +23,100 @@ char32_t CopyFold(char32_t c) {
 
 namespace {
 
-Text Folded(const Text &text) {
-    Text folded;
-    folded.reserve(text.size());
-    for (char32_t c : text)
-        if (char32_t f = CopyFold(c))
-            folded.push_back(f);
-    return folded;
+// A text as the alignment reads it: its characters with one 0 between two groups; blanks at
+// either end and runs of blanks are one separator or none.
+Text Tokens(const Text &text) {
+    Text tokens;
+    bool blank = false;
+    for (char32_t c : text) {
+        if (!CopyFold(c)) {
+            blank = true;
+            continue;
+        }
+        if (blank && !tokens.empty())
+            tokens.push_back(0);
+        blank = false;
+        tokens.push_back(c);
+    }
+    return tokens;
 }
 
-Text WithoutBlanks(const Text &text) {
-    Text kept;
-    for (char32_t c : text)
-        if (CopyFold(c))
-            kept.push_back(c);
-    return kept;
+// Costs in quarters of a mark. A separator left unpaired costs less than a character, so a blank
+// typed one place off never turns right characters into mistakes, and more than half of one, so
+// two mistakes that shift the groups' blanks against each other cost more than a missed and an
+// extra character inside their groups.
+constexpr int CharCost = 4, SeparatorCost = 3;
+constexpr int Impossible = 1 << 28; // a separator never stands for a character
+
+int PairCost(char32_t a, char32_t b) {
+    if (a == 0 || b == 0)
+        return a == b ? 0 : Impossible;
+    return CopyFold(a) == CopyFold(b) ? 0 : CharCost;
+}
+
+int SkipCost(char32_t c) {
+    return c == 0 ? SeparatorCost : CharCost;
 }
 
 } // namespace
 
 CopyAlignment AlignCopy(const Text &sentText, const Text &copyText) {
-    const Text sent = WithoutBlanks(sentText), copy = WithoutBlanks(copyText);
-    const Text a = Folded(sent), b = Folded(copy);
+    const Text a = Tokens(sentText), b = Tokens(copyText);
     const std::size_t n = a.size();
     const std::size_t m = std::min(b.size(), 2 * n + 64);
 
-    // Edit distance: cost[i][j] aligns the first i sent with the first j typed characters.
+    // Edit distance: cost[i][j] aligns the first i sent with the first j typed tokens.
     std::vector<int> cost((n + 1) * (m + 1));
     auto at = [m](std::size_t i, std::size_t j) { return i * (m + 1) + j; };
-    for (std::size_t i = 0; i <= n; ++i)
-        cost[at(i, 0)] = static_cast<int>(i);
-    for (std::size_t j = 0; j <= m; ++j)
-        cost[at(0, j)] = static_cast<int>(j);
+    for (std::size_t i = 1; i <= n; ++i)
+        cost[at(i, 0)] = cost[at(i - 1, 0)] + SkipCost(a[i - 1]);
+    for (std::size_t j = 1; j <= m; ++j)
+        cost[at(0, j)] = cost[at(0, j - 1)] + SkipCost(b[j - 1]);
     for (std::size_t i = 1; i <= n; ++i)
         for (std::size_t j = 1; j <= m; ++j)
-            cost[at(i, j)] = std::min({cost[at(i - 1, j - 1)] + (a[i - 1] == b[j - 1] ? 0 : 1),
-                                       cost[at(i - 1, j)] + 1, cost[at(i, j - 1)] + 1});
+            cost[at(i, j)] = std::min({cost[at(i - 1, j - 1)] + PairCost(a[i - 1], b[j - 1]),
+                                       cost[at(i - 1, j)] + SkipCost(a[i - 1]),
+                                       cost[at(i, j - 1)] + SkipCost(b[j - 1])});
 
     // Back from the end: a character copied or copied wrong first, then a missed one, then an
-    // extra one, so two swapped characters read as two wrong ones in their places.
-    CopyAlignment result;
+    // extra one, so two swapped characters read as two wrong ones in their places. Separators
+    // leave no pair.
     std::vector<AlignedChar> pairs;
     for (std::size_t j = b.size(); j > m; --j)
-        pairs.push_back({CopyMark::Extra, 0, copy[j - 1]});
+        if (b[j - 1])
+            pairs.push_back({CopyMark::Extra, 0, b[j - 1]});
     std::size_t i = n, j = m;
     while (i > 0 || j > 0) {
-        if (i > 0 && j > 0 && cost[at(i, j)] == cost[at(i - 1, j - 1)] + (a[i - 1] == b[j - 1] ? 0 : 1)) {
-            pairs.push_back({a[i - 1] == b[j - 1] ? CopyMark::Right : CopyMark::Wrong, sent[i - 1], copy[j - 1]});
+        if (i > 0 && j > 0 && cost[at(i, j)] == cost[at(i - 1, j - 1)] + PairCost(a[i - 1], b[j - 1])) {
+            if (a[i - 1])
+                pairs.push_back({PairCost(a[i - 1], b[j - 1]) == 0 ? CopyMark::Right : CopyMark::Wrong, a[i - 1],
+                                 b[j - 1]});
+            else
+                pairs.push_back({CopyMark::Right, 0, 0}); // the two separators, dropped below
             --i;
             --j;
-        } else if (i > 0 && cost[at(i, j)] == cost[at(i - 1, j)] + 1) {
-            pairs.push_back({CopyMark::Missing, sent[i - 1], 0});
+        } else if (i > 0 && cost[at(i, j)] == cost[at(i - 1, j)] + SkipCost(a[i - 1])) {
+            pairs.push_back({CopyMark::Missing, a[i - 1], 0});
             --i;
         } else {
-            pairs.push_back({CopyMark::Extra, 0, copy[j - 1]});
+            if (b[j - 1])
+                pairs.push_back({CopyMark::Extra, 0, b[j - 1]});
             --j;
         }
     }
     std::reverse(pairs.begin(), pairs.end());
 
-    for (const AlignedChar &p : pairs) {
+    // The places, in text order: a sent separator (paired or not) begins the next group.
+    CopyAlignment result;
+    int group = 1, place = 0;
+    for (AlignedChar &p : pairs) {
+        if (p.Mark != CopyMark::Extra && p.Sent == 0) {
+            ++group;
+            place = 0;
+            continue;
+        }
+        p.Group = group;
+        p.Place = p.Mark == CopyMark::Extra ? place + 1 : ++place;
         switch (p.Mark) {
         case CopyMark::Right:
             ++result.Right;
@@ -95,13 +129,15 @@ CopyAlignment AlignCopy(const Text &sentText, const Text &copyText) {
             break;
         case CopyMark::Extra:
             ++result.Extra;
-            continue;
+            break;
         }
-        result.SentMarks.push_back(p.Mark);
+        if (p.Mark != CopyMark::Extra)
+            result.SentMarks.push_back(p.Mark);
+        result.Pairs.push_back(p);
     }
-    result.Pairs = std::move(pairs);
-    result.SentCount = static_cast<int>(n);
-    result.PercentRight = n > 0 ? 100.0 * result.Right / static_cast<double>(n) : (b.empty() ? 100.0 : 0.0);
+    result.SentCount = static_cast<int>(result.SentMarks.size());
+    const int judged = result.SentCount + result.Extra;
+    result.PercentRight = judged > 0 ? 100.0 * result.Right / judged : 100.0;
     return result;
 }
 

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Checking the learner's copy of a group run against what was sent: an edit-distance alignment, so
-// a character missed or added shifts nothing and costs one mark, not the rest of the line.
+// a character missed or added shifts nothing and costs one mark, not the rest of the line. The
+// groups the learner typed count too: a blank of the copy stands against a blank of the text
+// where it can, so a character missed in one group and one added in the next are a missed and an
+// extra one, not every character between them copied wrong.
 //
 //   AlignCopy(sent, copy) -> CopyAlignment: one pair per aligned position, the counts, % right
 //   CopyCheckFor(alignment, copy, runKey, whenMs) -> the entry the record keeps
@@ -27,6 +30,9 @@ struct AlignedChar {
     CopyMark Mark = CopyMark::Right;
     char32_t Sent = 0;  // 0 for Extra
     char32_t Typed = 0; // 0 for Missing
+    // Where it stands, both 1-based: the group of the text, and the character of that group (for
+    // Extra, the character it stands before; one past the group's last when it follows them all).
+    int Group = 0, Place = 0;
     friend bool operator==(const AlignedChar &, const AlignedChar &) = default;
 };
 
@@ -35,7 +41,9 @@ struct CopyAlignment {
     std::vector<CopyMark> SentMarks;    // one per sent character (blanks left out): Right, Wrong or Missing
     int Right = 0, Wrong = 0, Missing = 0, Extra = 0;
     int SentCount = 0;
-    double PercentRight = 0; // Right of SentCount; 100 when nothing was sent and nothing typed
+    // Right of SentCount + Extra: a character typed for nothing sent lowers the share as one
+    // copied wrong does. 100 when nothing was sent and nothing typed.
+    double PercentRight = 0;
 };
 
 // A copy far longer than the text is aligned over its first 2 × sent + 64 characters; the rest

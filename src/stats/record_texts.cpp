@@ -2,6 +2,8 @@
 #include "stats/record_texts.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 #include "content/code_page.h"
 #include "content/language_file.h"
@@ -42,6 +44,21 @@ const Table English = {
     U"%1 wrong, %2 missed, %3 extra",
     U"Wrong answers: %1",
     U"Missed, and taken for: %1",
+    U"group %1, character %2: sent %3, copied %4",
+    U"group %1, character %2: sent %3, not copied",
+    U"group %1, before character %2: copied %3, not sent",
+    U"group %1, after character %2: copied %3, not sent",
+    U"Hide the groups until Check",
+    U"The groups are hidden until you check your copy.",
+    U"The choice could not be saved: %1",
+    U"no data yet",
+    U"Reading the record…",
+    U"Exporting the record…",
+    U"Cancel",
+    U"The export was cancelled; no file was replaced.",
+    U"No mistakes.",
+    U"%1 opens after a run without mistakes.",
+    U"%1 opens from the newest exercise only: lesson %2, exercise %3.",
 };
 
 const Table German = {
@@ -77,6 +94,21 @@ const Table German = {
     U"%1 falsch, %2 fehlend, %3 zu viel",
     U"Falsche Antworten: %1",
     U"Nicht erkannt, und gehalten für: %1",
+    U"Gruppe %1, Zeichen %2: gesendet %3, mitgeschrieben %4",
+    U"Gruppe %1, Zeichen %2: gesendet %3, nicht mitgeschrieben",
+    U"Gruppe %1, vor Zeichen %2: mitgeschrieben %3, nicht gesendet",
+    U"Gruppe %1, nach Zeichen %2: mitgeschrieben %3, nicht gesendet",
+    U"Gruppen bis zum Prüfen verbergen",
+    U"Die Gruppen bleiben verborgen, bis Sie Ihre Mitschrift prüfen.",
+    U"Die Einstellung konnte nicht gespeichert werden: %1",
+    U"noch keine Daten",
+    U"Die Aufzeichnung wird gelesen…",
+    U"Die Aufzeichnung wird exportiert…",
+    U"Abbrechen",
+    U"Der Export wurde abgebrochen; keine Datei wurde ersetzt.",
+    U"Keine Fehler.",
+    U"%1 öffnet sich nach einem Lauf ohne Fehler.",
+    U"%1 öffnet sich nur in der neuesten Übung: Lektion %2, Übung %3.",
 };
 
 const Table Russian = {
@@ -111,6 +143,21 @@ const Table Russian = {
     U"неверно %1, пропущено %2, лишних %3",
     U"Неверных ответов: %1",
     U"Не узнаны, и за что приняты: %1",
+    U"группа %1, знак %2: передан %3, записан %4",
+    U"группа %1, знак %2: передан %3, не записан",
+    U"группа %1, перед знаком %2: записан %3, не передавался",
+    U"группа %1, после знака %2: записан %3, не передавался",
+    U"Скрывать группы до проверки",
+    U"Группы скрыты, пока вы не проверите свою запись.",
+    U"Настройку не удалось сохранить: %1",
+    U"данных пока нет",
+    U"Журнал ответов читается…",
+    U"Журнал ответов экспортируется…",
+    U"Отмена",
+    U"Экспорт отменён; ни один файл не заменён.",
+    U"Без ошибок.",
+    U"%1 откроется после прохода без ошибок.",
+    U"%1 открывается только в последнем упражнении: урок %2, упражнение %3.",
 };
 
 const Table Turkish = {
@@ -145,6 +192,21 @@ const Table Turkish = {
     U"%1 yanlış, %2 eksik, %3 fazla",
     U"Yanlış cevaplar: %1",
     U"Tanınmayanlar ve neyle karıştırıldıkları: %1",
+    U"grup %1, karakter %2: gönderilen %3, yazılan %4",
+    U"grup %1, karakter %2: gönderilen %3, yazılmadı",
+    U"grup %1, %2. karakterden önce: yazılan %3, gönderilmedi",
+    U"grup %1, %2. karakterden sonra: yazılan %3, gönderilmedi",
+    U"Kontrol edilene kadar grupları gizle",
+    U"Gruplar, aldığınız metni kontrol edene kadar gizli.",
+    U"Seçim kaydedilemedi: %1",
+    U"henüz veri yok",
+    U"Kayıt okunuyor…",
+    U"Kayıt dışa aktarılıyor…",
+    U"İptal",
+    U"Dışa aktarma iptal edildi; hiçbir dosya değiştirilmedi.",
+    U"Hata yok.",
+    U"%1, hatasız bir çalışmadan sonra açılır.",
+    U"%1 yalnızca en yeni alıştırmada açılır: ders %2, alıştırma %3.",
 };
 
 } // namespace
@@ -189,6 +251,80 @@ RecordTexts ReadRecordTexts(const ContentFolder &folder, int keyboardNo, std::ve
     if (warnings && std::find(lines.begin(), lines.end(), Text(RecordSectionHeader)) == lines.end())
         warnings->push_back(index.fileName + " has no section \"<Record>\"; its texts are the built-in ones.");
     return ParseRecordSection(lines, builtIn);
+}
+
+Text FillNumbered(const Text &pattern, std::initializer_list<Text> values) {
+    Text out;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const std::size_t n = i + 1 < pattern.size() ? static_cast<std::size_t>(pattern[i + 1] - U'1') : values.size();
+        if (pattern[i] == U'%' && n < values.size()) {
+            out += values.begin()[n];
+            ++i;
+            continue;
+        }
+        out += pattern[i];
+    }
+    return out;
+}
+
+int WholePercent(double percent) {
+    return static_cast<int>(std::floor(percent + 1e-9));
+}
+
+Text RecordCharName(char32_t c) {
+    if (c == U'@')
+        return U"<ka>";
+    if (c == U'\u00A7')
+        return U"<sk>";
+    return Text(1, c);
+}
+
+namespace {
+
+Text NumberText(int n) {
+    return Utf8Decode(std::to_string(n));
+}
+
+} // namespace
+
+Text CopyResultText(const RecordTexts &texts, const CopyAlignment &a) {
+    return FillNumbered(texts[RecordText::CopyPercent], {NumberText(WholePercent(a.PercentRight))}) + U"\n" +
+           FillNumbered(texts[RecordText::CopyCounts],
+                        {NumberText(a.Wrong), NumberText(a.Missing), NumberText(a.Extra)});
+}
+
+std::vector<Text> CopyMarkTexts(const RecordTexts &texts, const CopyAlignment &a) {
+    // The characters sent in each group, to tell an extra one after the group's last.
+    std::vector<int> groupSize;
+    for (const AlignedChar &p : a.Pairs) {
+        if (static_cast<std::size_t>(p.Group) > groupSize.size())
+            groupSize.resize(static_cast<std::size_t>(p.Group), 0);
+        if (p.Mark != CopyMark::Extra)
+            ++groupSize[static_cast<std::size_t>(p.Group - 1)];
+    }
+    std::vector<Text> marks;
+    for (const AlignedChar &p : a.Pairs) {
+        const Text group = NumberText(p.Group), place = NumberText(p.Place);
+        switch (p.Mark) {
+        case CopyMark::Right:
+            break;
+        case CopyMark::Wrong:
+            marks.push_back(FillNumbered(texts[RecordText::MarkWrong],
+                                         {group, place, RecordCharName(p.Sent), RecordCharName(p.Typed)}));
+            break;
+        case CopyMark::Missing:
+            marks.push_back(FillNumbered(texts[RecordText::MarkMissing], {group, place, RecordCharName(p.Sent)}));
+            break;
+        case CopyMark::Extra:
+            if (p.Place > groupSize[static_cast<std::size_t>(p.Group - 1)] && p.Place > 1)
+                marks.push_back(FillNumbered(texts[RecordText::MarkExtraAfter],
+                                             {group, NumberText(p.Place - 1), RecordCharName(p.Typed)}));
+            else
+                marks.push_back(FillNumbered(texts[RecordText::MarkExtra], {group, place, RecordCharName(p.Typed)}));
+            break;
+        }
+    }
+    return marks;
 }
 
 Text RecordReportMessage(const RecordTexts &texts, const RecordReport &report) {

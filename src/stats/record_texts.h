@@ -12,13 +12,20 @@
 //   RecordReportMessage(texts, report)            -> the one message of a program start about the record
 //
 // "%1" and "%2" in a text stand for a file or folder and for the system's words; in the copy
-// check's texts "%1" to "%3" stand for numbers.
+// check's texts "%1" to "%4" stand for numbers and characters.
+//
+//   FillNumbered(pattern, {a, b, ...})          -> "%1", "%2", ... replaced, each once
+//   CopyResultText(texts, alignment)            -> "80 % right" and "1 wrong, 0 missed, 1 extra"
+//   CopyMarkTexts(texts, alignment)             -> each mark with its place, in text order
+//   RecordCharName(c)                           -> a character as the record's windows show it
 #include <array>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "content/content_folder.h"
 #include "content/text.h"
+#include "record/copy_check.h"
 #include "record/record_writer.h"
 
 namespace zorv {
@@ -55,8 +62,23 @@ enum class RecordText {
     CopyCounts,       // "%1 wrong, %2 missed, %3 extra"
     WrongAnswers,     // "Wrong answers: %1": below the message at the end of a drill
     MissedChars,      // "Missed, and taken for: %1": the characters, "ф → м" each
+    MarkWrong,        // "group %1, character %2: sent %3, copied %4"
+    MarkMissing,      // "group %1, character %2: sent %3, not copied"
+    MarkExtra,        // "group %1, before character %2: copied %3, not sent"
+    MarkExtraAfter,   // "group %1, after character %2: copied %3, not sent": past the group's last
+    HideGroups,       // "Hide the groups until Check": the text window's choice, kept per user
+    GroupsHidden,     // what the groups' box says while they are hidden
+    ChoiceNotKept,    // "The choice could not be saved: %1"
+    NoData,           // "no data yet": a chart without points
+    Reading,          // "Reading the record…": the statistics window while it fills
+    Exporting,        // "Exporting the record…": the export's progress
+    CancelButton,     // "Cancel"
+    ExportCancelled,  // "The export was cancelled; no file was replaced."
+    CleanDrill,       // "No mistakes.": the end of a drill without one
+    WeiterAfterClean, // "%1 opens after a run without mistakes."
+    WeiterNewestOnly, // "%1 opens from the newest exercise only: lesson %2, exercise %3."
 };
-inline constexpr int RecordTextCount = static_cast<int>(RecordText::MissedChars);
+inline constexpr int RecordTextCount = static_cast<int>(RecordText::WeiterNewestOnly);
 
 struct RecordTexts {
     std::array<Text, RecordTextCount + 1> Lines{}; // 1-based like the other language tables
@@ -66,6 +88,18 @@ struct RecordTexts {
 RecordTexts BuiltInRecordTexts(int keyboardNo);
 RecordTexts ParseRecordSection(const std::vector<Text> &lines, const RecordTexts &fallback);
 RecordTexts ReadRecordTexts(const ContentFolder &folder, int keyboardNo, std::vector<std::string> *warnings = nullptr);
+
+Text FillNumbered(const Text &pattern, std::initializer_list<Text> values);
+
+// Whole per cent, rounded down: a copy with one mistake in two hundred is 99 % right, not 100.
+int WholePercent(double percent);
+// A character as the record's windows show it: the procedure signals by their names, "<ka>", "<sk>".
+Text RecordCharName(char32_t c);
+// The result of a check in two lines: the share right, then the counts.
+Text CopyResultText(const RecordTexts &texts, const CopyAlignment &alignment);
+// One text for each character copied wrong, missed or extra, with its group and place:
+// "group 2, character 3: sent m, copied o".
+std::vector<Text> CopyMarkTexts(const RecordTexts &texts, const CopyAlignment &alignment);
 
 // The writer's first report in the interface language; empty for no fault.
 Text RecordReportMessage(const RecordTexts &texts, const RecordReport &report);

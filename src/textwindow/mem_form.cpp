@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "textwindow/mem_form.h"
 
+#include <QCheckBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include "content/user_settings.h"
 #include "shell/controls.h"
 #include "shell/qt_text.h"
 #include "signal/morse.h"
@@ -91,7 +93,12 @@ void TMemForm::BuildForm() {
     // they do above.
     CopyLb = new QLabel("Your copy:", this);
     CopyLb->setObjectName("CopyLb");
-    CopyLb->setGeometry(8, 228, 346, 18);
+    CopyLb->setGeometry(8, 228, 120, 18);
+
+    HideBox = new QCheckBox("Hide the groups until Check", this);
+    HideBox->setObjectName("HideBox");
+    HideBox->setGeometry(124, 226, 230, 22);
+    connect(HideBox, &QCheckBox::clicked, this, [this] { HideBoxClick(); });
 
     CopyEdit = new QPlainTextEdit(this);
     CopyEdit->setObjectName("CopyEdit");
@@ -178,6 +185,8 @@ void TMemForm::ApplyLanguage() {
     recordTexts_ = ReadRecordTexts(main_.Content(), state_.Saved[SavedKeyboard]);
     CopyLb->setText(ToQString(recordTexts_[RecordText::CopyLabel]));
     CheckBtn->setText(ToQString(recordTexts_[RecordText::CheckButton]));
+    HideBox->setText(ToQString(recordTexts_[RecordText::HideGroups]));
+    ShowGroups();
     ShowCopyCheck();
     ApplyAccessTexts();
 }
@@ -231,6 +240,10 @@ void TMemForm::FormActivate() {
     GebText->setFont(font);
     GebEdit->setFont(font);
     CopyEdit->setFont(font);
+    // The learner's choice as kept, before the run's text comes: a learner who copies never
+    // sees the groups before the check.
+    HideBox->setChecked(ReadUserSettings(PreferencesFile()).Flag(HideGroupsSetting, false));
+    notKept_.clear();
     // 4. The text of the run, idle.
     run_.TextWindowOpened();
 }
@@ -245,7 +258,7 @@ void TMemForm::MemPausBtnClick() { run_.MemPausBtnClick(); }
 void TMemForm::ShowText(const Text &text) {
     shownText_ = text;
     ClearCopyCheck();
-    GebText->setPlainText(ToQString(text));
+    ShowGroups();
     QTextCursor c(GebText->document());
     c.setPosition(std::min(1, GebText->document()->characterCount() - 1));
     GebText->setTextCursor(c);
@@ -279,7 +292,15 @@ void TMemForm::ClearSelections() {
     GebEdit->deselect();
 }
 
-void TMemForm::ShowLine(const Text &line) { GebEdit->setText(ToQString(line)); }
+void TMemForm::ShowLine(const Text &line) {
+    line_ = line;
+    Text shown = line;
+    if (GroupsHidden())
+        for (char32_t &c : shown)
+            if (CopyFold(c))
+                c = HiddenChar;
+    GebEdit->setText(ToQString(shown));
+}
 
 void TMemForm::ShowTooSlow(bool tooSlow) { SetColors(SPLabel, tooSlow ? Qt::red : Qt::blue, Qt::white); }
 

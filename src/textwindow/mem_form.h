@@ -5,9 +5,11 @@
 // stop. It is a view of the run controller, which does the sending (run_text.cpp); the window keeps
 // only its own speed. Below the groups the learner types the copy and checks it
 // (mem_form_copy.cpp): each character copied wrong or missed is marked in the groups, the share
-// copied right is shown, and the check is handed on for the record.
+// copied right is shown, and the check is handed on for the record. A learner who copies has the
+// groups hidden until the check (HideBox, kept per user); otherwise they show from the start.
 #include <QDialog>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 
@@ -16,6 +18,7 @@
 #include "stats/record_texts.h"
 #include "training/run_view.h"
 
+class QCheckBox;
 class QKeyEvent;
 class QLabel;
 class QPlainTextEdit;
@@ -41,6 +44,8 @@ class TextWindowHost {
     virtual TrainerState &State() = 0;
     virtual const ContentFolder &Content() const = 0;
     virtual TranslatedKey ResolveTypedKey(const QKeyEvent &event) const = 0;
+    // The per-user folder the course records are kept in, where the learner's choices go too.
+    virtual std::filesystem::path SettingsFolder() const = 0;
 
   protected:
     ~TextWindowHost() = default;
@@ -62,6 +67,7 @@ class TMemForm : public QDialog, private TextView {
     void SPSpeedDownClick(QObject *sender);
     void SPSpeedUpClick(QObject *sender);
     void CheckBtnClick();
+    void HideBoxClick();
     // The interface texts of the window (the main window's ApplyLanguage asks for them).
     void ApplyLanguage();
     // Without sight and without a mouse (mem_form_access.cpp): what screen readers say, in the
@@ -71,6 +77,18 @@ class TMemForm : public QDialog, private TextView {
     void ApplyAccessTexts();
 
     int32_t TextSpeed() const { return textSpeed_; }
+    // The groups show as dots: hiding is chosen and the copy not yet checked.
+    bool GroupsHidden() const;
+    // The last check as the window says it, empty before one: the result's two lines, and each
+    // mark with its place. The one source of these texts for the eye and for a screen reader.
+    Text CheckResult() const;
+    std::vector<Text> CheckMarks() const;
+    // What the groups' box describes to a screen reader: hidden, or the marks of the check.
+    Text GroupsDescription() const;
+    // Where the learner's choices are kept: beside the course records.
+    std::filesystem::path PreferencesFile() const;
+    // What stands for a hidden character.
+    static constexpr char32_t HiddenChar = U'\u00B7';
     bool Sending() const;
 
     // Each check of a copy, as the record keeps it. The window does not know the run's key:
@@ -93,6 +111,7 @@ class TMemForm : public QDialog, private TextView {
     QPlainTextEdit *CopyEdit = nullptr;   // the learner's copy of the groups, typed in
     QPushButton *CheckBtn = nullptr;      // "Check": aligns the copy with the groups shown
     QLabel *CheckLb = nullptr;            // the share copied right and the counts of the last check
+    QCheckBox *HideBox = nullptr;         // "Hide the groups until Check": the learner copies
 
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -106,6 +125,7 @@ class TMemForm : public QDialog, private TextView {
     QString SendingCaption() const;
     void ClearCopyCheck();
     void ShowCopyCheck();
+    void ShowGroups();
     bool TypeCourseCharacter(const QKeyEvent &key);
 
     // TextView: what the run controller shows.
@@ -122,6 +142,8 @@ class TMemForm : public QDialog, private TextView {
     RunController &run_;
     TrainerState &state_;
     Text shownText_;                       // the groups as ShowText gave them
+    Text line_;                            // the line being sent, as ShowLine gave it
+    Text notKept_;                         // why the hiding choice could not be saved, else empty
     RecordTexts recordTexts_;              // the captions of the copy check
     std::optional<CopyAlignment> checked_; // the last check of the copy, until the next run's text
     std::function<void(const CopyCheckEntry &)> copyChecked_;

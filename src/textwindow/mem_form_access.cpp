@@ -2,6 +2,7 @@
 // The text window without sight and without a mouse: what screen readers say for its controls in
 // the course's language, the order of the Tab key and the shortcuts of its buttons.
 #include <QAction>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -45,9 +46,10 @@ void TMemForm::SetUpAccess() {
     real.name = [this, &t] { return Q(Fill(t[K::RealSpeed], Number(run_.State().RealSpeed))); };
     SetAccessibleFacts(RSpeedLb, std::move(real));
 
-    // The text first, so a screen reader reads what was sent; then the copy and its check, the
-    // buttons and the speed, as they stand from top to bottom.
-    setTabOrder(GebText, CopyEdit);
+    // The text first, so a screen reader reads what was sent; then the choice to hide it, the copy
+    // and its check, the buttons and the speed, as they stand from top to bottom.
+    setTabOrder(GebText, HideBox);
+    setTabOrder(HideBox, CopyEdit);
     setTabOrder(CopyEdit, CheckBtn);
     setTabOrder(CheckBtn, MemPlayBtn);
     setTabOrder(MemPlayBtn, MemPausBtn);

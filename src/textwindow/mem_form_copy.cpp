@@ -2,15 +2,18 @@
 // The text window's copy check: the learner types what they copied into CopyEdit, "Check" aligns it
 // with the groups shown (AlignCopy, so one character missed or added costs one mark and shifts
 // nothing), marks each sent character copied wrong or missed in GebText, shows the share copied
-// right and hands the check to the listener for the record.
+// right and hands the check to the listener for the record. With "Hide the groups until Check" on
+// (the learner's choice, kept per user), the groups stay dots until the copy is checked.
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
-#include <cmath>
 
 #include "content/access_texts.h"
+#include "content/code_page.h"
+#include "content/user_settings.h"
 #include "shell/qt_text.h"
 #include "textwindow/mem_form.h"
 #include "training/accessible_names.h"
@@ -18,29 +21,6 @@
 #include "training/trainer_state.h"
 
 namespace zorv {
-namespace {
-
-// The pattern with %1, %2 and %3 replaced.
-Text Filled(const Text &pattern, const Text &first, const Text &second, const Text &third) {
-    Text out;
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-        if (pattern[i] == U'%' && i + 1 < pattern.size() && pattern[i + 1] >= U'1' &&
-            pattern[i + 1] <= U'3') {
-            out += pattern[i + 1] == U'1' ? first : pattern[i + 1] == U'2' ? second : third;
-            ++i;
-            continue;
-        }
-        out += pattern[i];
-    }
-    return out;
-}
-
-// Whole per cent, rounded down: a copy with one mistake in two hundred is 99 % right, not 100.
-int WholePercent(double percent) {
-    return static_cast<int>(std::floor(percent + 1e-9));
-}
-
-} // namespace
 
 void TMemForm::OnCopyChecked(std::function<void(const CopyCheckEntry &)> listener) {
     copyChecked_ = std::move(listener);
@@ -49,6 +29,7 @@ void TMemForm::OnCopyChecked(std::function<void(const CopyCheckEntry &)> listene
 void TMemForm::CheckBtnClick() {
     const Text copy = CopyEdit->toPlainText().toStdU32String();
     checked_ = AlignCopy(shownText_, copy);
+    ShowGroups(); // the groups come out of hiding with their marks
     ShowCopyCheck();
     if (copyChecked_)
         copyChecked_(CopyCheckFor(*checked_, copy, 0, RecordNowMs()));
@@ -60,10 +41,48 @@ void TMemForm::ClearCopyCheck() {
     ShowCopyCheck();
 }
 
+bool TMemForm::GroupsHidden() const {
+    return HideBox->isChecked() && !checked_;
+}
+
+// The choice is the learner's for every course and every run: kept at once, beside the records.
+void TMemForm::HideBoxClick() {
+    UserSettings settings = ReadUserSettings(PreferencesFile());
+    settings.SetFlag(HideGroupsSetting, HideBox->isChecked());
+    const std::string error = WriteUserSettings(PreferencesFile(), settings);
+    notKept_ = error.empty() ? Text{} : FillNumbered(recordTexts_[RecordText::ChoiceNotKept], {Utf8Decode(error)});
+    ShowGroups();
+    ShowCopyCheck();
+}
+
+std::filesystem::path TMemForm::PreferencesFile() const {
+    return main_.SettingsFolder() / UserSettingsFileName;
+}
+
+// The groups as the box shows them: while hidden every character is a dot in its place, so the
+// groups' number and the highlight of the one being sent still show, but not what was sent.
+void TMemForm::ShowGroups() {
+    Text shown = shownText_;
+    const bool hidden = GroupsHidden();
+    if (hidden)
+        for (char32_t &c : shown)
+            if (CopyFold(c))
+                c = HiddenChar;
+    QTextCursor keep = GebText->textCursor();
+    const int anchor = keep.anchor(), position = keep.position();
+    GebText->setPlainText(ToQString(shown));
+    QTextCursor c(GebText->document());
+    const int end = GebText->document()->characterCount() - 1;
+    c.setPosition(std::min(anchor, end));
+    c.setPosition(std::min(position, end), QTextCursor::KeepAnchor);
+    GebText->setTextCursor(c);
+    GebText->setToolTip(hidden ? ToQString(recordTexts_[RecordText::GroupsHidden]) : QString());
+    ShowLine(line_);
+}
+
 // The marks and the result line of the last check, or none.
 void TMemForm::ShowCopyCheck() {
     QList<QTextEdit::ExtraSelection> marks;
-    Text marked;
     if (checked_) {
         // The alignment has one mark per character of the text that is not a blank, in text order.
         // Extra selections lie under the selection that shows the group being sent, so both show.
@@ -82,24 +101,37 @@ void TMemForm::ShowCopyCheck() {
                 mark.cursor.setPosition(at + width, QTextCursor::KeepAnchor);
                 mark.format = mistake;
                 marks.push_back(mark);
-                marked += marked.empty() ? Text(1, c) : Text(U" ") + c;
             }
             at += width;
         }
     }
     GebText->setExtraSelections(marks);
-    // The marks do not reach a screen reader as colours: the text's description names them.
-    GebText->setAccessibleDescription(
-        marked.empty() ? QString() : ToQString(Fill(state_.Access[AccessKey::MarkedChars], marked)));
-    if (!checked_) {
-        CheckLb->clear();
-        return;
-    }
-    const RecordTexts &t = recordTexts_;
-    CheckLb->setText(
-        ToQString(Fill(t[RecordText::CopyPercent], Number(WholePercent(checked_->PercentRight)))) + "\n" +
-        ToQString(Filled(t[RecordText::CopyCounts], Number(checked_->Wrong), Number(checked_->Missing),
-                         Number(checked_->Extra))));
+    // The marks do not reach a screen reader as colours: the text's description names each with
+    // its place; hidden groups say that they are.
+    GebText->setAccessibleDescription(ToQString(GroupsDescription()));
+    Text result = checked_ ? CopyResultText(recordTexts_, *checked_) : Text{};
+    if (!notKept_.empty())
+        result = result.empty() ? notKept_ : result + U"\n" + notKept_;
+    CheckLb->setText(ToQString(result));
+}
+
+Text TMemForm::GroupsDescription() const {
+    if (GroupsHidden())
+        return recordTexts_[RecordText::GroupsHidden];
+    if (!checked_)
+        return {};
+    Text list;
+    for (const Text &mark : CopyMarkTexts(recordTexts_, *checked_))
+        list += (list.empty() ? Text{} : Text(U"; ")) + mark;
+    return list.empty() ? Text{} : Fill(state_.Access[AccessKey::MarkedChars], list);
+}
+
+Text TMemForm::CheckResult() const {
+    return checked_ ? CopyResultText(recordTexts_, *checked_) : Text{};
+}
+
+std::vector<Text> TMemForm::CheckMarks() const {
+    return checked_ ? CopyMarkTexts(recordTexts_, *checked_) : std::vector<Text>{};
 }
 
 // The copy box types the course's characters whatever the system's layout, as the answers do: a

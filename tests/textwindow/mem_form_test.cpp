@@ -5,6 +5,7 @@
 #include "textwindow/mem_form.h"
 
 #include <QAccessible>
+#include <QCheckBox>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <QToolButton>
 
 #include "../mainwindow/run_fixture.h"
+#include "content/user_settings.h"
 #include "record/record_entries.h"
 #include "shell/controls.h"
 #include "shell/qt_text.h"
@@ -370,12 +372,12 @@ TEST_F(MemFormTest, KeysSendPauseAndSetTheSpeedEscapeClosesAndEveryControlIsName
     // The text first, then the buttons and the speed; the pause button is off until sending.
     EXPECT_TRUE(mem->GebText->hasFocus());
     std::vector<QString> stops;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 7; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         stops.push_back(QApplication::focusWidget()->objectName());
     }
-    EXPECT_EQ(stops,
-              (std::vector<QString>{"CopyEdit", "CheckBtn", "MemPlayBtn", "MemClBtn", "SPSpeed", "GebText"}));
+    EXPECT_EQ(stops, (std::vector<QString>{"HideBox", "CopyEdit", "CheckBtn", "MemPlayBtn", "MemClBtn", "SPSpeed",
+                                           "GebText"}));
 
     QTest::keyClick(mem.get(), Qt::Key_Down, Qt::ControlModifier);
     EXPECT_EQ(mem->TextSpeed(), 95);
@@ -392,7 +394,8 @@ TEST_F(MemFormTest, KeysSendPauseAndSetTheSpeedEscapeClosesAndEveryControlIsName
 
 // The copy of a two-group run with one character copied wrong, one missed and one extra, the
 // first group typed in capitals: the two sent characters and nothing else are marked, 8 of 10 are
-// right, and the record gets that check once. The marks stay while the groups are sent again.
+// right and the extra one counts against the share (8 of 11), each mark is named with its place,
+// and the record gets that check once. The marks stay while the groups are sent again.
 TEST_F(MemFormTest, ACheckedCopyMarksTheCharactersWrongOrMissedAndShowsTheShareRight) {
     StartWithTextWindow();
     Listen();
@@ -410,9 +413,18 @@ TEST_F(MemFormTest, ACheckedCopyMarksTheCharactersWrongOrMissedAndShowsTheShareR
     Click(mem->CheckBtn);
 
     EXPECT_EQ(Marked(), (std::vector<int>{At(2), At(7)}));
-    EXPECT_EQ(mem->CheckLb->text(), "Верно 80 %\nневерно 1, пропущено 1, лишних 1");
+    EXPECT_EQ(mem->CheckLb->text(), "Верно 72 %\nневерно 1, пропущено 1, лишних 1");
+    EXPECT_EQ(Q(mem->CheckResult()), mem->CheckLb->text());
+    const std::vector<QString> marks = {"группа 1, знак 3: передан " + Q(Text(1, sent[2])) + ", записан " +
+                                            Q(Text(1, sent[1])).toUpper(), // as typed
+                                        "группа 1, после знака 5: записан 5, не передавался",
+                                        "группа 2, знак 3: передан " + Q(Text(1, sent[7])) + ", не записан"};
+    std::vector<QString> said;
+    for (const Text &mark : mem->CheckMarks())
+        said.push_back(Q(mark));
+    EXPECT_EQ(said, marks);
     EXPECT_EQ(mem->GebText->accessibleDescription(),
-              Q(Fill(S().Access[AccessKey::MarkedChars], Text(1, sent[2]) + U" " + sent[7])));
+              Q(Fill(S().Access[AccessKey::MarkedChars], Text{})) + marks[0] + "; " + marks[1] + "; " + marks[2]);
     ASSERT_EQ(checks.size(), 1u);
     CopyCheckEntry expected;
     expected.WhenMs = checks[0].WhenMs;
@@ -421,7 +433,7 @@ TEST_F(MemFormTest, ACheckedCopyMarksTheCharactersWrongOrMissedAndShowsTheShareR
     expected.Wrong = 1;
     expected.Missing = 1;
     expected.Extra = 1;
-    expected.PercentRight = 80;
+    expected.PercentRight = 800.0 / 11;
     expected.ErrorsPerChar = {{sent[2], 1}, {sent[7], 1}};
     EXPECT_EQ(checks[0], expected);
     EXPECT_GE(checks[0].WhenMs, before);
@@ -475,6 +487,52 @@ TEST_F(MemFormTest, TheNextRunsTextClearsTheCopyTheMarksAndTheShareRight) {
     EXPECT_TRUE(Marked().empty());
     ASSERT_EQ(checks.size(), 2u);
     EXPECT_EQ(checks[1].PercentRight, 100);
+}
+
+// A learner who copies: with "Hide the groups until Check" the groups are dots in their places
+// (the highlight and the line being sent still move) until the copy is checked; then they show
+// with the marks. The choice is kept for the next run and for a window made anew.
+TEST_F(MemFormTest, HiddenGroupsShowOnlyAfterCheckAndTheChoiceIsKeptPerUser) {
+    StartWithTextWindow();
+    const Text sent = Open(2);
+    const QString plain = Q(U" " + sent.substr(0, 5) + U"  " + sent.substr(5, 5) + U"  ");
+    EXPECT_EQ(mem->GebText->toPlainText(), plain); // not chosen: shown from the start
+    EXPECT_FALSE(mem->GroupsHidden());
+    Click(mem->HideBox);
+    const QString dots = QString(" \u00B7\u00B7\u00B7\u00B7\u00B7  \u00B7\u00B7\u00B7\u00B7\u00B7  ");
+    EXPECT_EQ(mem->GebText->toPlainText(), dots);
+    EXPECT_EQ(mem->GebText->accessibleDescription(), "Группы скрыты, пока вы не проверите свою запись.");
+    mem->close();
+
+    // The next run opens hidden; sending shows where it is, not what.
+    Open(2);
+    EXPECT_TRUE(mem->HideBox->isChecked());
+    EXPECT_EQ(mem->GebText->toPlainText(), dots);
+    Click(mem->MemPlayBtn);
+    RunUntilSent(2);
+    EXPECT_EQ(SelectionStart(), 1);
+    EXPECT_EQ(SelectionLength(), 5);
+    EXPECT_EQ(mem->GebEdit->text(), QString(" \u00B7\u00B7"));
+    Type(Q(sent.substr(0, 9)));
+    EXPECT_EQ(mem->GebText->toPlainText(), dots); // typing shows nothing
+    Click(mem->CheckBtn);
+    EXPECT_EQ(mem->GebText->toPlainText(), plain);
+    EXPECT_EQ(Marked(), (std::vector<int>{At(9)}));
+    EXPECT_EQ(SelectionLength(), 5); // the group being sent stays highlighted
+    EXPECT_FALSE(mem->GebEdit->text().contains(QChar(0xB7)));
+    mem->close();
+
+    // A window made anew reads the choice from the learner's preferences.
+    form->SetSecondaryWindows(nullptr, nullptr, nullptr);
+    mem.reset();
+    mem = std::make_unique<TMemForm>(*form);
+    form->SetSecondaryWindows(mem.get(), nullptr, nullptr);
+    Open(2);
+    EXPECT_EQ(mem->GebText->toPlainText(), dots);
+    EXPECT_EQ(ReadUserSettings(mem->PreferencesFile()).Values.at(HideGroupsSetting), "1");
+    Click(mem->HideBox); // no longer hidden, at once
+    EXPECT_EQ(mem->GebText->toPlainText(), plain);
+    EXPECT_FALSE(ReadUserSettings(mem->PreferencesFile()).Flag(HideGroupsSetting, true));
 }
 
 // A Russian course on a system with a US layout: the key marked Q types "й" in the copy box, as it

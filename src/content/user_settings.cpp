@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "content/user_settings.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace zorv {
+namespace {
+
+// A name or value never holds a line end or the "=" that ends the name.
+bool Storable(const std::string &name, const std::string &value) {
+    return !name.empty() && name.find_first_of("=\r\n") == std::string::npos &&
+           value.find_first_of("\r\n") == std::string::npos;
+}
+
+} // namespace
+
+bool UserSettings::Flag(const std::string &name, bool unset) const {
+    auto found = Values.find(name);
+    if (found == Values.end() || (found->second != "1" && found->second != "0"))
+        return unset;
+    return found->second == "1";
+}
+
+UserSettings ReadUserSettings(const std::filesystem::path &file) {
+    UserSettings settings;
+    std::ifstream in(file, std::ios::binary);
+    std::string line;
+    // A file of preferences is small; anything beyond a megabyte is not one.
+    std::size_t read = 0;
+    while (read < (1u << 20) && std::getline(in, line)) {
+        read += line.size() + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const auto equals = line.find('=');
+        if (line.empty() || line.front() == '#' || equals == std::string::npos || equals == 0)
+            continue;
+        settings.Values[line.substr(0, equals)] = line.substr(equals + 1);
+    }
+    return settings;
+}
+
+std::string WriteUserSettings(const std::filesystem::path &file, const UserSettings &settings) {
+    std::ostringstream text;
+    for (const auto &[name, value] : settings.Values)
+        if (Storable(name, value))
+            text << name << '=' << value << '\n';
+    const std::string content = text.str();
+
+    std::error_code ec;
+    if (!file.parent_path().empty())
+        std::filesystem::create_directories(file.parent_path(), ec);
+    if (ec)
+        return file.parent_path().string() + ": " + ec.message();
+    std::string temp = file.native() + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0)
+        return file.string() + ": " + std::strerror(errno);
+    bool ok = ::fchmod(fd, 0644) == 0;
+    for (std::size_t at = 0; ok && at < content.size();) {
+        const ssize_t put = ::write(fd, content.data() + at, content.size() - at);
+        if (put < 0 && errno == EINTR)
+            continue;
+        ok = put > 0;
+        at += put > 0 ? static_cast<std::size_t>(put) : 0;
+    }
+    ok = ok && ::fsync(fd) == 0;
+    int error = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && ::rename(temp.c_str(), file.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return file.string() + ": " + std::strerror(error ? error : EIO);
+    }
+    return {};
+}
+
+} // namespace zorv

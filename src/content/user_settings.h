@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The learner's own choices that the 7-byte course record has no room for, kept once per user
+// for every course in "preferences.conf" beside the records: one "name=value" a line, UTF-8.
+//
+//   ReadUserSettings(file)           -> the settings; a missing file is none, an unreadable one too
+//   WriteUserSettings(file, values)  -> empty, or why the file could not be written
+//   UserSettings::Flag / SetFlag      a yes/no choice ("1" or "0"), with the value it has unset
+//
+// Unknown names are kept as they are, so a newer version's choices survive an older one. The file
+// is written beside its name and renamed over it, so a crash never leaves half of it.
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace zorv {
+
+inline constexpr const char *UserSettingsFileName = "preferences.conf";
+
+// The text window hides the groups sent until the copy is checked.
+inline constexpr const char *HideGroupsSetting = "hide-groups-until-check";
+
+struct UserSettings {
+    std::map<std::string, std::string> Values;
+    bool Flag(const std::string &name, bool unset) const;
+    void SetFlag(const std::string &name, bool on) { Values[name] = on ? "1" : "0"; }
+    friend bool operator==(const UserSettings &, const UserSettings &) = default;
+};
+
+UserSettings ReadUserSettings(const std::filesystem::path &file);
+std::string WriteUserSettings(const std::filesystem::path &file, const UserSettings &settings);
+
+} // namespace zorv
