@@ -28,6 +28,10 @@ bool UserSettings::Flag(const std::string &name, bool unset) const {
     return found->second == "1";
 }
 
+void UserSettings::SetFlag(const std::string &name, bool on) {
+    Values[name] = std::string(1, on ? '1' : '0');
+}
+
 UserSettings ReadUserSettings(const std::filesystem::path &file) {
     UserSettings settings;
     std::ifstream in(file, std::ios::binary);

@@ -23,7 +23,7 @@ inline constexpr const char *HideGroupsSetting = "hide-groups-until-check";
 struct UserSettings {
     std::map<std::string, std::string> Values;
     bool Flag(const std::string &name, bool unset) const;
-    void SetFlag(const std::string &name, bool on) { Values[name] = on ? "1" : "0"; }
+    void SetFlag(const std::string &name, bool on);
     friend bool operator==(const UserSettings &, const UserSettings &) = default;
 };
 

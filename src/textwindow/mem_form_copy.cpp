@@ -50,7 +50,9 @@ void TMemForm::HideBoxClick() {
     UserSettings settings = ReadUserSettings(PreferencesFile());
     settings.SetFlag(HideGroupsSetting, HideBox->isChecked());
     const std::string error = WriteUserSettings(PreferencesFile(), settings);
-    notKept_ = error.empty() ? Text{} : FillNumbered(recordTexts_[RecordText::ChoiceNotKept], {Utf8Decode(error)});
+    notKept_.clear();
+    if (!error.empty())
+        notKept_ = FillNumbered(recordTexts_[RecordText::ChoiceNotKept], {Utf8Decode(error)});
     ShowGroups();
     ShowCopyCheck();
 }
@@ -110,8 +112,11 @@ void TMemForm::ShowCopyCheck() {
     // its place; hidden groups say that they are.
     GebText->setAccessibleDescription(ToQString(GroupsDescription()));
     Text result = checked_ ? CopyResultText(recordTexts_, *checked_) : Text{};
-    if (!notKept_.empty())
-        result = result.empty() ? notKept_ : result + U"\n" + notKept_;
+    if (!notKept_.empty()) {
+        if (!result.empty())
+            result.push_back(U'\n');
+        result.append(notKept_);
+    }
     CheckLb->setText(ToQString(result));
 }
 
@@ -121,8 +126,11 @@ Text TMemForm::GroupsDescription() const {
     if (!checked_)
         return {};
     Text list;
-    for (const Text &mark : CopyMarkTexts(recordTexts_, *checked_))
-        list += (list.empty() ? Text{} : Text(U"; ")) + mark;
+    for (const Text &mark : CopyMarkTexts(recordTexts_, *checked_)) {
+        if (!list.empty())
+            list.append(U"; ");
+        list.append(mark);
+    }
     return list.empty() ? Text{} : Fill(state_.Access[AccessKey::MarkedChars], list);
 }
 
