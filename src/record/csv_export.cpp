@@ -81,28 +81,37 @@ std::string ErrorText(const fs::path &file, int error) {
     return file.string() + ": " + std::strerror(error);
 }
 
-// Writes `bytes` to `file` through a temporary file beside it.
-std::string WriteFileAtomically(const fs::path &file, const std::string &bytes) {
+// Writes `bytes` to a temporary file beside `file`; its name, or empty with `error` set.
+std::string WriteTemporary(const fs::path &file, const std::string &bytes, std::string &error) {
     std::string temp = file.string() + ".XXXXXX";
     int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        return ErrorText(file, errno);
+    if (fd < 0) {
+        error = ErrorText(file, errno);
+        return {};
+    }
     bool ok = ::fchmod(fd, 0644) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    int error = errno;
+    int code = errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
-        error = errno;
-    }
-    if (ok && ::rename(temp.c_str(), file.c_str()) != 0) {
-        ok = false;
-        error = errno;
+        code = errno;
     }
     if (!ok) {
         ::unlink(temp.c_str());
-        return ErrorText(file, error);
+        error = ErrorText(file, code);
+        return {};
     }
-    return {};
+    return temp;
 }
+
+// The temporary files of an export; those not renamed go when it ends.
+struct Temporaries {
+    std::vector<std::string> names;
+    ~Temporaries() {
+        for (const std::string &name : names)
+            if (!name.empty())
+                ::unlink(name.c_str());
+    }
+};
 
 } // namespace
 
@@ -146,17 +155,40 @@ std::string CsvLine(const std::vector<std::string> &fields) {
     return line + "\r\n";
 }
 
-CsvExport ExportRecordCsv(RecordStore &store, const fs::path &folder) {
+CsvExport ExportRecordCsv(RecordStore &store, const fs::path &folder, const CsvProgress &progress) {
     CsvExport result;
     const auto tables = ExportTables();
+    auto failed = [&](const SqliteResult &r) {
+        result.Error = store.File().string() + ": " + r.text;
+        return result;
+    };
+    // The rows of every file, so the progress runs once from 0 to the whole.
+    int64_t total = 0, done = 0;
+    if (progress) {
+        for (const char *table : {"answers", "group_runs", "copy_checks", "copy_errors", "presentations"}) {
+            SqliteStatement count;
+            SqliteResult r = count.Prepare(store.Db(), std::string("SELECT count(*) FROM ") + table);
+            if (!r.ok())
+                return failed(r);
+            if ((r = count.Step()).code == SQLITE_ROW)
+                total += count.Int(0);
+            else if (!r.ok())
+                return failed(r);
+        }
+        if (!progress(0, total)) {
+            result.Cancelled = true;
+            return result;
+        }
+    }
+    // Every file is written beside its name first and renamed only when all are whole: a
+    // failure or a cancel midway replaces none of the files of an export before.
+    Temporaries temps;
     for (std::size_t t = 0; t < CsvExportFiles.size(); ++t) {
         const fs::path file = folder / CsvExportFiles[t];
         SqliteStatement query;
         SqliteResult r = query.Prepare(store.Db(), tables[t].query);
-        if (!r.ok()) {
-            result.Error = store.File().string() + ": " + r.text;
-            return result;
-        }
+        if (!r.ok())
+            return failed(r);
         std::string bytes = CsvLine(tables[t].headers);
         const int columns = query.ColumnCount();
         while ((r = query.Step()).code == SQLITE_ROW) {
@@ -168,15 +200,28 @@ CsvExport ExportRecordCsv(RecordStore &store, const fs::path &folder) {
                 bytes += query.IsNumber(c) ? query.String(c) : CsvTextField(query.String(c));
             }
             bytes += "\r\n";
+            if (progress && ++done % 4096 == 0 && !progress(done, total)) {
+                result.Cancelled = true;
+                return result;
+            }
         }
-        if (!r.ok()) {
-            result.Error = store.File().string() + ": " + r.text;
+        if (!r.ok())
+            return failed(r);
+        temps.names.push_back(WriteTemporary(file, bytes, result.Error));
+        if (!result.Error.empty())
+            return result;
+    }
+    if (progress && !progress(total, total)) {
+        result.Cancelled = true;
+        return result;
+    }
+    for (std::size_t t = 0; t < CsvExportFiles.size(); ++t) {
+        const fs::path file = folder / CsvExportFiles[t];
+        if (::rename(temps.names[t].c_str(), file.c_str()) != 0) {
+            result.Error = ErrorText(file, errno);
             return result;
         }
-        if (std::string error = WriteFileAtomically(file, bytes); !error.empty()) {
-            result.Error = error;
-            return result;
-        }
+        temps.names[t].clear();
         result.Written.push_back(file);
     }
     return result;

@@ -6,13 +6,16 @@
 //
 //   CsvField(text), CsvLine(fields)            the quoting
 //   CsvTextField(text)                         a text cell as a spreadsheet must take it: as text
-//   ExportRecordCsv(store, folder)            -> the files written, or the first error
+//   ExportRecordCsv(store, folder, progress)  -> the files written, or the first error, or cancelled
 //   CsvExportFiles                             the names ExportRecordCsv writes
 //
 // Times are given twice: as local date and time, and as UTC milliseconds for programs. Each file is
-// written beside its final name and renamed over it, so a full disk never leaves half a file.
+// written beside its final name, and all are renamed over theirs only once every one is whole, so
+// a full disk or a cancel never leaves half a file nor half an export.
 #include <array>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,10 +36,15 @@ std::string CsvLine(const std::vector<std::string> &fields);
 
 struct CsvExport {
     std::vector<std::filesystem::path> Written;
-    std::string Error; // empty when every file was written
-    bool ok() const { return Error.empty(); }
+    std::string Error;      // empty when every file was written or the export was cancelled
+    bool Cancelled = false; // the progress said stop: no file was written
+    bool ok() const { return Error.empty() && !Cancelled; }
 };
 
-CsvExport ExportRecordCsv(RecordStore &store, const std::filesystem::path &folder);
+// Told the rows written so far and the rows of the whole export, now and then (from any thread
+// the export runs on); false cancels it.
+using CsvProgress = std::function<bool(int64_t done, int64_t total)>;
+
+CsvExport ExportRecordCsv(RecordStore &store, const std::filesystem::path &folder, const CsvProgress &progress = {});
 
 } // namespace zorv

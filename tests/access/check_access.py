@@ -51,7 +51,7 @@ NAME_KEYS = ["Lesson", "Exercise", "Groups", "GroupsEndless", "Speed", "Ratio", 
              "Only", "KA", "SK", "SentText", "TextSpeed", "TextSpeedUp", "TextSpeedDown", "CopyText", "AboutMail",
              "AboutWeb"]
 # The lines of "<Record>" the text window's copy check shows (0-based).
-RECORD_CHECK_BUTTON, RECORD_COPY_PERCENT = 24, 25
+RECORD_CHECK_BUTTON, RECORD_COPY_PERCENT, RECORD_HIDE_GROUPS = 24, 25, 33
 
 
 class CourseUnreachable(Exception):
@@ -374,12 +374,14 @@ class CourseCheck:
                 return "speed"
             return {lang.text_form[1]: "send", lang.text_form[2]: "send", lang.text_form[3]: "pause",
                     lang.text_form[0]: "close", lang.text("CopyText"): "copy",
-                    lang.record[RECORD_CHECK_BUTTON]: "check"}.get(name, f"? {describe(node)}")
+                    lang.record[RECORD_CHECK_BUTTON]: "check",
+                    lang.record[RECORD_HIDE_GROUPS]: "hide"}.get(name, f"? {describe(node)}")
 
         # The pause button is off until something is sent.
         cycle = self.rotated(self.tab_cycle(text_slot), "text")
         self.report.append(f"  Tab, text window: {' '.join(cycle)}")
-        self.expect(cycle == ["text", "copy", "check", "send", "close", "speed"], f"text window Tab order {cycle}")
+        self.expect(cycle == ["text", "hide", "copy", "check", "send", "close", "speed"],
+                    f"text window Tab order {cycle}")
         # F7 checks the copy, an empty one here: nothing of it is right, and the share says so.
         nothing_right = lang.record[RECORD_COPY_PERCENT].replace("%1", "0")
         self.key("F7")

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "record_fixture.h"
@@ -109,6 +110,46 @@ TEST(CsvExport, AFolderThatCannotBeWrittenIsAnErrorNamingTheFile) {
     EXPECT_FALSE(result.ok());
     EXPECT_NE(result.Error.find((dir / "missing/answers.csv").string()), std::string::npos) << result.Error;
     EXPECT_TRUE(result.Written.empty());
+}
+
+// The export runs with a progress bar and Cancel: the progress climbs to the whole, and a cancel at
+// any point, the last included, leaves the files of an earlier export as they were and no
+// temporary file behind.
+TEST(CsvExport, ProgressReachesTheWholeAndACancelReplacesNoFile) {
+    test::TempDir dir;
+    auto store = RecordStore::OpenForWriting(dir / "record.sqlite").Store;
+    std::vector<RecordEntry> entries;
+    for (int i = 0; i < 10000; ++i)
+        entries.push_back(test::Answer(U'а', i % 3 ? U'а' : U'б', 1'700'000'000'000 + i));
+    entries.push_back(test::GroupRun(5, 60));
+    ASSERT_TRUE(store->Append(entries).ok());
+    fs::create_directories(dir / "out");
+    dir.write("out/answers.csv", "earlier");
+
+    std::vector<std::pair<int64_t, int64_t>> told;
+    CsvExport whole = ExportRecordCsv(*store, dir / "out", [&](int64_t done, int64_t total) {
+        told.emplace_back(done, total);
+        return true;
+    });
+    ASSERT_TRUE(whole.ok()) << whole.Error;
+    ASSERT_GE(told.size(), 3u);
+    EXPECT_EQ(told.front(), (std::pair<int64_t, int64_t>{0, 10001}));
+    EXPECT_EQ(told.back(), (std::pair<int64_t, int64_t>{10001, 10001}));
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    const std::string exported = dir.read("out/answers.csv");
+
+    for (std::size_t stopAt : {std::size_t{0}, std::size_t{1}, told.size() - 1}) {
+        SCOPED_TRACE(stopAt);
+        dir.write("out/answers.csv", "earlier");
+        std::size_t calls = 0;
+        CsvExport cancelled = ExportRecordCsv(*store, dir / "out", [&](int64_t, int64_t) { return calls++ < stopAt; });
+        EXPECT_TRUE(cancelled.Cancelled);
+        EXPECT_FALSE(cancelled.ok());
+        EXPECT_TRUE(cancelled.Written.empty());
+        EXPECT_EQ(dir.read("out/answers.csv"), "earlier");
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir / "out"), fs::directory_iterator()), 5);
+    }
+    EXPECT_NE(exported, "earlier");
 }
 
 } // namespace
