@@ -6,8 +6,11 @@
 //   - per 10-group run: AddGroupRun, the copy check (alignment and AddCopyCheck) and their Flushes;
 //   - per answer of lesson drills answered through the real main window (offscreen, virtual clock,
 //     in-memory audio): the window's handling of the answer, with the answer record and without;
-//   - opening the statistics window on a record of N answers (default 100,000): creating it,
-//     reading the record and filling the table and charts, then showing and painting it.
+//   - opening the statistics window on a record of N answers (default 100,000): creating it, the
+//     return of Reload, showing and painting it, the figures filled in (read off the GUI thread),
+//     and the longest stall of the GUI thread meanwhile;
+//   - the CSV export of that record: on the thread that runs it, and through the window (the
+//     click's return and the GUI thread's longest stall while it runs).
 //
 //   build/bench/record_timing [--answers N] [--days N] [--drills N] [--keep DIR] [--show SECONDS] [--keyboard
 //   K]
@@ -35,6 +38,8 @@
 #include <fstream>
 
 #include "record/copy_check.h"
+#include "record/csv_export.h"
+#include "shell/message_box.h"
 #include "record/record_writer.h"
 #include "shell/mbutton.h"
 #include "signal/memory_audio_device.h"
@@ -310,27 +315,82 @@ int main(int argc, char **argv) {
     }
 
     StatsSource source{big, "Russian", Lesson};
+    // The GUI thread's longest stall: a 1 ms timer notes the largest gap between its ticks.
+    struct StallWatch {
+        QTimer timer;
+        QElapsedTimer clock;
+        qint64 last = 0, longest = 0;
+        StallWatch() {
+            timer.setTimerType(Qt::PreciseTimer);
+            timer.setInterval(1);
+            QObject::connect(&timer, &QTimer::timeout, [this] { Tick(); });
+            clock.start();
+            timer.start();
+        }
+        void Tick() {
+            const qint64 now = clock.nsecsElapsed();
+            longest = std::max(longest, now - last);
+            last = now;
+        }
+        double LongestMs() {
+            Tick();
+            return longest / 1e6;
+        }
+    };
     for (int round = 1; round <= 3; ++round) {
         QElapsedTimer timer;
         timer.start();
         TStatsForm form;
         form.SetTexts(BuiltInRecordTexts(keyboard));
         const qint64 created = timer.nsecsElapsed();
+        StallWatch stalls;
         form.Reload(source);
-        const qint64 filled = timer.nsecsElapsed();
+        const qint64 returned = timer.nsecsElapsed();
         form.show();
-        form.grab(); // lays out and paints the table and both charts once
+        form.grab(); // lays out and paints the window once, as it opens
         const qint64 shown = timer.nsecsElapsed();
-        std::printf("statistics window on %d answers, round %d: create %.1f ms, query + fill %.1f ms, "
-                    "show + paint %.1f ms, total %.1f ms (%d rows)\n",
-                    answers, round, created / 1e6, (filled - created) / 1e6, (shown - filled) / 1e6,
-                    shown / 1e6, form.CharGrid->rowCount());
+        form.WaitIdle(60000);
+        const qint64 filled = timer.nsecsElapsed();
+        form.grab(); // the table and both charts, painted once
+        std::printf("statistics window on %d answers, round %d: create %.1f ms, Reload returns %.1f ms, shown "
+                    "%.1f ms after it, filled %.1f ms after the start (%d rows); longest GUI stall %.1f ms\n",
+                    answers, round, created / 1e6, (returned - created) / 1e6, (shown - returned) / 1e6,
+                    filled / 1e6, form.CharGrid->rowCount(), stalls.LongestMs());
+    }
+    {
+        // The export as a thread runs it, and through the window with its stalls.
+        const fs::path out = dir / "export";
+        fs::create_directories(out);
+        RecordOpen open = RecordStore::OpenForReading(big);
+        const double w0 = WallMs();
+        CsvExport result = ExportRecordCsv(*open.Store, out);
+        std::printf("CSV export of %d answers on the thread that runs it: %.1f ms (%s)\n", answers, WallMs() - w0,
+                    result.ok() ? "ok" : result.Error.c_str());
+        TStatsForm form;
+        form.SetTexts(BuiltInRecordTexts(keyboard));
+        form.Reload(source);
+        form.WaitIdle(60000);
+        form.show();
+        form.ChooseExportFolder = [&] { return QString::fromStdString(out.string()); };
+        form.ConfirmReplace = [](const QString &) { return true; };
+        SetMessageHook([](const QString &) {});
+        StallWatch stalls;
+        QElapsedTimer timer;
+        timer.start();
+        form.ExportBtn->click();
+        const qint64 returned = timer.nsecsElapsed();
+        form.WaitIdle(120000);
+        std::printf("CSV export through the window: the click returns in %.1f ms, done after %.1f ms; longest GUI "
+                    "stall %.1f ms\n",
+                    returned / 1e6, timer.nsecsElapsed() / 1e6, stalls.LongestMs());
+        SetMessageHook({});
     }
 
     if (showSeconds > 0) {
         TStatsForm form;
         form.SetTexts(BuiltInRecordTexts(keyboard));
         form.Reload(source);
+        form.WaitIdle(60000);
         form.move(0, 0);
         form.show();
         QTimer::singleShot(showSeconds * 1000, &app, &QApplication::quit);

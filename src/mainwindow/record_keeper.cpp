@@ -101,6 +101,8 @@ void RecordKeeper::Close() {
     run.OnAnswer({});
     run.OnRunEnd({});
     run.SetWeakResults({});
+    if (form_.StatsForm)
+        form_.StatsForm->StopWork();
     writer_.reset();
 }
 
@@ -174,11 +176,15 @@ void RecordKeeper::ShowStats() {
     }
     stats->SetTexts(texts_);
     stats->setWindowTitle(ToQString(texts_[RecordText::Title]));
-    // The window reads the file itself: what was answered a moment ago is written first.
-    if (writer_)
-        writer_->WaitIdle(std::chrono::seconds(1));
+    // The window reads the file itself, on its reading thread: what was answered a moment ago is
+    // written first, waited for there. Close stops the window's work before the writer goes.
     const TrainerState &state = form_.State();
-    stats->Reload({file_, Course(), TaughtSoFar(state.CharOrder, state.MaxLesson)});
+    RecordWriter *writer = writer_.get();
+    stats->Reload({file_, Course(), TaughtSoFar(state.CharOrder, state.MaxLesson), RecordNowMs,
+                   [writer] {
+                       if (writer)
+                           writer->WaitIdle(std::chrono::seconds(1));
+                   }});
     stats->show();
     stats->raise();
     stats->activateWindow();

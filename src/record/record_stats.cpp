@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <map>
 #include <tuple>
@@ -153,15 +154,21 @@ CourseStats ReadCourseStats(RecordStore &store, const std::string &course, const
     }
     for (std::size_t i = 0; i < rows.size(); ++i)
         rows[i].MedianReactionMs = Median(reactions[i]);
-    // The most frequent wrong answer; of two as frequent, the one given last.
-    std::vector<int64_t> lastOfMost(rows.size(), 0);
+    // The most frequent wrong answers, every one as frequent, the one given last first.
+    std::vector<std::vector<std::pair<int64_t, char32_t>>> most(rows.size());
     for (const auto &[key, m] : mistakes) {
         CharacterStats &s = rows[key.first];
-        if (m.count > s.MostWrongCount || (m.count == s.MostWrongCount && m.last > lastOfMost[key.first])) {
-            s.MostWrong = key.second;
+        if (m.count > s.MostWrongCount) {
             s.MostWrongCount = m.count;
-            lastOfMost[key.first] = m.last;
+            most[key.first].clear();
         }
+        if (m.count == s.MostWrongCount)
+            most[key.first].emplace_back(m.last, key.second);
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        std::sort(most[i].rbegin(), most[i].rend());
+        for (const auto &[last, answered] : most[i])
+            rows[i].MostWrong.push_back(answered);
     }
     std::stable_sort(rows.begin(), rows.end(), WeakerThan);
     for (auto &[date, d] : days)
@@ -171,11 +178,54 @@ CourseStats ReadCourseStats(RecordStore &store, const std::string &course, const
     if (errors.Ok(runs.Prepare(store.Db(), "SELECT when_ms, real_speed, speed_set, group_count, ended_by_itself "
                                            "FROM group_runs WHERE course = ?1 AND real_speed > 0 ORDER BY when_ms"))) {
         runs.Bind(1, course);
-        while (errors.Row(runs))
-            stats.Runs.push_back({runs.Int(0), static_cast<int>(runs.Int(1)), static_cast<int>(runs.Int(2)),
-                                  static_cast<int>(runs.Int(3)), runs.Int(4) != 0});
+        while (errors.Row(runs)) {
+            auto [year, month, day] = calendar.DateOf(runs.Int(0));
+            stats.Runs.push_back({runs.Int(0), year, month, day, static_cast<int>(runs.Int(1)),
+                                  static_cast<int>(runs.Int(2)), static_cast<int>(runs.Int(3)), runs.Int(4) != 0});
+        }
     }
     return stats;
+}
+
+std::vector<DayLabel> ThinDayLabels(const std::vector<DayLabel> &days, std::size_t most) {
+    if (days.size() <= most || most == 0)
+        return most == 0 ? std::vector<DayLabel>{} : days;
+    if (most == 1)
+        return {days.back()};
+    // k such that the labels from the first with step k, and the last, are at most `most`.
+    const std::size_t step = (days.size() - 1 + most - 2) / (most - 1);
+    std::vector<DayLabel> kept;
+    for (std::size_t i = 0; i < days.size() - 1; i += step)
+        kept.push_back(days[i]);
+    if (kept.size() > 1 && (days.size() - 1) - (kept.size() - 1) * step < (step + 1) / 2)
+        kept.pop_back(); // too close to the last to be read apart from it
+    kept.push_back(days.back());
+    return kept;
+}
+
+double DayNumber(int year, int month, int day) {
+    using namespace std::chrono;
+    const sys_days date{std::chrono::year(year) / std::chrono::month(static_cast<unsigned>(month)) /
+                        std::chrono::day(static_cast<unsigned>(day))};
+    return static_cast<double>(date.time_since_epoch().count());
+}
+
+std::vector<DayLabel> DayChartLabels(const std::vector<DayAccuracy> &days) {
+    std::vector<DayLabel> labels;
+    for (const DayAccuracy &d : days)
+        labels.push_back({DayNumber(d.Year, d.Month, d.Day), d.Year, d.Month, d.Day});
+    return labels;
+}
+
+std::vector<DayLabel> RunChartLabels(const std::vector<RunSpeed> &runs) {
+    std::vector<DayLabel> labels;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const RunSpeed &r = runs[i];
+        if (labels.empty() || labels.back().Year != r.Year || labels.back().Month != r.Month ||
+            labels.back().Day != r.Day)
+            labels.push_back({static_cast<double>(i + 1), r.Year, r.Month, r.Day});
+    }
+    return labels;
 }
 
 std::vector<CharacterStats> CharacterTable(RecordStore &store, const std::string &course, const Text &taught,

@@ -28,8 +28,9 @@ struct CharacterStats {
     int Attempts = 0, Right = 0;             // all time
     int RecentAttempts = 0, RecentRight = 0; // the last 7 days
     int MedianReactionMs = -1;               // -1 when no reaction time is known
-    char32_t MostWrong = 0;                  // the most frequent wrong answer, 0 when none
-    int MostWrongCount = 0;
+    Text MostWrong{};                        // the most frequent wrong answers, all that are as frequent,
+                                             // the one given last first; empty when none
+    int MostWrongCount = 0;                  // how often each of them was given
     // Percent right, or -1 without answers.
     double Accuracy() const { return Attempts ? 100.0 * Right / Attempts : -1; }
     double RecentAccuracy() const { return RecentAttempts ? 100.0 * RecentRight / RecentAttempts : -1; }
@@ -54,6 +55,7 @@ std::vector<DayAccuracy> AccuracyPerDay(RecordStore &store, const std::string &c
 
 struct RunSpeed {
     int64_t WhenMs = 0;
+    int Year = 0, Month = 0, Day = 0; // local date
     int RealSpeed = 0; // characters per minute shown
     int SpeedSet = 0;
     int Groups = 0;
@@ -62,6 +64,23 @@ struct RunSpeed {
 // Only runs that showed a real speed.
 std::vector<RunSpeed> RealSpeedPerRun(RecordStore &store, const std::string &course,
                                       std::string *error = nullptr);
+
+// A label of a chart's time axis: the day, at the x of the day's first point.
+struct DayLabel {
+    double X = 0;
+    int Year = 0, Month = 0, Day = 0;
+    friend bool operator==(const DayLabel &, const DayLabel &) = default;
+};
+// Every day labelled when they fit, at most `most` of them: else every k-th day from the first,
+// the last day always (in place of a k-th one too close to it).
+std::vector<DayLabel> ThinDayLabels(const std::vector<DayLabel> &days, std::size_t most);
+// The days of the day chart: one point a day at its number (days since 1970), so days without
+// answers leave their gap, each day labelled.
+std::vector<DayLabel> DayChartLabels(const std::vector<DayAccuracy> &days);
+double DayNumber(int year, int month, int day);
+// The runs of the speed chart: one point a run at its place in order (1, 2, ...), so the runs of
+// one day stand side by side instead of on one another; each day labelled at its first run.
+std::vector<DayLabel> RunChartLabels(const std::vector<RunSpeed> &runs);
 
 struct CourseStats {
     std::vector<CharacterStats> Characters;

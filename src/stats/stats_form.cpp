@@ -9,15 +9,21 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QtCharts/QChart>
+#include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChartView>
-#include <QtCharts/QDateTimeAxis>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QMetaObject>
+#include <QPointer>
 #include <algorithm>
 
 #include "record/csv_export.h"
@@ -32,14 +38,12 @@ namespace {
 
 const auto Q = ToQString;
 
-// The procedure signals are shown by their names, as on the keys.
 QString CharName(char32_t c) {
-    if (c == U'@')
-        return "<ka>";
-    if (c == U'§')
-        return "<sk>";
-    return Q(Text(1, c));
+    return Q(RecordCharName(c));
 }
+
+// A chart's labels that can be read apart on its width.
+constexpr std::size_t MostDayLabels = 8;
 
 // An item that sorts by a number of its own rather than by its text.
 class SortItem : public QTableWidgetItem {
@@ -98,11 +102,30 @@ TStatsForm::TStatsForm(QWidget *parent) : QDialog(parent) {
     };
     DayChart = makeChart("DayChart");
     SpeedChart = makeChart("SpeedChart");
+    // "no data yet" over the middle of a chart without points.
+    auto makeEmpty = [this](QChartView *view, const char *name) {
+        auto *label = new QLabel(view);
+        label->setObjectName(name);
+        label->setAlignment(Qt::AlignCenter);
+        auto *layout = new QVBoxLayout(view);
+        layout->addWidget(label);
+        label->hide();
+        return label;
+    };
+    DayChartEmpty = makeEmpty(DayChart, "DayChartEmpty");
+    SpeedChartEmpty = makeEmpty(SpeedChart, "SpeedChartEmpty");
 
     StatusLabel = new QLabel(this);
     StatusLabel->setObjectName("StatusLabel");
     StatusLabel->setWordWrap(true);
     StatusLabel->hide();
+    ExportBar = new QProgressBar(this);
+    ExportBar->setObjectName("ExportBar");
+    ExportBar->hide();
+    CancelExportBtn = new QPushButton(this);
+    CancelExportBtn->setObjectName("CancelExportBtn");
+    CancelExportBtn->hide();
+    connect(CancelExportBtn, &QPushButton::clicked, this, [this] { CancelExportBtnClick(); });
     ExportBtn = new QPushButton(this);
     ExportBtn->setObjectName("ExportBtn");
     CloseBtn = new QPushButton(this);
@@ -120,6 +143,8 @@ TStatsForm::TStatsForm(QWidget *parent) : QDialog(parent) {
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(StatusLabel, 1);
     buttons->addStretch();
+    buttons->addWidget(ExportBar);
+    buttons->addWidget(CancelExportBtn);
     buttons->addWidget(ExportBtn);
     buttons->addWidget(CloseBtn);
     auto *layout = new QVBoxLayout(this);
@@ -149,16 +174,54 @@ void TStatsForm::SetTexts(const RecordTexts &texts) {
         for (QAbstractAxis *axis : view->chart()->axes(Qt::Vertical))
             axis->setTitleText(T(view == DayChart ? RecordText::PercentAxis : RecordText::SpeedAxis));
     ExportBtn->setText(T(RecordText::ExportButton));
+    CancelExportBtn->setText(T(RecordText::CancelButton));
     CloseBtn->setText(T(RecordText::CloseButton));
+    ExportBar->setFormat(T(RecordText::Exporting) + " %p %");
+    DayChartEmpty->setText(T(RecordText::NoData));
+    SpeedChartEmpty->setText(T(RecordText::NoData));
+    if (reading_)
+        StatusLabel->setText(T(RecordText::Reading));
 }
 
-bool TStatsForm::Reload(const StatsSource &source) {
-    source_ = source;
-    std::vector<CharacterStats> rows;
-    std::vector<DayAccuracy> days;
-    std::vector<RunSpeed> runs;
-    std::string error;
+TStatsForm::~TStatsForm() {
+    StopWork();
+}
+
+void TStatsForm::StopWork() {
+    cancelExport_ = true;
+    // A read cannot be cut short; it takes a fraction of a second on the largest record. The
+    // results it posts go with this window.
+    if (reader_.joinable())
+        reader_.join();
+    if (exporter_.joinable())
+        exporter_.join();
+}
+
+bool TStatsForm::WaitIdle(int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while ((reading_ || exporting_) && timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return !reading_ && !exporting_;
+}
+
+struct TStatsForm::Figures {
+    std::vector<CharacterStats> Rows;
+    std::vector<DayAccuracy> Days;
+    std::vector<RunSpeed> Runs;
+    std::string Error;
+    bool Readable = false; // the record exists and opened
+};
+
+namespace {
+
+// What the window shows, read on the reading thread.
+void ReadFigures(const StatsSource &source, std::vector<CharacterStats> &rows, std::vector<DayAccuracy> &days,
+                 std::vector<RunSpeed> &runs, std::string &error, bool &readable) {
+    if (source.BeforeReading)
+        source.BeforeReading();
     RecordOpen open = RecordStore::OpenForReading(source.RecordFile);
+    readable = open.Store != nullptr;
     if (open.Store) {
         const int64_t now = source.Now ? source.Now() : RecordNowMs();
         CourseStats stats = ReadCourseStats(*open.Store, source.Course, source.Taught, now, &error);
@@ -172,13 +235,49 @@ bool TStatsForm::Reload(const StatsSource &source) {
         for (char32_t c : source.Taught)
             rows.push_back({.Char = c});
     }
-    FillTable(rows);
-    FillDayChart(days);
-    FillSpeedChart(runs);
+}
+
+} // namespace
+
+void TStatsForm::Reload(const StatsSource &source) {
+    source_ = source;
+    if (reading_) {
+        readAgain_ = true; // the source changed while reading: once more when done
+        return;
+    }
+    StartReading();
+}
+
+void TStatsForm::StartReading() {
+    reading_ = true;
+    readAgain_ = false;
+    StatusLabel->setText(T(RecordText::Reading));
+    StatusLabel->show();
+    ExportBtn->setEnabled(false);
+    if (reader_.joinable())
+        reader_.join(); // done already: it posted its figures before it ended
+    reader_ = std::thread([this, source = source_] {
+        auto figures = std::make_shared<Figures>();
+        ReadFigures(source, figures->Rows, figures->Days, figures->Runs, figures->Error, figures->Readable);
+        // Queued to this window; a window gone by then takes its events with it.
+        QMetaObject::invokeMethod(this, [this, figures] { ShowFigures(*figures); }, Qt::QueuedConnection);
+    });
+}
+
+void TStatsForm::ShowFigures(const Figures &figures) {
+    reading_ = false;
+    if (readAgain_) {
+        StartReading();
+        return;
+    }
+    FillTable(figures.Rows);
+    FillDayChart(figures.Days);
+    FillSpeedChart(figures.Runs);
+    const std::string &error = figures.Error;
     StatusLabel->setText(error.empty() ? QString() : T(RecordText::CannotRead).arg(QString::fromStdString(error)));
     StatusLabel->setVisible(!error.empty());
-    ExportBtn->setEnabled(open.Store != nullptr);
-    return error.empty();
+    readOk_ = error.empty();
+    ExportBtn->setEnabled(figures.Readable && !exporting_);
 }
 
 void TStatsForm::FillTable(const std::vector<CharacterStats> &rows) {
@@ -202,9 +301,13 @@ void TStatsForm::FillTable(const std::vector<CharacterStats> &rows) {
                           new SortItem(s.MedianReactionMs < 0 ? QString::fromUtf8("–")
                                                               : QString::number(s.MedianReactionMs),
                                        s.MedianReactionMs < 0 ? 1e9 : s.MedianReactionMs));
+        // Every answer as often given, "в, а (2)": one of two would hide the other.
+        QStringList mistaken;
+        for (char32_t c : s.MostWrong)
+            mistaken << CharName(c);
         CharGrid->setItem(r, MistakenCol,
-                          new SortItem(s.MostWrong ? CharName(s.MostWrong) + QString(" (%1)").arg(s.MostWrongCount)
-                                                   : QString(),
+                          new SortItem(mistaken.isEmpty() ? QString()
+                                                          : mistaken.join(", ") + QString(" (%1)").arg(s.MostWrongCount),
                                        -s.MostWrongCount));
         for (int c = AnswersCol; c < ColumnCount; ++c)
             CharGrid->item(r, c)->setTextAlignment(c == MistakenCol ? Qt::AlignLeft | Qt::AlignVCenter
@@ -217,25 +320,28 @@ void TStatsForm::FillTable(const std::vector<CharacterStats> &rows) {
 
 namespace {
 
-// A chart with one line over time (points shown, so a single day or run is visible too).
-void FillTimeChart(QChart *chart, const QList<QPointF> &points, double yMax, const QString &yTitle,
-                   const QString &dateFormat) {
+// A chart with one line, its x axis labelled with the days. Points are shown, so a single day or
+// run is visible too; without points the chart says "no data yet".
+void FillChart(QChart *chart, QLabel *empty, const QList<QPointF> &points, const std::vector<DayLabel> &days,
+               double yMax, const QString &yTitle) {
     chart->removeAllSeries();
     for (QAbstractAxis *axis : chart->axes())
         chart->removeAxis(axis);
+    empty->setVisible(points.isEmpty());
     auto *series = new QLineSeries;
     series->replace(points);
     series->setPointsVisible(true);
     chart->addSeries(series);
 
-    auto *x = new QDateTimeAxis;
-    x->setFormat(dateFormat);
-    qint64 first = points.isEmpty() ? QDateTime::currentMSecsSinceEpoch() : static_cast<qint64>(points.front().x());
-    qint64 last = points.isEmpty() ? first : static_cast<qint64>(points.back().x());
-    // Half a day either side, so the first and last points are not on the frame.
-    const qint64 margin = std::max<qint64>((last - first) / 20, 12LL * 3600 * 1000);
-    x->setRange(QDateTime::fromMSecsSinceEpoch(first - margin), QDateTime::fromMSecsSinceEpoch(last + margin));
-    x->setTickCount(std::clamp<int>(static_cast<int>(points.size()), 2, 6));
+    auto *x = new QCategoryAxis;
+    x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    const double first = points.isEmpty() ? 0 : points.front().x();
+    const double last = points.isEmpty() ? 1 : points.back().x();
+    // Half a step either side, so the first and last points are not on the frame.
+    x->setRange(first - 0.5, last + 0.5);
+    for (const DayLabel &d : ThinDayLabels(days, MostDayLabels))
+        x->append(QDate(d.Year, d.Month, d.Day).toString("dd.MM"), d.X);
+    x->setGridLineVisible(true);
     auto *y = new QValueAxis;
     y->setRange(0, yMax);
     y->applyNiceNumbers(); // round steps: 0, 20, 40 ...
@@ -251,25 +357,27 @@ void FillTimeChart(QChart *chart, const QList<QPointF> &points, double yMax, con
 
 void TStatsForm::FillDayChart(const std::vector<DayAccuracy> &days) {
     QList<QPointF> points;
-    for (const DayAccuracy &d : days)
-        points.append(QPointF(static_cast<double>(QDateTime(QDate(d.Year, d.Month, d.Day), QTime(12, 0)).toMSecsSinceEpoch()),
-                              d.Accuracy()));
-    FillTimeChart(DayChart->chart(), points, 100, T(RecordText::PercentAxis), "dd.MM");
+    const std::vector<DayLabel> labels = DayChartLabels(days);
+    for (std::size_t i = 0; i < days.size(); ++i)
+        points.append(QPointF(labels[i].X, days[i].Accuracy()));
+    FillChart(DayChart->chart(), DayChartEmpty, points, labels, 100, T(RecordText::PercentAxis));
 }
 
 void TStatsForm::FillSpeedChart(const std::vector<RunSpeed> &runs) {
     QList<QPointF> points;
     int top = 0;
-    for (const RunSpeed &r : runs) {
-        points.append(QPointF(static_cast<double>(r.WhenMs), r.RealSpeed));
-        top = std::max(top, r.RealSpeed);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        points.append(QPointF(static_cast<double>(i + 1), runs[i].RealSpeed));
+        top = std::max(top, runs[i].RealSpeed);
     }
     // A little room above the fastest run.
     const int yMax = std::max(50, top * 11 / 10);
-    FillTimeChart(SpeedChart->chart(), points, yMax, T(RecordText::SpeedAxis), "dd.MM");
+    FillChart(SpeedChart->chart(), SpeedChartEmpty, points, RunChartLabels(runs), yMax, T(RecordText::SpeedAxis));
 }
 
 void TStatsForm::ExportBtnClick() {
+    if (exporting_)
+        return;
     const QString folder = ChooseExportFolder ? ChooseExportFolder() : QString();
     if (folder.isEmpty())
         return;
@@ -280,17 +388,64 @@ void TStatsForm::ExportBtnClick() {
             existing << QString::fromUtf8(name);
     if (!existing.isEmpty() && !(ConfirmReplace && ConfirmReplace(T(RecordText::ReplaceQuestion).arg(existing.join(", ")))))
         return;
-    RecordOpen open = RecordStore::OpenForReading(source_.RecordFile);
-    if (!open.Store) {
-        ShowMessage(T(RecordText::CannotRead).arg(QString::fromStdString(open.Detail)), this);
-        return;
-    }
-    CsvExport result = ExportRecordCsv(*open.Store, dir);
-    if (!result.ok()) {
-        ShowMessage(T(RecordText::ExportFailed).arg(QString::fromStdString(result.Error)), this);
-        return;
-    }
-    ShowMessage(T(RecordText::Exported).arg(QDir::toNativeSeparators(folder)), this);
+    exporting_ = true;
+    cancelExport_ = false;
+    ExportBtn->setEnabled(false);
+    ExportBar->setRange(0, 0); // busy until the rows are counted
+    ExportBar->show();
+    CancelExportBtn->show();
+    CancelExportBtn->setEnabled(true);
+    if (exporter_.joinable())
+        exporter_.join();
+    // The texts go with the thread: it reads nothing of the window but its atomic cancel.
+    exporter_ = std::thread([this, file = source_.RecordFile, dir, folder, cannotRead = T(RecordText::CannotRead),
+                             failed = T(RecordText::ExportFailed)] {
+        std::string error;
+        bool cancelled = false;
+        RecordOpen open = RecordStore::OpenForReading(file);
+        if (!open.Store) {
+            error = cannotRead.arg(QString::fromStdString(open.Detail)).toStdString();
+        } else {
+            int shown = -1; // per mille: the bar moves on a thousand times at most
+            CsvExport result = ExportRecordCsv(*open.Store, dir, [this, &shown](int64_t done, int64_t total) {
+                const int now = total > 0 ? static_cast<int>(done * 1000 / total) : 1000;
+                if (now != shown) {
+                    shown = now;
+                    QMetaObject::invokeMethod(
+                        this,
+                        [this, now] {
+                            ExportBar->setRange(0, 1000);
+                            ExportBar->setValue(now);
+                        },
+                        Qt::QueuedConnection);
+                }
+                return !cancelExport_.load();
+            });
+            cancelled = result.Cancelled;
+            if (!result.Error.empty())
+                error = failed.arg(QString::fromStdString(result.Error)).toStdString();
+        }
+        QMetaObject::invokeMethod(
+            this, [this, error, cancelled, folder] { ExportDone(error, cancelled, folder); }, Qt::QueuedConnection);
+    });
+}
+
+void TStatsForm::CancelExportBtnClick() {
+    cancelExport_ = true;
+    CancelExportBtn->setEnabled(false);
+}
+
+void TStatsForm::ExportDone(const std::string &error, bool cancelled, const QString &folder) {
+    exporting_ = false;
+    ExportBar->hide();
+    CancelExportBtn->hide();
+    ExportBtn->setEnabled(!reading_);
+    if (!error.empty())
+        ShowMessage(QString::fromStdString(error), this);
+    else if (cancelled)
+        ShowMessage(T(RecordText::ExportCancelled), this);
+    else
+        ShowMessage(T(RecordText::Exported).arg(QDir::toNativeSeparators(folder)), this);
 }
 
 void TStatsForm::CloseBtnClick() {

@@ -9,13 +9,17 @@
 //   form.Reload({recordFile, course, TaughtSoFar(state.CharOrder, state.MaxLesson)});
 //   form.show();
 //
-// The window reads the record itself (a read-only connection of its own), so it never waits for
-// the writer of the answers; all its figures come from the record core (record_stats.h).
+// The window reads the record itself (a read-only connection of its own), on a thread of its own:
+// it shows at once, says that it is reading, and fills the table and the charts when the figures
+// come. The export runs on a thread too, with a progress bar and Cancel. All its figures come
+// from the record core (record_stats.h).
 #include <QDialog>
 #include <QStringList>
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "content/text.h"
@@ -24,6 +28,7 @@
 
 class QChartView;
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QTableWidget;
 
@@ -38,6 +43,9 @@ struct StatsSource {
     std::string Course;                       // the course's name as the record keeps it
     Text Taught;                              // every character taught so far, in the order taught
     std::function<int64_t()> Now = RecordNowMs; // "the last 7 days" end here
+    // Run on the reading thread before it reads: the program waits there, not on the GUI thread,
+    // for the writer to write what was answered a moment ago.
+    std::function<void()> BeforeReading{};
 };
 
 // Every character of lessons 1..maxLesson, in the order taught, each once.
@@ -49,15 +57,25 @@ class TStatsForm : public QDialog {
     enum Column { CharCol, AnswersCol, RecentCol, AllTimeCol, ReactionCol, MistakenCol, ColumnCount };
 
     explicit TStatsForm(QWidget *parent = nullptr);
+    ~TStatsForm() override;
 
     void SetTexts(const RecordTexts &texts);
-    // Reads the record and fills the table and the charts. A record that cannot be read leaves them
-    // empty and says why in StatusLabel; a missing one is an empty record. False when it could not
-    // be read.
-    bool Reload(const StatsSource &source);
+    // Reads the record off the GUI thread, then fills the table and the charts. A record that
+    // cannot be read leaves them empty and says why in StatusLabel; a missing one is an empty
+    // record. A Reload while one reads reads again once it is done.
+    void Reload(const StatsSource &source);
+    bool Reading() const { return reading_; }
+    // False when the last read could not read the record.
+    bool ReadOk() const { return readOk_; }
 
     void ExportBtnClick();
+    void CancelExportBtnClick();
     void CloseBtnClick();
+    bool Exporting() const { return exporting_; }
+    // Cancels an export and waits for the window's threads to end (before what they use goes).
+    void StopWork();
+    // Runs the event loop until neither a read nor an export runs; false after `ms` without.
+    bool WaitIdle(int ms = 10000);
 
     // Asks for the folder of the export (empty: cancelled); the program's is a folder dialog.
     std::function<QString()> ChooseExportFolder;
@@ -67,18 +85,30 @@ class TStatsForm : public QDialog {
     QTableWidget *CharGrid = nullptr; // one row per character taught, weakest first
     QChartView *DayChart = nullptr;   // right answers per day, in percent
     QChartView *SpeedChart = nullptr; // real speed of each group run
-    QLabel *StatusLabel = nullptr;    // why the record could not be read, else empty
+    QLabel *DayChartEmpty = nullptr;  // "no data yet" over an empty day chart
+    QLabel *SpeedChartEmpty = nullptr; // and over an empty speed chart
+    QLabel *StatusLabel = nullptr;    // reading, or why the record could not be read, else empty
+    QProgressBar *ExportBar = nullptr; // the export's progress, while it runs
+    QPushButton *CancelExportBtn = nullptr; // cancels the export, while it runs
     QPushButton *ExportBtn = nullptr; // export as CSV
     QPushButton *CloseBtn = nullptr;
 
   private:
+    struct Figures;
     QString T(RecordText t) const;
+    void StartReading();
+    void ShowFigures(const Figures &figures);
     void FillTable(const std::vector<CharacterStats> &rows);
     void FillDayChart(const std::vector<DayAccuracy> &days);
     void FillSpeedChart(const std::vector<RunSpeed> &runs);
+    void ExportDone(const std::string &error, bool cancelled, const QString &folder);
 
     RecordTexts texts_;
     StatsSource source_;
+    bool reading_ = false, readAgain_ = false, readOk_ = true;
+    bool exporting_ = false;
+    std::atomic<bool> cancelExport_{false};
+    std::thread reader_, exporter_;
 };
 
 } // namespace zorv

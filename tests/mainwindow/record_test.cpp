@@ -119,6 +119,7 @@ TEST_F(RecordTest, ADrillWithTwoMistakesShowsThoseCharactersInTheStatisticsWindo
     ASSERT_NE(form->StatsForm, nullptr);
     EXPECT_TRUE(form->StatsForm->isVisible());
     EXPECT_EQ(form->StatsForm->windowTitle(), QString::fromUtf8("Статистика"));
+    ASSERT_TRUE(form->StatsForm->WaitIdle()); // read on a thread of its own
     EXPECT_TRUE(std::filesystem::is_regular_file(RecordFile()));
     const QTableWidget *grid = form->StatsForm->CharGrid;
     auto cell = [grid](int row, int column) { return grid->item(row, column)->text(); };

@@ -66,10 +66,10 @@ TEST(RecordStats, CharacterTableShowsEveryCharacterTaughtWeakestFirst) {
     const std::vector<CharacterStats> expected = {
         // 50 % in the last 7 days and two wrong answers, both "в"
         {.Char = U'б', .Attempts = 8, .Right = 6, .RecentAttempts = 4, .RecentRight = 2, .MedianReactionMs = 400,
-         .MostWrong = U'в', .MostWrongCount = 2},
+         .MostWrong = U"в", .MostWrongCount = 2},
         // 50 % too, one wrong answer
         {.Char = U'в', .Attempts = 2, .Right = 1, .RecentAttempts = 2, .RecentRight = 1, .MedianReactionMs = 850,
-         .MostWrong = U'а', .MostWrongCount = 1},
+         .MostWrong = U"а", .MostWrongCount = 1},
         // all right, none in the last 7 days
         {.Char = U'а', .Attempts = 10, .Right = 10},
         // never asked
@@ -111,6 +111,83 @@ TEST(RecordStats, AnEmptyRecordGivesRowsWithoutAnswers) {
     EXPECT_EQ(rows[2].Char, U'а');
     EXPECT_TRUE(AccuracyPerDay(*store, "Russian").empty());
     EXPECT_TRUE(RealSpeedPerRun(*store, "Russian").empty());
+}
+
+// "Most often taken for" showed one of two tied answers: every one as frequent is kept, the one
+// given last first.
+TEST(RecordStats, TiedWrongAnswersAreAllShownTheLastGivenFirst) {
+    test::TempDir dir;
+    auto store = RecordStore::OpenForWriting(dir / "record.sqlite").Store;
+    std::vector<RecordEntry> e;
+    const int64_t t = LocalNoon(2024, 5, 9);
+    for (auto [answered, when] : {std::pair{U'в', 1}, {U'г', 2}, {U'в', 3}, {U'г', 4}, {U'д', 5}})
+        e.emplace_back(test::Answer(U'б', answered, t + when));
+    e.emplace_back(test::Answer(U'а', U'е', t + 6));
+    store->Append(e);
+    const std::vector<CharacterStats> rows = CharacterTable(*store, "Russian", U"аб", t);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].MostWrong, U"гв");
+    EXPECT_EQ(rows[0].MostWrongCount, 2);
+    EXPECT_EQ(rows[1].MostWrong, U"е");
+}
+
+TEST(RecordStats, DayLabelsAreThinnedToWhatFitsKeepingTheFirstAndTheLast) {
+    std::vector<DayLabel> days;
+    for (int d = 1; d <= 30; ++d)
+        days.push_back({static_cast<double>(d), 2024, 4, d});
+    auto xs = [](const std::vector<DayLabel> &labels) {
+        std::vector<int> at;
+        for (const DayLabel &l : labels)
+            at.push_back(static_cast<int>(l.X));
+        return at;
+    };
+    struct Case {
+        std::size_t count, most;
+        std::vector<int> xs;
+    };
+    const Case cases[] = {
+        {30, 40, {}},                          // all fit: every day (checked below)
+        {7, 7, {1, 2, 3, 4, 5, 6, 7}},
+        {30, 10, {1, 5, 9, 13, 17, 21, 25, 30}}, // every 4th; 29 would crowd 30
+        {30, 2, {1, 30}},
+        {30, 1, {30}},
+        {8, 4, {1, 4, 8}},                     // 7 would crowd 8
+        {0, 5, {}},
+        {1, 5, {1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.count << " days, " << c.most << " labels");
+        const std::vector<DayLabel> some(days.begin(), days.begin() + static_cast<std::ptrdiff_t>(c.count));
+        const std::vector<DayLabel> kept = ThinDayLabels(some, c.most);
+        EXPECT_LE(kept.size(), c.most);
+        if (c.count == 30 && c.most == 40)
+            EXPECT_EQ(kept, some);
+        else
+            EXPECT_EQ(xs(kept), c.xs);
+    }
+}
+
+// The runs of one day stood on one another on a time axis: now each run has its own place and
+// the day is labelled at its first.
+TEST(RecordStats, RunsOfOneDayStandSideBySideWithTheirDayLabelledOnce) {
+    test::TempDir dir;
+    auto store = RecordStore::OpenForWriting(dir / "record.sqlite").Store;
+    std::vector<RecordEntry> e;
+    const int64_t first = LocalNoon(2024, 5, 8), second = LocalNoon(2024, 5, 9);
+    int key = 1;
+    for (int64_t when : {first, first + 60'000, first + 120'000, second, second + 1})
+        e.emplace_back(test::GroupRun(key++, 60, when));
+    store->Append(e);
+    const std::vector<RunSpeed> runs = RealSpeedPerRun(*store, "Russian");
+    ASSERT_EQ(runs.size(), 5u);
+    const std::vector<DayLabel> expected = {{1, 2024, 5, 8}, {4, 2024, 5, 9}};
+    EXPECT_EQ(RunChartLabels(runs), expected);
+
+    const std::vector<DayAccuracy> days = {{2024, 2, 28, 1, 1}, {2024, 3, 1, 1, 1}};
+    const std::vector<DayLabel> dayLabels = DayChartLabels(days);
+    ASSERT_EQ(dayLabels.size(), 2u);
+    EXPECT_EQ(dayLabels[1].X - dayLabels[0].X, 2); // a leap year: the 29th between them
+    EXPECT_EQ(DayNumber(1970, 1, 2), 1);
 }
 
 } // namespace

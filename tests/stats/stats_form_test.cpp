@@ -1,17 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "stats/stats_form.h"
 
+#include <QApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
 #include <QHeaderView>
+#include <QProgressBar>
+#include <QThread>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <future>
 
 #include "record/csv_export.h"
 #include "record/record_writer.h"
@@ -50,6 +58,14 @@ QString Cell(const QTableWidget *grid, int row, int column) {
     return item ? item->text() : QString("(none)");
 }
 
+// The labels of a chart's x axis, in order.
+QStringList DayLabels(QChartView *view) {
+    const auto axes = view->chart()->axes(Qt::Horizontal);
+    if (axes.size() != 1)
+        return {};
+    return static_cast<QCategoryAxis *>(axes.front())->categoriesLabels();
+}
+
 std::vector<QPointF> Points(QChartView *view) {
     auto series = view->chart()->series();
     if (series.size() != 1)
@@ -66,7 +82,17 @@ class StatsFormTest : public ::testing::Test {
     ~StatsFormTest() override { SetMessageHook({}); }
 
     StatsSource Source(const Text &taught = U"етаинмсо") {
-        return {File, "Russian", taught, [] { return Now; }};
+        return {File, "Russian", taught, [] { return Now; }, {}};
+    }
+    // Reads as the window does, off the GUI thread, and waits for the figures.
+    static bool Load(TStatsForm &form, const StatsSource &source) {
+        form.Reload(source);
+        EXPECT_TRUE(form.WaitIdle());
+        return form.ReadOk();
+    }
+    void Export(TStatsForm &form) {
+        form.ExportBtn->click();
+        EXPECT_TRUE(form.WaitIdle());
     }
 
     test::TempDir Dir;
@@ -93,7 +119,7 @@ TEST_F(StatsFormTest, ADrillWithTwoMistakesPutsThoseCharactersOnTop) {
         ASSERT_TRUE(writer.WaitIdle());
     }
     TStatsForm form;
-    ASSERT_TRUE(form.Reload(Source()));
+    ASSERT_TRUE(Load(form, Source()));
     QTableWidget *grid = form.CharGrid;
     ASSERT_EQ(grid->rowCount(), 8);
     EXPECT_TRUE(form.StatusLabel->isHidden());
@@ -122,7 +148,7 @@ TEST_F(StatsFormTest, ColumnsSortAndTheCharacterColumnBringsBackTheWeakestFirst)
     }
     ASSERT_TRUE(open.Store->Append(entries).ok());
     TStatsForm form;
-    form.Reload(Source(U"етаи"));
+    Load(form, Source(U"етаи"));
     QTableWidget *grid = form.CharGrid;
     auto column = [grid](int c) {
         QStringList texts;
@@ -157,17 +183,18 @@ TEST_F(StatsFormTest, RealSpeedOfEachRunIsCharted) {
     runs.emplace_back(GroupRunEntry{9, Now, "Deutsch", 4, 60, 99, 10, 15, U"etai", true});
     ASSERT_TRUE(open.Store->Append(runs).ok());
     TStatsForm form;
-    form.Reload(Source());
+    Load(form, Source());
     const std::vector<QPointF> points = Points(form.SpeedChart);
     ASSERT_EQ(points.size(), 5u);
     EXPECT_EQ(points.front().y(), 50);
     EXPECT_EQ(points.back().y(), 54);
-    EXPECT_EQ(points.back().x(), static_cast<double>(Now - Day));
+    EXPECT_EQ(points.back().x(), 5); // one place per run
+    EXPECT_EQ(DayLabels(form.SpeedChart).size(), 5u);
 }
 
 TEST_F(StatsFormTest, WithoutARecordEveryCharacterTaughtIsListedUnanswered) {
     TStatsForm form;
-    EXPECT_TRUE(form.Reload(Source(U"ет@")));
+    EXPECT_TRUE(Load(form, Source(U"ет@")));
     ASSERT_EQ(form.CharGrid->rowCount(), 3);
     EXPECT_EQ(Cell(form.CharGrid, 2, TStatsForm::CharCol), "<ka>");
     EXPECT_EQ(Cell(form.CharGrid, 0, TStatsForm::AllTimeCol), "–");
@@ -181,7 +208,7 @@ TEST_F(StatsFormTest, ARecordThatCannotBeReadIsSaidInTheWindow) {
     Dir.write("zorv-mtr/record.sqlite", std::string(4096, 'x'));
     TStatsForm form;
     form.SetTexts(BuiltInRecordTexts(3));
-    EXPECT_FALSE(form.Reload(Source()));
+    EXPECT_FALSE(Load(form, Source()));
     EXPECT_FALSE(form.StatusLabel->isHidden());
     EXPECT_TRUE(form.StatusLabel->text().startsWith(QString::fromUtf8("Журнал ответов не читается: ")))
         << form.StatusLabel->text().toStdString();
@@ -198,7 +225,7 @@ TEST_F(StatsFormTest, ExportWritesTheFilesIntoTheFolderChosenAndAsksBeforeReplac
     }
     fs::create_directories(Dir / "out");
     TStatsForm form;
-    form.Reload(Source());
+    Load(form, Source());
     int asked = 0;
     form.ChooseExportFolder = [&] { return QString::fromStdString((Dir / "out").string()); };
     form.ConfirmReplace = [&](const QString &question) {
@@ -206,7 +233,7 @@ TEST_F(StatsFormTest, ExportWritesTheFilesIntoTheFolderChosenAndAsksBeforeReplac
         EXPECT_TRUE(question.contains("answers.csv")) << question.toStdString();
         return false;
     };
-    form.ExportBtn->click();
+    Export(form);
     for (const char *name : CsvExportFiles)
         EXPECT_TRUE(fs::exists(Dir / "out" / name)) << name;
     ASSERT_EQ(Messages.size(), 1);
@@ -215,23 +242,151 @@ TEST_F(StatsFormTest, ExportWritesTheFilesIntoTheFolderChosenAndAsksBeforeReplac
 
     // Again into the same folder: declined, nothing is touched.
     Dir.write("out/answers.csv", "mine");
-    form.ExportBtn->click();
+    Export(form);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(Dir.read("out/answers.csv"), "mine");
     EXPECT_EQ(Messages.size(), 1);
 
     // Cancelled folder dialog: nothing happens.
     form.ChooseExportFolder = [] { return QString(); };
-    form.ExportBtn->click();
+    Export(form);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(Messages.size(), 1);
 
     // A folder that cannot take the files: said, naming the file.
     form.ChooseExportFolder = [&] { return QString::fromStdString((Dir / "gone").string()); };
-    form.ExportBtn->click();
+    Export(form);
     ASSERT_EQ(Messages.size(), 2);
     EXPECT_TRUE(Messages[1].startsWith("The record could not be exported: ")) << Messages[1].toStdString();
     EXPECT_TRUE(Messages[1].contains("answers.csv"));
+}
+
+// Charts over several days: each day is labelled under its point (not only the first and the
+// last), the runs of one day stand side by side, a tie for "Most often taken for" shows both, and a
+// chart without points says so in the course's language.
+TEST_F(StatsFormTest, ChartsLabelEveryDayTiesShowBothAndAnEmptyChartSaysNoDataYet) {
+    TStatsForm form;
+    form.SetTexts(BuiltInRecordTexts(2));
+    form.resize(1000, 720);
+    form.show();
+    {
+        RecordOpen open = RecordStore::OpenForWriting(File);
+        std::vector<RecordEntry> entries;
+        for (int day = 4; day >= 1; --day)
+            entries.emplace_back(Answer(U'е', U'е', Now - day * Day, 300));
+        entries.emplace_back(Answer(U'т', U'а', Now - 2 * Day, 300));
+        entries.emplace_back(Answer(U'т', U'и', Now - 2 * Day + 1, 300));
+        ASSERT_TRUE(open.Store->Append(entries).ok());
+    }
+    ASSERT_TRUE(Load(form, Source(U"ет")));
+    EXPECT_TRUE(form.DayChartEmpty->isHidden());
+    EXPECT_FALSE(form.SpeedChartEmpty->isHidden());
+    EXPECT_EQ(form.SpeedChartEmpty->text(), "noch keine Daten");
+    const QStringList days = DayLabels(form.DayChart);
+    ASSERT_EQ(days.size(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(days[i], QDateTime::fromMSecsSinceEpoch(Now - (4 - i) * Day).toString("dd.MM")) << i;
+    EXPECT_EQ(Cell(form.CharGrid, 0, TStatsForm::CharCol), "т");
+    EXPECT_EQ(Cell(form.CharGrid, 0, TStatsForm::MistakenCol), "и, а (1)");
+
+    // Three runs a day on two days: five places, two labels.
+    {
+        RecordOpen open = RecordStore::OpenForWriting(File);
+        std::vector<RecordEntry> runs;
+        for (int i = 0; i < 6; ++i)
+            runs.emplace_back(GroupRunEntry{i + 1, Now - (i < 3 ? 2 : 1) * Day + i * 60'000, "Russian", 4, 60,
+                                            50 + i, 10, 15, U"етаи", true});
+        ASSERT_TRUE(open.Store->Append(runs).ok());
+    }
+    ASSERT_TRUE(Load(form, Source(U"ет")));
+    EXPECT_TRUE(form.SpeedChartEmpty->isHidden());
+    std::vector<double> xs;
+    for (const QPointF &p : Points(form.SpeedChart))
+        xs.push_back(p.x());
+    EXPECT_EQ(xs, (std::vector<double>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(DayLabels(form.SpeedChart).size(), 2);
+
+    fs::remove(File);
+    ASSERT_TRUE(Load(form, Source(U"ет")));
+    EXPECT_FALSE(form.DayChartEmpty->isHidden());
+    EXPECT_EQ(form.DayChartEmpty->text(), "noch keine Daten");
+}
+
+// Fault: on a record of 1,000,000 answers the window blocked the GUI thread 0.3-0.5 s while it
+// read. The read is on a thread of its own: Reload returns at once, the window says it is reading,
+// and the figures come after.
+TEST_F(StatsFormTest, TheStatisticsWindowShowsAtOnceAndReadsOffTheGuiThread) {
+    {
+        RecordOpen open = RecordStore::OpenForWriting(File);
+        std::vector<RecordEntry> entries = {Answer(U'е', U'т', Now, 500)};
+        ASSERT_TRUE(open.Store->Append(entries).ok());
+    }
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> onGuiThread{true};
+    StatsSource source = Source(U"ет");
+    source.BeforeReading = [&, released] {
+        onGuiThread = QThread::currentThread() == qApp->thread();
+        released.wait_for(std::chrono::seconds(5)); // a record that takes long to read
+    };
+    TStatsForm form;
+    form.SetTexts(BuiltInRecordTexts(3));
+    QElapsedTimer timer;
+    timer.start();
+    form.Reload(source);
+    form.show();
+    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_TRUE(form.Reading());
+    EXPECT_EQ(form.StatusLabel->text(), QString::fromUtf8("Журнал ответов читается…"));
+    EXPECT_FALSE(form.ExportBtn->isEnabled());
+    release.set_value();
+    ASSERT_TRUE(form.WaitIdle());
+    EXPECT_FALSE(onGuiThread);
+    EXPECT_EQ(Cell(form.CharGrid, 0, TStatsForm::CharCol), "е");
+    EXPECT_TRUE(form.StatusLabel->isHidden());
+    EXPECT_TRUE(form.ExportBtn->isEnabled());
+}
+
+// Fault: the export of 1,000,000 answers blocked the GUI thread 2.1 s. It runs on a thread of its
+// own with a progress bar and Cancel; a cancel replaces none of the files there.
+TEST_F(StatsFormTest, TheExportRunsOffTheGuiThreadWithAProgressBarAndCancel) {
+    {
+        RecordOpen open = RecordStore::OpenForWriting(File);
+        std::vector<RecordEntry> entries;
+        for (int i = 0; i < 200000; ++i)
+            entries.emplace_back(Answer(U'е', i % 7 ? U'е' : U'т', Now - i, 500));
+        ASSERT_TRUE(open.Store->Append(entries).ok());
+    }
+    fs::create_directories(Dir / "out");
+    Dir.write("out/answers.csv", "mine");
+    TStatsForm form;
+    ASSERT_TRUE(Load(form, Source(U"ет")));
+    form.show();
+    form.ChooseExportFolder = [&] { return QString::fromStdString((Dir / "out").string()); };
+    form.ConfirmReplace = [](const QString &) { return true; };
+    QElapsedTimer timer;
+    timer.start();
+    form.ExportBtn->click();
+    EXPECT_LT(timer.elapsed(), 200);
+    EXPECT_TRUE(form.Exporting());
+    EXPECT_TRUE(form.ExportBar->isVisible());
+    EXPECT_TRUE(form.CancelExportBtn->isVisible());
+    EXPECT_FALSE(form.ExportBtn->isEnabled());
+    form.CancelExportBtn->click();
+    ASSERT_TRUE(form.WaitIdle());
+    EXPECT_EQ(Messages, QStringList{"The export was cancelled; no file was replaced."});
+    EXPECT_EQ(Dir.read("out/answers.csv"), "mine");
+    EXPECT_FALSE(form.ExportBar->isVisible());
+
+    // Not cancelled: the bar runs to its end and the files are written.
+    int most = 0;
+    QObject::connect(form.ExportBar, &QProgressBar::valueChanged, [&](int v) { most = std::max(most, v); });
+    Export(form);
+    ASSERT_EQ(Messages.size(), 2);
+    EXPECT_TRUE(Messages[1].startsWith("The record was exported to ")) << Messages[1].toStdString();
+    EXPECT_EQ(most, form.ExportBar->maximum());
+    EXPECT_NE(Dir.read("out/answers.csv"), "mine");
+    EXPECT_TRUE(form.ExportBtn->isEnabled());
 }
 
 TEST(StatsForm, CaptionsComeFromTheTexts) {
