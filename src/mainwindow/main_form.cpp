@@ -2,6 +2,8 @@
 // The main window: its start-up and shutdown sequences and the menu handlers.
 #include "mainwindow/main_form.h"
 
+#include <utility>
+
 #include <QCloseEvent>
 #include <QDialog>
 #include <QMenu>
@@ -43,7 +45,22 @@ TAForm::TAForm(std::filesystem::path settingsFile, std::filesystem::path content
         [this] { return HoverFacts{state_.ExerciseNo, run_->Idle(), run_->Playing()}; }, MerkWLabel);
     // A sound device's message may come from its helper thread: it is shown on the GUI thread.
     SetWaveErrorReporter([this](const std::string &text) {
-        QMetaObject::invokeMethod(this, [this, message = QString::fromStdString(text)] { ShowMessage(message, this); });
+        QMetaObject::invokeMethod(this, [this, message = QString::fromStdString(text)] {
+            ShowMessage(message, this);
+            // The Start that met a replaced output is kept: its run plays from its beginning now.
+            if (std::exchange(startAfterOutputMessage_, false) && run_->Idle() && !shutDown_)
+                run_->StartBtnClick();
+        });
+    });
+    // A run that played on an output that ran faster than real time was never heard, and raced on
+    // to its end meanwhile: it stops here, before the message about the output is shown.
+    SetOutputReplacedHandler([this] {
+        QMetaObject::invokeMethod(this, [this] {
+            if (run_->Idle())
+                return;
+            run_->StartBtnClick();
+            startAfterOutputMessage_ = true;
+        });
     });
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     setFixedSize(sizeHint());
@@ -54,6 +71,7 @@ TAForm::~TAForm() {
     // Nothing of a run reaches a window that is gone.
     TMButton::SetHoverContext({}, nullptr);
     SetWaveErrorReporter({});
+    SetOutputReplacedHandler({});
     run_.reset();
 }
 

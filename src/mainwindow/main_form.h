@@ -306,6 +306,9 @@ class TAForm : public QMainWindow, public TextWindowHost, private RunView, priva
     QDialog *grForm_ = nullptr;
     bool activated_ = false;
     bool shutDown_ = false;
+    // The sound output was replaced during a run: the run was stopped, and starts anew once the
+    // message about the output has been read.
+    bool startAfterOutputMessage_ = false;
     int course_ = RussianCourse;             // the course started: its keyboard number
     CourseTexts courseTexts_ = BuiltInCourseTexts(RussianCourse);
     std::function<void(int)> courseSwitch_;  // set by the application: saves, then starts that course

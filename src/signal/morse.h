@@ -68,6 +68,13 @@ using WaveErrorReporter = std::function<void(const std::string &)>;
 void SetWaveErrorReporter(WaveErrorReporter reporter);
 void ShowWaveError(const std::string &text);
 
+// Where the channel tells that the sound output is being replaced while the program runs (one
+// found running faster than real time gives way to SDL's dummy driver): what was queued on it was
+// never heard, in the time it was meant for. The handler runs on the device's helper thread, before
+// the message about it is shown; an empty function removes it.
+void SetOutputReplacedHandler(std::function<void()> handler);
+void TellOutputReplaced();
+
 // The audio device the channel plays on. Without one set, the first open creates the SDL device.
 // Setting a device while a sound plays is not allowed; close the channel first.
 void SetAudioDevice(std::unique_ptr<AudioDevice> device);

@@ -236,6 +236,8 @@ void SdlAudioDevice::Core::ReplaceRacingDevice() {
         std::lock_guard lock(mutex);
         name = output.Driver;
     }
+    // What the racing output took was never heard: a run that was playing on it is told first.
+    TellOutputReplaced();
     CloseOutput();
     if (options.Fallback) {
         ShowWaveError(RacingMessage(name));

@@ -24,6 +24,7 @@ struct ChannelPlatform {
     std::mutex reporterMutex;
     WaveErrorReporter reporter;
     std::thread::id reporterThread; // where the reporter was set
+    std::function<void()> outputReplaced; // under reporterMutex too
     std::unique_ptr<AudioDevice> device;
     std::function<double()> tick;
     // Buffers written and not yet ended, withdrawn or cut off. The header is finished at 0.
@@ -123,6 +124,19 @@ void SetWaveErrorReporter(WaveErrorReporter reporter) {
     std::lock_guard lock(p.reporterMutex);
     p.reporter = std::move(reporter);
     p.reporterThread = std::this_thread::get_id();
+}
+
+void SetOutputReplacedHandler(std::function<void()> handler) {
+    ChannelPlatform &p = Platform();
+    std::lock_guard lock(p.reporterMutex);
+    p.outputReplaced = std::move(handler);
+}
+
+void TellOutputReplaced() {
+    ChannelPlatform &p = Platform();
+    std::lock_guard lock(p.reporterMutex);
+    if (p.outputReplaced)
+        p.outputReplaced();
 }
 
 void ShowWaveError(const std::string &text) {

@@ -4,6 +4,7 @@
 // nominal speed, the real speed, the endless mode, pausing while inactive, and the Test loop.
 #include <QCheckBox>
 #include <functional>
+#include <thread>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -14,6 +15,7 @@
 #include "shell/controls.h"
 #include "shell/qt_text.h"
 #include "shell/mbutton.h"
+#include "signal/morse.h"
 #include "training/run_timing.h"
 
 namespace zorv {
@@ -646,6 +648,47 @@ TEST(RunRealTime, AShortGroupRunEndsIdleWithTheTextWindowShownAndClosed) {
     }
     ReleaseAudioDevice();
     SetMessageHook({});
+}
+
+// Fault: a Start that met "sound output runs faster than real time" was lost: its run raced on
+// unheard to its end, "Weiter" earned, while the message showed. The run stops when the output is
+// replaced and starts anew from its first character once the message has been read.
+TEST_F(RunTest, TheStartThatMeetsAReplacedSoundOutputIsKept) {
+    Start(1, 1);
+    form->MerkCheckBox->setChecked(false);
+    PressStart();
+    while (Played().size() < 8)
+        clock->Advance(5);
+    ASSERT_TRUE(form->AnswerButtons[2]->Down());
+    // The device's helper thread finds its output racing: first the replacement, then the message.
+    std::thread([] {
+        TellOutputReplaced();
+        ShowWaveError("The sound output runs faster than real time.");
+    }).join();
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(R().Phase(), RunPhase::Presentation);
+    EXPECT_TRUE(form->AnswerButtons[1]->Down()) << "the run starts from its first character";
+    EXPECT_FALSE(form->AnswerButtons[2]->Down());
+    EXPECT_FALSE(form->WeiterBtn->isEnabled());
+    const double restart = form->Time().GetTickCount();
+    RunToEnd();
+    auto from = [&](const std::vector<MemoryAudioDevice::Played> &buffers) {
+        return std::count_if(buffers.begin(), buffers.end(), [&](const auto &p) { return p.StartTick >= restart; });
+    };
+    // A character queued ahead by the stopped run was taken back, not played.
+    const auto anew = from(Played()) - from(audio->WithdrawnBuffers());
+    EXPECT_EQ(anew, 6 + 7 + 7 + 7) << "the whole presentation, once";
+    EXPECT_TRUE(form->WeiterBtn->isEnabled());
+
+    // Without a run, the message is all there is.
+    std::thread([] {
+        TellOutputReplaced();
+        ShowWaveError("The sound output runs faster than real time.");
+    }).join();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(messages.size(), 2u);
+    EXPECT_TRUE(R().Idle());
 }
 
 } // namespace
