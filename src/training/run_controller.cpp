@@ -193,7 +193,7 @@ void RunController::Tick() {
 void RunController::Timer1Tick() {
     if (phase_ == RunPhase::Countdown)
         CountdownTimer();
-    else if (course_.ExerciseNo == 3 && !Idle())
+    else if (Rule().OffersRepeat && !Idle())
         RepeatReadyTimer();
     else
         timer1_->SetEnabled(false);
@@ -233,20 +233,20 @@ void RunController::StartBtnClick() {
         outcome_.SpeedSet = Engine().Speed;
         outcome_.Spacing = Engine().Spacing;
         BeginRun();
-        switch (course_.ExerciseNo) {
-        case 1:
+        if (Rule().Exercise == 0)
+            return;
+        switch (Rule().Kind) {
+        case ExerciseKind::Presentation:
             StartPresentation();
             break;
-        case 2:
+        case ExerciseKind::NewCharDrill:
             StartNewCharDrill();
             break;
-        case 3:
+        case ExerciseKind::LessonDrill:
             StartLessonDrill();
             break;
-        case 4:
+        case ExerciseKind::Groups:
             StartGroups();
-            break;
-        default:
             break;
         }
         return;
@@ -257,7 +257,7 @@ void RunController::StartBtnClick() {
     timer1_->SetEnabled(false);
     View().ShowRepeat(RepeatOffer::Hidden);
     // The answer buttons get back the look of the exercise.
-    if (course_.ExerciseNo < 4)
+    if (Rule().Kind != ExerciseKind::Groups)
         View().RebuildExercise();
     // A stopped run takes nothing away: "Weiter" is as it was before it.
     SetWeiter(weiterBeforeRun_);
@@ -298,6 +298,18 @@ void RunController::EndRun() {
     UpdateStartTest();
 }
 
+bool RunController::WeiterDue(WeiterMoment moment) const {
+    WeiterFacts facts;
+    facts.Exercise = course_.ExerciseNo;
+    facts.NewestLesson = course_.LessonNo == course_.MaxLesson;
+    facts.NewestExercise = facts.NewestLesson && course_.ExerciseNo == course_.MaxExercise;
+    facts.FirstPass = moment == WeiterMoment::TextClosed ? lastOutcome_.FirstPass : outcome_.FirstPass;
+    facts.Mistakes = run_.ErrorCount;
+    facts.Mode = mode_;
+    facts.Moment = moment;
+    return WeiterEarned(facts);
+}
+
 void RunController::FinishRun(RunOutcome::End how) {
     outcome_.How = how;
     outcome_.Errors = run_.ErrorCount;
@@ -310,18 +322,18 @@ void RunController::StartPresentation() {
     // 1-3. The first new character is shown pressed, with its mnemonic; the others are off.
     View().ShowButtons(ButtonPage::Presentation);
     View().ShowPresented(1);
-    run_.PlaysLeft = 6;
+    run_.PlaysLeft = Rule().Plays;
     run_.ItemCount = 1;
     outcome_.Items = static_cast<int>(std::min(course_.NewChars.size(), NewCharsCapacity));
     // 4.
-    Arm(RunPhase::Presentation, 100);
+    Arm(RunPhase::Presentation, Rule().FirstDelayMs);
 }
 
 void RunController::StartGroups() {
     // 1. No key can be played while groups are sent.
     View().ShowButtons(ButtonPage::NoButtons);
     // 2-4. One flat list of group characters; the procedure signs are never sent in groups.
-    run_.ItemCount = 5 * course_.GroupCount;
+    run_.ItemCount = Rule().ItemsPerChar * course_.GroupCount;
     run_.Sequence.assign(static_cast<std::size_t>(run_.ItemCount), 0);
     run_.GroupChars = course_.LessonChars;
     if (course_.LessonChars.find(U'@') != Text::npos && run_.GroupChars.size() >= 2)
@@ -642,7 +654,7 @@ bool RunController::DecidePresentation() {
     ++run_.ItemCount;
     if (run_.ItemCount > n)
         return false;
-    run_.PlaysLeft = 6;
+    run_.PlaysLeft = Rule().Plays;
     return true;
 }
 
@@ -682,7 +694,7 @@ void RunController::PresentTimer() {
         return;
     }
     // The presentation is over: the buttons play freely.
-    const bool weiterDue = course_.ExerciseNo == course_.MaxExercise && course_.LessonNo == course_.MaxLesson;
+    const bool weiterDue = WeiterDue(WeiterMoment::RunEnd);
     EndRun();
     if (weiterDue)
         Announce(EarnWeiter());
@@ -840,7 +852,7 @@ void RunController::TextWindowClosed() {
     View().DropSpeedPanel();
     View().ShowButtons(ButtonPage::FreePlay);
     // A first pass only introduced the new characters: the exercise is to be done once more.
-    if (course_.LessonNo == course_.MaxLesson && !lastOutcome_.FirstPass)
+    if (WeiterDue(WeiterMoment::TextClosed))
         Announce(EarnWeiter());
     run_.Sequence.clear();
 }

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "content/content_folder.h"
+#include "training/exercise_rules.h"
 #include "training/phase_timer.h"
 #include "training/random_source.h"
 #include "training/run_view.h"
@@ -214,7 +215,7 @@ class RunController {
     void BeginDrill(RunPhase phase);
     void HandDrillItemAhead(double start);
     bool NextDrillItem(RunPhase phase);
-    void EndDrill(bool weiterDue, const Text &said = {});
+    void EndDrill(const Text &said = {});
     void AnswerAwaited(double endTick);
     void Report(const CharButton *button, char32_t asked, bool right, bool unchecked = false);
     std::optional<Text> AskedCode() const;
@@ -242,6 +243,9 @@ class RunController {
 
     RunView &View();
     TextView &TextWindow();
+    // The row of the exercise shown, and whether "Weiter" is earned at a moment of its run.
+    const ExerciseRule &Rule() const { return RuleOf(course_.ExerciseNo); }
+    bool WeiterDue(WeiterMoment moment) const;
 
     TrainerState &course_;
     const ContentFolder &content_;

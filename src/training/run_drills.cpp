@@ -25,9 +25,9 @@ void RunController::CharClick(const CharButton &button) {
     case RunPhase::Drill:
     case RunPhase::AwaitAnswer:
     case RunPhase::LessonDrill:
-        if (course_.ExerciseNo == 2 && button.AnswerNo > 0)
+        if (Rule().Answers == AnswerButtons::Answer && button.AnswerNo > 0)
             AnswerClick(&button);
-        else if (course_.ExerciseNo == 3 && button.KeyNo > 0)
+        else if (Rule().Answers == AnswerButtons::Keys && button.KeyNo > 0)
             KeyAnswerClick(&button);
         break;
     default: // the presentation only shows, a correction takes no answer, groups take no input
@@ -37,8 +37,8 @@ void RunController::CharClick(const CharButton &button) {
 
 void RunController::FreiClick(const CharButton &button) {
     // 1. With exercise 4 selected, "x 2" and "Only" pick their characters by marking them.
-    if ((mode_ == SendMode::Double || mode_ == SendMode::Only) && course_.ExerciseNo == 4 &&
-        !course_.FirstPass && !button.Char.empty()) {
+    if ((mode_ == SendMode::Double || mode_ == SendMode::Only) && Rule().MarksApply && !course_.FirstPass &&
+        !button.Char.empty()) {
         const int p = Pos(button.Char[0], course_.Alphabet);
         if (p >= 1 && p < static_cast<int>(run_.MarkedChars.size())) {
             bool &marked = run_.MarkedChars[static_cast<std::size_t>(p)];
@@ -66,7 +66,7 @@ std::optional<Text> RunController::AskedCode() const {
 char32_t RunController::AskedChar() const {
     const auto pos = static_cast<std::size_t>(run_.ItemPos);
     const int32_t entry = pos < run_.Sequence.size() ? run_.Sequence[pos] : 0;
-    const Text &pool = course_.ExerciseNo == 2 ? course_.NewChars : course_.CharOrder;
+    const Text &pool = Rule().Answers == AnswerButtons::Answer ? course_.NewChars : course_.CharOrder;
     return entry >= 1 && static_cast<std::size_t>(entry) <= pool.size()
                ? pool[static_cast<std::size_t>(entry - 1)]
                : 0;
@@ -97,7 +97,7 @@ void RunController::AnswerAwaited(double endTick) {
     arbTimer_->SetEnabled(false);
     phase_ = RunPhase::AwaitAnswer;
     askedEndTick_ = static_cast<uint32_t>(static_cast<uint64_t>(endTick));
-    if (course_.ExerciseNo == 3)
+    if (Rule().OffersRepeat)
         timer1_->SetEnabled(true); // "Repeat" is offered after a while
 }
 
@@ -111,7 +111,7 @@ void RunController::StartNewCharDrill() {
     View().ShowButtons(ButtonPage::AnswerButtons);
     // 3. Each new character five times.
     run_.ErrorCount = 0;
-    run_.ItemCount = 5 * a;
+    run_.ItemCount = Rule().ItemsPerChar * a;
     run_.Sequence.assign(static_cast<std::size_t>(run_.ItemCount), 0);
     GenerateSequence(run_.ItemCount, a);
     // 4-5.
@@ -131,7 +131,7 @@ void RunController::StartLessonDrill() {
     timer1_->SetEnabled(false);
     timer1_->SetInterval(RepeatDelayMs);
     // 4-5. Each character of the lesson three times.
-    run_.ItemCount = 3 * static_cast<int>(course_.LessonChars.size());
+    run_.ItemCount = Rule().ItemsPerChar * static_cast<int>(course_.LessonChars.size());
     run_.Sequence.assign(static_cast<std::size_t>(run_.ItemCount), 0);
     GenerateSequence(run_.ItemCount, static_cast<int>(course_.LessonChars.size()));
     run_.ErrorCount = 0;
@@ -145,8 +145,8 @@ void RunController::BeginDrill(RunPhase phase) {
     run_.ItemPos = 0;
     repeatsThisItem_ = 0;
     // The first character a second after Start, whatever the phase before left.
-    Arm(phase, FirstDrillDelayMs);
-    HandDrillItemAhead(clock_->GetTickCount() + static_cast<double>(FirstDrillDelayMs));
+    Arm(phase, Rule().FirstDelayMs);
+    HandDrillItemAhead(clock_->GetTickCount() + static_cast<double>(Rule().FirstDelayMs));
 }
 
 // The character the drill asks next goes on the channel as soon as its moment is known; the step
@@ -155,7 +155,7 @@ void RunController::HandDrillItemAhead(double start) {
     // With a voice on, the step plays the character itself: it may have to wait for the voice.
     if (speech_)
         return;
-    if (course_.ExerciseNo == 2) {
+    if (Rule().Answers == AnswerButtons::Answer) {
         const std::optional<Text> asked = AskedCode();
         if (!asked)
             return;
@@ -185,12 +185,12 @@ bool RunController::NextDrillItem(RunPhase phase) {
 }
 
 // The drill is over: said with the last answer (`said`), its mistakes, and "Weiter" if earned.
-void RunController::EndDrill(bool weiterDue, const Text &said) {
+void RunController::EndDrill(const Text &said) {
     run_.Sequence.clear();
     FinishRun(RunOutcome::End::Completed);
     Text end = Joined(said, DrillEndSaid(course_.Access, run_.ErrorCount));
     if (run_.ErrorCount == 0) {
-        if (weiterDue)
+        if (WeiterDue(WeiterMoment::RunEnd))
             end = Joined(end, EarnWeiter());
         Announce(end);
         return;
@@ -232,9 +232,8 @@ void RunController::AnswerClick(const CharButton *button) {
         Announce(said);
         return;
     }
-    const bool weiterDue = course_.ExerciseNo == course_.MaxExercise && course_.LessonNo == course_.MaxLesson;
     EndRun();
-    EndDrill(weiterDue, said);
+    EndDrill(said);
 }
 
 void RunController::LessonDrillTimer() {
@@ -271,15 +270,13 @@ void RunController::KeyAnswerClick(const CharButton *button) {
         Announce(said);
         return;
     }
-    // The end of the run: "Weiter" in the newest lesson, whichever exercise was reached there.
-    const bool weiterDue = course_.LessonNo == course_.MaxLesson;
     EndRun();
     View().ShowRepeat(RepeatOffer::Hidden);
-    EndDrill(weiterDue, said);
+    EndDrill(said);
 }
 
 void RunController::RepBtnClick() {
-    if (course_.ExerciseNo != 3 || Idle())
+    if (!Rule().OffersRepeat || Idle())
         return;
     // The same character again after the interval in force.
     phase_ = RunPhase::LessonDrill;
@@ -304,7 +301,7 @@ void RunController::ShowCorrection(int index, char32_t answered) {
     run_.CorrectionPlaysLeft = CorrectionPlays;
     View().TakeKeys(false);
     char32_t c = 0;
-    if (course_.ExerciseNo == 2) {
+    if (Rule().Answers == AnswerButtons::Answer) {
         if (index >= 1 && index <= static_cast<int>(std::min(course_.NewChars.size(), NewCharsCapacity)))
             c = course_.NewChars[static_cast<std::size_t>(index - 1)];
     } else {
@@ -325,7 +322,8 @@ void RunController::ShowCorrection(int index, char32_t answered) {
 
 // The code a correction replays: the character asked.
 std::optional<Text> RunController::CorrectedCode() const {
-    std::optional<Text> asked = course_.ExerciseNo == 2 ? AskedCode() : std::optional<Text>(run_.CurrentCode);
+    std::optional<Text> asked =
+        Rule().Answers == AnswerButtons::Answer ? AskedCode() : std::optional<Text>(run_.CurrentCode);
     if (asked && asked->empty())
         asked.reset();
     return asked;
@@ -361,7 +359,7 @@ void RunController::CorrectionTimer() {
         return;
     }
     View().ShowBigText({});
-    if (course_.ExerciseNo == 2) {
+    if (Rule().Answers == AnswerButtons::Answer) {
         View().ShowButtons(ButtonPage::AnswerButtons);
         phase_ = RunPhase::Drill;
         AnswerClick(nullptr);

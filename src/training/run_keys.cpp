@@ -68,7 +68,7 @@ void RunController::FormKeyPress(char32_t typed) {
         s.TypedChar = selection.Typed;
     if (s.KeyButtonNo == 0)
         return;
-    if (course_.ExerciseNo <= 2) {
+    if (Rule().Typed == AnswerButtons::Answer) {
         // The answer buttons stand for characters: a typed one, or the sign a keypad key stands for
         // by its place, as in exercise 3. The signs have no key of their own on most layouts, and
         // KA and SK none on any, so without the keypad they could not be answered by keys.
@@ -76,7 +76,7 @@ void RunController::FormKeyPress(char32_t typed) {
                                             : s.TypedChar;
         const int n = Pos(c, course_.NewChars.substr(0, NewCharsCapacity));
         s.AnswerButtonNo = n;
-        if (n > 0 && (Idle() || course_.ExerciseNo == 2))
+        if (n > 0 && (Idle() || Rule().Answers == AnswerButtons::Answer))
             View().ShowKeyHeld(n, 0, true);
         return;
     }
@@ -100,20 +100,20 @@ void RunController::FormKeyUp(uint16_t key) {
     const bool answer = s.AnswerButtonNo >= 1 && s.AnswerButtonNo <= static_cast<int>(NewCharsCapacity);
     const bool keyButton = s.KeyButtonNo >= 1 && s.KeyButtonNo <= KeyButtonCount;
     if (Idle()) {
-        if (course_.ExerciseNo <= 2 && answer) {
+        if (Rule().Typed == AnswerButtons::Answer && answer) {
             View().ShowKeyHeld(s.AnswerButtonNo, 0, false);
             CharClick(TypedButton(s.AnswerButtonNo, 0));
-        } else if (course_.ExerciseNo >= 3 && keyButton) {
+        } else if (Rule().Typed == AnswerButtons::Keys && keyButton) {
             View().ShowKeyHeld(0, s.KeyButtonNo, false);
             if (LessonKey(s.KeyButtonNo))
                 CharClick(TypedButton(0, s.KeyButtonNo));
         }
         return;
     }
-    if (course_.ExerciseNo == 2 && answer) {
+    if (Rule().Answers == AnswerButtons::Answer && answer) {
         View().ShowKeyHeld(s.AnswerButtonNo, 0, false);
         CharClick(TypedButton(s.AnswerButtonNo, 0));
-    } else if (course_.ExerciseNo == 3 && keyButton) {
+    } else if (Rule().Answers == AnswerButtons::Keys && keyButton) {
         // A key outside the lesson cannot be clicked, but its answer is checked all the same.
         const int keyNo = s.KeyButtonNo;
         CharClick(TypedButton(0, keyNo));

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "training/exercise_rules.h"
+
 namespace zorv {
 
 namespace {
@@ -65,31 +67,24 @@ SequenceOutcome GenerateSequence(const TrainerState &state, RunState &run, int n
     }
     sequence.assign(static_cast<std::size_t>(n), 0);
 
-    int cap = n; // exercises 2 to 4 set their own
-    switch (state.ExerciseNo) {
-    case 2:
-        cap = 5;
-        break;
-    case 3:
-        cap = 3;
-        break;
-    case 4:
+    // A drill asks each character as often as its row says; groups spread the characters evenly.
+    const ExerciseRule &rule = RuleOf(state.ExerciseNo);
+    const bool groups = rule.Kind == ExerciseKind::Groups && rule.Exercise != 0;
+    int cap = rule.ItemsPerChar > 0 ? rule.ItemsPerChar : n;
+    if (groups) {
         cap = n / a + 1;
         run.DoubleOn = mode.DoubleChecked && !state.FirstPass;
-        break;
-    default:
-        break;
     }
     random.Reseed();
 
-    if (state.FirstPass && state.LessonNo == state.MaxLesson && state.ExerciseNo == 4 &&
+    if (state.FirstPass && state.LessonNo == state.MaxLesson && groups &&
         !state.NewChars.empty()) {
         DrawFirstPass(state, sequence, n, random);
         return outcome;
     }
 
     bool onlyDraw = false;
-    if (state.ExerciseNo > 2 && mode.OnlyChecked) {
+    if (rule.DrawsFromLesson && mode.OnlyChecked) {
         run.OnlyChars = mode.LimeChars;
         const int marked = static_cast<int>(run.OnlyChars.size());
         if (marked >= 2) {
@@ -114,7 +109,7 @@ SequenceOutcome GenerateSequence(const TrainerState &state, RunState &run, int n
             sequence[at] = AvoidRepeat(random, pool, x, sequence[at - 1]);
         // "x 2": a marked character is sent twice in a row; the copy is not counted, and at the end
         // of the sequence it is dropped.
-        if (!onlyDraw && run.DoubleOn && state.ExerciseNo == 4 && IsMarked(state, run, sequence[at]) &&
+        if (!onlyDraw && run.DoubleOn && groups && IsMarked(state, run, sequence[at]) &&
             (i == 0 || sequence[at] != sequence[at - 1])) {
             ++i;
             if (i < n)
@@ -122,7 +117,7 @@ SequenceOutcome GenerateSequence(const TrainerState &state, RunState &run, int n
         }
     }
 
-    if (state.ExerciseNo > 2) {
+    if (rule.DrawsFromLesson) {
         if (onlyDraw) {
             for (auto &entry : sequence)
                 entry = Pos(run.OnlyChars[static_cast<std::size_t>(entry - 1)], state.CharOrder);

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numeric>
 
+#include "training/exercise_rules.h"
+
 namespace zorv {
 namespace {
 
@@ -42,15 +44,16 @@ int WeakWeight(double score) {
 SequenceOutcome GenerateWeakSequence(const TrainerState &state, RunState &run, int n, int a,
                                      const ResultsByChar &results, RandomSource &random) {
     const int pool = std::min(a, static_cast<int>(state.LessonChars.size()));
-    const bool firstPass = state.FirstPass && state.LessonNo == state.MaxLesson && state.ExerciseNo == 4 &&
-                           !state.NewChars.empty();
+    const ExerciseRule &rule = RuleOf(state.ExerciseNo);
+    const bool firstPass = state.FirstPass && state.LessonNo == state.MaxLesson && rule.Kind == ExerciseKind::Groups &&
+                           rule.Exercise != 0 && !state.NewChars.empty();
     std::vector<int> weights(static_cast<std::size_t>(std::max(pool, 0)));
     for (int k = 0; k < pool; ++k) {
         auto found = results.find(state.LessonChars[static_cast<std::size_t>(k)]);
         weights[static_cast<std::size_t>(k)] = WeakWeight(found == results.end() ? 0 : ErrorScore(found->second));
     }
     const bool even = std::adjacent_find(weights.begin(), weights.end(), std::not_equal_to<>()) == weights.end();
-    if (state.ExerciseNo < 3 || firstPass || even || n < 1)
+    if (!rule.DrawsFromLesson || firstPass || even || n < 1)
         return GenerateSequence(state, run, n, a, SequenceMode{}, random);
 
     run.DoubleOn = false;
