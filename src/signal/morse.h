@@ -28,6 +28,8 @@ class TMorse {
     static bool OpenForTones(WaveDoneTarget &window);
     static bool OpenForWav(WaveDoneTarget &window);
     static bool PrepareTones();
+    // The tones rendered last on another engine (one keying at a speed of its own).
+    static bool PrepareTones(const MorseSettings &rendered);
     static bool PrepareWav();
     static bool WriteOut();
     static bool UnprepareHdr();

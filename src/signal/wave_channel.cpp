@@ -202,11 +202,15 @@ bool TMorse::OpenForWav(WaveDoneTarget &window) {
 }
 
 bool TMorse::PrepareTones() {
+    return PrepareTones(Engine());
+}
+
+bool TMorse::PrepareTones(const MorseSettings &rendered) {
     MorseSettings &e = Engine();
-    const auto len = static_cast<std::size_t>(std::max(e.WaveLen, 0));
+    const auto len = static_cast<std::size_t>(std::max(rendered.WaveLen, 0));
     // The channel plays a copy, so the next rendering may start at once.
-    if (e.PatternPtr != nullptr)
-        e.PlayBuf.assign(e.PatternPtr, e.PatternPtr + std::min(len, e.PatternBuf.size()));
+    if (rendered.PatternPtr != nullptr)
+        e.PlayBuf.assign(rendered.PatternPtr, rendered.PatternPtr + std::min(len, rendered.PatternBuf.size()));
     else
         e.PlayBuf.assign(len, Silence);
     return PrepareHeader(static_cast<uint32_t>(e.PlayBuf.size()));

@@ -197,18 +197,19 @@ void TMemForm::changeEvent(QEvent *event) {
         ApplyLanguage();
 }
 
-// The window keeps a speed of its own; creating it makes the program's first sound elements.
+// The window keeps a speed of its own, which the run controller keys its sending at; creating it
+// makes the program's first sound elements.
 void TMemForm::FormCreate() {
     textSpeed_ = Engine().Speed;
+    TMorse::MakeElements();
     SPSpeedDownClick(nullptr);
 }
 
 void TMemForm::SPSpeedDownClick(QObject *sender) {
     if (sender)
         textSpeed_ = SpeedRange.Down(textSpeed_);
-    Engine().Speed = textSpeed_;
+    run_.SetTextSpeed(textSpeed_);
     SPLabel->setText(QString::number(textSpeed_));
-    TMorse::MakeElements();
 }
 
 void TMemForm::SPSpeedUpClick(QObject *sender) {
@@ -309,13 +310,11 @@ void TMemForm::MemClBtnClick() {
 }
 
 // Whatever closes the window (the button, the close box, Escape): sending stops after the character
-// at the device, and the main window plays at its own speed again.
+// at the device. The main window's speed was never touched.
 void TMemForm::FormClose() {
     if (mainSpeed_ == 0)
         return; // never shown
     run_.TextWindowClosing();
-    Engine().Speed = mainSpeed_;
-    TMorse::MakeElements();
 }
 
 void TMemForm::done(int result) {

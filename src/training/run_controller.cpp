@@ -58,12 +58,9 @@ RunController::RunController(TrainerState &course, const ContentFolder &content,
     : course_(course), content_(content), clock_(&clock),
       bridge_([this](double endTick) { WaveDone(endTick); }) {
     SetClock(clock);
-    // The channel places each buffer at the tick its sound belongs to (HandToChannel sets it).
-    SetWaveTickSource([this] { return soundTick_; });
 }
 
 RunController::~RunController() {
-    SetWaveTickSource({});
     // The timers go before the clock they run on, which outlives this controller.
     arbTimer_.reset();
     timer1_.reset();
@@ -170,8 +167,6 @@ void RunController::Tick() {
         CorrectionTimer();
         break;
     case RunPhase::Calls:
-        IntroTimer();
-        break;
     case RunPhase::Groups:
         GroupTimer();
         break;
@@ -266,7 +261,7 @@ void RunController::StartBtnClick() {
 
 void RunController::BeginRun() {
     arbTimer_->SetEnabled(false);
-    aheadEnded_.reset();
+    timeline_.ForgetEnded();
     phase_ = RunPhase::Presentation; // an exercise phase; each start enters its own
     SetWeiter(false);
     View().ShowActivity(Activity::Exercise);
@@ -275,7 +270,7 @@ void RunController::BeginRun() {
 
 void RunController::EndRun() {
     WithdrawQueued();
-    aheadEnded_.reset();
+    timeline_.ForgetEnded();
     phase_ = RunPhase::Idle;
     run_.Correcting = false;
     run_.CorrectionPlaysLeft = 0;
@@ -329,47 +324,6 @@ void RunController::StartPresentation() {
     Arm(RunPhase::Presentation, Rule().FirstDelayMs);
 }
 
-void RunController::StartGroups() {
-    // 1. No key can be played while groups are sent.
-    View().ShowButtons(ButtonPage::NoButtons);
-    // 2-4. One flat list of group characters; the procedure signs are never sent in groups.
-    run_.ItemCount = Rule().ItemsPerChar * course_.GroupCount;
-    run_.Sequence.assign(static_cast<std::size_t>(run_.ItemCount), 0);
-    run_.GroupChars = course_.LessonChars;
-    if (course_.LessonChars.find(U'@') != Text::npos && run_.GroupChars.size() >= 2)
-        run_.GroupChars.resize(run_.GroupChars.size() - 2);
-    GenerateSequence(run_.ItemCount, static_cast<int>(run_.GroupChars.size()));
-    // 5. No keyboard answers while sending.
-    run_.ItemPos = 0;
-    run_.GroupCharPos = 0;
-    View().TakeKeys(false);
-    // 6-7.
-    arbTimer_->SetEnabled(false);
-    phase_ = RunPhase::Groups;
-    arbTimer_->SetInterval(1);
-    timer1_->SetInterval(1000);
-    // 8-9.
-    View().MakeSpeedPanel(NominalSpeedCaption(Engine().Speed));
-    StartCountdown();
-}
-
-void RunController::StartCountdown() {
-    if (countdown_) {
-        run_.Countdown = 5;
-        View().ShowBigText(U"5");
-        phase_ = RunPhase::Countdown;
-        timer1_->SetEnabled(true);
-        return;
-    }
-    run_.IntroLeft = 4;
-    const MorseSettings &e = Engine();
-    const int32_t interval = IntroIntervalMs(e.DotLen, e.Spacing);
-    Arm(RunPhase::Calls, interval);
-    // The first call's moment is known: it goes on the channel now, as every later sound of the run.
-    run_.NextPatternTime = TMorse::MakePattern(U"...-");
-    HandAhead(clock_->GetTickCount() + static_cast<double>(interval), CallItem);
-}
-
 void RunController::ArbTimerDeactivate() {
     // What the paused step would have played later is taken back; the step plays it itself when
     // its timer, counting afresh from the reactivation, ticks.
@@ -410,10 +364,7 @@ void RunController::Shutdown() {
     phase_ = RunPhase::Idle;
     run_.Sequence.clear();
     // A sound still playing is cut off, and nothing queued after it sounds.
-    if (Engine().WaveOpen)
-        Engine().WaveOpen = TMorse::StopAndClose();
-    handed_.clear();
-    run_.Playing = false;
+    timeline_.CutOff();
 }
 
 // Playback.
@@ -428,81 +379,64 @@ double RunController::SoundMoment(const PhaseTimer &timer, double afterMs) const
     return now - due > PlaceableLateMs ? now : due;
 }
 
-// The one place a sound is handed to the channel: the tones rendered last or the recording loaded
-// last, placed at the output at startTick, after whatever is queued there. Every sound of the
-// program goes through here.
-bool RunController::HandToChannel(bool tones, double startTick, int item) {
-    soundTick_ = startTick;
-    bool handed = false;
-    if (tones ? TMorse::PrepareTones() : TMorse::PrepareWav())
-        handed = TMorse::WriteOut();
-    if (handed)
-        handed_.push_back(HandedSound{phase_, item, startTick, false});
+// The one place a sound is handed to the channel, placed at the output at its start, after
+// whatever is queued there. Every sound of a run goes through here.
+bool RunController::HandToChannel(SoundTimeline::Source source, const TimelineSound &sound,
+                                  const MorseSettings &engine) {
+    const bool handed = timeline_.Hand(source, sound, engine);
     // Never a voice over Morse (silenced once the sound is on the channel, so nothing new is begun).
     if (handed && speech_ && saying_)
         speech_->Silence();
-    run_.Playing = !handed_.empty();
     return handed;
 }
 
 void RunController::HandAhead(double startTick, int item, bool late) {
-    MorseSettings &e = Engine();
-    e.WaveOpen = TMorse::OpenForTones(bridge_);
-    if (e.WaveOpen && HandToChannel(true, startTick, item)) {
-        handed_.back().Ahead = true;
-        handed_.back().Late = late;
-    }
+    TimelineSound sound;
+    sound.Phase = phase_;
+    sound.Item = item;
+    sound.StartTick = startTick;
+    sound.Ahead = true;
+    sound.Late = late;
+    HandToChannel(SoundTimeline::Source::Tones, sound);
 }
 
-double RunController::ArmNextStep(PhaseTimer &timer, double start, bool &late, int32_t &interval) {
-    const MorseSettings &e = Engine();
-    const auto startTick = static_cast<uint32_t>(static_cast<uint64_t>(start));
-    interval = PauseAfter(startTick, static_cast<uint16_t>(startTick), run_.PatternTime, run_.GapUnits,
-                          e.DotLen, e.Spacing)
-                   .IntervalMs;
-    const double now = clock_->GetTickCount();
-    late = now > start + interval;
-    const double next = late ? now : start + interval;
-    ArmAt(timer, next - interval, interval);
-    return next;
+std::optional<TimelineSound> RunController::TakeAheadSound() {
+    std::optional<TimelineSound> sound = timeline_.TakeAhead();
+    // Its sound begins now: no button takes a click while it plays.
+    if (sound && !sound->Ended) {
+        inputBlocked_ = true;
+        View().BlockInput(true);
+    }
+    return sound;
 }
 
 std::optional<double> RunController::TakeAhead() {
-    takenLate_ = false;
-    for (HandedSound &sound : handed_) {
-        if (!sound.Ahead)
-            continue;
-        sound.Ahead = false;
-        takenLate_ = sound.Late;
-        aheadEnded_.reset();
-        // Its sound begins now: no button takes a click while it plays.
-        inputBlocked_ = true;
-        View().BlockInput(true);
-        return sound.StartTick;
-    }
-    if (aheadEnded_) {
-        const double start = aheadEnded_->StartTick;
-        takenLate_ = aheadEnded_->Late;
-        aheadEnded_.reset();
-        return start;
-    }
-    return std::nullopt;
+    const std::optional<TimelineSound> sound = TakeAheadSound();
+    return sound ? std::optional<double>(sound->StartTick) : std::nullopt;
 }
 
 void RunController::WithdrawQueued() {
-    // Only what a step queued for a later one: a sound whose step has come counts as sent.
-    int ahead = 0;
-    for (auto it = handed_.rbegin(); it != handed_.rend() && it->Ahead; ++it)
-        ++ahead;
-    for (int n = TMorse::WithdrawScheduled(ahead); n > 0 && !handed_.empty(); --n)
-        handed_.pop_back();
-    run_.Playing = !handed_.empty();
-    if (handed_.empty()) {
-        // A recording waits for no pattern that was taken back.
+    timeline_.Withdraw();
+    // A recording waits for no pattern that was taken back.
+    if (!timeline_.Playing())
         run_.SpeakAfter = false;
-        if (Engine().WaveOpen)
-            Engine().WaveOpen = TMorse::StopAndClose();
+    RewindChains();
+}
+
+void RunController::RewindChains() {
+    // What is still queued ahead sounds already and goes to its step; the chain goes on after it.
+    const std::size_t ahead = timeline_.AheadCount();
+    if (phase_ == RunPhase::TextSending) {
+        textQueuePos_ = std::min(textPos_ + ahead, textItems_.size());
+        return;
     }
+    if (phase_ != RunPhase::Countdown && phase_ != RunPhase::Calls && phase_ != RunPhase::Groups)
+        return;
+    queueIntroLeft_ = run_.IntroLeft;
+    queuePos_ = run_.ItemPos;
+    queueEndCall_ = false;
+    for (std::size_t k = 0; k < ahead; ++k)
+        SkipGroupSound();
 }
 
 void RunController::ArmAt(PhaseTimer &timer, double fromTick, int32_t intervalMs) {
@@ -510,53 +444,106 @@ void RunController::ArmAt(PhaseTimer &timer, double fromTick, int32_t intervalMs
     timer.EnableFrom(static_cast<uint32_t>(static_cast<uint64_t>(std::floor(fromTick))));
 }
 
-bool RunController::TextPlaying() const {
-    return std::any_of(handed_.begin(), handed_.end(),
-                       [](const HandedSound &sound) { return sound.Phase == RunPhase::TextSending; });
+double RunController::StartAfter(const TimelineSound &last, const MorseSettings &engine, bool &late) const {
+    const auto startTick = static_cast<uint32_t>(static_cast<uint64_t>(last.StartTick));
+    const int32_t interval = PauseAfter(startTick, static_cast<uint16_t>(startTick), last.PatternMs, last.GapUnits,
+                                        engine.DotLen, engine.Spacing)
+                                 .IntervalMs;
+    const double now = clock_->GetTickCount();
+    late = now > last.StartTick + interval;
+    return late ? now : last.StartTick + interval;
+}
+
+bool RunController::QueueChain(NextSound next, std::optional<TimelineSound> before, std::optional<double> firstAt,
+                               const MorseSettings &engine) {
+    bool late = false;
+    const double horizon = clock_->GetTickCount() + QueueAheadMs;
+    if (const TimelineSound *last = timeline_.LastAhead())
+        before = *last;
+    while (!before || before->StartTick < horizon) {
+        std::optional<TimelineSound> sound = (this->*next)();
+        if (!sound)
+            break;
+        bool soundLate = false;
+        if (before) {
+            sound->StartTick = StartAfter(*before, engine, soundLate);
+            // A new block of an endless run starts a millisecond on, so its first step comes after
+            // the block's end.
+            if (sound->BlockStart && before->Phase == RunPhase::Groups)
+                sound->StartTick += 1.0;
+        } else {
+            sound->StartTick = firstAt.value_or(clock_->GetTickCount());
+        }
+        sound->Ahead = true;
+        sound->Late = soundLate;
+        if (!HandToChannel(SoundTimeline::Source::Tones, *sound, engine)) {
+            // The channel's fault is shown; the step of this sound plays it itself.
+            RewindChains();
+            break;
+        }
+        late = late || soundLate;
+        before = sound;
+    }
+    return late;
+}
+
+std::optional<TimelineSound> RunController::TakeOrPlay(NextSound next, PhaseTimer &timer,
+                                                       const MorseSettings &engine) {
+    if (std::optional<TimelineSound> sound = TakeAheadSound())
+        return sound;
+    // Nothing on the channel for this moment: the chain's first sound, or one taken back while the
+    // program was away.
+    std::optional<TimelineSound> sound = (this->*next)();
+    if (!sound)
+        return sound;
+    sound->StartTick = SoundMoment(timer);
+    inputBlocked_ = true;
+    View().BlockInput(true);
+    HandToChannel(SoundTimeline::Source::Tones, *sound, engine);
+    return sound;
+}
+
+void RunController::ArmForNext(PhaseTimer &timer, const TimelineSound &taken, const MorseSettings &engine) {
+    double at = 0;
+    if (const TimelineSound *next = timeline_.FirstAhead()) {
+        at = next->StartTick;
+    } else {
+        bool late = false;
+        at = StartAfter(taken, engine, late);
+    }
+    const double from = std::floor(taken.StartTick);
+    ArmAt(timer, from, std::max<int32_t>(1, static_cast<int32_t>(std::floor(at) - from)));
 }
 
 void RunController::PlayPattern(std::u32string_view pattern, std::optional<double> startTick) {
-    MorseSettings &e = Engine();
     // No button takes a click while a sound plays.
     inputBlocked_ = true;
     View().BlockInput(true);
-    if (run_.Playing)
-        return;
-    e.WaveOpen = TMorse::OpenForTones(bridge_);
-    if (!e.WaveOpen)
+    if (Playing())
         return;
     if (!pattern.empty())
         TMorse::MakePattern(pattern);
-    HandToChannel(true, startTick.value_or(clock_->GetTickCount()));
+    TimelineSound sound;
+    sound.Phase = phase_;
+    sound.StartTick = startTick.value_or(clock_->GetTickCount());
+    HandToChannel(SoundTimeline::Source::Tones, sound);
 }
 
 void RunController::PlayRecording(double startTick) {
-    MorseSettings &e = Engine();
     run_.SpeakAfter = false;
-    if (run_.Playing)
+    if (Playing())
         return;
-    e.WaveOpen = TMorse::OpenForWav(bridge_);
-    if (!e.WaveOpen) {
-        // The chain goes on without the recording.
+    TimelineSound sound;
+    sound.Phase = phase_;
+    sound.StartTick = startTick;
+    // Without a channel for it, the chain goes on without the recording.
+    if (!HandToChannel(SoundTimeline::Source::Recording, sound) && !Engine().WaveOpen)
         WaveDone(startTick);
-        return;
-    }
-    HandToChannel(false, startTick);
 }
 
 void RunController::WaveDone(double endTick) {
-    MorseSettings &e = Engine();
     // 1. The sounds end in the order they were queued; the channel closes when none is left.
-    HandedSound sound;
-    if (!handed_.empty()) {
-        sound = handed_.front();
-        handed_.pop_front();
-        if (sound.Ahead)
-            aheadEnded_ = sound;
-    }
-    run_.Playing = !handed_.empty();
-    if (handed_.empty())
-        e.WaveOpen = TMorse::StopAndClose();
+    const TimelineSound sound = timeline_.Ended();
     if (shutDown_)
         return;
 
@@ -584,7 +571,7 @@ void RunController::WaveDone(double endTick) {
     case RunPhase::TextSending:
         // A sound of the main window's, played out into the text window's sending, arms nothing.
         if (sound.Phase == RunPhase::TextSending)
-            TextSendDone();
+            TextSendDone(sound, endTick);
         break;
     case RunPhase::TestLoop:
         // The next repetition, rendered at the last tick, goes on the channel now.
@@ -616,22 +603,6 @@ void RunController::WaveDone(double endTick) {
     SayWhenQuiet();
 }
 
-// The real speed after every character but the last of the block, at the end of the character as
-// heard; the caption changes after each group. The calls before the groups (item -1) count nothing.
-void RunController::GroupDone(int item, double endTick) {
-    const int sent = item + 1;
-    if (sent > 0 && sent < run_.ItemCount) {
-        if (std::optional<int32_t> speed = RealSpeedOf(
-                sent, static_cast<uint32_t>(static_cast<uint64_t>(endTick)),
-                static_cast<uint32_t>(run_.RunStartTick), static_cast<uint32_t>(run_.PausedTotal)))
-            run_.RealSpeed = *speed;
-        if (sent % static_cast<int>(TextGroupSize) == 0) {
-            View().ShowSpeedCaption(RealSpeedCaption(run_.RealSpeed));
-            outcome_.RealSpeed = run_.RealSpeed; // what a stopped run showed last
-        }
-    }
-}
-
 void RunController::PrepareNext() {
     const auto pos = static_cast<std::size_t>(run_.ItemPos);
     run_.CurrentCode.clear();
@@ -641,7 +612,7 @@ void RunController::PrepareNext() {
         if (coursePos >= 1 && static_cast<std::size_t>(coursePos) <= course_.CharOrder.size())
             run_.CurrentCode = CodeOf(course_, course_.CharOrder[static_cast<std::size_t>(coursePos - 1)]);
     }
-    run_.NextPatternTime = TMorse::MakePattern(run_.CurrentCode);
+    TMorse::MakePattern(run_.CurrentCode);
 }
 
 // What the next play of the presentation is: the same character again, the next new one, or
@@ -701,162 +672,6 @@ void RunController::PresentTimer() {
     FinishRun(RunOutcome::End::Completed);
 }
 
-void RunController::CountdownTimer() {
-    if (run_.Countdown - 1 > 0) {
-        --run_.Countdown;
-        View().ShowBigText(Text(1, static_cast<char32_t>(U'0' + run_.Countdown)));
-        // A second to go: the first character goes on the channel now, for a millisecond after
-        // the last second, so that it is ready at the device long before its moment.
-        if (run_.Countdown == 1) {
-            PrepareNext();
-            HandAhead(static_cast<double>(TimedTick(*timer1_)) + 1000.0 + 1.0, 0);
-        }
-        return;
-    }
-    View().ShowBigText({});
-    timer1_->SetEnabled(false);
-    run_.GapUnits = GapUnitsAfterGroup;
-    phase_ = RunPhase::Groups;
-    // The step of the first character, at its moment; it plays the character itself if it was
-    // taken back while the program was away.
-    const auto ahead =
-        std::find_if(handed_.begin(), handed_.end(), [](const HandedSound &s) { return s.Ahead; });
-    const double start = ahead != handed_.end() ? ahead->StartTick : SoundMoment(*timer1_, 1.0);
-    ArmAt(*arbTimer_, start - 1.0, 1);
-}
-
-// The step of each call before the groups: three "...-" and "-...-", then the groups.
-void RunController::IntroTimer() {
-    arbTimer_->SetEnabled(false);
-    if (run_.IntroLeft < 1 || run_.IntroLeft > 4)
-        return;
-    const std::u32string_view call = run_.IntroLeft >= 2 ? U"...-" : U"-...-";
-    std::optional<double> start = TakeAhead();
-    if (!start) {
-        start = SoundMoment(*arbTimer_);
-        run_.NextPatternTime = TMorse::MakePattern(call);
-        PlayPattern({}, *start);
-        if (!handed_.empty())
-            handed_.back().Item = CallItem;
-    }
-    run_.PatternTime = run_.NextPatternTime;
-    run_.PlayStartTick = static_cast<uint16_t>(static_cast<uint32_t>(*start));
-    run_.GapUnits = run_.IntroLeft >= 2 ? GapUnitsInGroup : GapUnitsAfterGroup;
-    --run_.IntroLeft;
-    if (run_.IntroLeft == 0)
-        phase_ = RunPhase::Groups;
-    HandNextGroupSound(*start);
-}
-
-// The moment after this sound of a group run where the next starts (the pause rule, counted from
-// this one's start): the step then is armed, and what it plays goes on the channel at once.
-void RunController::HandNextGroupSound(double start) {
-    bool late = false;
-    int32_t interval = 0;
-    const double next = ArmNextStep(*arbTimer_, start, late, interval);
-    View().ShowTooSlow(late || takenLate_);
-    if (phase_ == RunPhase::Calls) {
-        run_.NextPatternTime = TMorse::MakePattern(run_.IntroLeft >= 2 ? U"...-" : U"-...-");
-        HandAhead(next, CallItem, late);
-        return;
-    }
-    if (run_.ItemPos < run_.ItemCount) {
-        PrepareNext();
-        HandAhead(next, run_.ItemPos, late);
-        return;
-    }
-    if (course_.GroupCount == EndlessGroups) {
-        // Endless: a new block follows at once, its real speed measured afresh.
-        GenerateSequence(run_.ItemCount, static_cast<int>(run_.GroupChars.size()));
-        run_.ItemPos = 0;
-        run_.GroupCharPos = 0;
-        PrepareNext();
-        ArmAt(*arbTimer_, next - interval, interval + 1);
-        HandAhead(next + 1, 0, late);
-        return;
-    }
-    // Without the countdown the run closes with its end call.
-    if (!countdown_) {
-        TMorse::MakePattern(U"...-.-");
-        HandAhead(next, run_.ItemCount, late);
-    }
-}
-
-void RunController::GroupTimer() {
-    arbTimer_->SetEnabled(false);
-    if (run_.ItemPos < run_.ItemCount) {
-        std::optional<double> start = TakeAhead();
-        if (!start) {
-            // Nothing on the channel for this moment: the first character of the run, or one taken
-            // back while the program was away.
-            start = SoundMoment(*arbTimer_);
-            PrepareNext();
-            PlayPattern({}, *start);
-            if (!handed_.empty())
-                handed_.back().Item = run_.ItemPos;
-        }
-        if (run_.ItemPos == 0) {
-            View().RevealSpeedPanel();
-            run_.RunStartTick = static_cast<int32_t>(static_cast<uint32_t>(*start));
-            run_.PauseTick = 0;
-            run_.PausedTotal = 0;
-        }
-        run_.PlayStartTick = static_cast<uint16_t>(static_cast<uint32_t>(*start));
-        run_.PatternTime = run_.NextPatternTime;
-        if (const int32_t coursePos = run_.Sequence[static_cast<std::size_t>(run_.ItemPos)];
-            coursePos >= 1 && static_cast<std::size_t>(coursePos) <= course_.CharOrder.size())
-            outcome_.Sent += course_.CharOrder[static_cast<std::size_t>(coursePos - 1)];
-        ++run_.ItemPos;
-        run_.GapUnits = GapUnitsAfter(static_cast<std::size_t>(run_.GroupCharPos));
-        run_.GroupCharPos = (run_.GroupCharPos + 1) % static_cast<int32_t>(TextGroupSize);
-        HandNextGroupSound(*start);
-        return;
-    }
-
-    // The block is complete (an endless run has gone on into its next block already).
-    timer1_->SetEnabled(false);
-    const double due = SoundMoment(*arbTimer_);
-    // The run is complete from its last character on: a first pass is done now, whatever happens
-    // while its last sound plays out or its text is shown.
-    outcome_.Items = run_.ItemCount;
-    outcome_.RealSpeed = run_.RealSpeed;
-    outcome_.FirstPass = course_.FirstPass && course_.LessonNo == course_.MaxLesson;
-    if (outcome_.FirstPass)
-        course_.FirstPass = false;
-    FinishRun(RunOutcome::End::Completed);
-    phase_ = RunPhase::EndWait;
-    // The end call gives no speed caption: its end is past the block's last character.
-    if (!countdown_ && !TakeAhead())
-        PlayPattern(U"...-.-", due);
-    // The last buffer plays out; the run, and no other, ends when it has.
-    View().ShowBusy(true);
-    UpdateStartTest();
-    ArmAt(*arbTimer_, due,
-          static_cast<int32_t>(static_cast<int64_t>(std::max(Engine().WaveLen, 0)) * 1000 / ToneRate));
-    phase_ = RunPhase::EndWait;
-}
-
-void RunController::EndWaitTimer() {
-    arbTimer_->SetEnabled(false);
-    View().ShowBusy(false);
-    EndRun();
-    textAfterRun_ = true;
-    Announce(GroupsEndSaid(course_.Access, run_.RealSpeed));
-    View().OpenText();
-}
-
-void RunController::TextWindowClosed() {
-    if (!textAfterRun_ || shutDown_)
-        return;
-    textAfterRun_ = false;
-    View().DropSpeedPanel();
-    View().ShowButtons(ButtonPage::FreePlay);
-    // A first pass only introduced the new characters: the exercise is to be done once more.
-    if (WeiterDue(WeiterMoment::TextClosed))
-        Announce(EarnWeiter());
-    run_.Sequence.clear();
-}
-
 void RunController::TestBtnClick() {
     if (phase_ == RunPhase::TestLoop) {
         // A sound that plays finishes; its end finds the loop stopped and starts nothing more, and
@@ -870,7 +685,7 @@ void RunController::TestBtnClick() {
         return;
     weiterBeforeRun_ = weiter_;
     arbTimer_->SetEnabled(false);
-    aheadEnded_.reset();
+    timeline_.ForgetEnded();
     SetWeiter(false);
     View().ShowActivity(Activity::TestLoop);
     View().ShowButtons(ButtonPage::NoButtons);

@@ -7,17 +7,19 @@
 // window plays on a device of its own). No widget is known here, so whole runs are tested without a
 // window on a virtual clock.
 //
-// Sounds are handed to the channel ahead of their moment: as soon as a step knows where the next
-// sound starts (a group's next character, the next play of a presentation, a correction's replay,
-// the Test loop's next repetition, the text window's next character), that sound is queued on the
-// audio timeline at its start, and the timer tick that falls due then only keeps the books. A
-// window that runs late therefore never moves a sound. Delays that follow a sound count from the
-// moment its last sample is heard, which the end of each buffer reports. Stop, a deactivation that
-// pauses the run and the window's close take back what has not begun to sound.
+// Sounds are handed to the channel ahead of their moment (the sound timeline, sound_timeline.h): as
+// soon as a step knows where the next sound starts (the next play of a presentation, a
+// correction's replay, a drill's next character, the Test loop's next repetition), that sound is
+// queued on the audio timeline at its start, and the timer tick that falls due then only keeps the
+// books. Where every later sound is known (a group run, the text window's sending), the sounds go
+// on the timeline two seconds ahead, each where the pause rule puts it after the one before, so a
+// window held up for a second moves none. Delays that follow a sound count from the moment its
+// last sample is heard, which the end of each buffer reports. Stop, a deactivation that pauses the
+// run and the window's close take back what has not begun to sound.
 //
 // The step names are those of the program's design: StartBtnClick, WaveDone, PresentTimer,
-// DrillTimer, LessonDrillTimer, CorrectionTimer, CountdownTimer, IntroTimer, GroupTimer, TestTimer,
-// MemTimerTimer. The windows keep the handlers of their own events under the same names
+// DrillTimer, LessonDrillTimer, CorrectionTimer, CountdownTimer, GroupTimer (the calls before the
+// groups and the groups), TestTimer, MemTimerTimer. The windows keep the handlers of their own events under the same names
 // (StartBtnClick, TestBtnClick, RepBtnClick, WaveDone, the click and key handlers, MemPlayBtnClick)
 // and call these; the timers' steps are the controller's alone, as the timers are.
 #include <array>
@@ -34,6 +36,7 @@
 #include "training/phase_timer.h"
 #include "training/random_source.h"
 #include "training/run_view.h"
+#include "training/sound_timeline.h"
 #include "training/speech.h"
 #include "training/text_layout.h"
 #include "training/trainer_state.h"
@@ -106,7 +109,8 @@ class RunController {
     // The window closes: nothing of a run goes on, a sound still playing is cut off.
     void Shutdown();
 
-    // The text window.
+    // The text window, which keys at a speed of its own.
+    void SetTextSpeed(int32_t speed) { textEngine_.Speed = speed; }
     void TextWindowOpened();
     void MemPlayBtnClick();
     void MemPausBtnClick();
@@ -119,11 +123,11 @@ class RunController {
     RunPhase Phase() const { return phase_; }
     bool Idle() const { return !IsExercisePhase(phase_); }
     bool TestRunning() const { return phase_ == RunPhase::TestLoop; }
-    bool Playing() const { return run_.Playing; }
+    bool Playing() const { return timeline_.Playing(); }
     // A buffer at the device was sent by the text window.
-    bool TextPlaying() const;
+    bool TextPlaying() const { return timeline_.Holds(RunPhase::TextSending); }
     // Sounds handed to the channel whose end has not come: the one that sounds and those queued.
-    std::size_t SoundsQueued() const { return handed_.size(); }
+    std::size_t SoundsQueued() const { return timeline_.Count(); }
     const RunState &State() const { return run_; }
     // Tests and benchmarks set up a finished run's sequence here.
     RunState &State() { return run_; }
@@ -153,8 +157,6 @@ class RunController {
     void StartPresentation();
     void StartNewCharDrill();
     void StartLessonDrill();
-    void StartGroups();
-    void StartCountdown();
     void GenerateSequence(int n, int a);
     void EnterPhase(RunPhase phase);
     void Arm(RunPhase phase, int32_t intervalMs);
@@ -165,17 +167,16 @@ class RunController {
     // Playback: the one place a sound is handed to the channel, and what leads to it.
     void PlayPattern(std::u32string_view pattern = {}, std::optional<double> startTick = {});
     void PlayRecording(double startTick);
-    bool HandToChannel(bool tones, double startTick, int item = 0);
+    // Hands a sound to the channel: the tones rendered last (on `engine`, the program's unless the
+    // text window's), or the recording loaded last.
+    bool HandToChannel(SoundTimeline::Source source, const TimelineSound &sound,
+                       const MorseSettings &engine = Engine());
     // The pattern rendered last, queued now for the next step of the phase at startTick.
     void HandAhead(double startTick, int item = 0, bool late = false);
-    // Where the sound after one of a group run (or of the text window) that started at `start`
-    // goes: the pause rule's interval on (the pattern time and gap units of the run state), or now
-    // when that moment has passed already (a window held up for longer than a character), so the
-    // rhythm resumes from now instead of in a burst. Arms the step's timer for that moment.
-    double ArmNextStep(PhaseTimer &timer, double start, bool &late, int32_t &interval);
     // The sound handed ahead for this step: its start, or none when the step must play it itself
     // (nothing was handed, or it was taken back while the program was away).
     std::optional<double> TakeAhead();
+    std::optional<TimelineSound> TakeAheadSound();
     // Takes back the sounds queued for steps that have not come, unless they sound already.
     void WithdrawQueued();
     // Arms a timer to tick at a moment counted from a tick that may have passed already.
@@ -188,18 +189,47 @@ class RunController {
     static constexpr double PlaceableLateMs = 10; // well inside the device's latency
     void PrepareNext();
 
+    // Chains of sounds that follow each other by the pause rule (a group run, the text window's
+    // sending): each renders its next sound and moves its cursor on, or has none left.
+    using NextSound = std::optional<TimelineSound> (RunController::*)();
+    // Where the sound after `last` starts by the pause rule: its interval on from last's start, or
+    // now when that moment has passed (a window held up for longer than the sounds queued), so
+    // the rhythm resumes from now instead of in a burst.
+    double StartAfter(const TimelineSound &last, const MorseSettings &engine, bool &late) const;
+    // Queues the chain's next sounds until one starts QueueAheadMs past now: the first at firstAt
+    // when nothing of the chain is queued and no sound went before, each later one after the one
+    // before. True when one of them had to start late.
+    bool QueueChain(NextSound next, std::optional<TimelineSound> before, std::optional<double> firstAt,
+                    const MorseSettings &engine);
+    static constexpr double QueueAheadMs = 2000;
+    // The step's sound: the one queued ahead for it, or the chain's next played now at the step's
+    // moment; none when the chain has ended.
+    std::optional<TimelineSound> TakeOrPlay(NextSound next, PhaseTimer &timer, const MorseSettings &engine);
+    // Arms the timer for the step of the chain's next sound: at its start when it is queued, else
+    // where the pause rule puts it after `taken`.
+    void ArmForNext(PhaseTimer &timer, const TimelineSound &taken, const MorseSettings &engine);
+    // After sounds were taken back, the chains go on from the first that no longer sounds.
+    void RewindChains();
+
     // The phases' steps.
     void PresentTimer();
     bool DecidePresentation();
     void RenderPresented();
     void NextPresentation(double endTick);
-    void CountdownTimer();
-    void IntroTimer();
-    void GroupTimer();
-    void EndWaitTimer();
     void TestTimer();
+
+    // The groups of exercise 4 (run_groups.cpp).
+    void StartGroups();
+    void StartCountdown();
+    void CountdownTimer();
+    void GroupTimer();
+    void EndBlock(const std::optional<TimelineSound> &endCall);
+    void EndWaitTimer();
     void GroupDone(int item, double endTick);
-    void HandNextGroupSound(double start);
+    // The group run's chain: the calls, the group characters (block after block when endless),
+    // the end call; and its cursor moved on without rendering.
+    std::optional<TimelineSound> NextGroupSound();
+    void SkipGroupSound();
 
     // Answers (run_drills.cpp).
     void FreiClick(const CharButton &button);
@@ -229,8 +259,10 @@ class RunController {
     // The text window's sending (run_text.cpp).
     void StartSending();
     void MemTimerTimer();
-    void TextSendDone();
-    void HandNextTextChar(double start);
+    void TextSendDone(const TimelineSound &sound, double endTick);
+    std::optional<TimelineSound> NextTextSound();
+    // The text window's engine: the program's sound settings at the window's own speed.
+    const MorseSettings &TextEngine();
 
     // Announcements (run_speech.cpp): what the eye has just read, for the view and the voice.
     void Announce(const Text &text);
@@ -257,24 +289,14 @@ class RunController {
     std::unique_ptr<PhaseTimer> arbTimer_;
     std::unique_ptr<PhaseTimer> timer1_;
     std::unique_ptr<PhaseTimer> memTimer_;
+    SoundTimeline timeline_{bridge_};
 
     RunState run_;
     RunPhase phase_ = RunPhase::Idle;
-    // The sounds at the channel, in the order they play: the phase that sent each, the item it
-    // belongs to (a group character's position), and where it starts.
-    struct HandedSound {
-        RunPhase Phase = RunPhase::Idle;
-        int Item = 0;
-        double StartTick = 0;
-        bool Ahead = false; // queued by a step for the next one, which has not come yet
-        bool Late = false;  // its moment had passed when it was queued: it starts as soon as it can
-    };
-    std::deque<HandedSound> handed_;
-    double soundTick_ = 0;   // where the channel places the buffer being written
-    bool takenLate_ = false; // the sound the last step took from the queue came late
-    // A sound queued for a step that ended before the step came (the window was held up): the
-    // step finds it here and does not play it again.
-    std::optional<HandedSound> aheadEnded_;
+    // Where the group run's chain stands: calls left to queue, the next character, the end call.
+    int32_t queueIntroLeft_ = 0;
+    int32_t queuePos_ = 0;
+    bool queueEndCall_ = false;
     bool presentDecided_ = false;    // the end of the last play decided the next step of the presentation
     bool presentPlays_ = false;      // and that step plays
     bool correctionDecided_ = false; // the end of the last replay counted the next step's
@@ -309,6 +331,12 @@ class RunController {
     // The text window's sending.
     std::vector<TextItem> textItems_;
     std::size_t textPos_ = 0;    // TextPos: index of the next character to send
+    std::size_t textQueuePos_ = 0; // the next character to queue ahead
+    // The delay before the first character of a sending: the pause computed last, 1000 ms
+    // before any was computed.
+    int32_t textPauseMs_ = 1000;
+    MorseSettings textEngine_;
+    int32_t madeTextSpeed_ = 0; // the speed its elements were made at
     std::size_t pauseMark_ = 0;  // PauseMark: the position saved by Pause; 0 means none
     bool selectPending_ = false; // SelectPending: highlight the current group at the next tick
     bool pauseDown_ = false;     // the pause button is shown down

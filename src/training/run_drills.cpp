@@ -47,7 +47,7 @@ void RunController::FreiClick(const CharButton &button) {
         }
     }
     // 2. The code, then its recording.
-    if (!run_.Playing) {
+    if (!Playing()) {
         run_.SpeakAfter = true;
         run_.WaveFileName = RecordingFileName(button.Char);
         PlayPattern(button.Code);

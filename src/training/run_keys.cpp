@@ -43,7 +43,7 @@ void RunController::FormKeyDown(uint16_t key, std::optional<uint32_t> pressTick)
     if (!CountsAsAnswerKey(key))
         return;
     // A key pressed while a sound plays, or while another is held, is not an answer.
-    if (run_.KeyLatched || run_.Playing)
+    if (run_.KeyLatched || Playing())
         return;
     run_.KeyLatched = true;
     run_.PendingKey = key;

@@ -58,10 +58,10 @@ Text RunController::EarnWeiter() {
 void RunController::SayWhenQuiet() {
     if (!speech_ || saying_ || toSay_.empty() || shutDown_)
         return;
-    if (!handed_.empty()) {
+    if (const TimelineSound *first = timeline_.First()) {
         // The first sound on the channel sounds, or is the next to: it must leave room.
         const double now = clock_->GetTickCount();
-        const double room = handed_.front().StartTick - now;
+        const double room = first->StartTick - now;
         if (room <= 0 || room < SpokenMs(toSay_.front().size()))
             return;
     }
@@ -87,8 +87,7 @@ bool RunController::HoldForSpeech() {
     if (phase_ != RunPhase::Drill && phase_ != RunPhase::LessonDrill && phase_ != RunPhase::Correction)
         return false;
     // A sound queued ahead for this step plays whatever the step does: the step keeps its books.
-    if (aheadEnded_ ||
-        std::any_of(handed_.begin(), handed_.end(), [](const HandedSound &s) { return s.Ahead; }))
+    if (timeline_.AnyAhead())
         return false;
     arbTimer_->SetEnabled(false);
     heldForSpeech_ = true;

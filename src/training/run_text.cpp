@@ -8,6 +8,7 @@
 #include "training/clock.h"
 #include "training/run_controller.h"
 #include "training/run_timing.h"
+#include "training/text_layout.h"
 
 namespace zorv {
 namespace {
@@ -70,7 +71,7 @@ void RunController::StartSending() {
         return;
     // 2.
     pauseDown_ = false;
-    aheadEnded_.reset();
+    timeline_.ForgetEnded();
     firstTextStep_ = true;
     TextWindow().ShowPause(true, false);
     if (pauseMark_ > 0) {
@@ -81,14 +82,15 @@ void RunController::StartSending() {
         selectPending_ = true;
         TextWindow().ShowLine({});
     }
+    textQueuePos_ = textPos_;
     // 3. The first delay is the pause computed last (1000 ms before any). With nothing at the
-    // channel, the first character goes on it now, for that moment, as every later one.
+    // channel, the first characters go on it now, the first for that moment, as every later one.
     phase_ = RunPhase::TextSending;
+    memTimer_->SetInterval(textPauseMs_);
     memTimer_->SetEnabled(true);
-    if (!run_.Playing && textPos_ < textItems_.size()) {
-        run_.NextPatternTime = TMorse::MakePattern(textItems_[textPos_].Code);
-        HandAhead(clock_->GetTickCount() + static_cast<double>(memTimer_->Interval()));
-    }
+    if (!Playing() && textPos_ < textItems_.size())
+        QueueChain(&RunController::NextTextSound, {}, clock_->GetTickCount() + static_cast<double>(textPauseMs_),
+                   TextEngine());
     textSending_ = true;
     TextWindow().ShowSending(true);
     pauseMark_ = 0;
@@ -99,30 +101,59 @@ void RunController::MemPausBtnClick() {
         StartSending();
         return;
     }
-    // Position 0 (nothing sent yet) counts as no pause: sending simply ends. The character queued
-    // for the next tick is taken back, unless it sounds already: then it counts as sent.
+    // Position 0 (nothing sent yet) counts as no pause: sending simply ends. The characters queued
+    // for the next ticks are taken back, unless they sound already: then they count as sent.
     WithdrawQueued();
-    pauseMark_ = textPos_;
-    if (std::any_of(handed_.begin(), handed_.end(), [](const HandedSound &sound) { return sound.Ahead; }) &&
-        pauseMark_ < textItems_.size())
-        ++pauseMark_;
+    pauseMark_ = std::min(textPos_ + timeline_.AheadCount(), textItems_.size());
     textPos_ = textItems_.size();
     pauseDown_ = true;
     TextWindow().ShowPause(true, true);
 }
 
+const MorseSettings &RunController::TextEngine() {
+    // The program's sound settings at the window's speed; the elements are made anew when one of
+    // them has changed.
+    const MorseSettings &e = Engine();
+    MorseSettings &t = textEngine_;
+    if (t.DotWave == nullptr || t.DashRatio != e.DashRatio || t.Spacing != e.Spacing ||
+        t.TonePeriod != e.TonePeriod || t.Attack != e.Attack || t.SineMode != e.SineMode ||
+        t.Speed != madeTextSpeed_) {
+        t.DashRatio = e.DashRatio;
+        t.Spacing = e.Spacing;
+        t.TonePeriod = e.TonePeriod;
+        t.Attack = e.Attack;
+        t.SineMode = e.SineMode;
+        MakeElements(t);
+        madeTextSpeed_ = t.Speed;
+    }
+    return t;
+}
+
+std::optional<TimelineSound> RunController::NextTextSound() {
+    if (textQueuePos_ >= textItems_.size())
+        return std::nullopt;
+    TextEngine();
+    TimelineSound sound;
+    sound.Phase = RunPhase::TextSending;
+    sound.Item = static_cast<int>(textQueuePos_);
+    sound.PatternMs = MakePattern(textEngine_, textItems_[textQueuePos_].Code);
+    sound.GapUnits = GapUnitsAfter(textQueuePos_);
+    ++textQueuePos_;
+    return sound;
+}
+
 void RunController::MemTimerTimer() {
     // 1.
     memTimer_->SetEnabled(false);
-    const std::optional<double> ahead = TakeAhead();
+    std::optional<TimelineSound> sound = TakeAheadSound();
     // The first character of a sending started (or resumed) while a sound is still at the device.
-    if (!ahead && firstTextStep_ && textPos_ < textItems_.size()) {
+    if (!sound && firstTextStep_ && textPos_ < textItems_.size()) {
         // A buffer of this window (sending was stopped and started again): its end arms the timer
         // once more, so no character is skipped.
         if (TextPlaying())
             return;
         // The main window's last sound still plays out: try again after the interval.
-        if (run_.Playing) {
+        if (Playing()) {
             memTimer_->SetEnabled(true);
             return;
         }
@@ -130,17 +161,16 @@ void RunController::MemTimerTimer() {
     firstTextStep_ = false;
     // 2.
     if (textPos_ < textItems_.size()) {
-        const TextItem &item = textItems_[textPos_];
-        const double start = ahead.value_or(SoundMoment(*memTimer_));
-        run_.CurrentCode = item.Code;
-        run_.PlayStartTick = static_cast<uint16_t>(static_cast<uint32_t>(start));
-        if (ahead) {
-            run_.PatternTime = run_.NextPatternTime; // rendered when it was queued
-        } else {
-            run_.PatternTime = TMorse::MakePattern(item.Code);
-            // 3. Played like a group character, placed at the moment the timer fell due.
-            PlayPattern({}, start);
+        // 3. Played like a group character, placed at the moment the timer fell due, unless it is
+        // on the channel already.
+        if (!sound) {
+            textQueuePos_ = textPos_;
+            sound = TakeOrPlay(&RunController::NextTextSound, *memTimer_, TextEngine());
         }
+        const TextItem &item = textItems_[textPos_];
+        run_.CurrentCode = item.Code;
+        run_.PlayStartTick = static_cast<uint16_t>(static_cast<uint32_t>(sound->StartTick));
+        run_.PatternTime = sound->PatternMs;
         // 4.
         TextWindow().ShowLine(SentLineText(textItems_, textPos_ + 1));
         // 5.
@@ -153,7 +183,11 @@ void RunController::MemTimerTimer() {
         ++textPos_;
         if (textPos_ % TextGroupSize == 0)
             selectPending_ = true;
-        HandNextTextChar(start);
+        // The characters after it go on the channel up to two seconds ahead, and the timer ticks
+        // at the next one's start.
+        const bool late = QueueChain(&RunController::NextTextSound, sound, {}, TextEngine());
+        TextWindow().ShowTooSlow(late || sound->Late || timeline_.AnyLateAhead());
+        ArmForNext(*memTimer_, *sound, TextEngine());
         return;
     }
     // 3. Everything sent, stopped or paused.
@@ -168,27 +202,21 @@ void RunController::MemTimerTimer() {
         phase_ = RunPhase::Idle;
 }
 
-// The pause before the next character, counted from this one's start by the pause rule: the timer
-// ticks then, and the next character goes on the channel at once, at that moment.
-void RunController::HandNextTextChar(double start) {
-    bool late = false;
-    int32_t interval = 0;
-    const double next = ArmNextStep(*memTimer_, start, late, interval);
-    TextWindow().ShowTooSlow(late || takenLate_);
-    if (textPos_ < textItems_.size()) {
-        run_.NextPatternTime = TMorse::MakePattern(textItems_[textPos_].Code);
-        HandAhead(next, 0, late);
-    }
-}
-
-// The end of a buffer the window sent. Its next step is armed already, but when sending was
-// stopped and started again while it sounded: then the pause before its next character starts here.
-void RunController::TextSendDone() {
-    if (memTimer_->Enabled() || !textSending_ || !firstTextStep_)
+// The end of a buffer the window sent: the pause after it is computed, as the delay a later
+// resume or start waits. The next step is armed already, but when sending was stopped and started
+// again while it sounded: then the pause before its next character starts here.
+void RunController::TextSendDone(const TimelineSound &sound, double endTick) {
+    const MorseSettings &e = TextEngine();
+    const auto end = static_cast<uint32_t>(static_cast<uint64_t>(endTick));
+    const ScheduledPause after =
+        PauseAfter(end, static_cast<uint16_t>(static_cast<uint32_t>(sound.StartTick)), sound.PatternMs, sound.GapUnits,
+                   e.DotLen, e.Spacing);
+    textPauseMs_ = after.IntervalMs;
+    if (memTimer_->Enabled() || !textSending_ || !firstTextStep_ || TextPlaying())
         return;
-    const MorseSettings &e = Engine();
-    const ScheduledPause pause = PauseAfter(clock_->GetTickCount(), run_.PlayStartTick, run_.PatternTime,
-                                            run_.GapUnits, e.DotLen, e.Spacing);
+    const ScheduledPause pause =
+        PauseAfter(clock_->GetTickCount(), static_cast<uint16_t>(static_cast<uint32_t>(sound.StartTick)),
+                   sound.PatternMs, sound.GapUnits, e.DotLen, e.Spacing);
     memTimer_->SetInterval(pause.IntervalMs);
     memTimer_->EnableFrom(pause.ComputedAt); // the pause counts from the tick it was computed at
     TextWindow().ShowTooSlow(pause.TooSlow);

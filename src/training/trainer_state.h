@@ -82,11 +82,9 @@ struct RunState {
     int32_t Countdown = 0; // the number the countdown shows
 
     // Playback and timing.
-    bool Playing = false;        // a buffer is on the device
     bool SpeakAfter = false;     // the recording WaveFileName follows the playing pattern
     std::string WaveFileName;    // the recording due after the pattern
     Text CurrentCode;            // the code of the character rendered ahead
-    int32_t NextPatternTime = 0; // milliseconds of the character rendered ahead
     int32_t PatternTime = 0;     // milliseconds of the playing character, its closing dot included
     uint16_t PlayStartTick = 0;  // low 16 bits of the tick the playing character started at
     uint16_t GapUnits = 0;       // dots after the playing character: 2 inside a group, 6 after it

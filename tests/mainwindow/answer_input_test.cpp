@@ -443,7 +443,7 @@ TEST_F(AnswerTest, AKeyPressedDuringTheSoundAndReleasedAfterItIsNoAnswer) {
     Start(2, 3);
     form->MerkCheckBox->setChecked(false);
     PressStart();
-    while (!Rs().Playing)
+    while (!R().Playing())
         clock->Advance(1);
     const PhysicalKey key = KeyOf(Asked());
     Press(key.keycode, key.usText);

@@ -240,10 +240,11 @@ TEST_F(RunTest, TimerCheckedCountsDownAndEndsSilentlyUncheckedSendsTheCalls) {
     }
     EXPECT_FALSE(form->TimePanel->isVisible());
     clock->Advance(1);
-    // The first character at once, the second queued behind it for its moment.
-    ASSERT_EQ(Played().size(), 2u);
+    // The first character at once, the next queued behind it for their moments, two seconds ahead.
+    ASSERT_GE(Played().size(), 2u);
     EXPECT_EQ(Played()[0].StartTick, StartTick + 5001);
     EXPECT_GT(Played()[1].StartTick, Played()[0].EndTick());
+    EXPECT_GE(Played().back().StartTick, clock->GetTickCount() + 2000.0);
     EXPECT_TRUE(form->SpeedPanel->isVisible());
     RunToEnd();
     ASSERT_EQ(Played().size(), 25u);
@@ -313,7 +314,7 @@ TEST_F(RunTest, TheEndlessModeDrawsANewBlockAndMeasuresItAfresh) {
     ASSERT_EQ(Rs().ItemCount, 255);
     const std::vector<int32_t> first = Rs().Sequence;
     // The new block's first character has sounded and its second is queued.
-    while (Played().size() < 257)
+    while (Rs().Sequence == first || Rs().ItemPos != 1 || Played().size() < 257)
         clock->Advance(10);
     EXPECT_FALSE(R().Idle());
     EXPECT_EQ(Rs().ItemPos, 1);
@@ -332,7 +333,7 @@ TEST_F(RunTest, AnInactiveProgramPausesTheChainAndTheTimeAwayIsNotCounted) {
     ASSERT_TRUE(form->Run().ArbTimer().ActiveOnly());
     PressStart();
     clock->Advance(5000 + 3500); // a few characters into the groups
-    ASSERT_TRUE(Rs().Playing || form->Run().ArbTimer().Enabled());
+    ASSERT_TRUE(R().Playing() || form->Run().ArbTimer().Enabled());
     const std::size_t before = Played().size();
     const bool startWasEnabled = form->StartBtn->isEnabled();
 
@@ -340,9 +341,9 @@ TEST_F(RunTest, AnInactiveProgramPausesTheChainAndTheTimeAwayIsNotCounted) {
     EXPECT_FALSE(form->StartBtn->isEnabled());
     EXPECT_FALSE(form->TestBtn->isEnabled());
     clock->Advance(20000);
-    // Only the sound that was playing finishes; the one queued for the next step is taken back.
+    // Only the sound that was playing finishes; those queued for the next steps are taken back.
     EXPECT_LE(Played().size(), before) << "nothing more sounds";
-    EXPECT_EQ(audio->WithdrawnBuffers().size(), 1u);
+    EXPECT_GE(audio->WithdrawnBuffers().size(), 1u);
     const std::size_t paused = Played().size();
     const int32_t pending = form->Run().ArbTimer().Interval();
 
@@ -351,7 +352,7 @@ TEST_F(RunTest, AnInactiveProgramPausesTheChainAndTheTimeAwayIsNotCounted) {
     EXPECT_EQ(form->StartBtn->isEnabled(), startWasEnabled);
     EXPECT_EQ(Rs().PausedTotal, 20000);
     clock->Advance(static_cast<uint64_t>(pending));
-    ASSERT_EQ(Played().size(), paused + 2); // the step's character, and the next queued behind it
+    ASSERT_GE(Played().size(), paused + 2); // the step's character, and the next queued behind it
     EXPECT_EQ(Played()[paused].StartTick, back + static_cast<uint32_t>(pending));
 
     RunToEnd();
@@ -450,7 +451,7 @@ TEST_F(RunTest, TheTestLoopRepeatsTheSignalAndHearsTheSliderFromTheNextRendering
     EXPECT_EQ(Played()[5].Data, Played()[4].Data);
 
     // Stop while a sound plays: it finishes, nothing follows.
-    while (!Rs().Playing)
+    while (!R().Playing())
         clock->Advance(1);
     Click(form->TestBtn);
     EXPECT_EQ(form->TestBtn->text(), "Test");

@@ -224,7 +224,7 @@ TEST_F(MemFormTest, ARunStartedWhileTheClosedWindowsLastCharacterSoundsGoesOn) {
     Open(2);
     Click(mem->MemPlayBtn);
     RunUntilSent(1);
-    ASSERT_TRUE(Rs().Playing);
+    ASSERT_TRUE(R().Playing());
     mem->close();
     MoveTo(1, 1);
     PressStart();
@@ -242,11 +242,16 @@ TEST_F(MemFormTest, TheWindowSpeedIsItsOwnRaisedToTheMainSpeedAndClosingRestores
     for (int i = 0; i < 3; ++i)
         Click(mem->SPSpeed->UpButton());
     EXPECT_EQ(mem->SPLabel->text(), "75");
-    EXPECT_EQ(Engine().Speed, 75);
-    EXPECT_LT(Engine().DotLen, dotAt60);
+    // The window keys at its own speed; the program's stays the main window's.
+    EXPECT_EQ(Engine().Speed, 60);
     Click(mem->MemPlayBtn);
     RunUntilSent(1);
-    EXPECT_EQ(Played()[0].Data, Rendered(CodeOf(S().CourseOrder[0])));
+    MorseSettings at75;
+    at75.Speed = 75;
+    MakeElements(at75);
+    EXPECT_LT(at75.DotLen, dotAt60);
+    MakePattern(at75, CodeOf(S().CourseOrder[0]));
+    EXPECT_EQ(Played()[0].Data, std::vector<uint8_t>(at75.PatternPtr, at75.PatternPtr + at75.WaveLen));
 
     Click(mem->MemClBtn);
     EXPECT_FALSE(mem->isVisible());
@@ -301,28 +306,29 @@ TEST_F(MemFormTest, AnEmptyOrStaleSequenceGivesAnEmptyOrShorterText) {
     EXPECT_EQ(Played()[2].Data, Rendered(CodeOf(order[2])));
 }
 
-// Each character is queued a step ahead of its moment: a device that reports its ends late moves
-// no character, every one starts where the pause rule puts it; a window held up past a moment
-// turns the speed red and sends on from when it is back.
+// The characters are queued two seconds ahead of their moments: a device that reports its ends
+// late moves no character, every one starts where the pause rule puts it; a window held up past
+// what was queued turns the speed red and sends on from when it is back.
 TEST_F(MemFormTest, LateEndsKeepThePausesAndAWindowHeldUpTurnsTheSpeedRed) {
     StartWithTextWindow(200);
     auto device = std::make_unique<MemoryAudioDevice>(clock->Scheduler(), 400);
     audio = device.get();
     SetAudioDevice(std::move(device));
-    Open(2);
+    Open(10); // more than two seconds of characters
     Click(mem->MemPlayBtn);
     RunUntilSent(2);
     EXPECT_NE(mem->SPLabel->palette().color(QPalette::Window), QColor(Qt::red));
-    RunUntilSent(6);
+    // Held up for longer than the characters queued ahead.
     clock->WaitProcessingMessages(3000);
     const uint32_t back = clock->GetTickCount();
     const std::size_t queued = Played().size();
+    ASSERT_LT(queued, 50u);
     clock->RunDue();
     EXPECT_EQ(mem->SPLabel->palette().color(QPalette::Window), QColor(Qt::red));
     clock->RunUntilIdle(60000);
-    ASSERT_EQ(Played().size(), 10u);
+    ASSERT_EQ(Played().size(), 50u);
     const MorseSettings &e = Engine();
-    for (std::size_t k = 1; k < 10; ++k) {
+    for (std::size_t k = 1; k < 50; ++k) {
         if (k == queued) {
             EXPECT_EQ(Played()[k].StartTick, back) << k;
             continue;

@@ -502,7 +502,7 @@ TEST_F(RunControllerTest, TheTextWindowSendsTheRunAgainWithPauseResumeAndStop) {
     while (audio->BegunCount() < 7)
         clock.Advance(1);
     EXPECT_TRUE(run->TextPlaying());
-    EXPECT_EQ(Played().size(), 8u); // the next character is queued for its moment
+    EXPECT_GT(Played().size(), 7u); // the next characters are queued for their moments
     run->MemPausBtnClick(); // within the second group: stops after the character at the device
     EXPECT_TRUE(textView.pauseDown);
     RunToEnd();
