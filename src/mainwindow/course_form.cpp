@@ -47,6 +47,10 @@ TCourseForm::TCourseForm(const std::vector<CourseChoice> &courses, const CourseT
     buttons->addWidget(CourseOkBtn);
     buttons->addWidget(CourseCancelBtn);
     layout->addLayout(buttons);
+    // The dialog opens on the course in use, so the arrow keys go from there.
+    for (QRadioButton *button : CourseRB)
+        if (button && button->isChecked())
+            button->setFocus();
     connect(CourseOkBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(CourseCancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -254,6 +254,25 @@ TEST_F(CourseTest, TheCourseDialogListsTheCoursesAndChoosingOneSavesAndSwitches)
     EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
+// The dialog opens with the focus on the course in use, in every course.
+TEST_F(CourseTest, TheCourseDialogOpensOnTheCourseInUse) {
+    for (int course : {2, 4, 1, RussianCourse}) {
+        TAForm &form = StartCourse(course);
+        QWidget *focused = nullptr;
+        QRadioButton *inUse = nullptr;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<TCourseForm *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            focused = dialog->focusWidget();
+            inUse = dialog->CourseRB[static_cast<std::size_t>(course)];
+            dialog->reject();
+        });
+        form.MCourse->trigger();
+        ASSERT_NE(inUse, nullptr);
+        EXPECT_EQ(focused, inUse) << CourseOf(course).name;
+    }
+}
+
 // A course whose layout cannot be had: the layout's message, then the course's own message, and
 // the Russian course with its own record and keys that take answers, never a window without them.
 TEST_F(CourseTest, ACourseWhoseLayoutIsRefusedFallsBackToTheRussianCourse) {
