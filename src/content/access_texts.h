@@ -80,6 +80,11 @@ enum class AccessKey {
     WeiterDesc,
     MnemonicsDesc,
     ModeDesc,
+    // The mode icons: what the learner does in the exercise shown.
+    ModeListen,
+    ModeSay,
+    ModeClick,
+    ModeWrite,
     CharSetDesc,
     SpinDesc,
     // The list of shortcuts.

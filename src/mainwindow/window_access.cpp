@@ -317,6 +317,11 @@ void WindowAccess::ApplyAccessTexts() {
     for (QRadioButton *set : {w.Navigation().BRB, w.Navigation().ZiffRB, w.Navigation().ZeichRB, w.Navigation().AllRB})
         set->setAccessibleDescription(Q(t[K::CharSetDesc]));
     w.MerkCheckBox->setAccessibleDescription(Q(t[K::MnemonicsDesc]));
+    // The mode icons say what the learner does now, as the pictures show it.
+    w.HorIm->setAccessibleName(Q(t[K::ModeListen]));
+    w.SprechIm->setAccessibleName(Q(t[K::ModeSay]));
+    w.MouseIm->setAccessibleName(Q(t[K::ModeClick]));
+    w.SchreibIm->setAccessibleName(Q(t[K::ModeWrite]));
     ShortcutsItem->setText(Q(t[K::Shortcuts]));
     SpeakItem->setText(Q(t[K::SpeakResults]));
     NameSliders();

@@ -121,6 +121,23 @@ TEST_F(AccessTest, EveryControlIsNamedInTheLanguageOfEachCourse) {
         if (keyboard != 1) {
             EXPECT_NE(NameOf(form->Navigation().GroupAD), Q(Fill(AccessibleTexts()[AccessKey::Groups], U"10")));
         }
+        // Every picture that shows says what it stands for: the mode icons what the learner does.
+        std::vector<QAccessibleInterface *> pictures;
+        std::function<void(QAccessibleInterface *)> gather = [&](QAccessibleInterface *iface) {
+            if (!iface || iface->state().invisible)
+                return;
+            if (iface->role() == QAccessible::Graphic)
+                pictures.push_back(iface);
+            for (int i = 0; i < iface->childCount(); ++i)
+                gather(iface->child(i));
+        };
+        gather(QAccessible::queryAccessibleInterface(form.get()));
+        EXPECT_GE(pictures.size(), 3u);
+        for (QAccessibleInterface *picture : pictures)
+            EXPECT_FALSE(picture->text(QAccessible::Name).trimmed().isEmpty())
+                << picture->object()->objectName().toStdString();
+        EXPECT_EQ(NameOf(form->HorIm), Q(t[AccessKey::ModeListen]));
+        EXPECT_EQ(NameOf(form->SchreibIm), Q(t[AccessKey::ModeWrite]));
     }
 }
 
