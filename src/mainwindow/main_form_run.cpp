@@ -115,8 +115,9 @@ void TAForm::MakeSpeedPanel(const std::string &caption) {
     QFont font = KeyPanel->font();
     font.setFamily("Courier New");
     SpeedPanel->setFont(font);
+    // Maroon behind the key panel's red would be 2.7:1, too faint to read; white is 11:1.
     SpeedPanel->SetColor(QColor(128, 0, 0));
-    SpeedPanel->SetFontColor(KeyPanel->palette().color(QPalette::WindowText));
+    SpeedPanel->SetFontColor(Qt::white);
     SpeedPanel->setText(QString::fromStdString(caption));
 }
 

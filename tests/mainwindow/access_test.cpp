@@ -20,6 +20,7 @@
 #include "content/keyboards.h"
 #include "content/language_file.h"
 #include "run_fixture.h"
+#include "shell/contrast.h"
 #include "shell/controls.h"
 #include "shell/mbutton.h"
 #include "training/accessible_names.h"
@@ -299,6 +300,22 @@ TEST_F(AccessTest, TheFocusOfAControlThatGoesOffMovesToStart) {
     form->Navigation().GroupAD->setFocus();
     form->WeiterBtn->setEnabled(false);
     EXPECT_EQ(QApplication::focusWidget(), form->Navigation().GroupAD);
+}
+
+// The colours the program chooses for itself, where no design fixes them, keep a text readable:
+// at least 4.5:1 against what lies behind it.
+TEST_F(AccessTest, TheTextsTheWindowColoursItselfStandOutFromTheirBackground) {
+    Start(3, 4, 60);
+    PressStart(); // a group run makes the speed panel
+
+    for (QWidget *w : std::initializer_list<QWidget *>{form->SpeedPanel, form->AnsweredPanel, form->ZPanel,
+                                                       form->SpeedLB}) {
+        ASSERT_NE(w, nullptr);
+        const QPalette &p = w->palette();
+        EXPECT_GE(ContrastRatio(p.color(QPalette::WindowText), p.color(QPalette::Window)), ReadableContrast)
+            << w->objectName().toStdString();
+    }
+    PressStart();
 }
 
 TEST_F(AccessTest, TheListOfShortcutsIsInTheCoursesLanguageAndEscapeClosesIt) {
