@@ -85,6 +85,14 @@ enum class AccessKey {
     ModeSay,
     ModeClick,
     ModeWrite,
+    // The statistics window's charts told in words.
+    ChartEmpty,
+    DayCount,
+    DayLast,
+    DayBest,
+    RunCount,
+    RunLast,
+    RunBest,
     CharSetDesc,
     SpinDesc,
     // The list of shortcuts.

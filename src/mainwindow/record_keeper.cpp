@@ -175,6 +175,7 @@ void RecordKeeper::ShowStats() {
         stats->setWindowModality(Qt::WindowModal);
     }
     stats->SetTexts(texts_);
+    stats->SetAccessTexts(form_.State().Access);
     stats->setWindowTitle(ToQString(texts_[RecordText::Title]));
     // The window reads the file itself, on its reading thread: what was answered a moment ago is
     // written first, waited for there. Close stops the window's work before the writer goes.

@@ -318,10 +318,10 @@ void WindowAccess::ApplyAccessTexts() {
         set->setAccessibleDescription(Q(t[K::CharSetDesc]));
     w.MerkCheckBox->setAccessibleDescription(Q(t[K::MnemonicsDesc]));
     // The mode icons say what the learner does now, as the pictures show it.
-    w.HorIm->setAccessibleName(Q(t[K::ModeListen]));
-    w.SprechIm->setAccessibleName(Q(t[K::ModeSay]));
-    w.MouseIm->setAccessibleName(Q(t[K::ModeClick]));
-    w.SchreibIm->setAccessibleName(Q(t[K::ModeWrite]));
+    w.Navigation().HorIm->setAccessibleName(Q(t[K::ModeListen]));
+    w.Navigation().SprechIm->setAccessibleName(Q(t[K::ModeSay]));
+    w.Navigation().MouseIm->setAccessibleName(Q(t[K::ModeClick]));
+    w.Navigation().SchreibIm->setAccessibleName(Q(t[K::ModeWrite]));
     ShortcutsItem->setText(Q(t[K::Shortcuts]));
     SpeakItem->setText(Q(t[K::SpeakResults]));
     NameSliders();

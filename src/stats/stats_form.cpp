@@ -31,6 +31,7 @@
 #include "record/record_store.h"
 #include "shell/message_box.h"
 #include "shell/qt_text.h"
+#include "stats/chart_summary.h"
 #include "training/course.h"
 
 namespace zorv {
@@ -91,6 +92,8 @@ TStatsForm::TStatsForm(QWidget *parent) : QDialog(parent) {
     CharGrid->horizontalHeader()->setStretchLastSection(true);
     CharGrid->verticalHeader()->setDefaultSectionSize(CharGrid->fontMetrics().height() + 8);
     CharGrid->setWordWrap(false);
+    // Tab leaves the table for the charts and the buttons; the arrows move through the cells.
+    CharGrid->setTabKeyNavigation(false);
 
     auto makeChart = [this](const char *name) {
         auto *view = new QChartView(new QChart, this);
@@ -114,6 +117,18 @@ TStatsForm::TStatsForm(QWidget *parent) : QDialog(parent) {
     };
     DayChartEmpty = makeEmpty(DayChart, "DayChartEmpty");
     SpeedChartEmpty = makeEmpty(SpeedChart, "SpeedChartEmpty");
+    // Each chart is a stop of the Tab key that a screen reader names with its title and tells
+    // with its summary; the summary shows below it for the eye as well.
+    auto makeSummary = [this](QChartView *chart, const char *name) {
+        chart->setFocusPolicy(Qt::TabFocus);
+        auto *label = new QLabel(this);
+        label->setObjectName(name);
+        label->setWordWrap(true);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        return label;
+    };
+    DaySummary = makeSummary(DayChart, "DaySummary");
+    SpeedSummary = makeSummary(SpeedChart, "SpeedSummary");
 
     StatusLabel = new QLabel(this);
     StatusLabel->setObjectName("StatusLabel");
@@ -135,8 +150,12 @@ TStatsForm::TStatsForm(QWidget *parent) : QDialog(parent) {
 
     // The table over the whole width, the two charts side by side below it.
     auto *charts = new QHBoxLayout;
-    charts->addWidget(DayChart);
-    charts->addWidget(SpeedChart);
+    for (auto [chart, summary] : {std::pair{DayChart, DaySummary}, std::pair{SpeedChart, SpeedSummary}}) {
+        auto *column = new QVBoxLayout;
+        column->addWidget(chart, 1);
+        column->addWidget(summary);
+        charts->addLayout(column);
+    }
     auto *body = new QVBoxLayout;
     body->addWidget(CharGrid, 3);
     body->addLayout(charts, 2);
@@ -181,6 +200,22 @@ void TStatsForm::SetTexts(const RecordTexts &texts) {
     SpeedChartEmpty->setText(T(RecordText::NoData));
     if (reading_)
         StatusLabel->setText(T(RecordText::Reading));
+    DayChart->setAccessibleName(T(RecordText::DayChartTitle));
+    SpeedChart->setAccessibleName(T(RecordText::SpeedChartTitle));
+}
+
+void TStatsForm::SetAccessTexts(const AccessibleTexts &texts) {
+    access_ = texts;
+    ShowChartSummaries();
+}
+
+void TStatsForm::ShowChartSummaries() {
+    const QString day = Q(DayChartSummary(access_, days_));
+    const QString speed = Q(SpeedChartSummary(access_, runs_));
+    DaySummary->setText(day);
+    DayChart->setAccessibleDescription(day);
+    SpeedSummary->setText(speed);
+    SpeedChart->setAccessibleDescription(speed);
 }
 
 TStatsForm::~TStatsForm() {
@@ -273,6 +308,9 @@ void TStatsForm::ShowFigures(const Figures &figures) {
     FillTable(figures.Rows);
     FillDayChart(figures.Days);
     FillSpeedChart(figures.Runs);
+    days_ = figures.Days;
+    runs_ = figures.Runs;
+    ShowChartSummaries();
     const std::string &error = figures.Error;
     StatusLabel->setText(error.empty() ? QString() : T(RecordText::CannotRead).arg(QString::fromStdString(error)));
     StatusLabel->setVisible(!error.empty());

@@ -22,8 +22,10 @@
 #include <thread>
 #include <vector>
 
+#include "content/access_texts.h"
 #include "content/text.h"
 #include "record/record_entries.h"
+#include "record/record_stats.h"
 #include "stats/record_texts.h"
 
 class QChartView;
@@ -35,8 +37,6 @@ class QTableWidget;
 namespace zorv {
 
 struct CharacterStats;
-struct DayAccuracy;
-struct RunSpeed;
 
 struct StatsSource {
     std::filesystem::path RecordFile;
@@ -60,6 +60,8 @@ class TStatsForm : public QDialog {
     ~TStatsForm() override;
 
     void SetTexts(const RecordTexts &texts);
+    // The course's accessible texts: the charts told in words.
+    void SetAccessTexts(const AccessibleTexts &texts);
     // Reads the record off the GUI thread, then fills the table and the charts. A record that
     // cannot be read leaves them empty and says why in StatusLabel; a missing one is an empty
     // record. A Reload while one reads reads again once it is done.
@@ -90,6 +92,8 @@ class TStatsForm : public QDialog {
     QLabel *StatusLabel = nullptr;    // reading, or why the record could not be read, else empty
     QProgressBar *ExportBar = nullptr; // the export's progress, while it runs
     QPushButton *CancelExportBtn = nullptr; // cancels the export, while it runs
+    QLabel *DaySummary = nullptr;     // the day chart in words, below it
+    QLabel *SpeedSummary = nullptr;   // the speed chart in words, below it
     QPushButton *ExportBtn = nullptr; // export as CSV
     QPushButton *CloseBtn = nullptr;
 
@@ -102,13 +106,18 @@ class TStatsForm : public QDialog {
     void FillDayChart(const std::vector<DayAccuracy> &days);
     void FillSpeedChart(const std::vector<RunSpeed> &runs);
     void ExportDone(const std::string &error, bool cancelled, const QString &folder);
+    // The summary of each chart, below it and as its description for a screen reader.
+    void ShowChartSummaries();
 
     RecordTexts texts_;
+    AccessibleTexts access_;
     StatsSource source_;
     bool reading_ = false, readAgain_ = false, readOk_ = true;
     bool exporting_ = false;
     std::atomic<bool> cancelExport_{false};
     std::thread reader_, exporter_;
+    std::vector<DayAccuracy> days_; // what the charts show, for their summaries
+    std::vector<RunSpeed> runs_;
 };
 
 } // namespace zorv

@@ -137,8 +137,8 @@ TEST_F(AccessTest, EveryControlIsNamedInTheLanguageOfEachCourse) {
         for (QAccessibleInterface *picture : pictures)
             EXPECT_FALSE(picture->text(QAccessible::Name).trimmed().isEmpty())
                 << picture->object()->objectName().toStdString();
-        EXPECT_EQ(NameOf(form->HorIm), Q(t[AccessKey::ModeListen]));
-        EXPECT_EQ(NameOf(form->SchreibIm), Q(t[AccessKey::ModeWrite]));
+        EXPECT_EQ(NameOf(form->Navigation().HorIm), Q(t[AccessKey::ModeListen]));
+        EXPECT_EQ(NameOf(form->Navigation().SchreibIm), Q(t[AccessKey::ModeWrite]));
     }
 }
 
@@ -309,7 +309,7 @@ TEST_F(AccessTest, TheTextsTheWindowColoursItselfStandOutFromTheirBackground) {
     PressStart(); // a group run makes the speed panel
 
     for (QWidget *w : std::initializer_list<QWidget *>{form->SpeedPanel, form->AnsweredPanel, form->ZPanel,
-                                                       form->SpeedLB}) {
+                                                       form->Sound().SpeedLB}) {
         ASSERT_NE(w, nullptr);
         const QPalette &p = w->palette();
         EXPECT_GE(ContrastRatio(p.color(QPalette::WindowText), p.color(QPalette::Window)), ReadableContrast)

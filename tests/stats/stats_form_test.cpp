@@ -192,6 +192,46 @@ TEST_F(StatsFormTest, RealSpeedOfEachRunIsCharted) {
     EXPECT_EQ(DayLabels(form.SpeedChart).size(), 5u);
 }
 
+// Each chart is told in words below it and to a screen reader, which reaches it with Tab: the
+// table gives the focus on to the charts and the buttons instead of walking its cells.
+TEST_F(StatsFormTest, EachChartIsSummedUpInWordsAndTabGoesFromTheTableToTheChartsAndButtons) {
+    RecordOpen open = RecordStore::OpenForWriting(File);
+    std::vector<RecordEntry> entries;
+    for (int i = 0; i < 4; ++i)
+        entries.emplace_back(Answer(U'е', i == 0 ? U'т' : U'е', Now - Day + i, 400));
+    entries.emplace_back(Answer(U'т', U'т', Now, 400));
+    entries.emplace_back(GroupRunEntry{1, Now - Day, "Russian", 4, 60, 48, 10, 15, U"ет", true});
+    entries.emplace_back(GroupRunEntry{2, Now, "Russian", 4, 60, 44, 10, 15, U"ет", true});
+    ASSERT_TRUE(open.Store->Append(entries).ok());
+    open.Store.reset();
+
+    TStatsForm form;
+    form.SetAccessTexts(AccessibleTexts());
+    ASSERT_TRUE(Load(form, Source()));
+    auto date = [](int64_t ms, const char *format) { return QDateTime::fromMSecsSinceEpoch(ms).toString(format); };
+    const QString day = "Days with answers: 2. Last day, " + date(Now, "dd.MM.yyyy") + ": 100 % right. Best day, " +
+                        date(Now, "dd.MM.yyyy") + ": 100 % right.";
+    EXPECT_EQ(form.DaySummary->text(), day);
+    EXPECT_EQ(form.DayChart->accessibleDescription(), day);
+    EXPECT_EQ(form.DayChart->accessibleName(), form.DayChart->chart()->title());
+    const QString speed = "Group runs: 2. Characters per minute in the last run, " + date(Now, "dd.MM.yyyy hh:mm") +
+                          ": 44. Characters per minute in the fastest run, " + date(Now - Day, "dd.MM.yyyy hh:mm") +
+                          ": 48.";
+    EXPECT_EQ(form.SpeedSummary->text(), speed);
+    EXPECT_EQ(form.SpeedChart->accessibleDescription(), speed);
+
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.CharGrid->setFocus();
+    std::vector<QWidget *> stops;
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        stops.push_back(QApplication::focusWidget());
+    }
+    EXPECT_EQ(stops, (std::vector<QWidget *>{form.DayChart, form.SpeedChart, form.ExportBtn, form.CloseBtn}));
+}
+
 TEST_F(StatsFormTest, WithoutARecordEveryCharacterTaughtIsListedUnanswered) {
     TStatsForm form;
     EXPECT_TRUE(Load(form, Source(U"ет@")));

@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The statistics window's charts told in words, in the course's language, for a screen reader and
+// for anyone who reads rather than looks: how many days or runs there are, the last one and the
+// best one.
+//
+//   DayChartSummary(texts, days)    "Days with answers: 5. Last day, 16.03.2027: 95 % right. Best ..."
+//   SpeedChartSummary(texts, runs)  "Group runs: 7. Characters per minute in the last run, ...: 38. ..."
+//
+// A chart without points is "No data yet.". Of equal days or runs the later one is the best.
+#include <vector>
+
+#include "content/access_texts.h"
+#include "content/text.h"
+#include "record/record_stats.h"
+
+namespace zorv {
+
+Text DayChartSummary(const AccessibleTexts &texts, const std::vector<DayAccuracy> &days);
+Text SpeedChartSummary(const AccessibleTexts &texts, const std::vector<RunSpeed> &runs);
+
+} // namespace zorv
