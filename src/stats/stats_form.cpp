@@ -29,6 +29,7 @@
 #include "record/csv_export.h"
 #include "record/record_stats.h"
 #include "record/record_store.h"
+#include "shell/accessible.h"
 #include "shell/message_box.h"
 #include "shell/qt_text.h"
 #include "stats/chart_summary.h"
@@ -125,6 +126,11 @@ TStatsForm::TStatsForm(QWidget *parent) : QDialog(parent) {
         label->setObjectName(name);
         label->setWordWrap(true);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        AccessibleFacts facts;
+        facts.role = QAccessible::Chart;
+        facts.name = [chart] { return chart->chart()->title(); };
+        facts.description = [label] { return label->text(); };
+        SetAccessibleFacts(chart, std::move(facts));
         return label;
     };
     DaySummary = makeSummary(DayChart, "DaySummary");
@@ -200,8 +206,6 @@ void TStatsForm::SetTexts(const RecordTexts &texts) {
     SpeedChartEmpty->setText(T(RecordText::NoData));
     if (reading_)
         StatusLabel->setText(T(RecordText::Reading));
-    DayChart->setAccessibleName(T(RecordText::DayChartTitle));
-    SpeedChart->setAccessibleName(T(RecordText::SpeedChartTitle));
 }
 
 void TStatsForm::SetAccessTexts(const AccessibleTexts &texts) {
@@ -210,12 +214,10 @@ void TStatsForm::SetAccessTexts(const AccessibleTexts &texts) {
 }
 
 void TStatsForm::ShowChartSummaries() {
-    const QString day = Q(DayChartSummary(access_, days_));
-    const QString speed = Q(SpeedChartSummary(access_, runs_));
-    DaySummary->setText(day);
-    DayChart->setAccessibleDescription(day);
-    SpeedSummary->setText(speed);
-    SpeedChart->setAccessibleDescription(speed);
+    DaySummary->setText(Q(DayChartSummary(access_, days_)));
+    SpeedSummary->setText(Q(SpeedChartSummary(access_, runs_)));
+    for (QChartView *chart : {DayChart, SpeedChart})
+        AccessibleNameChanged(chart);
 }
 
 TStatsForm::~TStatsForm() {

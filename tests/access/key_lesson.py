@@ -23,8 +23,8 @@ from pathlib import Path
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from session import (CheckFailed, Desktop, Trainer, read_language, read_record, record, wait_for, walk,  # noqa: E402
-                     write_record)
+from session import (CheckFailed, Desktop, Trainer, has_state, read_language, read_record, record, showing,  # noqa: E402
+                     wait_for, walk, write_record)
 
 RATE = 44100  # the device's stream: 16-bit signed mono
 BLOCK = RATE // 1000  # one millisecond
@@ -231,10 +231,45 @@ class Lesson:
         groups = self.control("spin button", lambda n: n.startswith(self.access["Groups"].split("%")[0]))
         wait_for(lambda: groups.name == self.access["Groups"].replace("%1", "5"), 5, "five groups")
         self.desktop.key("F5")
+        if self.args.screenshots:
+            # The speed panel over the keys while the groups are sent: its text against its maroon.
+            wait_for(lambda: any(n.getRoleName() == "label" and n.name.startswith("Speed(") and showing(n)
+                                 for n in walk(self.trainer.frame)), 30, "the speed panel", step=0.2)
+            time.sleep(0.2)
+            self.desktop.screenshot(Path(self.args.screenshots) / "groups-speed-panel.png")
         text_window = self.access["TextWindow"]
         wait_for(lambda: self.trainer.window("dialog", text_window), 90, "the text window after the groups", step=0.2)
         self.desktop.key("Escape")
         wait_for(lambda: not self.trainer.window("dialog", text_window), 5, "the text window closed")
+        self.trainer.refocus()
+        self.statistics()
+
+    def statistics(self):
+        """Ctrl+S: the statistics window tells its charts in words, the group run just made among
+        them, and Tab goes from the table to the charts."""
+        before = {id(d) for d in self.trainer.dialogs()}
+        self.desktop.key("ctrl+s")
+        stats = wait_for(lambda: next((d for d in self.trainer.dialogs() if id(d) not in before), None), 10,
+                         "the statistics window")
+        runs = self.access["RunCount"].replace("%1", "1")
+        chart = wait_for(lambda: next((n for n in walk(stats) if (n.description or "").startswith(runs)), None),
+                         10, f"a chart described as {runs!r}")
+        self.log.append(f"Ctrl+S: the speed chart {chart.name!r} says {chart.description!r}")
+        # The window opens on the table; Tab goes on to the day chart, not to the next cell.
+        import pyatspi
+        day = self.access["DayCount"].split("%")[0]
+        table = next(n for n in walk(stats) if n.getRoleName() == "table")
+        day_chart = next(n for n in walk(stats) if (n.description or "").startswith(day))
+        wait_for(lambda: has_state(table, pyatspi.STATE_FOCUSED), 5, "the focus on the table")
+        self.desktop.key("Tab")
+        wait_for(lambda: has_state(day_chart, pyatspi.STATE_FOCUSED), 5, "Tab from the table to the day chart")
+        self.log.append(f"Tab: from the table to the {day_chart.getRoleName()} {day_chart.name!r}: "
+                        f"{day_chart.description!r}")
+        if self.args.screenshots:
+            time.sleep(0.3)
+            self.desktop.screenshot(Path(self.args.screenshots) / "statistics.png")
+        self.desktop.key("Escape")
+        wait_for(lambda: len(self.trainer.dialogs()) == len(before), 5, "the statistics window closed")
         self.trainer.refocus()
 
     def sign_drill(self, config, audio):
@@ -268,6 +303,8 @@ def main():
     parser.add_argument("--data", required=True)
     parser.add_argument("--screenshots")
     args = parser.parse_args()
+    if args.screenshots:
+        Path(args.screenshots).mkdir(parents=True, exist_ok=True)
     lesson = Lesson(args)
     ok = lesson.run()
     print("\n".join(lesson.log))

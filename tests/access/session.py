@@ -99,8 +99,18 @@ class Trainer:
         self.frame = wait_for(lambda: self.window("frame"), 20, "the main window")
         # Without a window manager the X focus goes where it is put: into the main window.
         self.x_window = wait_for(self._x_window, 10, "the main window on the X server")
+        # Under load the window may not take the focus the first time it is given; it is given
+        # again every second until a control has it.
         self.refocus()
-        wait_for(self.focused, 10, "a control with the focus")
+        given = [time.monotonic()]
+
+        def focused_or_refocus():
+            found = self.focused()
+            if found is None and time.monotonic() - given[0] > 1:
+                self.refocus()
+                given[0] = time.monotonic()
+            return found
+        wait_for(focused_or_refocus, 10, "a control with the focus")
 
     def refocus(self):
         """Gives the main window the X focus, as a window manager does when a dialog over it closes."""

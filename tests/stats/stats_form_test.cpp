@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "stats/stats_form.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -212,13 +213,19 @@ TEST_F(StatsFormTest, EachChartIsSummedUpInWordsAndTabGoesFromTheTableToTheChart
     const QString day = "Days with answers: 2. Last day, " + date(Now, "dd.MM.yyyy") + ": 100 % right. Best day, " +
                         date(Now, "dd.MM.yyyy") + ": 100 % right.";
     EXPECT_EQ(form.DaySummary->text(), day);
-    EXPECT_EQ(form.DayChart->accessibleDescription(), day);
-    EXPECT_EQ(form.DayChart->accessibleName(), form.DayChart->chart()->title());
+    // A screen reader gets each chart as a chart with its title and its summary.
+    auto told = [](QWidget *chart, QAccessible::Text what) {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(chart);
+        EXPECT_EQ(iface->role(), QAccessible::Chart);
+        return iface->text(what);
+    };
+    EXPECT_EQ(told(form.DayChart, QAccessible::Description), day);
+    EXPECT_EQ(told(form.DayChart, QAccessible::Name), form.DayChart->chart()->title());
     const QString speed = "Group runs: 2. Characters per minute in the last run, " + date(Now, "dd.MM.yyyy hh:mm") +
                           ": 44. Characters per minute in the fastest run, " + date(Now - Day, "dd.MM.yyyy hh:mm") +
                           ": 48.";
     EXPECT_EQ(form.SpeedSummary->text(), speed);
-    EXPECT_EQ(form.SpeedChart->accessibleDescription(), speed);
+    EXPECT_EQ(told(form.SpeedChart, QAccessible::Description), speed);
 
     form.show();
     QApplication::setActiveWindow(&form);
