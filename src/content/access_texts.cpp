@@ -86,7 +86,6 @@ const std::array<AccessTextEntry, static_cast<std::size_t>(AccessKey::Count)> Ac
     {K::ModeSay, "ModeSay", U"Say it aloud"},
     {K::ModeClick, "ModeClick", U"Answer with a key or a click"},
     {K::ModeWrite, "ModeWrite", U"Write down what you hear"},
-    {K::ChartEmpty, "ChartEmpty", U"No data yet."},
     {K::DayCount, "DayCount", U"Days with answers: %1."},
     {K::DayLast, "DayLast", U"Last day, %1: %2 % right."},
     {K::DayBest, "DayBest", U"Best day, %1: %2 % right."},

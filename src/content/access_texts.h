@@ -86,7 +86,6 @@ enum class AccessKey {
     ModeClick,
     ModeWrite,
     // The statistics window's charts told in words.
-    ChartEmpty,
     DayCount,
     DayLast,
     DayBest,

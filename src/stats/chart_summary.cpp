@@ -29,9 +29,9 @@ Text Sentences(std::initializer_list<Text> parts) {
 
 } // namespace
 
-Text DayChartSummary(const AccessibleTexts &t, const std::vector<DayAccuracy> &days) {
+Text DayChartSummary(const AccessibleTexts &t, const Text &noData, const std::vector<DayAccuracy> &days) {
     if (days.empty())
-        return t[K::ChartEmpty];
+        return noData;
     const DayAccuracy *best = &days.front();
     for (const DayAccuracy &d : days)
         if (d.Accuracy() >= best->Accuracy())
@@ -43,9 +43,9 @@ Text DayChartSummary(const AccessibleTexts &t, const std::vector<DayAccuracy> &d
                       Fill(t[K::DayBest], DateText(best->Year, best->Month, best->Day), percent(*best))});
 }
 
-Text SpeedChartSummary(const AccessibleTexts &t, const std::vector<RunSpeed> &runs) {
+Text SpeedChartSummary(const AccessibleTexts &t, const Text &noData, const std::vector<RunSpeed> &runs) {
     if (runs.empty())
-        return t[K::ChartEmpty];
+        return noData;
     const RunSpeed *best = &runs.front();
     for (const RunSpeed &r : runs)
         if (r.RealSpeed >= best->RealSpeed)

@@ -4,10 +4,11 @@
 // for anyone who reads rather than looks: how many days or runs there are, the last one and the
 // best one.
 //
-//   DayChartSummary(texts, days)    "Days with answers: 5. Last day, 16.03.2027: 95 % right. Best ..."
-//   SpeedChartSummary(texts, runs)  "Group runs: 7. Characters per minute in the last run, ...: 38. ..."
+//   DayChartSummary(texts, noData, days)    "Days with answers: 5. Last day, 16.03.2027: 95 % right. Best ..."
+//   SpeedChartSummary(texts, noData, runs)  "Group runs: 7. Characters per minute in the last run, ...: 38. ..."
 //
-// A chart without points is "No data yet.". Of equal days or runs the later one is the best.
+// A chart without points is told by `noData`, the text the chart itself shows then. Of equal days
+// or runs the later one is the best.
 #include <vector>
 
 #include "content/access_texts.h"
@@ -16,7 +17,7 @@
 
 namespace zorv {
 
-Text DayChartSummary(const AccessibleTexts &texts, const std::vector<DayAccuracy> &days);
-Text SpeedChartSummary(const AccessibleTexts &texts, const std::vector<RunSpeed> &runs);
+Text DayChartSummary(const AccessibleTexts &texts, const Text &noData, const std::vector<DayAccuracy> &days);
+Text SpeedChartSummary(const AccessibleTexts &texts, const Text &noData, const std::vector<RunSpeed> &runs);
 
 } // namespace zorv

@@ -206,6 +206,7 @@ void TStatsForm::SetTexts(const RecordTexts &texts) {
     SpeedChartEmpty->setText(T(RecordText::NoData));
     if (reading_)
         StatusLabel->setText(T(RecordText::Reading));
+    ShowChartSummaries();
 }
 
 void TStatsForm::SetAccessTexts(const AccessibleTexts &texts) {
@@ -214,8 +215,8 @@ void TStatsForm::SetAccessTexts(const AccessibleTexts &texts) {
 }
 
 void TStatsForm::ShowChartSummaries() {
-    DaySummary->setText(Q(DayChartSummary(access_, days_)));
-    SpeedSummary->setText(Q(SpeedChartSummary(access_, runs_)));
+    DaySummary->setText(Q(DayChartSummary(access_, texts_[RecordText::NoData], days_)));
+    SpeedSummary->setText(Q(SpeedChartSummary(access_, texts_[RecordText::NoData], runs_)));
     for (QChartView *chart : {DayChart, SpeedChart})
         AccessibleNameChanged(chart);
 }
