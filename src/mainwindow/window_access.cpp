@@ -24,6 +24,7 @@
 #include "content/keyboards.h"
 #include "shell/accessible.h"
 #include "shell/controls.h"
+#include "shell/key_text.h"
 #include "shell/mbutton.h"
 #include "shell/qt_text.h"
 #include "shell/reading_page.h"
@@ -31,6 +32,7 @@
 #include "mainwindow/main_form.h"
 #include "mainwindow/voice.h"
 #include "mainwindow/window_access.h"
+#include "textwindow/text_window_keys.h"
 
 namespace zorv {
 namespace {
@@ -274,43 +276,25 @@ void WindowAccess::NameSliders() {
 void WindowAccess::NameTestButton() {
     TAForm &w = form_;
     const AccessibleTexts &t = w.State().Access;
-    w.TestBtn->setAccessibleName(Q(t[form_.Run().TestRunning() ? K::TestStop : K::Test]) + " (F7)");
+    w.TestBtn->setAccessibleName(WithKeyText(Q(t[form_.Run().TestRunning() ? K::TestStop : K::Test]), KeysOf(K::Test), t));
 }
 
-QString WindowAccess::KeyText(const QKeySequence &keys) const {
-    TAForm &w = form_;
-    const AccessibleTexts &t = w.State().Access;
-    const QKeyCombination combination = keys[0];
-    QString text;
-    if (combination.keyboardModifiers() & Qt::ControlModifier)
-        text += Q(t[K::KeyCtrl]) + "+";
-    if (combination.keyboardModifiers() & Qt::ShiftModifier)
-        text += Q(t[K::KeyShift]) + "+";
-    switch (combination.key()) {
-    case Qt::Key_Up:
-        return text + Q(t[K::KeyUp]);
-    case Qt::Key_Down:
-        return text + Q(t[K::KeyDown]);
-    case Qt::Key_Left:
-        return text + Q(t[K::KeyLeft]);
-    case Qt::Key_Right:
-        return text + Q(t[K::KeyRight]);
-    case Qt::Key_PageUp:
-        return text + Q(t[K::KeyPageUp]);
-    case Qt::Key_PageDown:
-        return text + Q(t[K::KeyPageDown]);
-    default:
-        return text + QKeySequence(combination.key()).toString(QKeySequence::PortableText);
-    }
+QString WindowAccess::KeyText(const QKeySequence &keys) const { return zorv::KeyText(keys, form_.State().Access); }
+
+QKeySequence WindowAccess::KeysOf(AccessKey action) const {
+    for (const Shortcut &shortcut : shortcuts_)
+        if (shortcut.action == action)
+            return shortcut.keys;
+    return {};
 }
 
 void WindowAccess::ApplyAccessTexts() {
     TAForm &w = form_;
     const AccessibleTexts &t = w.State().Access;
-    auto withKey = [](const Text &text, const QString &key) { return Q(text) + " (" + key + ")"; };
-    w.StartBtn->setAccessibleDescription(withKey(t[K::StartDesc], "F5"));
-    w.WeiterBtn->setAccessibleDescription(withKey(t[K::WeiterDesc], "F8"));
-    w.RepBtn->setAccessibleName(withKey(t[K::Repeat], "F6"));
+    auto withKey = [this, &t](AccessKey action) { return WithKeyText(Q(t[action]), KeysOf(action), t); };
+    w.StartBtn->setAccessibleDescription(withKey(K::StartDesc));
+    w.WeiterBtn->setAccessibleDescription(withKey(K::WeiterDesc));
+    w.RepBtn->setAccessibleName(withKey(K::Repeat));
     w.TimeCB->setAccessibleName(Q(t[K::Timer]));
     w.ActWinBox->setAccessibleName(Q(t[K::Active]));
     w.Modes().ApplyAccessTexts(t, w.RecordCaptions());
@@ -336,7 +320,7 @@ void WindowAccess::ShowShortcuts() {
     const AccessibleTexts &t = w.State().Access;
     QString list;
     auto row = [&list](const QString &keys, const Text &what) { list += keys + " \u2013 " + Q(what) + "\n"; };
-    row("F1", t[K::HelpAction]);
+    row(KeyText(w.Contence1->shortcut()), t[K::HelpAction]);
     row(KeyText(ShortcutsItem->shortcut()), t[K::Shortcuts]);
     for (const Shortcut &shortcut : shortcuts_)
         row(KeyText(shortcut.keys), t[shortcut.action]);
@@ -347,11 +331,8 @@ void WindowAccess::ShowShortcuts() {
     row(Q(t[K::KeyArrows]), t[K::SpinDesc]);
     row(Q(t[K::KeyEscape]), t[K::CloseWindow]);
     list += Q(t[K::AnswerKeys]) + "\n\n" + Q(t[K::TextWindow]) + "\n";
-    row("F5", t[K::SendDesc]);
-    row("F6", t[K::PauseDesc]);
-    row("F7", t[K::CheckDesc]);
-    row(KeyText(QKeySequence(Qt::ControlModifier | Qt::Key_Up)), t[K::TextSpeedUp]);
-    row(KeyText(QKeySequence(Qt::ControlModifier | Qt::Key_Down)), t[K::TextSpeedDown]);
+    for (const TextWindowKey &key : TextWindowKeys())
+        row(KeyText(key.keys), t[key.action]);
 
     QDialog dialog(&w);
     dialog.setObjectName("ShortcutsWindow");

@@ -57,6 +57,8 @@ class WindowAccess {
         AccessKey action;
         std::function<void()> run;
     };
+    // The keys of the window's shortcut for an action; none for an action without one.
+    QKeySequence KeysOf(AccessKey action) const;
     // Hides the sound page and the tone-shape picture that the one in front covers.
     void ShowFrontPages();
     void NameSliders();

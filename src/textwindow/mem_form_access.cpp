@@ -11,8 +11,10 @@
 
 #include "shell/accessible.h"
 #include "shell/controls.h"
+#include "shell/key_text.h"
 #include "shell/qt_text.h"
 #include "textwindow/mem_form.h"
+#include "textwindow/text_window_keys.h"
 #include "training/accessible_names.h"
 #include "training/run_controller.h"
 #include "training/trainer_state.h"
@@ -61,10 +63,10 @@ void TMemForm::SetUpAccess() {
         QKeySequence keys;
         QAbstractButton *button;
     };
-    for (const Key &key : {Key{QKeySequence(Qt::Key_F5), MemPlayBtn},
-                           Key{QKeySequence(Qt::Key_F6), MemPausBtn}, Key{QKeySequence(Qt::Key_F7), CheckBtn},
-                           Key{QKeySequence(Qt::ControlModifier | Qt::Key_Up), SPSpeed->UpButton()},
-                           Key{QKeySequence(Qt::ControlModifier | Qt::Key_Down), SPSpeed->DownButton()}}) {
+    for (const Key &key : {Key{TextWindowKeysOf(K::SendDesc), MemPlayBtn},
+                           Key{TextWindowKeysOf(K::PauseDesc), MemPausBtn}, Key{TextWindowKeysOf(K::CheckDesc), CheckBtn},
+                           Key{TextWindowKeysOf(K::TextSpeedUp), SPSpeed->UpButton()},
+                           Key{TextWindowKeysOf(K::TextSpeedDown), SPSpeed->DownButton()}}) {
         auto *action = new QAction(this);
         action->setShortcut(key.keys);
         QAbstractButton *button = key.button;
@@ -82,10 +84,10 @@ void TMemForm::ApplyAccessTexts() {
     setAccessibleName(Q(t[K::TextWindow]));
     GebText->setAccessibleName(Q(t[K::SentText]));
     GebEdit->setAccessibleName(Q(t[K::SentLine]));
-    MemPlayBtn->setAccessibleDescription(Q(t[K::SendDesc]) + " (F5)");
-    MemPausBtn->setAccessibleDescription(Q(t[K::PauseDesc]) + " (F6)");
+    MemPlayBtn->setAccessibleDescription(WithKeyText(Q(t[K::SendDesc]), TextWindowKeysOf(K::SendDesc), t));
+    MemPausBtn->setAccessibleDescription(WithKeyText(Q(t[K::PauseDesc]), TextWindowKeysOf(K::PauseDesc), t));
     CopyEdit->setAccessibleName(Q(t[K::CopyText]));
-    CheckBtn->setAccessibleDescription(Q(t[K::CheckDesc]) + " (F7)");
+    CheckBtn->setAccessibleDescription(WithKeyText(Q(t[K::CheckDesc]), TextWindowKeysOf(K::CheckDesc), t));
     AccessibleNameChanged(SPSpeed);
 }
 
