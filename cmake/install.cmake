@@ -88,9 +88,10 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ZORV_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries' packages come from the linked libraries; Qt finds its platform plugins (the
-# window system connection) only at run time, so they are named here.
+# window system connection) only at run time, and SDL is loaded when the sound output opens, so
+# they are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libsdl2-2.0-0")
 # The voice that says the results (an option in the menu) is a plugin of Qt's text-to-speech and
 # the speech daemon behind it; the program runs, silent, without them.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-speech-speechd-plugin, speech-dispatcher")

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "signal/sample_conversion.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <memory>
+
+#include "signal/sdl_library.h"
 
 namespace zorv {
 
@@ -36,27 +36,30 @@ bool ConvertForDevice(const WaveFormat &format, std::span<const uint8_t> data, i
         error = "the format cannot be converted";
         return false;
     }
+    const SdlFunctions *sdl = Sdl(&error);
+    if (sdl == nullptr)
+        return false;
     const int channels = format.Channels;
     SDL_AudioStream *stream =
-        SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(channels), static_cast<int>(format.SamplesPerSec),
-                           AUDIO_S16SYS, 1, rate);
+        sdl->NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(channels),
+                            static_cast<int>(format.SamplesPerSec), AUDIO_S16SYS, 1, rate);
     if (stream == nullptr) {
-        error = SDL_GetError();
+        error = sdl->GetError();
         return false;
     }
-    const std::unique_ptr<SDL_AudioStream, void (*)(SDL_AudioStream *)> owner(stream, SDL_FreeAudioStream);
+    const std::unique_ptr<SDL_AudioStream, void (*)(SDL_AudioStream *)> owner(stream, sdl->FreeAudioStream);
     const uint64_t wanted = ConvertedFrames(format, data.size(), rate);
     out.reserve(static_cast<std::size_t>(wanted));
     // Moves what the stream holds into out, never more than the sound's own length. Every count
     // handed to SDL is an int of at most a chunk.
     const auto drain = [&]() -> bool {
         for (;;) {
-            const int available = SDL_AudioStreamAvailable(stream);
+            const int available = sdl->AudioStreamAvailable(stream);
             if (available <= 0)
                 return true;
             const uint64_t room = wanted - out.size();
             if (room == 0) {
-                SDL_AudioStreamClear(stream);
+                sdl->AudioStreamClear(stream);
                 return true;
             }
             const int take =
@@ -65,7 +68,7 @@ bool ConvertForDevice(const WaveFormat &format, std::span<const uint8_t> data, i
                                  sizeof(int16_t));
             const std::size_t at = out.size();
             out.resize(at + static_cast<std::size_t>(take) / sizeof(int16_t));
-            const int got = SDL_AudioStreamGet(stream, out.data() + at, take);
+            const int got = sdl->AudioStreamGet(stream, out.data() + at, take);
             if (got < 0)
                 return false;
             out.resize(at + static_cast<std::size_t>(got) / sizeof(int16_t));
@@ -94,14 +97,14 @@ bool ConvertForDevice(const WaveFormat &format, std::span<const uint8_t> data, i
                     frame < frames ? SampleAt(format, data.data() + frame * format.BlockAlign, c) * DeviceGain
                                    : 0.0f;
         }
-        ok = SDL_AudioStreamPut(stream, chunk.data(),
-                                static_cast<int>(n * static_cast<std::size_t>(channels) * sizeof(float))) ==
+        ok = sdl->AudioStreamPut(stream, chunk.data(),
+                                 static_cast<int>(n * static_cast<std::size_t>(channels) * sizeof(float))) ==
                  0 &&
              drain();
     }
-    ok = ok && SDL_AudioStreamFlush(stream) == 0 && drain();
+    ok = ok && sdl->AudioStreamFlush(stream) == 0 && drain();
     if (!ok) {
-        error = SDL_GetError();
+        error = sdl->GetError();
         out.clear();
         return false;
     }

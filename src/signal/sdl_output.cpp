@@ -6,6 +6,7 @@
 
 #include "signal/morse.h"
 #include "signal/sdl_device_core.h"
+#include "signal/sdl_library.h"
 
 namespace zorv {
 
@@ -29,34 +30,41 @@ SdlOutput OpenSdlOutput(const SdlOutputRequest &request, bool dummy) {
 
     SdlOutput output;
     SDL_AudioSpec have{};
-    std::lock_guard sdl(SdlAudioMutex());
+    std::string unloaded;
+    const SdlFunctions *sdl = Sdl(&unloaded);
+    if (sdl == nullptr) {
+        output.Why = output.Error = unloaded;
+        output.FellBack = request.Fallback;
+        return output;
+    }
+    std::lock_guard lock(SdlAudioMutex());
     // SDL must leave SIGINT and SIGTERM to the program.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     const auto openDevice = [&]() -> bool {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        if (sdl->InitSubSystem(SDL_INIT_AUDIO) != 0)
             return false;
         output.OwnsSubsystem = true;
-        output.Device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        output.Device = sdl->OpenAudioDevice(nullptr, 0, &want, &have, 0);
         if (output.Device != 0)
             return true;
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sdl->QuitSubSystem(SDL_INIT_AUDIO);
         output.OwnsSubsystem = false;
         return false;
     };
     if (dummy || !openDevice()) {
-        output.Why = SDL_GetError();
+        output.Why = sdl->GetError();
         if (dummy || request.Fallback) {
-            SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+            sdl->SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
             output.FellBack = true;
             if (!openDevice())
-                output.Error = SDL_GetError();
+                output.Error = sdl->GetError();
         } else {
             output.Error = output.Why;
         }
     }
     if (output.Device != 0) {
         output.Rate = have.freq;
-        if (const char *current = SDL_GetCurrentAudioDriver())
+        if (const char *current = sdl->GetCurrentAudioDriver())
             output.Driver = current;
     }
     return output;
@@ -65,19 +73,22 @@ SdlOutput OpenSdlOutput(const SdlOutputRequest &request, bool dummy) {
 void StartSdlOutput(const SdlOutput &output) {
     if (output.Device == 0)
         return;
-    std::lock_guard sdl(SdlAudioMutex());
-    SDL_PauseAudioDevice(output.Device, 0);
+    std::lock_guard lock(SdlAudioMutex());
+    Sdl()->PauseAudioDevice(output.Device, 0);
 }
 
 void CloseSdlOutput(const SdlOutput &output) {
-    std::lock_guard sdl(SdlAudioMutex());
+    const SdlFunctions *sdl = Sdl();
+    if (sdl == nullptr)
+        return; // nothing was opened
+    std::lock_guard lock(SdlAudioMutex());
     if (output.Device != 0)
-        SDL_CloseAudioDevice(output.Device);
+        sdl->CloseAudioDevice(output.Device);
     if (output.OwnsSubsystem)
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sdl->QuitSubSystem(SDL_INIT_AUDIO);
     // The fallback does not outlive its device: the next one tries the chosen driver again.
     if (output.FellBack)
-        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+        sdl->ResetHint(SDL_HINT_AUDIODRIVER);
 }
 
 std::string FallbackMessage(const SdlOutput &output) {
