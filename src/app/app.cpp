@@ -101,11 +101,28 @@ void CreateWindows(Windows &w, const std::filesystem::path &settingsFile, const 
     w.AForm = std::make_unique<TAForm>(settingsFile, contentDir);
     w.AForm->SetCourse(course);
     w.MemForm = std::make_unique<TMemForm>(*w.AForm);
-    w.AboutBox = std::make_unique<TAboutBox>(w.AForm->Content(), w.AForm.get());
-    w.GrForm = std::make_unique<TGrForm>(w.AForm.get());
-    QObject::connect(w.AForm.get(), &TAForm::AccessTextsChanged, w.AboutBox.get(), &TAboutBox::SetAccessibleTexts);
-    w.AForm->SetSecondaryWindows(w.MemForm.get(), w.AboutBox.get(), w.GrForm.get());
+    w.AForm->SetSecondaryWindows(w.MemForm.get(), nullptr, nullptr);
     ConnectCopyCheck(*w.MemForm, *w.AForm);
+    // The about and congratulation windows are built when first opened, with the screen reader
+    // texts the main window gave last.
+    auto accessTexts = std::make_shared<const AccessibleTexts *>(nullptr);
+    QObject::connect(w.AForm.get(), &TAForm::AccessTextsChanged, w.AForm.get(),
+                     [&w, accessTexts](const AccessibleTexts *texts) {
+                         *accessTexts = texts;
+                         if (w.AboutBox)
+                             w.AboutBox->SetAccessibleTexts(texts);
+                     });
+    w.AForm->SetLaterWindows(
+        [&w, accessTexts]() -> QDialog * {
+            w.AboutBox = std::make_unique<TAboutBox>(w.AForm->Content(), w.AForm.get());
+            if (*accessTexts)
+                w.AboutBox->SetAccessibleTexts(*accessTexts);
+            return w.AboutBox.get();
+        },
+        [&w]() -> QDialog * {
+            w.GrForm = std::make_unique<TGrForm>(w.AForm.get());
+            return w.GrForm.get();
+        });
 }
 
 void CloseOnTerminationSignals(TAForm &form) {

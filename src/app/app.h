@@ -17,7 +17,8 @@ class TMemForm;
 class TAboutBox;
 class TGrForm;
 
-// The four windows, created in this order and kept until the program ends.
+// The four windows, kept until the program ends: the main and text windows made at the start, the
+// about and congratulation windows when first opened.
 struct Windows {
     std::unique_ptr<TAForm> AForm;
     std::unique_ptr<TMemForm> MemForm;
@@ -37,8 +38,8 @@ std::filesystem::path DefaultSettingsFile();
 // The content folder: data/ beside the executable, else ../share/zorv-mtr/.
 std::filesystem::path DefaultContentDir();
 
-// Creates the windows; the main window is wired to the others and starts course `course` (its
-// keyboard number) with the record `settingsFile`.
+// Creates the main and text windows, and the makers of the others; the main window is wired to
+// them and starts course `course` (its keyboard number) with the record `settingsFile`.
 void CreateWindows(Windows &windows, const std::filesystem::path &settingsFile,
                    const std::filesystem::path &contentDir, int course = RussianCourse);
 

@@ -90,6 +90,27 @@ void TAForm::SetSecondaryWindows(QDialog *memForm, QDialog *aboutBox, QDialog *g
         connect(memForm_, &QDialog::finished, this, [this] { run_->TextWindowClosed(); });
     aboutBox_ = aboutBox;
     grForm_ = grForm;
+    makeAboutBox_ = nullptr;
+    makeGrForm_ = nullptr;
+}
+
+void TAForm::SetLaterWindows(WindowMaker aboutBox, WindowMaker grForm) {
+    aboutBox_ = nullptr;
+    grForm_ = nullptr;
+    makeAboutBox_ = std::move(aboutBox);
+    makeGrForm_ = std::move(grForm);
+}
+
+QDialog *TAForm::AboutBox() {
+    if (!aboutBox_ && makeAboutBox_)
+        aboutBox_ = std::exchange(makeAboutBox_, nullptr)();
+    return aboutBox_;
+}
+
+QDialog *TAForm::GrForm() {
+    if (!grForm_ && makeGrForm_)
+        grForm_ = std::exchange(makeGrForm_, nullptr)();
+    return grForm_;
 }
 
 void TAForm::showEvent(QShowEvent *event) {
@@ -239,8 +260,8 @@ void TAForm::ActWinBoxMouseUp() {
 }
 
 void TAForm::abClick() {
-    if (aboutBox_)
-        aboutBox_->exec();
+    if (QDialog *about = AboutBox())
+        about->exec();
 }
 
 void TAForm::Contence1Click() {

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,8 +71,13 @@ class TAForm : public QMainWindow, public TextWindowHost, private RunView, priva
 
     // The secondary windows, created after this one by the application.
     void SetSecondaryWindows(QDialog *memForm, QDialog *aboutBox, QDialog *grForm);
-    QDialog *AboutBox() const { return aboutBox_; }
-    QDialog *GrForm() const { return grForm_; }
+    // The about and congratulation windows made when they are first opened instead: neither shows
+    // at the start, and the start does not wait for them to be built.
+    using WindowMaker = std::function<QDialog *()>;
+    void SetLaterWindows(WindowMaker aboutBox, WindowMaker grForm);
+    // Each made by its maker on the first call.
+    QDialog *AboutBox();
+    QDialog *GrForm();
 
   signals:
     // The screen reader texts of the course were (re)loaded: the secondary windows take them.
@@ -304,6 +310,8 @@ class TAForm : public QMainWindow, public TextWindowHost, private RunView, priva
     QDialog *memForm_ = nullptr;
     QDialog *aboutBox_ = nullptr;
     QDialog *grForm_ = nullptr;
+    WindowMaker makeAboutBox_;
+    WindowMaker makeGrForm_;
     bool activated_ = false;
     bool shutDown_ = false;
     // The sound output was replaced during a run: the run was stopped, and starts anew once the

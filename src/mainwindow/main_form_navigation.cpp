@@ -46,8 +46,8 @@ void TAForm::GroupADUpClick(QObject *sender) { nav_->GroupADUpClick(sender != nu
 void TAForm::ShowAnswerPage(bool shown) { R1Panel->setVisible(shown); }
 
 void TAForm::Congratulate() {
-    if (grForm_)
-        grForm_->exec();
+    if (QDialog *gr = GrForm())
+        gr->exec();
 }
 
 // "Normal" sends every character of the lesson: the run controller clears the marks.

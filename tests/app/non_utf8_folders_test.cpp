@@ -113,6 +113,7 @@ TEST(NonUtf8Folders, TheWindowsShowThePicturesAndTheHelpOfSuchAContentFolder) {
 
         for (TImage *icon : {form.Navigation().HorIm, form.Navigation().SprechIm, form.Navigation().MouseIm, form.Navigation().SchreibIm})
             EXPECT_FALSE(icon->pixmap().isNull()) << icon->objectName().toStdString();
+        ASSERT_NE(form.AboutBox(), nullptr); // built when first opened
         EXPECT_FALSE(windows.AboutBox->Image1->pixmap().isNull());
         EXPECT_FALSE(windows.AboutBox->Image2->pixmap().isNull());
         // The procedure signs <ka> and <sk> on the keyboard are pictures.
