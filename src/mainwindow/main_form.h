@@ -49,12 +49,15 @@ namespace zorv {
 
 class TCheckBox;
 class TImage;
-class TStatsForm;
 class TMButton;
 class TPanel;
 class TUpDown;
 
-class TAForm : public QMainWindow, public TextWindowHost, private RunView, private NavigationPanel::Window {
+class TAForm : public QMainWindow,
+              public TextWindowHost,
+              private RunView,
+              private NavigationPanel::Window,
+              private RecordKeeper::Window {
     Q_OBJECT
   public:
     static constexpr int ClientWidth = 618;
@@ -147,7 +150,7 @@ class TAForm : public QMainWindow, public TextWindowHost, private RunView, priva
     void SetRandomSource(std::unique_ptr<RandomSource> random) { run_->SetRandomSource(std::move(random)); }
     // The clock of every timer; tests put in a virtual one before the start-up.
     void SetClock(std::unique_ptr<Clock> clock);
-    Clock &Time() { return *clock_; }
+    Clock &Time() override { return *clock_; }
 
     // The keyboard's handlers hand the keys to the run controller.
     void FormKeyDown(uint16_t key) { run_->FormKeyDown(key); }
@@ -255,7 +258,6 @@ class TAForm : public QMainWindow, public TextWindowHost, private RunView, priva
     QAction *MExit = nullptr;             // its "Exit" item
     QAction *MCourse = nullptr;           // its item that opens the course dialog
     QAction *MStats = nullptr;            // its item that opens the statistics window (Ctrl+S)
-    TStatsForm *StatsForm = nullptr;      // the statistics window, made when first opened
     QMenu *Keyboard1 = nullptr;           // the keyboard menu, offered once the whole course is done
     QActionGroup *KeyboardGroup = nullptr; // the exclusive group of the four keyboard items
     QAction *English = nullptr;           // keyboard item: international (Latin alphabet)
@@ -320,7 +322,7 @@ class TAForm : public QMainWindow, public TextWindowHost, private RunView, priva
     int course_ = RussianCourse;             // the course started: its keyboard number
     CourseTexts courseTexts_ = BuiltInCourseTexts(RussianCourse);
     std::function<void(int)> courseSwitch_;  // set by the application: saves, then starts that course
-    RecordKeeper records_{*this};            // the answer record
+    RecordKeeper records_{state_, *run_, *this}; // the answer record
     EventTickMap eventTicks_;
     // What a keyboard selection loads, and the report of what its files hold wrong.
     KeyboardContent keyboardContent_{state_, content_};

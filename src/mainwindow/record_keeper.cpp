@@ -15,7 +15,7 @@
 #include "signal/morse_state.h"
 #include "stats/stats_form.h"
 #include "training/answers.h"
-#include "mainwindow/main_form.h"
+#include "training/clock.h"
 #include "training/text_layout.h"
 
 namespace zorv {
@@ -55,11 +55,11 @@ Text MistakesText(const RecordTexts &texts, const RunOutcome &outcome) {
 }
 
 std::string RecordKeeper::Course() const {
-    return CourseOf(form_.State().KeyboardNo).name;
+    return CourseOf(course_.KeyboardNo).name;
 }
 
 int64_t RecordKeeper::WallMsAt(uint32_t tick) const {
-    return RecordNowMs() - static_cast<int32_t>(form_.Time().GetTickCount() - tick);
+    return RecordNowMs() - static_cast<int32_t>(window_.Time().GetTickCount() - tick);
 }
 
 void RecordKeeper::Open() {
@@ -70,9 +70,9 @@ void RecordKeeper::Open() {
     writer_ =
         std::make_unique<RecordWriter>(RecordWriter::Options{file_}, [this](const RecordReport &report) {
             QMetaObject::invokeMethod(
-                &form_, [this, report] { TellReport(report); }, Qt::QueuedConnection);
+                window_.HostWidget(), [this, report] { TellReport(report); }, Qt::QueuedConnection);
         });
-    RunController &run = form_.Run();
+    RunController &run = run_;
     run.OnAnswer([this](const AnswerEvent &answer) { RecordAnswer(answer); });
     run.OnRunEnd([this](const RunOutcome &outcome) { RecordRun(outcome); });
     run.SetWeakResults([this] { return writer_ ? writer_->Recent(Course()) : ResultsByChar{}; });
@@ -80,29 +80,29 @@ void RecordKeeper::Open() {
 
 void RecordKeeper::TellReport(const RecordReport &report) {
     const Text text = RecordReportMessage(texts_, report);
-    if (form_.Run().Phase() == RunPhase::Idle) {
-        ShowMessage(ToQString(text), &form_);
+    if (run_.Phase() == RunPhase::Idle) {
+        ShowMessage(ToQString(text), window_.HostWidget());
         return;
     }
     // A box now would take the keys that answer the drill: the status line a screen reader follows
     // says it at once, and the box waits for the end of the run.
-    form_.Access().Announce(text);
+    window_.Announce(text);
     heldReport_ = text;
 }
 
 void RecordKeeper::ShowHeldReport() {
-    if (heldReport_.empty() || form_.Run().Phase() != RunPhase::Idle)
+    if (heldReport_.empty() || run_.Phase() != RunPhase::Idle)
         return;
-    ShowMessage(ToQString(std::exchange(heldReport_, Text{})), &form_);
+    ShowMessage(ToQString(std::exchange(heldReport_, Text{})), window_.HostWidget());
 }
 
 void RecordKeeper::Close() {
-    RunController &run = form_.Run();
+    RunController &run = run_;
     run.OnAnswer({});
     run.OnRunEnd({});
     run.SetWeakResults({});
-    if (form_.StatsForm)
-        form_.StatsForm->StopWork();
+    if (stats_)
+        stats_->StopWork();
     writer_.reset();
 }
 
@@ -110,7 +110,7 @@ void RecordKeeper::RecordAnswer(const AnswerEvent &answer) {
     AnswerEntry entry;
     entry.WhenMs = WallMsAt(answer.PressTick);
     entry.Course = Course();
-    entry.Lesson = form_.State().LessonNo;
+    entry.Lesson = course_.LessonNo;
     entry.Exercise = answer.Exercise;
     entry.Speed = Engine().Speed;
     entry.Asked = answer.Asked;
@@ -127,7 +127,7 @@ void RecordKeeper::RecordAnswer(const AnswerEvent &answer) {
 void RecordKeeper::RecordRun(const RunOutcome &outcome) {
     // After what the end of the run itself shows and says.
     if (!heldReport_.empty())
-        QMetaObject::invokeMethod(&form_, [this] { ShowHeldReport(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(window_.HostWidget(), [this] { ShowHeldReport(); }, Qt::QueuedConnection);
     const bool completed = outcome.How == RunOutcome::End::Completed;
     if (outcome.Exercise == 4) {
         GroupRunEntry run;
@@ -144,14 +144,14 @@ void RecordKeeper::RecordRun(const RunOutcome &outcome) {
     } else if (outcome.Exercise == 1) {
         // The characters presented: all of them, or those reached before Stop.
         const auto shown =
-            std::min<std::size_t>({form_.State().NewChars.size(), NewCharsCapacity,
-                                   static_cast<std::size_t>(std::max(form_.Run().State().ItemCount, 0))});
+            std::min<std::size_t>({course_.NewChars.size(), NewCharsCapacity,
+                                   static_cast<std::size_t>(std::max(run_.State().ItemCount, 0))});
         PresentationEntry presentation;
         presentation.WhenMs = WallMsAt(outcome.StartTick);
         presentation.Course = Course();
         presentation.Lesson = outcome.Lesson;
-        presentation.Characters = form_.State().NewChars.substr(
-            0, completed ? std::min(form_.State().NewChars.size(), NewCharsCapacity) : shown);
+        presentation.Characters = course_.NewChars.substr(
+            0, completed ? std::min(course_.NewChars.size(), NewCharsCapacity) : shown);
         if (!presentation.Characters.empty())
             writer_->AddPresentation(std::move(presentation));
     }
@@ -169,17 +169,17 @@ void RecordKeeper::CopyChecked(CopyCheckEntry check) {
 }
 
 void RecordKeeper::ShowStats() {
-    TStatsForm *&stats = form_.StatsForm;
+    TStatsForm *&stats = stats_;
     if (!stats) {
-        stats = new TStatsForm(&form_);
+        stats = new TStatsForm(window_.HostWidget());
         stats->setWindowModality(Qt::WindowModal);
     }
     stats->SetTexts(texts_);
-    stats->SetAccessTexts(form_.State().Access);
+    stats->SetAccessTexts(course_.Access);
     stats->setWindowTitle(ToQString(texts_[RecordText::Title]));
     // The window reads the file itself, on its reading thread: what was answered a moment ago is
     // written first, waited for there. Close stops the window's work before the writer goes.
-    const TrainerState &state = form_.State();
+    const TrainerState &state = course_;
     RecordWriter *writer = writer_.get();
     stats->Reload({file_, Course(), TaughtSoFar(state.CharOrder, state.MaxLesson), RecordNowMs,
                    [writer] {
@@ -192,10 +192,10 @@ void RecordKeeper::ShowStats() {
 }
 
 void RecordKeeper::ShowErrors() {
-    const TrainerState &state = form_.State();
+    const TrainerState &state = course_;
     ShowMessage(ToQString(state.MessageTexts[1]) + "\n" + ToQString(state.MessageTexts[3]) + "\n\n" +
-                    ToQString(MistakesText(texts_, form_.Run().LastOutcome())),
-                &form_);
+                    ToQString(MistakesText(texts_, run_.LastOutcome())),
+                window_.HostWidget());
 }
 
 } // namespace zorv

@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+class QWidget;
+
 #include "content/courses.h"
 #include "record/record_writer.h"
 #include "stats/record_texts.h"
@@ -19,7 +21,8 @@
 
 namespace zorv {
 
-class TAForm;
+class Clock;
+class TStatsForm;
 
 // "Wrong answers: 2" and "Missed, and taken for: ф → м, т → –": each pair once, in the order
 // first missed, with how often when more than once.
@@ -27,7 +30,20 @@ Text MistakesText(const RecordTexts &texts, const RunOutcome &outcome);
 
 class RecordKeeper {
   public:
-    explicit RecordKeeper(TAForm &form) : form_(form) {}
+    // What the record takes from the window it is kept for.
+    class Window {
+      public:
+        virtual ~Window() = default;
+        // The parent of the record's messages and of the statistics window.
+        virtual QWidget *HostWidget() = 0;
+        // The clock the run's ticks are counted on.
+        virtual Clock &Time() = 0;
+        // A text for the status line a screen reader follows.
+        virtual void Announce(const Text &text) = 0;
+    };
+
+    RecordKeeper(const TrainerState &course, RunController &run, Window &window)
+        : course_(course), run_(run), window_(window) {}
 
     // The file the start-up opens, empty for none.
     void SetFile(std::filesystem::path file) { file_ = std::move(file); }
@@ -45,6 +61,8 @@ class RecordKeeper {
     void CopyChecked(CopyCheckEntry check);
     // The statistics window for the course in use.
     void ShowStats();
+    // The statistics window, made when first opened; none before.
+    TStatsForm *Stats() const { return stats_; }
     // The end of a drill with wrong answers: the message and the mistakes made.
     void ShowErrors();
 
@@ -58,7 +76,10 @@ class RecordKeeper {
     std::string Course() const;            // the course's name in the record
     int64_t WallMsAt(uint32_t tick) const; // the wall time of a tick, as the record keeps it
 
-    TAForm &form_;
+    const TrainerState &course_;
+    RunController &run_;
+    Window &window_;
+    TStatsForm *stats_ = nullptr; // a child of the window
     std::filesystem::path file_;
     std::unique_ptr<RecordWriter> writer_;
     RecordTexts texts_ = BuiltInRecordTexts(RussianCourse);

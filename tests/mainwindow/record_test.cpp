@@ -116,12 +116,12 @@ TEST_F(RecordTest, ADrillWithTwoMistakesShowsThoseCharactersInTheStatisticsWindo
     QApplication::setActiveWindow(form.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
-    ASSERT_NE(form->StatsForm, nullptr);
-    EXPECT_TRUE(form->StatsForm->isVisible());
-    EXPECT_EQ(form->StatsForm->windowTitle(), QString::fromUtf8("Статистика"));
-    ASSERT_TRUE(form->StatsForm->WaitIdle()); // read on a thread of its own
+    ASSERT_NE(form->Records().Stats(), nullptr);
+    EXPECT_TRUE(form->Records().Stats()->isVisible());
+    EXPECT_EQ(form->Records().Stats()->windowTitle(), QString::fromUtf8("Статистика"));
+    ASSERT_TRUE(form->Records().Stats()->WaitIdle()); // read on a thread of its own
     EXPECT_TRUE(std::filesystem::is_regular_file(RecordFile()));
-    const QTableWidget *grid = form->StatsForm->CharGrid;
+    const QTableWidget *grid = form->Records().Stats()->CharGrid;
     auto cell = [grid](int row, int column) { return grid->item(row, column)->text(); };
     // The two missed characters on top, each right every time but once, with what it was taken
     // for; the others all right below them.
