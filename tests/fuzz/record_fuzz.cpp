@@ -9,6 +9,7 @@
 // Properties: nothing crashes; rows written are read back; a damaged record is kept byte for byte
 // and a new one started; every CSV file is valid UTF-8 without NUL and no cell begins as a formula;
 // the copy check's counts add up.
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -230,6 +231,15 @@ void FromPatches(Reader in) {
 }
 
 } // namespace
+
+// Each input makes a record, and SQLite syncs every transaction to the disk: in memory a run takes
+// milliseconds instead of a disk's sync, which under load can outlast the run's time limit.
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    std::error_code ec;
+    if (std::filesystem::is_directory("/dev/shm", ec))
+        ::setenv("TMPDIR", "/dev/shm", 0);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size == 0)
