@@ -103,18 +103,18 @@ void NavigationPanel::ShowActivity(Activity activity) {
 // it came (an arrow key, a shortcut, "Weiter", a new lesson).
 void NavigationPanel::ShowLessonNo(int lessonNo) {
     LektLabel->setText(QString::number(lessonNo));
-    AccessibleNameChanged(LektAD);
+    AccessibleValueChanged(LektAD);
 }
 
 void NavigationPanel::ShowExerciseNo(int exerciseNo) {
     UebLabel->setText(QString::number(exerciseNo));
     window_.ShowAnswerPage(exerciseNo <= 2);
-    AccessibleNameChanged(UebAD);
+    AccessibleValueChanged(UebAD);
 }
 
 void NavigationPanel::ShowGroupCount(int groupCount) {
     GroupLabel->setText(groupCount == EndlessGroups ? QString("==") : QString::number(groupCount));
-    AccessibleNameChanged(GroupAD);
+    AccessibleValueChanged(GroupAD);
 }
 
 QRadioButton *NavigationPanel::CharSetButton(CharSet set) const {

@@ -84,26 +84,30 @@ void WindowAccess::SetUpAccess() {
         TUpDown *control;
         std::function<Text()> name;
         K up, down;
+        std::function<double()> value;
     };
     const std::vector<Spin> spins = {
-        {w.Navigation().LektAD, [&s, &t] { return Fill(t[K::Lesson], Number(s.LessonNo)); }, K::LessonUp, K::LessonDown},
+        {w.Navigation().LektAD, [&s, &t] { return Fill(t[K::Lesson], Number(s.LessonNo)); }, K::LessonUp, K::LessonDown,
+         [&s] { return s.LessonNo; }},
         {w.Navigation().UebAD,
          [&s, &t] {
              const Text title = s.ExerciseNo >= 1 && s.ExerciseNo <= 4 ? s.LabelTexts[s.ExerciseNo] : Text{};
              return Fill(t[K::Exercise], Number(s.ExerciseNo), title);
          },
-         K::ExerciseUp, K::ExerciseDown},
-        {w.Navigation().GroupAD, [&s, &t] { return GroupsName(t, s.GroupCount); }, K::GroupsUp, K::GroupsDown},
-        {w.Sound().SpeedSB, [&t] { return Fill(t[K::Speed], Number(Engine().Speed)); }, K::SpeedUp, K::SpeedDown},
+         K::ExerciseUp, K::ExerciseDown, [&s] { return s.ExerciseNo; }},
+        {w.Navigation().GroupAD, [&s, &t] { return GroupsName(t, s.GroupCount); }, K::GroupsUp, K::GroupsDown,
+         [&s] { return s.GroupCount; }},
+        {w.Sound().SpeedSB, [&t] { return Fill(t[K::Speed], Number(Engine().Speed)); }, K::SpeedUp, K::SpeedDown,
+         [] { return Engine().Speed; }},
         {w.Sound().VerhaltSB, [&t] { return Fill(t[K::Ratio], DecimalText(t, Engine().DashRatio)); }, K::RatioUp,
-         K::RatioDown},
+         K::RatioDown, [] { return Engine().DashRatio / 10.0; }},
         {w.Sound().AbstSB, [&t] { return Fill(t[K::Spacing], DecimalText(t, Engine().Spacing)); }, K::SpacingUp,
-         K::SpacingDown},
+         K::SpacingDown, [] { return Engine().Spacing / 10.0; }},
         {w.Sound().Scroller1,
          [&w, &t] {
              return Fill(t[K::SoundPage], w.Sound().Scroller1->Position() == 0 ? t[K::SpeedPage] : t[K::TonePage]);
          },
-         K::ShowTonePage, K::ShowSpeedPage},
+         K::ShowTonePage, K::ShowSpeedPage, [&w] { return w.Sound().Scroller1->Position(); }},
     };
     for (const Spin &spin : spins) {
         TUpDown *control = spin.control;
@@ -113,6 +117,7 @@ void WindowAccess::SetUpAccess() {
         facts.description = [&t] { return Q(t[K::SpinDesc]); };
         facts.increase = [control] { control->UpButton()->click(); };
         facts.decrease = [control] { control->DownButton()->click(); };
+        facts.value = spin.value;
         SetAccessibleFacts(control, std::move(facts));
         for (auto [arrow, text] :
              {std::pair{control->UpButton(), spin.up}, std::pair{control->DownButton(), spin.down}}) {
@@ -137,7 +142,7 @@ void WindowAccess::SetUpAccess() {
     // Only the sound page in front can be reached.
     QObject::connect(w.Sound().Scroller1, &TScroller::Click, &w, [this, &w] {
         ShowFrontPages();
-        AccessibleNameChanged(w.Sound().Scroller1);
+        AccessibleValueChanged(w.Sound().Scroller1);
     });
     ShowFrontPages();
 

@@ -15,9 +15,25 @@ std::unordered_map<const QObject *, AccessibleFacts> &Registry() {
     return facts;
 }
 
-class FactsAccessible : public QAccessibleWidget {
+class FactsAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
   public:
     explicit FactsAccessible(QWidget *widget) : QAccessibleWidget(widget) {}
+
+    void *interface_cast(QAccessible::InterfaceType t) override {
+        if (const AccessibleFacts *f = Facts(); t == QAccessible::ValueInterface && f && f->value)
+            return static_cast<QAccessibleValueInterface *>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    // The value is shown, not set: the arrows and the actions change it.
+    QVariant currentValue() const override {
+        const AccessibleFacts *f = Facts();
+        return f && f->value ? QVariant(f->value()) : QVariant();
+    }
+    void setCurrentValue(const QVariant &) override {}
+    QVariant maximumValue() const override { return currentValue(); }
+    QVariant minimumValue() const override { return currentValue(); }
+    QVariant minimumStepSize() const override { return 1; }
 
     QString text(QAccessible::Text t) const override {
         if (const AccessibleFacts *f = Facts()) {
@@ -120,6 +136,17 @@ void AccessibleNameChanged(QWidget *widget) {
     if (!widget || !QAccessible::isActive())
         return;
     QAccessibleEvent event(widget, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
+void AccessibleValueChanged(QWidget *widget) {
+    AccessibleNameChanged(widget);
+    if (!widget || !QAccessible::isActive())
+        return;
+    auto at = Registry().find(widget);
+    if (at == Registry().end() || !at->second.value)
+        return;
+    QAccessibleValueChangeEvent event(widget, at->second.value());
     QAccessible::updateAccessibility(&event);
 }
 

@@ -7,6 +7,7 @@
 //
 //   SetAccessibleFacts(widget, facts)   gives `widget` these facts for as long as it lives
 //   AccessibleNameChanged(widget)       tells screen readers that the name has changed
+//   AccessibleValueChanged(widget)      tells them that the value (and with it the name) has changed
 //
 // Unset parts keep what the toolkit says for the widget.
 #include <QAccessible>
@@ -24,9 +25,13 @@ struct AccessibleFacts {
     std::function<void()> press;
     std::function<void()> increase;
     std::function<void()> decrease;
+    // The number a spin control stands for. Screen readers speak a focused spin control anew when
+    // its value changes; a name change alone they do not speak from this toolkit.
+    std::function<double()> value;
 };
 
 void SetAccessibleFacts(QWidget *widget, AccessibleFacts facts);
 void AccessibleNameChanged(QWidget *widget);
+void AccessibleValueChanged(QWidget *widget);
 
 } // namespace zorv

@@ -88,7 +88,7 @@ void TUpDown::keyPressEvent(QKeyEvent *event) {
     event->accept();
     if (arrow->isEnabled())
         arrow->click();
-    AccessibleNameChanged(this);
+    AccessibleValueChanged(this);
 }
 
 void TUpDown::focusInEvent(QFocusEvent *event) {

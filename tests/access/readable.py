@@ -5,8 +5,8 @@
 - the list of shortcuts (Shift+F1) and the help page (F1) are read-only texts with the focus and a
   caret at their start; the Down key moves the caret a line (the toolkit raises "caret moved") and
   the line at the caret is the page's next line, which is what a screen reader says;
-- a spin control with the focus raises a name change with its new value when a shortcut changes it
-  (Ctrl+Left on the exercise spin), and the focus of a control that goes off during a run (the
+- a spin control with the focus raises a value change, which a screen reader speaks, and a name
+  change with its new value when a shortcut changes it (Ctrl+Left on the exercise spin); the focus of a control that goes off during a run (the
   lesson spin after F5) moves to Start/Stop;
 - Qt's standard options start the program: -platform (over QT_QPA_PLATFORM), -style and -reverse
   (the menu bar runs from the right), and -stylesheet FILE, whose colours the window then shows
@@ -122,10 +122,13 @@ class Check:
                         f"shift+Tab reaches the exercise spin, {describe(spin)}")
             self.events.take(0.2)
             self.desktop.key("ctrl+Left")
-            named = [e for e in self.events.take()
-                     if e[0] == "object:property-change:accessible-name" and e[1] == "spin button"]
+            seen = self.events.take()
+            named = [e for e in seen if e[0] == "object:property-change:accessible-name" and e[1] == "spin button"]
+            valued = [e for e in seen if e[0] == "object:property-change:accessible-value" and e[1] == "spin button"]
             self.expect(any(e[2].startswith(exercise_prefix + "2,") for e in named),
                         f"Ctrl+Left on it raises its new name, {named[-1][2] if named else None!r}")
+            self.expect(valued and spin.queryValue().currentValue == 2,
+                        f"and its new value, {spin.queryValue().currentValue:g}")
 
             lesson_prefix = self.access["Lesson"].split("%")[0]
             self.desktop.key("shift+Tab")
@@ -179,7 +182,8 @@ class Check:
     def run(self):
         self.desktop = Desktop()
         import pyatspi
-        self.events = Events(pyatspi, "object:text-caret-moved", "object:property-change:accessible-name")
+        self.events = Events(pyatspi, "object:text-caret-moved", "object:property-change:accessible-name",
+                             "object:property-change:accessible-value")
         ok = True
         try:
             for title, part in (("pages, spin names and focus", self.pages_and_focus),

@@ -171,6 +171,11 @@ TEST_F(AccessTest, SpinNamesFollowTheirValuesWhoeverChangesThem) {
     EXPECT_EQ(NameOf(form->Sound().AbstSB), Q(Fill(t[AccessKey::Spacing], DecimalText(t, 12))));
     form->LektADDownClick(form->Navigation().LektAD);
     EXPECT_EQ(NameOf(form->Navigation().LektAD), Q(Fill(t[AccessKey::Lesson], U"2")));
+    // The value too, which a screen reader speaks when it changes.
+    QAccessibleValueInterface *lesson =
+        QAccessible::queryAccessibleInterface(form->Navigation().LektAD)->valueInterface();
+    ASSERT_NE(lesson, nullptr);
+    EXPECT_EQ(lesson->currentValue().toInt(), 2);
     for (int i = 0; i < 41; ++i)
         form->GroupADUpClick(form->Navigation().GroupAD);
     EXPECT_EQ(NameOf(form->Navigation().GroupAD), Q(t[AccessKey::GroupsEndless]));
