@@ -6,6 +6,7 @@
 #include <QSocketNotifier>
 #include <QWidget>
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -247,8 +248,16 @@ int TellCourseAlreadyOpen(const InstanceLock &lock) {
                  lock.SettingsFile().c_str(), shown ? "; that window is brought to the front." : ".");
     std::fflush(stderr);
     // A window that came to the front is answer enough; without one the user would see nothing.
-    if (!shown)
+    if (!shown) {
+        // This start holds nothing and has saved nothing: a termination signal while the box waits
+        // ends it as the box's OK would.
+        struct sigaction action {};
+        action.sa_handler = [](int) { ::_exit(0); };
+        sigemptyset(&action.sa_mask);
+        for (int number : {SIGTERM, SIGINT, SIGHUP})
+            ::sigaction(number, &action, nullptr);
         ShowMessage("This course is already open in another ZORV-MTR window.");
+    }
     return 0;
 }
 

@@ -243,6 +243,7 @@ TEST(InstanceLock, ALaterStartThatGetsNoAnswerSaysSoInAMessage) {
     EXPECT_TRUE(later->Running()) << "the box waits for the user";
     later->Signal(SIGTERM);
     ASSERT_TRUE(later->WaitForExit(10000));
+    EXPECT_EQ(later->ExitCode(), 0) << "a termination signal ends it as OK does";
     EXPECT_FALSE(fs::exists(session.Record())) << "the later start touched the record";
 }
 
