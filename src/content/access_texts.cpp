@@ -131,6 +131,9 @@ const std::array<AccessTextEntry, static_cast<std::size_t>(AccessKey::Count)> Ac
     {K::SaidDrillEnd, "SaidDrillEnd", U"End of the run, mistakes: %1"},
     {K::SaidGroupsEnd, "SaidGroupsEnd", U"End of the groups, real speed %1 characters per minute"},
     {K::SaidWeiter, "SaidWeiter", U"%1 is available (F8)"},
+    {K::SaidWeiterMistakes, "SaidWeiterMistakes", U"%1 stays locked: it opens after a run without mistakes"},
+    {K::SaidWeiterNewest, "SaidWeiterNewest",
+     U"%1 stays locked: it opens in the newest exercise only, lesson %2, exercise %3"},
     {K::RunStatus, "RunStatus", U"Results of the run"},
     {K::SpeakResults, "SpeakResults", U"Speak the results"},
 }};

@@ -135,6 +135,8 @@ enum class AccessKey {
     SaidDrillEnd,
     SaidGroupsEnd,
     SaidWeiter,
+    SaidWeiterMistakes, // the end of a drill that leaves "Weiter" locked, and why
+    SaidWeiterNewest,
     RunStatus,
     SpeakResults,
     Count

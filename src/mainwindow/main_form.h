@@ -242,6 +242,7 @@ class TAForm : public QMainWindow,
     void ShowMode(SendMode mode) override { modes_.Show(mode); }
     void ShowBusy(bool busy) override;
     void ShowErrors() override { records_.ShowErrors(); }
+    void ShowDrillEnd(const Text &text) override;
     void OpenText() override;
     void RebuildExercise() override { BuildExercise(); }
     void Announce(const Text &text) override { access_.Announce(text); }
@@ -293,6 +294,7 @@ class TAForm : public QMainWindow,
     QCheckBox *TimeCB = nullptr;      // "Timer": exercise 4 starts after a countdown (checked) or with calls
     TCheckBox *ActWinBox = nullptr;   // "Active": runs pause while the program is not the active one
     QLabel *TimeLabel = nullptr;      // hidden label, "00:00" at each run's start
+    QLabel *DrillEndLb = nullptr;     // the status bar's word at the end of a drill, and why "Weiter" stays locked
     TPanel *SpeedPanel = nullptr;     // the real speed during an exercise-4 run, none otherwise
     bool KeyPreview = true;           // keys typed on the window are taken as answers
     std::array<TMButton *, 6> AnswerButtons{}; // 1..5

@@ -2,9 +2,11 @@
 // The main window's form: every control with its form name, caption and place.
 #include <QActionGroup>
 #include <QGroupBox>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 
 #include "content/keyboards.h"
 #include "shell/controls.h"
@@ -167,6 +169,12 @@ void TAForm::BuildForm() {
     TestBtn = Make<QPushButton>(BdPanel, "TestBtn", {32, 256, 57, 17}, "Test");
     BuildCourseControls();
     BuildBottomStrip(client);
+    // The word at the end of a drill, under the form's client area so none of it moves.
+    DrillEndLb = new QLabel(this);
+    DrillEndLb->setObjectName("DrillEndLb");
+    DrillEndLb->setWordWrap(true);
+    statusBar()->setSizeGripEnabled(false);
+    statusBar()->addWidget(DrillEndLb, 1);
     R1Panel->raise();
     ConnectRunControls();
     buttons_.SetPanels(KeyPanel, R1Panel, MerkWLabel);

@@ -85,6 +85,8 @@ void TAForm::ShowItemsLeft(int count) {
 
 void TAForm::HideItemsLeft() { ZPanel->hide(); }
 
+void TAForm::ShowDrillEnd(const Text &text) { DrillEndLb->setText(ToQString(text)); }
+
 void TAForm::ShowBigText(const Text &text) {
     AnsweredPanel->hide(); // shown by a correction only, after this
     if (text.empty()) {

@@ -56,9 +56,6 @@ const Table English = {
     U"Exporting the record…",
     U"Cancel",
     U"The export was cancelled; no file was replaced.",
-    U"No mistakes.",
-    U"%1 opens after a run without mistakes.",
-    U"%1 opens from the newest exercise only: lesson %2, exercise %3.",
 };
 
 const Table German = {
@@ -106,9 +103,6 @@ const Table German = {
     U"Die Aufzeichnung wird exportiert…",
     U"Abbrechen",
     U"Der Export wurde abgebrochen; keine Datei wurde ersetzt.",
-    U"Keine Fehler.",
-    U"%1 öffnet sich nach einem Lauf ohne Fehler.",
-    U"%1 öffnet sich nur in der neuesten Übung: Lektion %2, Übung %3.",
 };
 
 const Table Russian = {
@@ -155,9 +149,6 @@ const Table Russian = {
     U"Журнал ответов экспортируется…",
     U"Отмена",
     U"Экспорт отменён; ни один файл не заменён.",
-    U"Без ошибок.",
-    U"%1 откроется после прохода без ошибок.",
-    U"%1 открывается только в последнем упражнении: урок %2, упражнение %3.",
 };
 
 const Table Turkish = {
@@ -204,9 +195,6 @@ const Table Turkish = {
     U"Kayıt dışa aktarılıyor…",
     U"İptal",
     U"Dışa aktarma iptal edildi; hiçbir dosya değiştirilmedi.",
-    U"Hata yok.",
-    U"%1, hatasız bir çalışmadan sonra açılır.",
-    U"%1 yalnızca en yeni alıştırmada açılır: ders %2, alıştırma %3.",
 };
 
 } // namespace

@@ -74,11 +74,8 @@ enum class RecordText {
     Exporting,        // "Exporting the record…": the export's progress
     CancelButton,     // "Cancel"
     ExportCancelled,  // "The export was cancelled; no file was replaced."
-    CleanDrill,       // "No mistakes.": the end of a drill without one
-    WeiterAfterClean, // "%1 opens after a run without mistakes."
-    WeiterNewestOnly, // "%1 opens from the newest exercise only: lesson %2, exercise %3."
 };
-inline constexpr int RecordTextCount = static_cast<int>(RecordText::WeiterNewestOnly);
+inline constexpr int RecordTextCount = static_cast<int>(RecordText::ExportCancelled);
 
 struct RecordTexts {
     std::array<Text, RecordTextCount + 1> Lines{}; // 1-based like the other language tables

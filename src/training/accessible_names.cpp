@@ -52,13 +52,47 @@ Text GroupsEndSaid(const AccessibleTexts &texts, int32_t realSpeed) {
     return Fill(texts[AccessKey::SaidGroupsEnd], Number(realSpeed));
 }
 
-Text WeiterSaid(const AccessibleTexts &texts, const Text &caption) {
-    // The caption as the button shows it, without the "&" of its mnemonic.
+namespace {
+
+// The caption as the button shows it, without the "&" of its mnemonic.
+Text PlainCaption(const Text &caption) {
     Text plain;
     for (char32_t c : caption)
         if (c != U'&')
             plain += c;
-    return Fill(texts[AccessKey::SaidWeiter], plain);
+    return plain;
+}
+
+} // namespace
+
+Text WeiterSaid(const AccessibleTexts &texts, const Text &caption) {
+    return Fill(texts[AccessKey::SaidWeiter], PlainCaption(caption));
+}
+
+WeiterLock WeiterLockAfter(const WeiterFacts &facts) {
+    if (WeiterEarned(facts))
+        return WeiterLock::None;
+    WeiterFacts clean = facts;
+    clean.Mistakes = 0;
+    return facts.Mistakes > 0 && WeiterEarned(clean) ? WeiterLock::Mistakes : WeiterLock::NotNewest;
+}
+
+Text WeiterLockedSaid(const AccessibleTexts &texts, WeiterLock lock, const Text &caption, int32_t lesson,
+                      int32_t exercise) {
+    const Text plain = PlainCaption(caption);
+    switch (lock) {
+    case WeiterLock::None:
+        return {};
+    case WeiterLock::Mistakes:
+        return Fill(texts[AccessKey::SaidWeiterMistakes], plain);
+    case WeiterLock::NotNewest: {
+        Text text = Fill(texts[AccessKey::SaidWeiterNewest], plain, Number(lesson));
+        if (auto at = text.find(U"%3"); at != Text::npos)
+            text.replace(at, 2, Number(exercise));
+        return text;
+    }
+    }
+    return {};
 }
 
 Text Joined(const Text &first, const Text &second) {

@@ -16,11 +16,14 @@
 //   DrillEndSaid(texts, errors)       the end of a drill with its mistakes
 //   GroupsEndSaid(texts, realSpeed)   the end of a group run with its real speed
 //   WeiterSaid(texts, caption)        "Weiter" earned, by the caption of its button
+//   WeiterLockAfter(facts)            why "Weiter" stays locked at the end of a drill, if it does
+//   WeiterLockedSaid(texts, lock, caption, lesson, exercise)   that reason in words
 //   Joined(first, second)             two of them said as one: "Right. End of the run, ..."
 #include <cstdint>
 
 #include "content/access_texts.h"
 #include "content/text.h"
+#include "training/exercise_rules.h"
 
 namespace zorv {
 
@@ -35,6 +38,17 @@ Text AnswerSaid(const AccessibleTexts &texts, bool right, const Text &shown);
 Text DrillEndSaid(const AccessibleTexts &texts, int32_t errors);
 Text GroupsEndSaid(const AccessibleTexts &texts, int32_t realSpeed);
 Text WeiterSaid(const AccessibleTexts &texts, const Text &caption);
+
+enum class WeiterLock {
+    None,      // "Weiter" is earned
+    Mistakes,  // a run without mistakes would have earned it
+    NotNewest, // no run of this exercise earns it: it is not the newest one reached
+};
+// By the rule that earns "Weiter" (exercise_rules.h), asked once more without the mistakes.
+WeiterLock WeiterLockAfter(const WeiterFacts &facts);
+// The reason said and shown; empty for None. `lesson` and `exercise` are the newest reached.
+Text WeiterLockedSaid(const AccessibleTexts &texts, WeiterLock lock, const Text &caption, int32_t lesson,
+                      int32_t exercise);
 Text Joined(const Text &first, const Text &second);
 
 } // namespace zorv

@@ -264,6 +264,7 @@ void RunController::BeginRun() {
     timeline_.ForgetEnded();
     phase_ = RunPhase::Presentation; // an exercise phase; each start enters its own
     SetWeiter(false);
+    View().ShowDrillEnd({});
     View().ShowActivity(Activity::Exercise);
     UpdateStartTest();
 }
@@ -294,6 +295,10 @@ void RunController::EndRun() {
 }
 
 bool RunController::WeiterDue(WeiterMoment moment) const {
+    return WeiterEarned(WeiterFactsAt(moment));
+}
+
+WeiterFacts RunController::WeiterFactsAt(WeiterMoment moment) const {
     WeiterFacts facts;
     facts.Exercise = course_.ExerciseNo;
     facts.NewestLesson = course_.LessonNo == course_.MaxLesson;
@@ -302,7 +307,7 @@ bool RunController::WeiterDue(WeiterMoment moment) const {
     facts.Mistakes = run_.ErrorCount;
     facts.Mode = mode_;
     facts.Moment = moment;
-    return WeiterEarned(facts);
+    return facts;
 }
 
 void RunController::FinishRun(RunOutcome::End how) {

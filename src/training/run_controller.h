@@ -278,6 +278,7 @@ class RunController {
     // The row of the exercise shown, and whether "Weiter" is earned at a moment of its run.
     const ExerciseRule &Rule() const { return RuleOf(course_.ExerciseNo); }
     bool WeiterDue(WeiterMoment moment) const;
+    WeiterFacts WeiterFactsAt(WeiterMoment moment) const; // the course and the run as they stand
 
     TrainerState &course_;
     const ContentFolder &content_;

@@ -184,19 +184,22 @@ bool RunController::NextDrillItem(RunPhase phase) {
     return true;
 }
 
-// The drill is over: said with the last answer (`said`), its mistakes, and "Weiter" if earned.
+// The drill is over: said with the last answer (`said`), its mistakes, and "Weiter" earned or why
+// it stays locked; a word for the eye on the window's result line, clean or not.
 void RunController::EndDrill(const Text &said) {
     run_.Sequence.clear();
     FinishRun(RunOutcome::End::Completed);
-    Text end = Joined(said, DrillEndSaid(course_.Access, run_.ErrorCount));
-    if (run_.ErrorCount == 0) {
-        if (WeiterDue(WeiterMoment::RunEnd))
-            end = Joined(end, EarnWeiter());
-        Announce(end);
-        return;
-    }
-    Announce(end);
-    View().ShowErrors();
+    const WeiterLock lock = WeiterLockAfter(WeiterFactsAt(WeiterMoment::RunEnd));
+    const Text weiter = lock == WeiterLock::None ? EarnWeiter()
+                                                 : WeiterLockedSaid(course_.Access, lock, course_.ButtonTexts[3],
+                                                                    course_.MaxLesson, course_.MaxExercise);
+    const Text counted = DrillEndSaid(course_.Access, run_.ErrorCount);
+    Announce(Joined(Joined(said, counted), weiter));
+    // "Well done: no mistakes." or "There were mistakes in this exercise.", from the language file.
+    const Text &word = course_.MessageTexts[run_.ErrorCount == 0 ? 2 : 1];
+    View().ShowDrillEnd(Joined(word.empty() ? counted : word, weiter));
+    if (run_.ErrorCount > 0)
+        View().ShowErrors();
 }
 
 void RunController::DrillTimer() {

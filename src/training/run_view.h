@@ -125,6 +125,9 @@ class RunView {
     virtual void ShowBusy(bool busy) = 0;
     // A drill ended with errors; its outcome (the mistakes) is the controller's LastOutcome().
     virtual void ShowErrors() = 0;
+    // The end of a drill in words, clean or not, with "Weiter" earned or why it stays locked, on
+    // the window's result line; empty clears it as the next run begins.
+    virtual void ShowDrillEnd(const Text &text) { (void)text; }
     // A correction: the character asked, and beside it the one answered (empty after "Repeat"
     // pressed three times). Windows that show only the asked one keep the big digits.
     virtual void ShowCorrected(const Text &asked, const Text &answered) {

@@ -150,12 +150,37 @@ TEST_F(AnnounceTest, AnAnswerTheEndOfADrillAndWeiterEachRaiseOneNameChangeWithTh
         Click(AnswerButton(true));
         ASSERT_TRUE(R().Idle());
         Text end = Joined(T()[K::SaidRight], DrillEndSaid(T(), clean ? 0 : 1));
-        if (clean)
-            end = Joined(end, WeiterSaid(T(), S().ButtonTexts[3]));
-        ExpectAnnounced(end, "the end of the drill");
+        // "Weiter" earned, or why it stays locked: said, and shown on the result line with the
+        // drill's word, clean or not.
+        const Text weiter = clean ? WeiterSaid(T(), S().ButtonTexts[3])
+                                  : WeiterLockedSaid(T(), WeiterLock::Mistakes, S().ButtonTexts[3], 1, 2);
+        ExpectAnnounced(Joined(end, weiter), "the end of the drill");
         EXPECT_EQ(form->WeiterBtn->isEnabled(), clean);
+        EXPECT_EQ(form->DrillEndLb->text(), ToQString(Joined(S().MessageTexts[clean ? 2 : 1], weiter)));
+        EXPECT_TRUE(form->DrillEndLb->isVisible());
         EXPECT_EQ(messages.size(), 1u) << "the message of the mistakes, once";
     }
+}
+
+// A clean drill of an exercise behind the newest one reached: "Weiter" stays locked, and the
+// result line and the status line say why; the next Start clears the line.
+TEST_F(AnnounceTest, ACleanDrillBehindTheNewestExerciseSaysWhyWeiterStaysLocked) {
+    StartWindow(1, 2);
+    form->MerkCheckBox->setChecked(false);
+    S().MaxLesson = 3;
+    S().MaxExercise = 2;
+    PressStart();
+    while (AwaitAnswer())
+        Click(AnswerButton(true));
+    ASSERT_TRUE(R().Idle());
+    const Text why = WeiterLockedSaid(T(), WeiterLock::NotNewest, S().ButtonTexts[3], 3, 2);
+    ASSERT_FALSE(why.empty());
+    EXPECT_FALSE(form->WeiterBtn->isEnabled());
+    EXPECT_EQ(form->DrillEndLb->text(), ToQString(Joined(S().MessageTexts[2], why)));
+    EXPECT_TRUE(form->Access().RunStatus->accessibleName().endsWith(ToQString(why)));
+    EXPECT_TRUE(messages.empty()) << "a clean drill opens no box";
+    PressStart();
+    EXPECT_TRUE(form->DrillEndLb->text().isEmpty());
 }
 
 TEST_F(AnnounceTest, TheEndOfAGroupRunRaisesOneNameChangeWithItsRealSpeedAndWeiterOneMore) {

@@ -69,5 +69,40 @@ TEST(AccessibleNames, TheResultsOfARunInTheLanguagesWords) {
         EXPECT_EQ(Joined(c.first, c.second), c.expected) << Utf8Encode(c.first);
 }
 
+// A locked "Weiter" gave no reason. The end of a drill says which one holds, by the rule that
+// earns it.
+TEST(AccessibleNames, WhyWeiterStaysLockedAtTheEndOfADrill) {
+    struct Case {
+        const char *what;
+        int exercise;
+        bool newestLesson, newestExercise;
+        int mistakes;
+        WeiterLock lock;
+    };
+    const Case cases[] = {
+        {"clean, newest exercise", 2, true, true, 0, WeiterLock::None},
+        {"mistakes, newest exercise", 2, true, true, 2, WeiterLock::Mistakes},
+        {"clean, an exercise behind the newest", 2, true, false, 0, WeiterLock::NotNewest},
+        {"mistakes, a lesson behind the newest", 3, false, false, 1, WeiterLock::NotNewest},
+        {"lesson drill: the newest lesson is enough", 3, true, false, 0, WeiterLock::None},
+        {"lesson drill with mistakes in the newest lesson", 3, true, false, 1, WeiterLock::Mistakes},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        WeiterFacts facts;
+        facts.Exercise = c.exercise;
+        facts.NewestLesson = c.newestLesson;
+        facts.NewestExercise = c.newestExercise;
+        facts.Mistakes = c.mistakes;
+        EXPECT_EQ(WeiterLockAfter(facts), c.lock);
+    }
+    const AccessibleTexts en;
+    EXPECT_EQ(WeiterLockedSaid(en, WeiterLock::None, U"&Next", 7, 3), U"");
+    EXPECT_EQ(WeiterLockedSaid(en, WeiterLock::Mistakes, U"&Next", 7, 3),
+              U"Next stays locked: it opens after a run without mistakes");
+    EXPECT_EQ(WeiterLockedSaid(en, WeiterLock::NotNewest, U"&Next", 7, 3),
+              U"Next stays locked: it opens in the newest exercise only, lesson 7, exercise 3");
+}
+
 } // namespace
 } // namespace zorv
