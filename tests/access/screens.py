@@ -21,8 +21,9 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 from session import (CheckFailed, Desktop, Trainer, read_language, record, showing, wait_for, walk,  # noqa: E402
                      write_record)
 
-# The windows' sizes in the program's own pixels (the main window with its menu bar).
-MAIN = (618, 311)
+# The windows' sizes in the program's own pixels (the main window with its menu bar and its status
+# bar, the word at the end of a drill).
+MAIN = (618, 328)
 ABOUT = (364, 214)
 TEXT = (362, 444)
 
