@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "content/content_folder.h"
+#include "content/program_texts.h"
 #include "content/settings_file.h"
 #include "record/record_path.h"
 #include "app/about_box.h"
@@ -50,17 +51,6 @@ void OnTerminationSignal(int number) {
 // window tells of each check through OnCopyChecked.
 void ConnectCopyCheck(TMemForm &memForm, TAForm &form) {
     memForm.OnCopyChecked([&form](const CopyCheckEntry &check) { form.CopyChecked(check); });
-}
-
-// Qt's own dialogs (the export's folder chooser, the buttons Qt names) in the course's language.
-// Without Debian's translations of Qt they stay English; the course itself is not held up.
-void UseCourseLanguage(QApplication &app, int course) {
-    auto *qt = new QTranslator(&app);
-    if (qt->load(QLocale(CourseOf(course).voiceLocale), "qtbase", "_",
-                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app.installTranslator(qt);
-    else
-        delete qt;
 }
 
 } // namespace
@@ -98,6 +88,8 @@ std::filesystem::path DefaultContentDir() {
 
 void CreateWindows(Windows &w, const std::filesystem::path &settingsFile, const std::filesystem::path &contentDir,
                    int course) {
+    // The record's messages come before the course's language file is read with the keyboard.
+    UseProgramTexts(ReadProgramTexts(ContentFolder(contentDir), course));
     w.AForm = std::make_unique<TAForm>(settingsFile, contentDir);
     w.AForm->SetCourse(course);
     w.MemForm = std::make_unique<TMemForm>(*w.AForm);
@@ -158,6 +150,16 @@ void CloseOnTerminationSignals(TAForm &form) {
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, &form, [&form] { form.FormClose(); });
 }
 
+QTranslator *UseCourseLanguage(QApplication &app, const std::filesystem::path &contentDir, int course) {
+    UseProgramTexts(ReadProgramTexts(ContentFolder(contentDir), course));
+    auto qt = std::make_unique<QTranslator>(&app);
+    if (!qt->load(QLocale(CourseOf(course).voiceLocale), "qtbase", "_",
+                  QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return nullptr;
+    app.installTranslator(qt.get());
+    return qt.release(); // the application's child
+}
+
 std::vector<std::string> RestartArguments(const std::vector<std::string> &arguments, int course) {
     std::vector<std::string> result;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -190,7 +192,7 @@ int RunApplication(int argc, char **argv, int course, bool lastUsed) {
                 return 0; // the learner closed the choice: nothing was started, nothing is made
             course = *last;
         }
-        UseCourseLanguage(app, course);
+        UseCourseLanguage(app, DefaultContentDir(), course);
         const std::filesystem::path settingsFile = CourseRecordFile(DefaultSettingsFolder(), course);
         InstanceLock lock(settingsFile); // kept until the windows are gone and the record is saved
         if (lock.state() == InstanceLock::State::HeldElsewhere)

@@ -9,6 +9,7 @@
 #include "content/courses.h"
 
 class QApplication;
+class QTranslator;
 
 namespace zorv {
 
@@ -46,6 +47,12 @@ void CreateWindows(Windows &windows, const std::filesystem::path &settingsFile,
 // SIGTERM, SIGINT and SIGHUP, and the end of the desktop session, close the main window the same
 // way its close box does, so progress is saved.
 void CloseOnTerminationSignals(TAForm &form);
+
+// Every text of the program in course k's language from here on: its own messages (the program
+// texts of the course's language file in `contentDir`), and Qt's own dialogs (the export's folder
+// chooser, the buttons Qt names) through Debian's translations of Qt, the translator returned (none
+// when they are not installed: those stay English, and the course is not held up).
+QTranslator *UseCourseLanguage(QApplication &app, const std::filesystem::path &contentDir, int course);
 
 // Runs course `course` until its window closes; with `lastUsed`, the course used last instead, and
 // at the very first start the one the learner picks (nothing is made when the choice is closed).

@@ -20,6 +20,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "content/program_texts.h"
 #include "shell/message_box.h"
 
 namespace zorv {
@@ -256,7 +257,7 @@ int TellCourseAlreadyOpen(const InstanceLock &lock) {
         sigemptyset(&action.sa_mask);
         for (int number : {SIGTERM, SIGINT, SIGHUP})
             ::sigaction(number, &action, nullptr);
-        ShowMessage("This course is already open in another ZORV-MTR window.");
+        ShowMessage(QString::fromStdString(Say(ProgramText::CourseAlreadyOpen)));
     }
     return 0;
 }

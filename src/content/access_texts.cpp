@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "content/program_texts.h"
+
 namespace zorv {
 namespace {
 
@@ -197,7 +199,7 @@ AccessibleTextsRead ReadAccessibleTexts(const ContentFolder &folder, const std::
     LinesRead file = folder.ReadLines(fileName);
     result.status = file.status;
     if (file.status == ReadStatus::Failed)
-        result.error = fileName + " could not be read: " + file.error;
+        result.error = Say(ProgramText::CouldNotBeRead, {fileName, file.error});
     if (!file.ok())
         return result;
     result.texts = ParseAccessibleTexts(DecodeLines(file.lines, page), &result.warnings, fileName);

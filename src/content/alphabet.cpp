@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "content/alphabet.h"
 
+#include "content/program_texts.h"
+
 namespace zorv {
 
 char32_t FoldCapitalAtoZ(char32_t c) {
@@ -79,11 +81,11 @@ AlphabetRead LoadAlphabet(const ContentFolder &folder, const std::string &fileNa
     LinesRead file = folder.ReadLines(fileName);
     result.status = file.status;
     if (file.status == ReadStatus::Missing) {
-        result.message = fileName + " is not found!";
+        result.message = Say(ProgramText::NotFound, {fileName});
         return result;
     }
     if (file.status == ReadStatus::Failed) {
-        result.error = fileName + " could not be read: " + file.error;
+        result.error = Say(ProgramText::CouldNotBeRead, {fileName, file.error});
         return result;
     }
     std::vector<Text> lines = DecodeLines(file.lines, page);

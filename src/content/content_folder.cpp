@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "content/code_page.h"
+#include "content/program_texts.h"
 
 namespace zorv {
 namespace {
@@ -47,7 +48,7 @@ Text FoldName(std::string_view name) {
 }
 
 std::string ErrorText(int err) {
-    return std::strerror(err != 0 ? err : EIO);
+    return SystemErrorText(err != 0 ? err : EIO);
 }
 
 // The path that `path` names once every symbolic link on the way is followed; it need not exist,
@@ -164,12 +165,12 @@ ContentFolder::Entry ContentFolder::Classify(const std::filesystem::path &folder
     std::optional<std::filesystem::path> real = FollowLinks(folder / name);
     if (!real) {
         entry.status = ReadStatus::Failed;
-        entry.error = name + ": " + ErrorText(errno);
+        entry.error = Say(ProgramText::FileError, {name, ErrorText(errno)});
         return entry;
     }
     if (!LiesInside(*real, folder)) {
         entry.status = ReadStatus::Failed;
-        entry.error = name + " leads outside the content folder and is not used.";
+        entry.error = Say(ProgramText::LeadsOutside, {name});
         return entry;
     }
     entry.path = *real;
@@ -177,12 +178,12 @@ ContentFolder::Entry ContentFolder::Classify(const std::filesystem::path &folder
     if (::stat(real->c_str(), &st) != 0) {
         // A link to a file that does not exist (yet) inside the folder.
         entry.status = errno == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
-        entry.error = errno == ENOENT ? std::string{} : name + ": " + ErrorText(errno);
+        entry.error = errno == ENOENT ? std::string{} : Say(ProgramText::FileError, {name, ErrorText(errno)});
         return entry;
     }
     if (!S_ISREG(st.st_mode)) {
         entry.status = ReadStatus::Failed;
-        entry.error = name + " is not a regular file.";
+        entry.error = Say(ProgramText::NotRegularFile, {name});
         return entry;
     }
     entry.status = ReadStatus::Ok;
@@ -210,13 +211,13 @@ BytesRead ContentFolder::ReadBytes(std::string_view name) const {
     if (fd >= 0 && ::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
         ::close(fd);
         result.status = ReadStatus::Failed;
-        result.error = shown + " is not a regular file.";
+        result.error = Say(ProgramText::NotRegularFile, {shown});
         return result;
     }
     if (fd < 0) {
         // Only a file that is not there is missing; one that cannot be opened is an error.
         result.status = errno == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
-        result.error = errno == ENOENT ? std::string{} : shown + ": " + ErrorText(errno);
+        result.error = errno == ENOENT ? std::string{} : Say(ProgramText::FileError, {shown, ErrorText(errno)});
         return result;
     }
     char chunk[65536];
@@ -226,7 +227,7 @@ BytesRead ContentFolder::ReadBytes(std::string_view name) const {
             continue;
         if (got < 0) {
             result.status = ReadStatus::Failed;
-            result.error = shown + ": " + ErrorText(errno);
+            result.error = Say(ProgramText::FileError, {shown, ErrorText(errno)});
             result.bytes.clear();
             break;
         }

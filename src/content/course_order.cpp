@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "content/course_order.h"
 
+#include "content/program_texts.h"
+
 namespace zorv {
 
 Text FilterCourseOrder(Text order, const Text &alphabet) {
@@ -29,7 +31,7 @@ CourseOrderLoad LoadCourseOrder(const ContentFolder &folder, int keyboardNo, std
     const std::string orderFile = OrderFileName;
     LinesRead file = folder.ReadLines(OrderFileName);
     if (file.status == ReadStatus::Failed) {
-        result.error = orderFile + " could not be read: " + file.error;
+        result.error = Say(ProgramText::CouldNotBeRead, {orderFile, file.error});
         return result;
     }
     // Where the letters of the order come from, for the warnings.
@@ -40,8 +42,7 @@ CourseOrderLoad LoadCourseOrder(const ContentFolder &folder, int keyboardNo, std
         // The built-in order needs no file, so a content folder that cannot be written to
         // (an installed, read-only one) still gives a working course.
         if (!written.empty())
-            result.warnings.push_back(orderFile + " is missing and could not be created (" + written +
-                                      "); the built-in Latin course order with eng.txt is used.");
+            result.warnings.push_back(Say(ProgramText::OrderNotMade, {orderFile, written, "eng.txt"}));
         else
             result.orderFileCreated = true;
         result.CourseOrder = content::DefaultCourseOrder;
@@ -57,9 +58,8 @@ CourseOrderLoad LoadCourseOrder(const ContentFolder &folder, int keyboardNo, std
             if (atEnd && i < keyboardNo) {
                 result.CourseOrder = content::DefaultCourseOrder;
                 result.AlphabetFileName = "Eng.Txt";
-                result.warnings.push_back(orderFile + " has no line " + std::to_string(keyboardNo) +
-                                          " for this keyboard; the built-in Latin course order with " +
-                                          "Eng.Txt is used.");
+                result.warnings.push_back(
+                    Say(ProgramText::OrderLineMissing, {orderFile, std::to_string(keyboardNo), "Eng.Txt"}));
                 source = "The built-in course order";
                 break;
             }

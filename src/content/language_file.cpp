@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <span>
 
+#include "content/program_texts.h"
+
 namespace zorv {
 namespace {
 
@@ -40,7 +42,7 @@ LanguageIndexRead ReadLanguageIndex(const ContentFolder &folder, int keyboardNo)
         return result;
     }
     if (file.status == ReadStatus::Failed) {
-        result.error = std::string(LanguageIndexFileName) + " could not be read: " + file.error;
+        result.error = Say(ProgramText::CouldNotBeRead, {LanguageIndexFileName, file.error});
         return result;
     }
     // Reading stops at the end of the file, so a short index gives its last line.
@@ -99,7 +101,7 @@ LanguageFileRead ReadLanguageTexts(const ContentFolder &folder, const std::strin
         return result;
     }
     if (file.status == ReadStatus::Failed) {
-        result.error = fileName + " could not be read: " + file.error;
+        result.error = Say(ProgramText::CouldNotBeRead, {fileName, file.error});
         return result;
     }
     std::vector<Text> lines = DecodeLines(file.lines, page);

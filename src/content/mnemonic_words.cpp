@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "content/mnemonic_words.h"
 
+#include "content/program_texts.h"
+
 namespace zorv {
 
 std::string MnemonicWordsFileName(int storedKeyboard) {
@@ -24,7 +26,7 @@ MnemonicRead LoadMnemonicWords(const ContentFolder &folder, int storedKeyboard, 
     if (file.status != ReadStatus::Ok) {
         result.words = previous;
         if (file.status == ReadStatus::Failed)
-            result.error = fileName + " could not be read: " + file.error;
+            result.error = Say(ProgramText::CouldNotBeRead, {fileName, file.error});
         return result;
     }
     const CodePage page = CodePageOfKeyboard(storedKeyboard);

@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "content/program_texts.h"
+
 namespace zorv {
 namespace {
 
@@ -28,7 +30,7 @@ bool IsLackOfSpace(int error) {
 }
 
 std::string ErrorText(const std::filesystem::path &file, int error) {
-    return file.string() + ": " + std::strerror(error);
+    return Say(ProgramText::FileError, {file.string(), SystemErrorText(error)});
 }
 
 // Reads up to `size` bytes; fewer only at the end of the file.
@@ -86,7 +88,7 @@ int OpenExisting(const std::filesystem::path &file, std::string &error) {
     if (::fstat(fd, &st) != 0)
         error = ErrorText(file, errno);
     else if (!S_ISREG(st.st_mode))
-        error = file.string() + ": not a regular file";
+        error = Say(ProgramText::NotRegularFile, {file.string()});
     if (!error.empty()) {
         ::close(fd);
         return -1;
@@ -250,7 +252,7 @@ SettingsIo LoadKund(const std::filesystem::path &file, Settings &settings) {
     if (!read)
         return {ErrorText(file, readError)};
     if (got < record.size())
-        return {file.string() + ": Read beyond end of file"};
+        return {Say(ProgramText::FileError, {file.string(), Say(ProgramText::ReadBeyondEnd)})};
     settings = record;
     return {};
 }

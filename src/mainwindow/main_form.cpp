@@ -14,6 +14,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "content/program_texts.h"
 #include "content/settings_file.h"
 #include "shell/controls.h"
 #include "shell/mbutton.h"
@@ -269,7 +270,7 @@ void TAForm::Contence1Click() {
     const char *pageName = CourseOf(state_.Saved[SavedKeyboard]).helpFile;
     std::optional<std::filesystem::path> page = content_.Find(pageName);
     if (!page) {
-        ShowMessage(QString("%1 is not found!").arg(pageName), this);
+        ShowMessage(QString::fromStdString(Say(ProgramText::NotFound, {pageName})), this);
         return;
     }
     QDialog help(this);

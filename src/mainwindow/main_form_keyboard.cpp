@@ -15,6 +15,8 @@
 #include <QRadioButton>
 
 #include "content/keyboards.h"
+#include "content/program_texts.h"
+#include "shell/controls.h"
 #include "shell/message_box.h"
 #include "shell/qt_text.h"
 #include "mainwindow/main_form.h"
@@ -52,7 +54,7 @@ void TAForm::EnglishClick(QAction *item) {
 
     // 6. The system layout.
     if (!layouts_->LoadAndActivate(state_.WantedLayoutId)) {
-        ShowMessage("This layout is not installed.", this);
+        ShowMessage(QString::fromStdString(Say(ProgramText::LayoutNotInstalled)), this);
         checkItemInUse();
         item->setEnabled(false);
         return;
@@ -136,6 +138,17 @@ void TAForm::ApplyLanguage() {
 
     StartBtn->setText(Q(s.ButtonTexts[1]));
     WeiterBtn->setText(Q(s.ButtonTexts[3]));
+
+    // The captions no section holds, from the program's own texts of the course.
+    auto say = [](ProgramText key) { return QString::fromStdString(Say(key)); };
+    Contence1->setText(say(ProgramText::HelpItem));
+    TimeCB->setText(say(ProgramText::Timer));
+    ActWinBox->setText(say(ProgramText::Active));
+    ActWinBox->setToolTip(say(ProgramText::ActiveHint));
+    NormalRB->setText(say(ProgramText::Normal));
+    DoopRB->setText(say(ProgramText::Double));
+    OnlyRB->setText(say(ProgramText::Only));
+    TestBtn->setText(say(run_->TestRunning() ? ProgramText::TestStop : ProgramText::Test));
 
     access_.ApplyAccessTexts();
 

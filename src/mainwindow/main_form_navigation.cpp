@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QLabel>
 
+#include "content/program_texts.h"
 #include "shell/controls.h"
 #include "shell/message_box.h"
 #include "shell/qt_text.h"
@@ -21,7 +22,7 @@ void TAForm::BuildExercise() {
         run_->ReturnToNormal();
     const std::string missing = buttons_.BuildAnswerButtons();
     if (!missing.empty()) {
-        ShowMessage(QString("Cannot open file \"%1\".").arg(QString::fromStdString(missing)), this);
+        ShowMessage(QString::fromStdString(Say(ProgramText::CannotOpenFile, {missing})), this);
         return;
     }
     if (state_.ExerciseNo >= 1 && state_.ExerciseNo <= 4) {

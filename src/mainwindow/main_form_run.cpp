@@ -11,6 +11,7 @@
 #include <QRadioButton>
 
 #include "content/mnemonic_words.h"
+#include "content/program_texts.h"
 #include "shell/controls.h"
 #include "shell/mbutton.h"
 #include "shell/message_box.h"
@@ -59,7 +60,7 @@ void TAForm::KeyAnswerClick(TMButton *button) { FreiClick(button); }
 void TAForm::ShowActivity(Activity activity) {
     const bool idle = activity == Activity::Idle;
     StartBtn->setText(ToQString(state_.ButtonTexts[activity == Activity::Exercise ? 2 : 1]));
-    TestBtn->setText(activity == Activity::TestLoop ? "Stop" : "Test");
+    TestBtn->setText(QString::fromStdString(Say(activity == Activity::TestLoop ? ProgramText::TestStop : ProgramText::Test)));
     InfPanel->setEnabled(idle);
     Keyboard1->setEnabled(idle && state_.MaxLesson > state_.LastLesson);
     ActWinBox->setEnabled(idle);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "content/program_texts.h"
 #include "signal/morse.h"
 #include "signal/sdl_device_core.h"
 #include "signal/steady_tick.h"
@@ -43,7 +44,7 @@ void SdlAudioDevice::Core::Convert(Conversion &job) {
         ok = !job.Cancelled &&
              ConvertForDevice(job.Format, job.Source, job.Rate, samples, error, &job.Cancelled);
     } catch (const std::bad_alloc &) {
-        error = "not enough memory";
+        error = Say(ProgramText::NotEnoughMemory);
     }
     std::vector<uint8_t>().swap(job.Source);
     if (ok) {
@@ -62,7 +63,7 @@ void SdlAudioDevice::Core::Convert(Conversion &job) {
     }
     // A buffer not yet written is reported by its write; one already written ends at once.
     if (written && !job.Cancelled)
-        ShowWaveError("The sound could not be prepared for the sound output (" + error + ").");
+        ShowWaveError(Say(ProgramText::SoundNotPrepared, {error}));
 }
 
 int32_t SdlAudioDevice::Core::Write(const std::shared_ptr<Conversion> &job, double tick,

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <mutex>
 
+#include "content/program_texts.h"
 #include "signal/morse.h"
 #include "signal/sdl_device_core.h"
 #include "signal/sdl_library.h"
@@ -92,13 +93,11 @@ void CloseSdlOutput(const SdlOutput &output) {
 }
 
 std::string FallbackMessage(const SdlOutput &output) {
-    return "No sound output could be opened (" + output.Why + "). " +
-           (output.Device != 0 ? "The trainer goes on without sound." : "The trainer cannot play sound.");
+    return Say(output.Device != 0 ? ProgramText::NoSoundOutput : ProgramText::NoSoundAtAll, {output.Why});
 }
 
 std::string RacingMessage(const std::string &driver) {
-    return "The sound output (SDL driver \"" + driver +
-           "\") runs faster than real time, as nothing that is played. The trainer goes on without sound.";
+    return Say(ProgramText::SoundRacing, {driver});
 }
 
 bool RaceGuard::Racing(double wallMs, uint64_t first, int rate) {

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "content/program_texts.h"
+
 namespace zorv {
 
 namespace {
@@ -47,25 +49,25 @@ WavHeaderInfo ReadWavHeader(std::span<const uint8_t, WavHeaderSize> header) {
 std::string CheckWavHeader(std::span<const uint8_t, WavHeaderSize> header, uint64_t fileSize,
                            WavHeaderInfo &info) {
     const uint8_t *h = header.data();
+    using P = ProgramText;
+    using std::to_string;
     if (fileSize < WavHeaderSize)
-        return "it is shorter than the 44 bytes of a WAV header";
+        return Say(P::WavTooShort);
     if (!Tag(h, "RIFF") || !Tag(h + 8, "WAVE"))
-        return "it is not a RIFF/WAVE file";
+        return Say(P::WavNotRiff);
     if (!Tag(h + 12, "fmt ") || Le32(h + 16) != 16 || !Tag(h + 36, "data"))
-        return "its header is not the plain 44-byte layout (format chunk of 16 bytes, then the data)";
+        return Say(P::WavNotPlain);
     info = ReadWavHeader(header);
     const WaveFormat &f = info.Format;
     if (f.FormatTag != 1)
-        return "its samples are not plain PCM (format " + std::to_string(f.FormatTag) + ")";
+        return Say(P::WavNotPcm, {to_string(f.FormatTag)});
     if (!PlayableFormat(f))
-        return "its format cannot be played (" + std::to_string(f.Channels) + " channels, " +
-               std::to_string(f.BitsPerSample) + " bits, " + std::to_string(f.SamplesPerSec) +
-               " samples per second, block align " + std::to_string(f.BlockAlign) + ")";
+        return Say(P::WavUnplayable, {to_string(f.Channels), to_string(f.BitsPerSample), to_string(f.SamplesPerSec),
+                                      to_string(f.BlockAlign)});
     if (info.DataSize > fileSize - WavHeaderSize)
-        return "it is shorter than its header says (" + std::to_string(info.DataSize) + " bytes of data, " +
-               std::to_string(fileSize - WavHeaderSize) + " present)";
+        return Say(P::WavShorterThanHeader, {to_string(info.DataSize), to_string(fileSize - WavHeaderSize)});
     if (info.DataSize > MaxWavDataSize)
-        return "it is too long to be played (" + std::to_string(info.DataSize) + " bytes of data)";
+        return Say(P::WavTooLong, {to_string(info.DataSize)});
     return {};
 }
 
@@ -87,11 +89,12 @@ std::string CheckRecordingLength(const WavHeaderInfo &info, int32_t speed) {
     const uint64_t ms = PlayMs(played, info.DataSize);
     if (ms <= MaxRecordingMs)
         return {};
-    const std::string length = ms == UINT64_MAX ? std::string("for ever")
-                                                : "for " + std::to_string(ms / 1000) + "." +
-                                                      std::to_string(ms % 1000 / 100) + " seconds";
-    return "it would play " + length + " at speed " + std::to_string(speed) + ", longer than the " +
-           std::to_string(MaxRecordingMs / 1000) + " seconds a recording may last";
+    const std::string limit = std::to_string(MaxRecordingMs / 1000);
+    if (ms == UINT64_MAX)
+        return Say(ProgramText::RecordingForEver, {std::to_string(speed), limit});
+    // The decimal sign is the course's, as the accessible texts' "3,0".
+    const std::string seconds = std::to_string(ms / 1000) + Say(ProgramText::DecimalSign) + std::to_string(ms % 1000 / 100);
+    return Say(ProgramText::RecordingTooLong, {seconds, std::to_string(speed), limit});
 }
 
 std::array<uint8_t, WavHeaderSize> MakeWavHeader(const WaveFormat &format, uint32_t dataSize) {

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <thread>
 
+#include "content/program_texts.h"
 #include "signal/morse.h"
 #include "signal/steady_tick.h"
 #include "signal/wav_file.h"
@@ -94,21 +95,21 @@ bool PrepareHeader(uint32_t length) {
 std::string WaveErrorText(int32_t result) {
     switch (result) {
     case WAVE_OK:
-        return "The sound output works.";
+        return Say(ProgramText::WaveOk);
     case WAVE_INVALHANDLE:
-        return "The sound output is not open.";
+        return Say(ProgramText::WaveNotOpen);
     case WAVE_NODRIVER:
-        return "No sound output is available.";
+        return Say(ProgramText::WaveNoDriver);
     case WAVE_NOMEM:
-        return "There is not enough memory for the sound.";
+        return Say(ProgramText::WaveNoMemory);
     case WAVE_BADFORMAT:
-        return "The sound output cannot play this sound format.";
+        return Say(ProgramText::WaveBadFormat);
     case WAVE_STILLPLAYING:
-        return "The sound is still playing.";
+        return Say(ProgramText::WaveStillPlaying);
     case WAVE_UNPREPARED:
-        return "The sound was not prepared for the sound output.";
+        return Say(ProgramText::WaveUnprepared);
     default:
-        return "The sound output failed (error " + std::to_string(result) + ").";
+        return Say(ProgramText::WaveFailed, {std::to_string(result)});
     }
 }
 
@@ -343,28 +344,30 @@ bool TMorse::LoadWav(const std::string &fileName) {
     if (fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode))
         return false; // a folder or a device of that name is no recording: skipped like a missing one
     const auto fileSize = static_cast<uint64_t>(st.st_size);
-    const std::string what = "The sound file \"" + fileName + "\" cannot be played: ";
+    const auto cannotPlay = [&fileName](const std::string &why) {
+        ShowWaveError(Say(ProgramText::SoundFileCannotPlay, {fileName, why}));
+    };
 
     std::array<uint8_t, WavHeaderSize> header{};
     const std::size_t got = std::fread(header.data(), 1, header.size(), file);
     if (got != header.size() && std::ferror(file)) {
-        ShowWaveError(what + std::strerror(errno) + ".");
+        cannotPlay(SystemErrorText(errno));
         return false;
     }
     WavHeaderInfo info;
     const std::string refusal = CheckWavHeader(header, got == header.size() ? fileSize : got, info);
     if (!refusal.empty()) {
-        ShowWaveError(what + refusal + ".");
+        cannotPlay(refusal);
         return false;
     }
     // Refused before anything is read: the length it plays at this speed is bounded.
     if (const std::string tooLong = CheckRecordingLength(info, e.Speed); !tooLong.empty()) {
-        ShowWaveError(what + tooLong + ".");
+        cannotPlay(tooLong);
         return false;
     }
     std::vector<uint8_t> data(info.DataSize);
     if (std::fread(data.data(), 1, data.size(), file) != data.size()) {
-        ShowWaveError(what + (std::ferror(file) ? std::strerror(errno) : "the file ended early") + ".");
+        cannotPlay(std::ferror(file) ? SystemErrorText(errno) : Say(ProgramText::FileEndedEarly));
         return false;
     }
     e.WavHeader = header;

@@ -12,6 +12,7 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include "content/program_texts.h"
 #include "content/user_settings.h"
 #include "shell/controls.h"
 #include "shell/qt_text.h"
@@ -181,6 +182,7 @@ void TMemForm::ApplyLanguage() {
     MemPlayBtn->setText(sending_ ? SendingCaption() : IdleCaption());
     MemPausBtn->setText(TextOr(t[4], "Pause"));
     Label1->setText(TextOr(t[5], "Speed"));
+    Label3->setText(" " + QString::fromStdString(Say(ProgramText::Real)) + " ");
     // The copy check's captions are the record's texts of the course's language.
     recordTexts_ = ReadRecordTexts(main_.Content(), state_.Saved[SavedKeyboard]);
     CopyLb->setText(ToQString(recordTexts_[RecordText::CopyLabel]));

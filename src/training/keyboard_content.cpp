@@ -6,6 +6,7 @@
 #include "content/course_order.h"
 #include "content/language_file.h"
 #include "content/mnemonic_words.h"
+#include "content/program_texts.h"
 
 namespace zorv {
 
@@ -133,6 +134,12 @@ KeyboardContent::LanguageLoaded KeyboardContent::ReadLanguageFile(const std::str
     state_.LabelTexts = t.LabelTexts;
     state_.MessageTexts = t.MessageTexts;
     ReadAccessTexts(name);
+    // The program's own texts were read at the start, before any message could come; what their
+    // section holds wrong is told with the rest of the file's report.
+    std::vector<std::string> warnings;
+    UseProgramTexts(ReadProgramTexts(content_, name, CodePageOfKeyboard(state_.KeyboardNo), &warnings));
+    for (const std::string &warning : warnings)
+        Report(warning);
     return LanguageLoaded::Read;
 }
 

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QTranslator>
 #include <algorithm>
 #include <csignal>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include <set>
 
 #include "content/courses.h"
+#include "content/program_texts.h"
 #include "content/keyboards.h"
 #include "app/app.h"
 #include "shell/mbutton.h"
@@ -290,7 +292,7 @@ TEST_F(CourseTest, ACourseWhoseLayoutIsRefusedFallsBackToTheRussianCourse) {
     Write("CWK.dat", Record(4, 3, 3));
     TAForm &form = StartCourse(2, std::make_unique<WithoutGermanLayout>());
     ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[0], "This layout is not installed.");
+    EXPECT_EQ(messages[0], "Diese Tastaturbelegung ist nicht installiert."); // the course's language
     EXPECT_EQ(messages[1], "Der Kurs „Deutsch“ ist nicht verfügbar: seine Tastaturbelegung ist nicht "
                            "installiert. Es wird der russische Kurs verwendet.");
     const TrainerState &s = form.State();
@@ -520,6 +522,41 @@ TEST(CourseProgram, ATerminationSignalWithTheCourseChoiceEndsTheProgramInsteadOf
     EXPECT_EQ(started.process->exitCode(), 0);
     EXPECT_EQ(dir.read("zorv-mtr/CWK.dat"), Record(5, 2, 3));
     EXPECT_FALSE(std::filesystem::exists(dir / "zorv-mtr" / "CWK-german.dat"));
+}
+
+// A German learner meets German only: the message about a damaged record, which was English, and
+// the captions of the form that no section of the eight held.
+TEST(CourseProgram, TheGermanCourseTellsAndCaptionsInGerman) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir / "zorv-mtr");
+    dir.write("zorv-mtr/CWK-german.dat", "\x05\x02");
+    Started german = Launch(dir.path(), {"--course", "german"}, "german-texts");
+    const std::string record = (dir / "zorv-mtr" / "CWK-german.dat").string();
+    EXPECT_TRUE(Shows(german, {"message " + record + ": Lesen über das Dateiende hinaus"})) << Seen(german);
+    Terminate(german);
+    german = Launch(dir.path(), {"--course", "german"}, "german-captions");
+    EXPECT_TRUE(Shows(german, {"text Label15=Lektion", "text TimeCB=Vorlauf", "text ActWinBox=Aktiv",
+                               "text NormalRB=Normal", "text DoopRB=x 2", "text OnlyRB=Nur", "text TestBtn=Test"}))
+        << Seen(german);
+    Terminate(german);
+}
+
+// Qt's own dialogs, the export's folder chooser among them, speak the course's language through
+// Debian's translations of Qt; the international course keeps Qt's English.
+TEST(CourseLanguage, QtsOwnDialogsSpeakTheCoursesLanguage) {
+    struct Case {
+        int course;
+        const char *lookIn; // the folder chooser's "Look in:"
+    };
+    for (const Case &c : {Case{2, "Suchen in:"}, Case{3, "Перейти к:"}, Case{4, "Arama konumu:"}, Case{1, "Look in:"}}) {
+        QTranslator *qt = UseCourseLanguage(*qApp, ZORV_BINARY_DIR "/data", c.course);
+        EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QString::fromUtf8(c.lookIn)) << c.course;
+        EXPECT_TRUE(qt != nullptr || c.course == 1) << c.course;
+        if (qt)
+            QCoreApplication::removeTranslator(qt);
+        delete qt;
+    }
+    UseProgramTexts(ProgramTexts{});
 }
 
 // The menu entry's command, as the desktop entry gives it.

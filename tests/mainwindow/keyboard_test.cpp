@@ -10,6 +10,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "content/program_texts.h"
 #include "content/code_page.h"
 #include "shell/controls.h"
 #include "shell/mbutton.h"
@@ -67,6 +68,8 @@ class KeyboardTest : public ::testing::Test {
     }
 
     std::unique_ptr<TAForm> Start(std::unique_ptr<KeyboardLayouts> layouts = {}) {
+        // The program's own texts of the course, as the start-up reads them before the window.
+        UseProgramTexts(ReadProgramTexts(ContentFolder(dir / "data"), RussianCourse));
         auto form = std::make_unique<TAForm>(dir / "config" / "CWK.dat", dir / "data");
         if (layouts)
             form->SetKeyboardLayouts(std::move(layouts));
@@ -126,7 +129,7 @@ TEST_F(KeyboardTest, StartupSelectsTheRussianKeyboardWithItsTextsAndKeys) {
 TEST_F(KeyboardTest, ARefusedLayoutLeavesTheTablesEmptyAndDisablesItsItem) {
     auto form = Start(std::make_unique<RefusingLayouts>());
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], "This layout is not installed.");
+    EXPECT_EQ(messages[0], "Эта раскладка клавиатуры не установлена."); // in the course's language
     EXPECT_TRUE(form->Russish->isChecked());
     EXPECT_FALSE(form->Russish->isEnabled());
     EXPECT_TRUE(form->State().Alphabet.empty());
@@ -222,7 +225,7 @@ TEST_F(KeyboardTest, AKeyboardWhoseLayoutIsRefusedFromTheMenuKeepsTheOneInUse) {
     ASSERT_TRUE(messages.empty());
     form->English->trigger();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], "This layout is not installed.");
+    EXPECT_EQ(messages[0], "Эта раскладка клавиатуры не установлена.");
     EXPECT_TRUE(form->Russish->isChecked());
     EXPECT_FALSE(form->English->isEnabled());
     EXPECT_EQ(form->State().KeyboardNo, 3);
@@ -314,8 +317,8 @@ TEST_F(KeyboardTest, AnOrderFileThatCannotBeCreatedIsToldAndTheBuiltInCourseUsed
     std::filesystem::create_symlink("no-such-folder/LD.dat", dir / "data" / "LD.dat");
     auto form = Start();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], "LD.dat is missing and could not be created (No such file or directory); the built-in "
-                           "Latin course order with eng.txt is used.");
+    EXPECT_EQ(messages[0], "LD.dat отсутствует и не может быть создан (Нет такого файла или каталога); "
+                           "используется встроенный латинский порядок курса с eng.txt.");
     EXPECT_EQ(form->State().CharOrder.substr(0, 4), U"tmoe");
     EXPECT_EQ(form->State().AlphabetFileName, "eng.txt");
 }
@@ -332,7 +335,7 @@ TEST_F(KeyboardTest, AnUnreadableAlphabetEndsTheSelectionAndKeepsTheKeyboardInUs
 
     form->German->trigger();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].rfind("Deu.txt could not be read: ", 0), 0u) << messages[0];
+    EXPECT_EQ(messages[0].rfind("Не удаётся прочитать Deu.txt: ", 0), 0u) << messages[0];
     const TrainerState &s = form->State();
     EXPECT_EQ(s.KeyboardNo, 3);
     EXPECT_TRUE(form->Russish->isChecked());

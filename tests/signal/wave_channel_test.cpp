@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "channel_fixture.h"
+#include "content/program_texts.h"
 #include "temp_dir.h"
 
 namespace zorv {
@@ -255,6 +256,23 @@ INSTANTIATE_TEST_SUITE_P(Table, RecordingLength,
                                            LengthCase{"twenty_seconds_at_speed_120", 11025, 220500, 120,
                                                       true}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// The refusal is told in the course's language, the length with its decimal sign.
+TEST_F(WavTest, ARefusedRecordingIsToldInTheCoursesLanguage) {
+    UseProgramTexts(ReadProgramTexts(ContentFolder(ZORV_SOURCE_DIR "/data"), 2));
+    const WaveFormat format{1, 1, 11025, 11025, 1, 8};
+    const auto header = MakeWavHeader(format, 11025 * 25);
+    dir_.write("long.wav", std::string(header.begin(), header.end()));
+    std::filesystem::resize_file(dir_ / "long.wav", WavHeaderSize + 11025 * 25);
+    Engine().Speed = 60;
+    const bool loaded = TMorse::LoadWav(Path("long.wav"));
+    UseProgramTexts(ProgramTexts{});
+    EXPECT_FALSE(loaded);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0], "Die Tondatei „" + Path("long.wav") +
+                                "“ kann nicht abgespielt werden: sie würde bei Tempo 60 25,0 Sekunden dauern, "
+                                "länger als die 10 Sekunden, die eine Aufnahme dauern darf.");
+}
 
 struct Damage {
     const char *name;

@@ -1,0 +1,250 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "content/program_texts.h"
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+#include "content/code_page.h"
+#include "content/language_file.h"
+
+namespace zorv {
+namespace {
+
+using P = ProgramText;
+
+bool IsBlank(char32_t c) { return c == U' ' || c == U'\t'; }
+
+Text Trimmed(const Text &text) {
+    std::size_t from = 0;
+    std::size_t to = text.size();
+    while (from < to && IsBlank(text[from]))
+        ++from;
+    while (to > from && IsBlank(text[to - 1]))
+        --to;
+    return text.substr(from, to - from);
+}
+
+// Which of %1, %2 and %3 a text holds.
+int Placeholders(std::string_view text) {
+    int found = 0;
+    for (int n = 1; n <= 9; ++n)
+        if (text.find("%" + std::to_string(n)) != std::string_view::npos)
+            found |= 1 << n;
+    return found;
+}
+
+const ProgramTextEntry *EntryNamed(const std::string &name) {
+    for (const ProgramTextEntry &e : ProgramTextTable)
+        if (name == e.name)
+            return &e;
+    return nullptr;
+}
+
+// The errors whose words the language files give; any other keeps the system's own.
+struct ErrorName {
+    int error;
+    ProgramText key;
+};
+constexpr ErrorName ErrorNames[] = {
+    {ENOENT, P::ENOENT_}, {EACCES, P::EACCES_}, {EPERM, P::EPERM_},   {ENOTDIR, P::ENOTDIR_},
+    {EISDIR, P::EISDIR_}, {ENOSPC, P::ENOSPC_}, {EDQUOT, P::EDQUOT_}, {EROFS, P::EROFS_},
+    {EIO, P::EIO_},       {ENAMETOOLONG, P::ENAMETOOLONG_},           {ELOOP, P::ELOOP_},
+    {EEXIST, P::EEXIST_}, {EBUSY, P::EBUSY_},   {EMFILE, P::EMFILE_}, {ENFILE, P::ENFILE_},
+    {ENOMEM, P::ENOMEM_}, {EINVAL, P::EINVAL_}, {EAGAIN, P::EAGAIN_}, {ENXIO, P::ENXIO_},
+    {ETXTBSY, P::ETXTBSY_},
+};
+
+struct Current {
+    std::mutex mutex;
+    std::shared_ptr<const ProgramTexts> texts = std::make_shared<const ProgramTexts>();
+};
+Current &CurrentTexts() {
+    static Current current;
+    return current;
+}
+
+std::shared_ptr<const ProgramTexts> Texts() {
+    Current &c = CurrentTexts();
+    std::lock_guard lock(c.mutex);
+    return c.texts;
+}
+
+} // namespace
+
+// clang-format off
+const std::array<ProgramTextEntry, ProgramTextCount> ProgramTextTable = {{
+    {P::HelpItem, "HelpItem", "Help"},
+    {P::Timer, "Timer", "Timer"},
+    {P::Active, "Active", "Active"},
+    {P::ActiveHint, "ActiveHint", "Звук только при активном окне"},
+    {P::Normal, "Normal", "Normal"},
+    {P::Double, "Double", "x 2"},
+    {P::Only, "Only", "Only"},
+    {P::Test, "Test", "Test"},
+    {P::TestStop, "TestStop", "Stop"},
+    {P::Real, "Real", "Real"},
+    {P::DecimalSign, "DecimalSign", "."},
+    {P::NotFound, "NotFound", "%1 is not found!"},
+    {P::CannotOpenFile, "CannotOpenFile", "Cannot open file \"%1\"."},
+    {P::LayoutNotInstalled, "LayoutNotInstalled", "This layout is not installed."},
+    {P::CourseAlreadyOpen, "CourseAlreadyOpen", "This course is already open in another ZORV-MTR window."},
+    {P::FileError, "FileError", "%1: %2"},
+    {P::CouldNotBeRead, "CouldNotBeRead", "%1 could not be read: %2"},
+    {P::ReadBeyondEnd, "ReadBeyondEnd", "Read beyond end of file"},
+    {P::NotRegularFile, "NotRegularFile", "%1 is not a regular file."},
+    {P::LeadsOutside, "LeadsOutside", "%1 leads outside the content folder and is not used."},
+    {P::OrderNotMade, "OrderNotMade", "%1 is missing and could not be created (%2); the built-in Latin course order with %3 is used."},
+    {P::OrderLineMissing, "OrderLineMissing", "%1 has no line %2 for this keyboard; the built-in Latin course order with %3 is used."},
+    {P::SoundFileCannotPlay, "SoundFileCannotPlay", "The sound file \"%1\" cannot be played: %2."},
+    {P::FileEndedEarly, "FileEndedEarly", "the file ended early"},
+    {P::WavTooShort, "WavTooShort", "it is shorter than the 44 bytes of a WAV header"},
+    {P::WavNotRiff, "WavNotRiff", "it is not a RIFF/WAVE file"},
+    {P::WavNotPlain, "WavNotPlain", "its header is not the plain 44-byte layout (format chunk of 16 bytes, then the data)"},
+    {P::WavNotPcm, "WavNotPcm", "its samples are not plain PCM (format %1)"},
+    {P::WavUnplayable, "WavUnplayable", "its format cannot be played (%1 channels, %2 bits, %3 samples per second, block align %4)"},
+    {P::WavShorterThanHeader, "WavShorterThanHeader", "it is shorter than its header says (%1 bytes of data, %2 present)"},
+    {P::WavTooLong, "WavTooLong", "it is too long to be played (%1 bytes of data)"},
+    {P::RecordingTooLong, "RecordingTooLong", "it would play for %1 seconds at speed %2, longer than the %3 seconds a recording may last"},
+    {P::RecordingForEver, "RecordingForEver", "it would play for ever at speed %1, longer than the %2 seconds a recording may last"},
+    {P::NoSoundOutput, "NoSoundOutput", "No sound output could be opened (%1). The trainer goes on without sound."},
+    {P::NoSoundAtAll, "NoSoundAtAll", "No sound output could be opened (%1). The trainer cannot play sound."},
+    {P::SoundRacing, "SoundRacing", "The sound output (SDL driver \"%1\") runs faster than real time, as nothing that is played. The trainer goes on without sound."},
+    {P::SoundNotPrepared, "SoundNotPrepared", "The sound could not be prepared for the sound output (%1)."},
+    {P::NotEnoughMemory, "NotEnoughMemory", "not enough memory"},
+    {P::WaveOk, "WaveOk", "The sound output works."},
+    {P::WaveNotOpen, "WaveNotOpen", "The sound output is not open."},
+    {P::WaveNoDriver, "WaveNoDriver", "No sound output is available."},
+    {P::WaveNoMemory, "WaveNoMemory", "There is not enough memory for the sound."},
+    {P::WaveBadFormat, "WaveBadFormat", "The sound output cannot play this sound format."},
+    {P::WaveStillPlaying, "WaveStillPlaying", "The sound is still playing."},
+    {P::WaveUnprepared, "WaveUnprepared", "The sound was not prepared for the sound output."},
+    {P::WaveFailed, "WaveFailed", "The sound output failed (error %1)."},
+    {P::ENOENT_, "ENOENT", "No such file or directory"},
+    {P::EACCES_, "EACCES", "Permission denied"},
+    {P::EPERM_, "EPERM", "Operation not permitted"},
+    {P::ENOTDIR_, "ENOTDIR", "Not a directory"},
+    {P::EISDIR_, "EISDIR", "Is a directory"},
+    {P::ENOSPC_, "ENOSPC", "No space left on device"},
+    {P::EDQUOT_, "EDQUOT", "Disk quota exceeded"},
+    {P::EROFS_, "EROFS", "Read-only file system"},
+    {P::EIO_, "EIO", "Input/output error"},
+    {P::ENAMETOOLONG_, "ENAMETOOLONG", "File name too long"},
+    {P::ELOOP_, "ELOOP", "Too many levels of symbolic links"},
+    {P::EEXIST_, "EEXIST", "File exists"},
+    {P::EBUSY_, "EBUSY", "Device or resource busy"},
+    {P::EMFILE_, "EMFILE", "Too many open files"},
+    {P::ENFILE_, "ENFILE", "Too many open files in system"},
+    {P::ENOMEM_, "ENOMEM", "Cannot allocate memory"},
+    {P::EINVAL_, "EINVAL", "Invalid argument"},
+    {P::EAGAIN_, "EAGAIN", "Resource temporarily unavailable"},
+    {P::ENXIO_, "ENXIO", "No such device or address"},
+    {P::ETXTBSY_, "ETXTBSY", "Text file busy"},
+}};
+// clang-format on
+
+ProgramTexts::ProgramTexts() {
+    for (const ProgramTextEntry &e : ProgramTextTable)
+        texts_[static_cast<std::size_t>(e.key)] = e.builtIn;
+}
+
+std::string FillText(std::string_view pattern, std::initializer_list<std::string_view> values) {
+    std::string out;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] >= '1' && pattern[i + 1] <= '9') {
+            const auto n = static_cast<std::size_t>(pattern[i + 1] - '1');
+            if (n < values.size())
+                out += *(values.begin() + n);
+            ++i;
+            continue;
+        }
+        out += pattern[i];
+    }
+    return out;
+}
+
+std::string Say(ProgramText key, std::initializer_list<std::string_view> values) {
+    return FillText((*Texts())[key], values);
+}
+
+std::string SystemErrorText(int error) {
+    for (const ErrorName &e : ErrorNames)
+        if (e.error == error)
+            return Say(e.key);
+    return std::strerror(error);
+}
+
+void UseProgramTexts(const ProgramTexts &texts) {
+    auto next = std::make_shared<const ProgramTexts>(texts);
+    Current &c = CurrentTexts();
+    std::lock_guard lock(c.mutex);
+    c.texts = std::move(next);
+}
+
+ProgramTexts CurrentProgramTexts() { return *Texts(); }
+
+ProgramTexts ParseProgramTexts(const std::vector<Text> &lines, std::vector<std::string> *warnings,
+                               const std::string &fileName) {
+    ProgramTexts texts;
+    auto warn = [&](std::size_t lineNo, const std::string &what) {
+        if (warnings)
+            warnings->push_back(fileName + ", line " + std::to_string(lineNo) + ": " + what);
+    };
+    bool inSection = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const Text &line = lines[i];
+        if (line == ProgramTextsHeader) {
+            inSection = true;
+            continue;
+        }
+        if (!line.empty() && line.front() == U'<') {
+            inSection = false;
+            continue;
+        }
+        if (!inSection || Trimmed(line).empty())
+            continue;
+        const std::size_t equals = line.find(U'=');
+        if (equals == Text::npos) {
+            warn(i + 1, "\"" + Utf8Encode(line) + "\" is not Key=text; it is skipped.");
+            continue;
+        }
+        const std::string name = Utf8Encode(Trimmed(line.substr(0, equals)));
+        const Text value = Trimmed(line.substr(equals + 1));
+        const std::string text = Utf8Encode(value);
+        const ProgramTextEntry *entry = EntryNamed(name);
+        if (!entry) {
+            warn(i + 1, "there is no text \"" + name + "\" in " + Utf8Encode(ProgramTextsHeader) +
+                            "; the line is skipped.");
+            continue;
+        }
+        if (value.empty()) {
+            warn(i + 1, "the text \"" + name + "\" is empty; the built-in one is used.");
+            continue;
+        }
+        if (Placeholders(text) != Placeholders(entry->builtIn)) {
+            warn(i + 1, "the text \"" + name + "\" must hold the placeholders of \"" + entry->builtIn +
+                            "\"; the built-in one is used.");
+            continue;
+        }
+        texts.Set(entry->key, text);
+    }
+    return texts;
+}
+
+ProgramTexts ReadProgramTexts(const ContentFolder &folder, int keyboardNo, std::vector<std::string> *warnings) {
+    LanguageIndexRead index = ReadLanguageIndex(folder, keyboardNo);
+    if (!index.ok() || index.fileName.empty())
+        return {};
+    return ReadProgramTexts(folder, index.fileName, CodePageOfKeyboard(keyboardNo), warnings);
+}
+
+ProgramTexts ReadProgramTexts(const ContentFolder &folder, const std::string &fileName, CodePage page,
+                              std::vector<std::string> *warnings) {
+    LinesRead file = folder.ReadLines(fileName);
+    if (!file.ok())
+        return {};
+    return ParseProgramTexts(DecodeLines(file.lines, page), warnings, fileName);
+}
+
+} // namespace zorv
