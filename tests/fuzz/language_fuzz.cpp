@@ -2,6 +2,7 @@
 // The interface language index and language files on any content.
 #include "content/access_texts.h"
 #include "content/language_file.h"
+#include "content/program_texts.h"
 #include "fuzz_support.h"
 
 using namespace zorv;
@@ -31,5 +32,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     fuzz::Check(hasAccess || access.texts == AccessibleTexts(), "without the section every text is English");
     for (const AccessTextEntry &e : AccessTextTable)
         fuzz::Check(!access.texts[e.key].empty(), "no accessible text is empty");
+
+    // The program's own texts: each keeps the placeholders of its built-in text, so a message is
+    // never left without its file or its number. The marks are private-use characters, which no
+    // code page decodes to.
+    const ProgramTexts texts = ReadProgramTexts(folder, "lang.LNG", CodePageOfKeyboard(keyboard));
+    const std::initializer_list<std::string_view> marks = {"\uE001", "\uE002", "\uE003", "\uE004"};
+    for (const ProgramTextEntry &e : ProgramTextTable) {
+        const std::string filled = FillText(texts[e.key], marks);
+        const std::string builtIn = FillText(e.builtIn, marks);
+        for (std::string_view mark : marks)
+            fuzz::Check((filled.find(mark) != std::string::npos) == (builtIn.find(mark) != std::string::npos),
+                        "a program text holds the placeholders of its built-in one");
+    }
     return 0;
 }
