@@ -190,6 +190,32 @@ ContentFolder::Entry ContentFolder::Classify(const std::filesystem::path &folder
     return entry;
 }
 
+ContentFolder ContentFolder::Folder(std::string_view name) const {
+    if (!IsBareName(name) || folder_.empty())
+        return {};
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::canonical(folder_, ec);
+    if (ec)
+        return {};
+    // The one spelt as asked first, then the others of that name in byte order.
+    std::vector<std::string> candidates{std::string(name)};
+    std::vector<std::string> others;
+    const Text folded = FoldName(name);
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string candidate = it->path().filename().string();
+        if (candidate != name && FoldName(candidate) == folded)
+            others.push_back(std::move(candidate));
+    }
+    std::sort(others.begin(), others.end());
+    candidates.insert(candidates.end(), others.begin(), others.end());
+    for (const std::string &candidate : candidates) {
+        std::optional<std::filesystem::path> real = FollowLinks(folder / candidate);
+        if (real && LiesInside(*real, folder) && std::filesystem::is_directory(*real, ec))
+            return ContentFolder(*real);
+    }
+    return {};
+}
+
 std::optional<std::filesystem::path> ContentFolder::Find(std::string_view name) const {
     Entry entry = Locate(name);
     if (entry.status != ReadStatus::Ok)

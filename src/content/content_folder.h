@@ -9,6 +9,8 @@
 //   folder.ReadBytes(name)     -> BytesRead: the whole file (pictures, recordings)
 //   folder.WriteFile(name, b)  -> empty on success, else the platform's error text, or why the
 //                                 entry is refused (not a regular file, leads outside)
+//   folder.Folder(name)        -> the folder `name` inside it as a content folder of its own (a
+//                                 course's recordings), or one that finds nothing
 //   IsBareName(name)           -> false for "", ".", "..", and names with "/", "\" or a control char
 //   SplitLines(bytes)          -> lines ended by CR LF, LF or CR; no empty line after the last end
 //   LocateContentFolder(dir)   -> "data" beside the executable, else "../share/zorv-mtr"
@@ -65,6 +67,8 @@ class ContentFolder {
     BytesRead ReadBytes(std::string_view name) const;
     // Replaces the file that `name` finds, or creates the file under `name` itself.
     std::string WriteFile(std::string_view name, std::string_view bytes) const;
+    // Matched as a file's name is; a link is followed only while it stays inside this folder.
+    ContentFolder Folder(std::string_view name) const;
 
   private:
     // What a name finds: Ok with the file's path (links followed), Missing with the path where the

@@ -14,7 +14,7 @@ const std::array<KeyboardInfo, 4> KeyboardTable = {{
     {3, "Russish", "Russian", 603, 0x19, 204, CodePage::Windows1251, 9, "Rus.txt",
      {U"", U"1234567890", U"йцукенгшщзх", U"фывапролджэ", U"ячсмитьбю"}, false},
     {4, "Turkish", "Turkian", 604, 0x1F, 162, CodePage::Windows1254, 9, "Tur.txt",
-     {U"", U"1234567890", U"qwertyu\u0131op\u011F", U"asdfghjkl\u015Fi", U"zxcvbnm\u00F6\u00E7"}, true},
+     {U"", U"1234567890", U"qwertyu\u0131op\u011F\u00FC", U"asdfghjkl\u015Fi", U"zxcvbnm\u00F6\u00E7"}, true},
 }};
 // clang-format on
 
@@ -81,14 +81,17 @@ int PlaceKeyRow(KeyLayout &layout, int x, int y, const Text &row, int before, in
     return placed;
 }
 
-void PlaceSignKeys(KeyLayout &layout, int lastRow2Index, int keyWidth) {
+void PlaceSignKeys(KeyLayout &layout, int lastRow2Index, int keyWidth, int panelWidth) {
     const int x0 = (lastRow2Index >= 0 ? layout.keys[lastRow2Index].x : 0) + 45;
     const int y0 = layout.keys[0].visible ? layout.keys[0].y : 40;
     const int n = layout.rowKeyCount;
+    // Three keys wide; behind a row 2 of twelve keys (the Turkish, with ü) three would leave the
+    // panel, so the block stands two wide and four high, beside the four letter rows.
+    const int columns = x0 + 1 + 3 * (keyWidth + 1) <= panelWidth ? 3 : 2;
     for (int i = 1; i <= SignKeyCount; ++i) {
         KeyPlacement &key = layout.keys[n + i - 1];
-        const int column = (i - 1) % 3;
-        const int row = (i - 1) / 3;
+        const int column = (i - 1) % columns;
+        const int row = (i - 1) / columns;
         key.x = x0 + 1 + column * (keyWidth + 1);
         // The block's vertical step is the key width plus 1, as its horizontal one.
         key.y = y0 + row * (keyWidth + 1);
@@ -106,7 +109,7 @@ void PlaceSignKeys(KeyLayout &layout, int lastRow2Index, int keyWidth) {
 
 } // namespace
 
-KeyLayout LayOutKeys(const std::array<Text, 5> &rows, int keyRowsLeft, int keyWidth, int keyHeight) {
+KeyLayout LayOutKeys(const std::array<Text, 5> &rows, int keyRowsLeft, int keyWidth, int keyHeight, int panelWidth) {
     KeyLayout layout; // every key hidden
     const int w = keyWidth;
     const int h = keyHeight;
@@ -120,7 +123,7 @@ KeyLayout LayOutKeys(const std::array<Text, 5> &rows, int keyRowsLeft, int keyWi
             lastRow2Index = before - 1;
     }
     layout.rowKeyCount = before;
-    PlaceSignKeys(layout, lastRow2Index, w);
+    PlaceSignKeys(layout, lastRow2Index, w, panelWidth);
     for (const KeyPlacement &key : layout.keys)
         layout.visibleCount += key.visible ? 1 : 0;
     return layout;

@@ -16,7 +16,7 @@
 //   LessonAfterLayoutChange(...)         the course position after a keyboard chosen from the menu
 //
 // Key button i (1-based) stands for character i of KeyboardChars. Keys that the keyboard does not
-// use (international 44 keys, German 47, Russian and Turkish 49) stay hidden.
+// use (international 44 keys, German 47, Russian 49) stay hidden; the Turkish uses all 50.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -73,8 +73,10 @@ struct KeyLayout {
 };
 
 // Places row 1 at (left, 40), the others H + 1 lower and shifted right by W/2, W/2 + W/3 and
-// W + W/3; the eight sign keys form a 3 x 3 block 45 pixels right of row 2's last key.
-KeyLayout LayOutKeys(const std::array<Text, 5> &rows, int keyRowsLeft, int keyWidth = 30, int keyHeight = 30);
+// W + W/3; the eight sign keys form a 3 x 3 block 45 pixels right of row 2's last key, or a 2 x 4
+// one where three columns would pass the right edge of the panel (`panelWidth`, KeyPanel's 486).
+KeyLayout LayOutKeys(const std::array<Text, 5> &rows, int keyRowsLeft, int keyWidth = 30, int keyHeight = 30,
+                     int panelWidth = 486);
 
 struct KeyAssignment {
     int Tag = 0; // course position of the key's character, 0 when it is not taught

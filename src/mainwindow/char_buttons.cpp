@@ -70,7 +70,8 @@ void CharButtons::CreateKeyButtons(const std::function<void(TMButton *)> &click)
 
 void CharButtons::LayOutKeys() {
     KeyLayout layout =
-        zorv::LayOutKeys(course_.KeyRows, course_.KeyRowsLeft, keys_[0]->width(), keys_[0]->height());
+        zorv::LayOutKeys(course_.KeyRows, course_.KeyRowsLeft, keys_[0]->width(), keys_[0]->height(),
+                         keys_[0]->parentWidget()->width());
     for (int i = 0; i < KeyButtonCount; ++i) {
         TMButton *b = keys_[i];
         const KeyPlacement &k = layout.keys[i];

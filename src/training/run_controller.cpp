@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/courses.h"
 #include "content/recording_name.h"
 #include "signal/morse.h"
 #include "training/accessible_names.h"
@@ -557,8 +558,10 @@ void RunController::WaveDone(double endTick) {
     if (run_.SpeakAfter) {
         run_.SpeakAfter = false;
         if (speakRecordings_) {
+            // The course's own recordings, in its language, whatever keyboard is in use.
+            const ContentFolder recordings = content_.Folder(CourseOf(course_.Saved[SavedKeyboard]).recordings);
             const std::optional<std::filesystem::path> file =
-                run_.WaveFileName.empty() ? std::nullopt : content_.Find(run_.WaveFileName);
+                run_.WaveFileName.empty() ? std::nullopt : recordings.Find(run_.WaveFileName);
             if (file && TMorse::LoadWav(file->string())) {
                 PlayRecording(endTick);
                 return;

@@ -116,7 +116,7 @@ TEST(KeyMaps, ThePunctuationKeysThatCarryKeyRowLettersCount) {
     EXPECT_EQ(countedKeys(1), (std::set<int>{}));
     EXPECT_EQ(countedKeys(2), (std::set<int>{186, 192, 222}));
     EXPECT_EQ(countedKeys(3), (std::set<int>{186, 188, 190, 219, 222}));
-    EXPECT_EQ(countedKeys(4), (std::set<int>{186, 191, 219, 220, 222}));
+    EXPECT_EQ(countedKeys(4), (std::set<int>{186, 191, 219, 220, 221, 222})); // 221: ü
 }
 
 TEST(ResolveKey, USystemKeysAnswerInCyrillicUnderTheRussianLayout) {

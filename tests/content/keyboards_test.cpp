@@ -44,6 +44,7 @@ struct LayoutCase {
     std::array<int, 4> rowX;
     int signX;
     int rowKeys;
+    int signColumns = 3;
 };
 
 class KeyLayoutOf : public ::testing::TestWithParam<LayoutCase> {};
@@ -70,8 +71,9 @@ TEST_P(KeyLayoutOf, PlacesTheRowsAndTheSignBlock) {
     for (int i = 0; i < 8; ++i) {
         const KeyPlacement &key = layout.keys[c.rowKeys + i];
         EXPECT_TRUE(key.visible && key.signKey);
-        EXPECT_EQ(key.x, c.signX + (i % 3) * 31) << "sign " << i + 1;
-        EXPECT_EQ(key.y, 40 + (i / 3) * 31) << "sign " << i + 1;
+        EXPECT_EQ(key.x, c.signX + (i % c.signColumns) * 31) << "sign " << i + 1;
+        EXPECT_EQ(key.y, 40 + (i / c.signColumns) * 31) << "sign " << i + 1;
+        EXPECT_LE(key.x + 30, 486) << "sign " << i + 1 << " leaves the panel";
         signSpots.insert({key.x, key.y});
     }
     EXPECT_EQ(signSpots.size(), 8u);
@@ -83,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(All, KeyLayoutOf,
                          ::testing::Values(LayoutCase{1, 44, {24, 39, 49, 64}, 364, 36},
                                            LayoutCase{2, 47, {9, 24, 34, 49}, 380, 39},
                                            LayoutCase{3, 49, {9, 24, 34, 49}, 380, 41},
-                                           LayoutCase{4, 49, {9, 24, 34, 49}, 380, 41}));
+                                           // ü closes row 2: the block stands two wide.
+                                           LayoutCase{4, 50, {9, 24, 34, 49}, 411, 42, 2}));
 
 TEST(KeyLayout, TheProcedureSignKeysShowOnlyTheirPictures) {
     KeyLayout layout = LayOutKeys(KeyRowsOf(1), 24);

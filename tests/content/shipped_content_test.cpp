@@ -34,8 +34,8 @@ const ContentFolder &Data() {
     return folder;
 }
 
-std::string Bytes(const std::string &name) {
-    BytesRead read = Data().ReadBytes(name);
+std::string Bytes(const std::string &name, const ContentFolder &folder = Data()) {
+    BytesRead read = folder.ReadBytes(name);
     EXPECT_TRUE(read.ok()) << name << ": " << read.error;
     return read.bytes;
 }
@@ -348,9 +348,10 @@ struct Wav {
 
 // A recording the trainer can play: the canonical 44-byte header of 8-bit mono PCM at 11025 Hz,
 // the data right behind it, starting and ending near the centre line so it does not click.
-void ExpectPlayableWav(const std::string &name, double minSeconds, double maxSeconds) {
+void ExpectPlayableWav(const std::string &name, double minSeconds, double maxSeconds,
+                       const ContentFolder &folder = Data()) {
     SCOPED_TRACE(name);
-    Wav w{Bytes(name)};
+    Wav w{Bytes(name, folder)};
     ASSERT_GT(w.bytes.size(), 44u);
     EXPECT_EQ(w.bytes.substr(0, 4), "RIFF");
     EXPECT_EQ(w.U32(4), w.bytes.size() - 8);
@@ -374,36 +375,55 @@ void ExpectPlayableWav(const std::string &name, double minSeconds, double maxSec
     EXPECT_LE(std::abs(int(uint8_t(w.bytes[44 + size - 1])) - 128), 8);
 }
 
-TEST(ShippedRecordings, EveryCharacterHasAPlayableRecording) {
-    std::set<std::string> expected;
-    for (const KeyboardInfo &kb : KeyboardTable) {
+// Every course speaks each character of its alphabet, the digits and the signs from its own
+// folder; the procedure signs as the correction shows them, "ka" and "sk".
+TEST(ShippedContent, EveryCourseSpeaksEachOfItsCharactersInItsFolder) {
+    std::map<std::string, std::map<std::string, std::string>> heard; // folder, file, bytes
+    for (const Course &course : Courses) {
+        SCOPED_TRACE(course.name);
+        const ContentFolder folder = Data().Folder(course.recordings);
+        ASSERT_FALSE(folder.Path().empty()) << course.recordings << "/ is missing";
+        const KeyboardInfo &kb = KeyboardOf(course.keyboardNo);
         const AlphabetTables tables = LoadAlphabet(Data(), kb.alphabetFile, kb.codePage).tables;
+        ASSERT_FALSE(tables.Alphabet.empty());
+        std::set<std::string> expected;
         for (char32_t c : tables.Alphabet)
             expected.insert(RecordingFileName(Text(1, c)));
+        expected.insert(RecordingFileName(U"ka"));
+        expected.insert(RecordingFileName(U"sk"));
+        EXPECT_EQ(expected.count(""), 0u) << "a character without a file name";
+        for (const std::string &name : expected) {
+            ASSERT_TRUE(folder.Find(name)) << course.recordings << "/" << name << " is missing";
+            ExpectPlayableWav(name, 0.1, 1.5, folder);
+            // A key click asks for ".Wav"; the same file answers.
+            EXPECT_TRUE(folder.Find(name.substr(0, name.size() - 4) + ".Wav")) << name;
+            heard[course.recordings][name] = Bytes(name, folder);
+        }
+        // No stray recordings beside them.
+        for (const auto &entry : std::filesystem::directory_iterator(folder.Path()))
+            EXPECT_EQ(expected.count(entry.path().filename().string()), 1u)
+                << entry.path().filename() << " belongs to no character";
     }
-    // The correction shows the procedure signs as "ka" and "sk" and plays those names.
-    expected.insert(RecordingFileName(U"ka"));
-    expected.insert(RecordingFileName(U"sk"));
-    EXPECT_EQ(expected.count(""), 0u) << "a character without a file name";
-
-    for (const std::string &name : expected) {
-        ASSERT_TRUE(Data().Find(name)) << name << " is missing";
-        ExpectPlayableWav(name, 0.1, 1.5);
-        // A key click asks for ".Wav"; the same file answers.
-        std::string keyName = name.substr(0, name.size() - 4) + ".Wav";
-        EXPECT_TRUE(Data().Find(keyName)) << keyName;
-    }
-    // The Turkish dotless ı and the Latin i are two recordings.
-    const auto dotless = Data().Find("ı.wav"), dotted = Data().Find("i.wav");
+    // The Turkish dotless ı and dotted i are two recordings.
+    const ContentFolder turkish = Data().Folder("tr");
+    const auto dotless = turkish.Find("ı.wav"), dotted = turkish.Find("i.wav");
     ASSERT_TRUE(dotless && dotted);
     EXPECT_NE(dotless->filename(), dotted->filename());
-
-    // No stray recordings beside them.
+    // Each course says its digits and signs in its own words: no two folders share one.
+    for (const char *name : {"1.wav", "0.wav", "dot.wav", "question.wav", "ka.wav"}) {
+        for (const Course &a : Courses) {
+            for (const Course &b : Courses) {
+                if (a.keyboardNo < b.keyboardNo) {
+                    EXPECT_NE(heard[a.recordings][name], heard[b.recordings][name])
+                        << name << " in " << a.recordings << "/ and " << b.recordings << "/";
+                }
+            }
+        }
+    }
+    // Only the click is left beside the course folders.
     for (const auto &entry : std::filesystem::directory_iterator(Data().Path())) {
         const std::string name = entry.path().filename().string();
-        if (name.size() > 4 && name.substr(name.size() - 4) == ".wav" && name != "Reload.wav") {
-            EXPECT_EQ(expected.count(name), 1u) << name << " belongs to no character";
-        }
+        EXPECT_TRUE(!name.ends_with(".wav") || name == "Reload.wav") << name << " belongs to no course";
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "content/courses.h"
 #include "shell/mbutton.h"
 #include "shell/message_box.h"
 #include "signal/memory_audio_device.h"
@@ -50,13 +51,14 @@ class RunFixture : public ::testing::Test {
 
     // Starts the window with the stored position and sound settings.
     TAForm &Start(int lesson, int exercise, int speed = 60, int spacing = 10,
-                  const std::filesystem::path &content = ZORV_BINARY_DIR "/data") {
+                  const std::filesystem::path &content = ZORV_BINARY_DIR "/data", int course = RussianCourse) {
         std::filesystem::create_directories(dir / "config");
         std::string record;
-        for (int v : {lesson, exercise, speed, 23, spacing, 8, 3})
+        for (int v : {lesson, exercise, speed, 23, spacing, 8, course})
             record.push_back(static_cast<char>(v));
-        dir.write("config/CWK.dat", record);
-        form = std::make_unique<TAForm>(dir / "config" / "CWK.dat", content);
+        dir.write("config/" + CourseRecordFileName(course), record);
+        form = std::make_unique<TAForm>(dir / "config" / CourseRecordFileName(course), content);
+        form->SetCourse(course);
         form->SetRecordFile(RecordFile());
         auto owned = std::make_unique<VirtualClock>(StartTick);
         clock = owned.get();

@@ -11,6 +11,7 @@
 #include <QSlider>
 #include <QTest>
 
+#include "content/recording_name.h"
 #include "run_fixture.h"
 #include "shell/controls.h"
 #include "shell/qt_text.h"
@@ -99,7 +100,7 @@ TEST_F(RunTest, PresentationPlaysTheFirstCharacterSixTimesAndEveryLaterOneSeven)
 TEST_F(RunTest, RecordingsFollowTheirPatternAndAMissingOneIsSkipped) {
     test::TempDir content;
     std::filesystem::copy(ZORV_BINARY_DIR "/data", content.path(), std::filesystem::copy_options::recursive);
-    std::filesystem::remove(content / "question.wav"); // "?" has no recording
+    std::filesystem::remove(content / "ru" / "question.wav"); // "?" has no recording in the course's folder
     Start(1, 1, 60, 10, content.path());
     MoveTo(SignLesson(), 1);
     form->MerkCheckBox->setChecked(true);
@@ -115,6 +116,28 @@ TEST_F(RunTest, RecordingsFollowTheirPatternAndAMissingOneIsSkipped) {
     }
     EXPECT_FALSE(Rs().SpeakAfter);
     ExpectIdle("after the presentation");
+}
+
+// Each course hears its characters named in its own language: the recording after a character's
+// sound is its course folder's file, byte for byte.
+TEST_F(RunTest, EachCourseHearsItsCharactersNamedInItsOwnLanguage) {
+    for (const Course &course : Courses) {
+        SCOPED_TRACE(course.name);
+        Start(1, 1, 60, 10, ZORV_BINARY_DIR "/data", course.keyboardNo);
+        form->MerkCheckBox->setChecked(true);
+        PressStart();
+        RunToEnd();
+        ASSERT_GE(Played().size(), 2u);
+        const std::string name = RecordingFileName(S().NewChars.substr(0, 1));
+        const ContentFolder folder = ContentFolder(ZORV_BINARY_DIR "/data").Folder(course.recordings);
+        const std::string file = folder.ReadBytes(name).bytes;
+        ASSERT_GT(file.size(), 44u) << name;
+        // The data chunk as the header gives it (a pad byte may follow an odd length).
+        const std::string played(Played()[1].Data.begin(), Played()[1].Data.end());
+        EXPECT_TRUE(played.size() + 1 >= file.size() - 44 && played == file.substr(44, played.size()))
+            << course.recordings << "/" << name << " was not what played";
+        form.reset();
+    }
 }
 
 TEST_F(RunTest, StopDuringThePresentationRebuildsTheAnswerButtons) {

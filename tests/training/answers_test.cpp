@@ -90,7 +90,7 @@ TEST(Answers, LayoutLetterKeysAreThoseOfTheGermanAndRussianLetters) {
     // on such keys too); the international keyboard has none.
     const std::vector<uint16_t> punctuation = {186, 187, 188, 189, 190, 191, 192, 219, 220, 221, 222, 226};
     const std::vector<std::vector<uint16_t>> expected = {
-        {}, {186, 192, 222}, {186, 188, 190, 219, 222}, {186, 191, 219, 220, 222}};
+        {}, {186, 192, 222}, {186, 188, 190, 219, 222}, {186, 191, 219, 220, 221, 222}}; // Turkish 221: ü
     for (int k = 1; k <= 4; ++k) {
         std::vector<uint16_t> accepted;
         for (uint16_t key : punctuation)
