@@ -145,9 +145,6 @@ void TAForm::ApplyLanguage() {
     TimeCB->setText(say(ProgramText::Timer));
     ActWinBox->setText(say(ProgramText::Active));
     ActWinBox->setToolTip(say(ProgramText::ActiveHint));
-    NormalRB->setText(say(ProgramText::Normal));
-    DoopRB->setText(say(ProgramText::Double));
-    OnlyRB->setText(say(ProgramText::Only));
     TestBtn->setText(say(run_->TestRunning() ? ProgramText::TestStop : ProgramText::Test));
 
     access_.ApplyAccessTexts();

@@ -24,9 +24,12 @@ void ModeButtons::Build(QWidget *strip, std::function<void(SendMode)> chosen) {
 void ModeButtons::Show(SendMode mode) { Button(mode)->setChecked(true); }
 
 void ModeButtons::ApplyCaptions(const RecordTexts &record) {
-    for (const ModeRow &row : ModeTable())
+    for (const ModeRow &row : ModeTable()) {
         if (row.recordCaption)
             Button(row.mode)->setText(ToQString(record[*row.recordCaption]));
+        else if (row.programCaption)
+            Button(row.mode)->setText(QString::fromStdString(Say(*row.programCaption)));
+    }
 }
 
 void ModeButtons::ApplyAccessTexts(const AccessibleTexts &access, const RecordTexts &record) {
@@ -34,7 +37,7 @@ void ModeButtons::ApplyAccessTexts(const AccessibleTexts &access, const RecordTe
         QRadioButton *button = Button(row.mode);
         button->setAccessibleName(row.spoken           ? ToQString(access[*row.spoken])
                                   : row.recordCaption ? ToQString(record[*row.recordCaption])
-                                                      : QString(row.caption));
+                                                      : Button(row.mode)->text());
         button->setAccessibleDescription(ToQString(access[AccessKey::ModeDesc]));
     }
 }

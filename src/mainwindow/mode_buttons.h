@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "content/access_texts.h"
+#include "content/program_texts.h"
 #include "stats/record_texts.h"
 #include "training/trainer_state.h"
 
@@ -22,8 +23,9 @@ struct ModeRow {
     const char *name;    // the radio button's form name
     QRect place;         // on the course position strip
     const char *caption; // what it shows until a language file names it
-    // The caption from the record's texts, in the course's language; none keeps the one above.
+    // The caption in the course's language: from the record's texts, or from the program's own.
     std::optional<RecordText> recordCaption;
+    std::optional<ProgramText> programCaption;
     // What a screen reader calls it; none: its caption.
     std::optional<AccessKey> spoken;
 };
@@ -31,11 +33,12 @@ struct ModeRow {
 // In the order of the window, which is also the Tab order.
 inline const std::array<ModeRow, 4> &ModeTable() {
     static const std::array<ModeRow, 4> table = {{
-        {SendMode::Normal, "NormalRB", {182, 4, 62, 17}, "Normal", std::nullopt, AccessKey::Normal},
-        {SendMode::Double, "DoopRB", {182, 22, 62, 17}, "x 2", std::nullopt, AccessKey::Double},
-        {SendMode::Only, "OnlyRB", {182, 40, 62, 17}, "Only", std::nullopt, AccessKey::Only},
+        {SendMode::Normal, "NormalRB", {182, 4, 62, 17}, "Normal", std::nullopt, ProgramText::Normal, AccessKey::Normal},
+        {SendMode::Double, "DoopRB", {182, 22, 62, 17}, "x 2", std::nullopt, ProgramText::Double, AccessKey::Double},
+        {SendMode::Only, "OnlyRB", {182, 40, 62, 17}, "Only", std::nullopt, ProgramText::Only, AccessKey::Only},
         // Beside the counter, which it never covers: the counter shows during drills only.
-        {SendMode::Weakest, "WeakRB", {294, 12, 66, 17}, "Weakest", RecordText::WeakestMode, std::nullopt},
+        {SendMode::Weakest, "WeakRB", {294, 12, 66, 17}, "Weakest", RecordText::WeakestMode, std::nullopt,
+         std::nullopt},
     }};
     return table;
 }

@@ -39,7 +39,7 @@ COURSES = [
     Course("international", 1, "English.lng", "cp1252", "q", "ü"),
     Course("german", 2, "Deutsch.lng", "cp1252", "ü", "ж"),
     Course("russian", 3, "Russian.lng", "cp1251", "ж", "q"),
-    Course("turkish", 4, "Turkish.lng", "cp1254", "ş", "ü"),
+    Course("turkish", 4, "Turkish.lng", "cp1254", "ş", "ä"),
 ]
 
 # The accessible texts that name controls (not descriptions): none of them may be heard in English
