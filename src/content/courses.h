@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "content/content_folder.h"
+#include "content/mnemonic_words.h"
 #include "content/settings_file.h"
 #include "content/text.h"
 
@@ -47,6 +48,7 @@ struct Course {
     const char *voiceLocale;  // the language of the spoken results and of Qt's own dialogs
     const char *recordings;   // the folder of its spoken recordings inside the content folder
     const char32_t *ownName;  // the course's name in its own language, for a learner who reads only that
+    Syllables syllables;      // a rhythm spelled where a character has no word: "ти - та", "di - dah"
 
     // The course's keyboard: its row in the keyboard table gives the menu item and the layout.
     const char *menuItem() const;
@@ -56,10 +58,10 @@ struct Course {
 // clang-format off
 inline constexpr std::array<Course, 4> Courses = {{
     {1, "international", "CWK-international.dat", "help-en.html", "English.lng", "en_GB", "en",
-     U"English (international)"},
-    {2, "german", "CWK-german.dat", "help-de.html", "Deutsch.lng", "de_DE", "de", U"Deutsch"},
-    {3, "russian", "CWK.dat", "help-ru.html", "Russian.lng", "ru_RU", "ru", U"Русский"},
-    {4, "turkish", "CWK-turkish.dat", "help-tr.html", "Turkish.lng", "tr_TR", "tr", U"Türkçe"},
+     U"English (international)", {U"di", U"dah"}},
+    {2, "german", "CWK-german.dat", "help-de.html", "Deutsch.lng", "de_DE", "de", U"Deutsch", {U"di", U"dah"}},
+    {3, "russian", "CWK.dat", "help-ru.html", "Russian.lng", "ru_RU", "ru", U"Русский", RussianSyllables},
+    {4, "turkish", "CWK-turkish.dat", "help-tr.html", "Turkish.lng", "tr_TR", "tr", U"Türkçe", {U"di", U"da"}},
 }};
 // clang-format on
 

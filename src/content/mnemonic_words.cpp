@@ -42,33 +42,31 @@ MnemonicRead LoadMnemonicWords(const ContentFolder &folder, int storedKeyboard, 
     return result;
 }
 
-Text SyllableText(const Text &code) {
+Text SyllableText(const Text &code, const Syllables &syllables) {
     Text out;
     for (char32_t element : code) {
         if (element != U'.' && element != U'-')
             continue; // adds neither a syllable nor a separator
         if (!out.empty())
             out += U" - ";
-        out += element == U'.' ? U"ти" : U"та";
+        out += element == U'.' ? syllables.dot : syllables.dash;
     }
     return out;
 }
 
-Text HoverSyllableText(const Text &code) {
+Text HoverSyllableText(const Text &code, const Syllables &syllables) {
     Text out;
     for (std::size_t i = 0; i < code.size(); ++i) {
         const bool last = i + 1 == code.size();
-        if (code[i] == U'.')
-            out += last ? U"ти" : U"ти - ";
-        else if (code[i] == U'-')
-            out += last ? U"та" : U"та - ";
+        if (code[i] == U'.' || code[i] == U'-')
+            out += Text(code[i] == U'.' ? syllables.dot : syllables.dash) + (last ? U"" : U" - ");
     }
     // The hover display holds the syllables in a text of 30 characters.
     return Cut(out, 30);
 }
 
-Text DisplayText(const Text &caption, const Text &mnemonic, const Text &code) {
-    return caption + U"\n\r" + (mnemonic.empty() ? SyllableText(code) : mnemonic);
+Text DisplayText(const Text &caption, const Text &mnemonic, const Text &code, const Syllables &syllables) {
+    return caption + U"\n\r" + (mnemonic.empty() ? SyllableText(code, syllables) : mnemonic);
 }
 
 } // namespace zorv

@@ -9,7 +9,8 @@
 //       status Missing: `words` is `previous`, no message. MerkCheckBox: disabled and unchecked.
 //       status Failed: `error` names the file and gives the platform's text.
 //       Control characters are dropped from the words; `warnings` names the lines that held some.
-//   SyllableText(code)            ".-" -> "ти - та"; characters other than "." and "-" add nothing
+//   SyllableText(code, syllables) ".-" -> "ти - та" in the Russian course, "di - dah" in the English;
+//                                 characters other than "." and "-" add nothing
 //   HoverSyllableText(code)       the character buttons' version: a separator follows every position
 //                                 of the code but the last, whatever character ends the code, and
 //                                 the text is cut to 30 characters (".-x" -> "ти - та - ")
@@ -37,10 +38,18 @@ std::string MnemonicWordsFileName(int storedKeyboard);
 
 MnemonicRead LoadMnemonicWords(const ContentFolder &folder, int storedKeyboard, const CodeTable &previous);
 
-Text SyllableText(const Text &code);
+// The syllables a course spells a rhythm with: one for a dot, one for a dash.
+struct Syllables {
+    const char32_t *dot;
+    const char32_t *dash;
+};
+inline constexpr Syllables RussianSyllables{U"ти", U"та"};
 
-Text HoverSyllableText(const Text &code);
+Text SyllableText(const Text &code, const Syllables &syllables = RussianSyllables);
 
-Text DisplayText(const Text &caption, const Text &mnemonic, const Text &code);
+Text HoverSyllableText(const Text &code, const Syllables &syllables = RussianSyllables);
+
+Text DisplayText(const Text &caption, const Text &mnemonic, const Text &code,
+                 const Syllables &syllables = RussianSyllables);
 
 } // namespace zorv

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/courses.h"
 #include "content/mnemonic_words.h"
 #include "shell/controls.h"
 #include "shell/mbutton.h"
@@ -243,7 +244,8 @@ void CharButtons::ShowPresented(int answerNo) {
         b->setEnabled(static_cast<int>(i) == answerNo);
         if (static_cast<int>(i) == answerNo) {
             b->SetDown(true);
-            merkWLabel_->setText(ToQString(DisplayText(b->ShownName, b->Mnemonic, b->Code)));
+            merkWLabel_->setText(ToQString(
+                DisplayText(b->ShownName, b->Mnemonic, b->Code, CourseOf(course_.Saved[SavedKeyboard]).syllables)));
         }
     }
 }

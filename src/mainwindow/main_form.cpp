@@ -43,7 +43,10 @@ TAForm::TAForm(std::filesystem::path settingsFile, std::filesystem::path content
     BuildForm();
     access_.SetUpAccess();
     TMButton::SetHoverContext(
-        [this] { return HoverFacts{state_.ExerciseNo, run_->Idle(), run_->Playing()}; }, MerkWLabel);
+        [this] {
+            return HoverFacts{state_.ExerciseNo, run_->Idle(), run_->Playing(), CourseOf(course_).syllables};
+        },
+        MerkWLabel);
     // A sound device's message may come from its helper thread: it is shown on the GUI thread.
     SetWaveErrorReporter([this](const std::string &text) {
         QMetaObject::invokeMethod(this, [this, message = QString::fromStdString(text)] {

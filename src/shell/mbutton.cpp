@@ -125,7 +125,7 @@ void TMButton::CMMouseEnter() {
         return;
     if (facts.Idle && UseMnemonic) {
         SetLabelFontSize(hoverLabel, 16);
-        const Text aid = Mnemonic.empty() ? HoverSyllableText(Code) : Mnemonic;
+        const Text aid = Mnemonic.empty() ? HoverSyllableText(Code, facts.syllables) : Mnemonic;
         hoverLabel->setText(ToQString(ShownName + U"\n\r" + aid));
     } else if (!Down()) {
         SetLabelFontSmallerThan(hoverLabel, font());

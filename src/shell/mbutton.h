@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <functional>
 
+#include "content/mnemonic_words.h"
 #include "content/text.h"
 
 class QLabel;
@@ -18,6 +19,7 @@ struct HoverFacts {
     int ExerciseNo = 0;  // the exercise shown
     bool Idle = true;    // no exercise run is on
     bool Playing = false; // a sound plays
+    Syllables syllables = RussianSyllables; // the course's, for a character without a word
 };
 
 class TMButton : public QPushButton {

@@ -332,10 +332,10 @@ TEST_F(CourseTest, DamagedContentOfACourseIsToldInOneBoxAndTheProgramStarts) {
     EXPECT_FALSE(form.State().Starting);
     EXPECT_EQ(form.Navigation().Label15->text(), "Lektion");
     EXPECT_EQ(form.State().NewChars, U"etin");
-    // Without the German words every character shows the syllables of its code.
+    // Without the German words every character shows the syllables of its code, the course's own.
     EXPECT_FALSE(form.MerkCheckBox->isEnabled());
     QTest::mouseClick(form.StartBtn, Qt::LeftButton);
-    EXPECT_EQ(form.MerkWLabel->text(), "e\n\rти");
+    EXPECT_EQ(form.MerkWLabel->text(), "e\n\rdi");
 }
 
 // After the Russian course, another keyboard from the keyboard menu: its characters show the

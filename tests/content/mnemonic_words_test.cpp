@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "content/courses.h"
 #include "content_fixture.h"
 
 namespace zorv {
@@ -112,6 +113,17 @@ TEST(DisplayText, SpellsTheCodeAsSyllablesWhenThereIsNoWord) {
         EXPECT_EQ(SyllableText(c.code), c.syllables) << Utf8Encode(c.code);
         EXPECT_EQ(HoverSyllableText(c.code), c.hover) << Utf8Encode(c.code);
     }
+}
+
+// Each course spells a rhythm in its own syllables: the Russian "ти - та", the English and German
+// "di - dah" of their mnemonic files, the Turkish "di - da".
+TEST(SyllableText, EachCourseSpellsTheRhythmInItsOwnSyllables) {
+    const Text expected[] = {U"", U"di - dah - di", U"di - dah - di", U"ти - та - ти", U"di - da - di"};
+    for (const Course &course : Courses) {
+        EXPECT_EQ(SyllableText(U".-.", course.syllables), expected[course.keyboardNo]) << course.name;
+        EXPECT_EQ(HoverSyllableText(U".-.", course.syllables), expected[course.keyboardNo]) << course.name;
+    }
+    EXPECT_EQ(DisplayText(U"k", U"", U"-.-", CourseOf(4).syllables), U"k\n\rda - di - da");
 }
 
 TEST(DisplayText, IsTheCaptionThenLineFeedAndCarriageReturnThenTheWordOrTheSyllables) {

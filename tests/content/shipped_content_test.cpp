@@ -500,12 +500,14 @@ TEST(ShippedHelp, EachCourseHasAPageInItsInterfaceLanguage) {
         const char *lang;
         const char *title;
         const char *words; // a phrase of the language, so the page is not another one's copy
+        const char *open, *close;           // the language's quotation marks
+        std::vector<const char *> foreign;  // what only other languages' pages hold
     };
     const Page pages[] = {
-        {1, "en", "Help", "by ear"},
-        {2, "de", "Hilfe", "nach Gehör"},
-        {3, "ru", "Справка", "на слух"},
-        {4, "tr", "Yardım", "kulaktan"},
+        {1, "en", "Help", "by ear", "\"", "\"", {"„", "«", "ти", "та"}},
+        {2, "de", "Hilfe", "nach Gehör", "„", "“", {"«", "ти", "та"}},
+        {3, "ru", "Справка", "на слух", "«", "»", {"„", "“"}},
+        {4, "tr", "Yardım", "kulaktan", "“", "”", {"„", "«", "ти", "та"}},
     };
     for (const Page &p : pages) {
         const std::string name = CourseOf(p.course).helpFile;
@@ -516,6 +518,12 @@ TEST(ShippedHelp, EachCourseHasAPageInItsInterfaceLanguage) {
         EXPECT_NE(html.find(p.words), std::string::npos) << name;
         // Every page explains how to reach the other courses.
         EXPECT_NE(html.find("--course"), std::string::npos) << name;
+        // The rhythm is spelled in the course's own syllables, quoted the language's way, and no
+        // other language's syllables or quotes are on the page.
+        const std::string dot = p.open + Utf8Encode(CourseOf(p.course).syllables.dot) + p.close;
+        EXPECT_NE(html.find(dot), std::string::npos) << name << " does not spell a dot as " << dot;
+        for (const char *foreign : p.foreign)
+            EXPECT_EQ(html.find(foreign), std::string::npos) << name << " holds " << foreign;
         EXPECT_NE(html.find("</html>"), std::string::npos) << name;
     }
 }
