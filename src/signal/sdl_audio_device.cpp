@@ -144,7 +144,7 @@ bool SdlAudioDevice::Core::RestLocked(std::unique_lock<std::mutex> &lock, double
         emptySince_ = wall;
     // The disk driver's file is the timeline of what was played: a rest would cut silence out of it.
     if (options.RestAfterMs <= 0 || wall - emptySince_ < options.RestAfterMs || closing_ || stopping ||
-        output.Driver == "disk")
+        output.Driver == "disk" || !raceGuard_.Cleared())
         return false;
     pacing_.Rest(wall, framesFetched);
     wake_.wait(lock, [this] { return !queue.empty() || closing_ || stopping; });

@@ -111,6 +111,7 @@ bool RaceGuard::Racing(double wallMs, uint64_t first, int rate) {
         return false;
     const double deviceMs = static_cast<double>(first - windowFrame_) * 1000.0 / rate;
     racingWindows_ = deviceMs > 2 * elapsed + 100 ? racingWindows_ + 1 : 0;
+    ++checkedWindows_;
     windowWall_ = wallMs;
     windowFrame_ = first;
     return racingWindows_ >= 2;
@@ -119,6 +120,7 @@ bool RaceGuard::Racing(double wallMs, uint64_t first, int rate) {
 void RaceGuard::Reset() {
     windowWall_ = -1;
     racingWindows_ = 0;
+    checkedWindows_ = 0;
 }
 
 // The device's helper thread: it opens the output, converts the buffers, replaces a racing

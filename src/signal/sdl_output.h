@@ -54,6 +54,9 @@ class RaceGuard {
     explicit RaceGuard(double windowMs) : windowMs_(windowMs) {}
     // A period from frame `first` fetched at wall moment wallMs, at `rate` frames per second.
     bool Racing(double wallMs, uint64_t first, int rate);
+    // Whether two windows running have shown real time: only then may the output rest, or a
+    // racing output that fell idle at once would never be found out.
+    bool Cleared() const { return checkedWindows_ >= 2 && racingWindows_ == 0; }
     // Starts anew (a new output, or one that has rested).
     void Reset();
 
@@ -62,6 +65,7 @@ class RaceGuard {
     double windowWall_ = -1;
     uint64_t windowFrame_ = 0;
     int racingWindows_ = 0;
+    int checkedWindows_ = 0;
 };
 
 } // namespace zorv

@@ -207,6 +207,7 @@ TEST_F(SdlDeviceTest, BuffersQueuedAheadStartAtTheirTicksAndThoseNotBegunCanBeWi
 TEST_F(SdlDeviceTest, AnIdleDeviceRestsAndTheNextSoundsStartAtTheirTicks) {
     SdlAudioDevice::Options options;
     options.RestAfterMs = 100;
+    options.RaceWindowMs = 50; // the output is cleared of racing after 100 ms
     auto device = std::make_unique<SdlAudioDevice>(options);
     ASSERT_TRUE(device->Start());
     ASSERT_EQ(device->Open(ToneFormat), WAVE_OK);
