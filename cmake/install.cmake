@@ -21,6 +21,10 @@ set(ZORV_MAINTAINER "ZORV-MTR project <maintainers@zorvmtr.org>" CACHE STRING
 # Software centres fetch screenshots from the web: dist/screenshots/ is published under this address
 # (the domain the id above stands for).
 set(ZORV_WEB_URL "https://zorvmtr.org" CACHE STRING "Web address under which dist/screenshots/ is published")
+# The about window's links are the package's own: the maintainer's address and the web address.
+# A distributor's About.txt in the content folder may still name others.
+string(REGEX REPLACE "^.*<([^<>]*)>.*$" "\\1" ZORV_ABOUT_MAIL "${ZORV_MAINTAINER}")
+target_compile_definitions(zorv_app PRIVATE ZORV_ABOUT_MAIL="${ZORV_ABOUT_MAIL}" ZORV_ABOUT_URL="${ZORV_WEB_URL}")
 # dist/screenshots/main-window.png: the main window of a fresh start under Xvfb, 618 x 311.
 set(ZORV_SCREENSHOT_WIDTH 618)
 set(ZORV_SCREENSHOT_HEIGHT 311)

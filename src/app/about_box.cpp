@@ -6,6 +6,7 @@
 #include <QStyle>
 #include <QUrl>
 
+#include "content/code_page.h"
 #include "content/content_folder.h"
 #include "shell/accessible.h"
 #include "shell/controls.h"
@@ -35,8 +36,10 @@ void SetTextColor(QLabel *label, const QColor &color) {
 
 } // namespace
 
-TAboutBox::TAboutBox(const ContentFolder &content, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), content_(content) {
+AboutText TAboutBox::BuildAbout() { return {{}, Utf8Decode(ZORV_ABOUT_MAIL), Utf8Decode(ZORV_ABOUT_URL)}; }
+
+TAboutBox::TAboutBox(const ContentFolder &content, QWidget *parent, AboutText builtIn)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), content_(content), builtIn_(std::move(builtIn)) {
     setObjectName("AboutBox");
     setWindowTitle("About ZORV-MTR");
     setFixedSize(364, 214);
@@ -109,7 +112,7 @@ void TAboutBox::FormCreate() {
     setAutoFillBackground(true);
 
     const LinesRead lines = content_.ReadLines(AboutFileName);
-    about_ = lines.ok() ? ParseAboutText(lines.lines) : AboutText{};
+    about_ = lines.ok() ? ParseAboutText(lines.lines, builtIn_) : builtIn_;
     Copyright->setText(Q(about_.Copyright));
     if (auto click = content_.Find("Reload.wav"))
         TMLabel::SetClickSound(&clickSound_, *click);

@@ -23,8 +23,12 @@ class TAboutBox : public QDialog {
   public:
     static constexpr int LinkStep = 25; // the links stand 25 and 50 pixels below the copyright line
 
-    // The lines and the pictures come from the content folder.
-    explicit TAboutBox(const ContentFolder &content, QWidget *parent = nullptr);
+    // The lines and the pictures come from the content folder; the addresses its "About.txt" leaves
+    // out are `builtIn`'s.
+    explicit TAboutBox(const ContentFolder &content, QWidget *parent = nullptr, AboutText builtIn = BuildAbout());
+    // The package's own addresses, set when it is built like its maintainer (cmake -DZORV_MAINTAINER
+    // and -DZORV_WEB_URL): the maintainer's e-mail address and the project's web page.
+    static AboutText BuildAbout();
     ~TAboutBox() override;
 
     void FormCreate();
@@ -55,6 +59,7 @@ class TAboutBox : public QDialog {
     const AccessibleTexts &Spoken() const;
 
     const ContentFolder &content_;
+    AboutText builtIn_; // the package's addresses, which the content's lines may replace
     AboutText about_;
     ClickSound clickSound_;
     const AccessibleTexts *accessTexts_ = nullptr;

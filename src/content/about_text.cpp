@@ -19,8 +19,8 @@ std::string_view Trimmed(std::string_view s) {
 
 } // namespace
 
-AboutText ParseAboutText(const std::vector<std::string> &lines) {
-    AboutText about;
+AboutText ParseAboutText(const std::vector<std::string> &lines, AboutText builtIn) {
+    AboutText about = std::move(builtIn);
     for (std::string_view line : lines) {
         if (line.starts_with("\xEF\xBB\xBF"))
             line.remove_prefix(3); // an editor's byte order mark

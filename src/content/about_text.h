@@ -6,10 +6,11 @@
 // and a key given twice takes the later value:
 //
 //   copyright=Copyright (c) the ZORV-MTR project
-//   mail=zorv-mtr@example.org
-//   url=https://example.org/zorv-mtr
+//   mail=maintainers@zorvmtr.org
+//   url=https://zorvmtr.org
 //
-// An entry the file leaves out (or a missing file) is empty: the window then leaves that line out.
+// An entry the file leaves out (or a missing file) keeps the built-in one, the package's own
+// addresses (the build's maintainer and web address); an empty one leaves that line out.
 #include <string>
 #include <vector>
 
@@ -25,6 +26,6 @@ struct AboutText {
     Text Url;       // the web page
 };
 
-AboutText ParseAboutText(const std::vector<std::string> &lines);
+AboutText ParseAboutText(const std::vector<std::string> &lines, AboutText builtIn = {});
 
 } // namespace zorv

@@ -119,11 +119,12 @@ TEST_F(AboutBoxTest, LinksAreCentredWhateverTheirLength) {
 }
 
 // The lines come from a data file: a click never opens a local file or starts a program, an
-// address left out gives no link, and a missing file gives an empty window that still closes.
+// address left out of the file and the build gives no link, and a missing file gives an empty
+// window that still closes.
 TEST_F(AboutBoxTest, OnlyMailAndWebAddressesAreOpenedAndMissingLinesAreLeftOut) {
     {
         const ContentFolder content = Content("url=file:///etc/passwd\n");
-        TAboutBox box(content);
+        TAboutBox box(content, nullptr, AboutText{});
         EXPECT_EQ(box.MailL, nullptr);
         ASSERT_NE(box.UrlL, nullptr);
         box.UrlLClick();
@@ -131,13 +132,29 @@ TEST_F(AboutBoxTest, OnlyMailAndWebAddressesAreOpenedAndMissingLinesAreLeftOut) 
     }
     test::TempDir empty;
     const ContentFolder none(empty.path());
-    TAboutBox box(none);
+    TAboutBox box(none, nullptr, AboutText{});
     EXPECT_EQ(box.MailL, nullptr);
     EXPECT_EQ(box.UrlL, nullptr);
     EXPECT_TRUE(box.Copyright->text().isEmpty());
     box.show();
     ClickAt(&box, QPoint(300, 200));
     EXPECT_FALSE(box.isVisible());
+}
+
+// The shipped content names no address: the window shows the package's own, the maintainer's
+// address and the web address it was built with, never a placeholder.
+TEST_F(AboutBoxTest, TheShippedWindowLinksToThePackagesOwnAddresses) {
+    const AboutText build = TAboutBox::BuildAbout();
+    ASSERT_NE(build.Mail.find(U'@'), Text::npos);
+    ASSERT_EQ(build.Url.rfind(U"https://", 0), 0u);
+    const ContentFolder shipped(ZORV_SOURCE_DIR "/data");
+    TAboutBox box(shipped);
+    ASSERT_NE(box.MailL, nullptr);
+    ASSERT_NE(box.UrlL, nullptr);
+    EXPECT_EQ(box.MailL->text(), "Mailto: " + QString::fromStdU32String(build.Mail));
+    EXPECT_EQ(box.UrlL->text(), "Url: " + QString::fromStdU32String(build.Url));
+    for (TMLabel *link : {box.MailL, box.UrlL})
+        EXPECT_FALSE(link->text().contains("example.org")) << link->text().toStdString();
 }
 
 TEST(GrForm, ShowsTheCongratulationAndAClickAnywhereCloses) {

@@ -25,14 +25,28 @@ TEST(AboutText, KeysSetTheirLinesCommentsUnknownKeysAndBlanksAroundAreSkipped) {
     EXPECT_EQ(ParseAboutText({"#copyright=x", ""}).Copyright, U"");
 }
 
-TEST(ShippedAboutText, NamesTheProgramAndHasBothAddresses) {
+// The addresses the file leaves out are the built-in ones; an empty value leaves its line out.
+TEST(AboutText, TheFileReplacesOnlyTheAddressesItNames) {
+    const AboutText builtIn{U"", U"maintainer@package.example", U"https://package.example"};
+    const AboutText kept = ParseAboutText({"copyright=C"}, builtIn);
+    EXPECT_EQ(kept.Copyright, U"C");
+    EXPECT_EQ(kept.Mail, builtIn.Mail);
+    EXPECT_EQ(kept.Url, builtIn.Url);
+    const AboutText replaced = ParseAboutText({"mail=", "url=https://other.example"}, builtIn);
+    EXPECT_EQ(replaced.Mail, U"");
+    EXPECT_EQ(replaced.Url, U"https://other.example");
+}
+
+// The shipped file names the program and leaves the addresses to the package: no placeholder
+// address reaches a learner.
+TEST(ShippedAboutText, NamesTheProgramAndLeavesTheAddressesToThePackage) {
     const ContentFolder folder(ZORV_SOURCE_DIR "/data");
     const LinesRead lines = folder.ReadLines(AboutFileName);
     ASSERT_TRUE(lines.ok());
-    const AboutText about = ParseAboutText(lines.lines);
+    const AboutText about = ParseAboutText(lines.lines, {U"", U"kept", U"kept"});
     EXPECT_NE(about.Copyright.find(U"ZORV-MTR"), Text::npos);
-    EXPECT_NE(about.Mail.find(U'@'), Text::npos);
-    EXPECT_EQ(about.Url.rfind(U"https://", 0), 0u);
+    EXPECT_EQ(about.Mail, U"kept");
+    EXPECT_EQ(about.Url, U"kept");
 }
 
 } // namespace
