@@ -260,19 +260,15 @@ class TAForm : public QMainWindow,
     QAction *MCourse = nullptr;           // its item that opens the course dialog
     QAction *MStats = nullptr;            // its item that opens the statistics window (Ctrl+S)
     QMenu *Keyboard1 = nullptr;           // the keyboard menu, offered once the whole course is done
-    QActionGroup *KeyboardGroup = nullptr; // the exclusive group of the four keyboard items
     QAction *English = nullptr;           // keyboard item: international (Latin alphabet)
     QAction *German = nullptr;            // keyboard item: German
     QAction *Russish = nullptr;           // keyboard item: Russian, selected at every start
     QAction *Turkish = nullptr;           // keyboard item: Turkish (hidden)
-    QMenu *Meth = nullptr;                // the hidden "Methode" menu
-    QAction *Dashdot = nullptr;           // its radio item "Dashdot" (read by nothing)
     QAction *SAlik = nullptr;             // its radio item "Merkwörter" (read by nothing)
     QMenu *Hilfe1 = nullptr;              // the help menu
     QAction *Contence1 = nullptr;         // its item that opens the help page
     QAction *ab = nullptr;                // its item that opens the about window
 
-    TPanel *BdPanel = nullptr;      // the left column: character sets and the sound settings
     QPushButton *TestBtn = nullptr; // "Test"/"Stop": the repeating test signal
 
     TPanel *InfPanel = nullptr;       // the course position strip, disabled during a run
@@ -280,20 +276,17 @@ class TAForm : public QMainWindow,
     QCheckBox *MerkCheckBox = nullptr; // "Merkwörter": play the spoken recording after a character
 
     TPanel *KeyPanel = nullptr;   // the on-screen keyboard, red bold letters; takes no click while a sound plays
-    QLabel *Label4 = nullptr;     // title of the key panel's page (the exercise's name)
     TPanel *TimePanel = nullptr;  // big digits: the exercise-4 countdown, or the character being corrected
     TPanel *AnsweredPanel = nullptr; // beside the corrected character: the answer given, struck out
     TPanel *R1Panel = nullptr;    // the answer page of exercises 1 and 2, over the key buttons
     QLabel *Label1 = nullptr;     // title of the answer page
     QLabel *MerkWLabel = nullptr; // the character with its mnemonic word or dit-dah syllables
 
-
     QPushButton *StartBtn = nullptr;  // "Start"/"Stop" of a run
     QPushButton *WeiterBtn = nullptr; // "Weiter": on to the next exercise, enabled after a clean run
     QPushButton *RepBtn = nullptr;    // "Repeat" of exercise 3, offered 15 s after a character
     QCheckBox *TimeCB = nullptr;      // "Timer": exercise 4 starts after a countdown (checked) or with calls
     TCheckBox *ActWinBox = nullptr;   // "Active": runs pause while the program is not the active one
-    QLabel *TimeLabel = nullptr;      // hidden label, "00:00" at each run's start
     QLabel *DrillEndLb = nullptr;     // the status bar's word at the end of a drill, and why "Weiter" stays locked
     TPanel *SpeedPanel = nullptr;     // the real speed during an exercise-4 run, none otherwise
     bool KeyPreview = true;           // keys typed on the window are taken as answers
@@ -302,6 +295,14 @@ class TAForm : public QMainWindow,
     std::unique_ptr<TMorse> Morse;             // the signal engine object, from start-up to close
 
   private:
+    // Controls, by form name, that only the window itself reaches.
+    QActionGroup *KeyboardGroup = nullptr; // the exclusive group of the four keyboard items
+    QMenu *Meth = nullptr;                 // the hidden "Methode" menu
+    QAction *Dashdot = nullptr;            // its radio item "Dashdot" (read by nothing)
+    TPanel *BdPanel = nullptr;             // the left column: character sets and the sound settings
+    QLabel *Label4 = nullptr;              // title of the key panel's page (the exercise's name)
+    QLabel *TimeLabel = nullptr;           // hidden label, "00:00" at each run's start
+
     // Declared first: the run controller's timers go before the clock they run on.
     std::unique_ptr<Clock> clock_;
     TrainerState state_;
