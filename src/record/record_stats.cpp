@@ -192,12 +192,14 @@ std::vector<DayLabel> ThinDayLabels(const std::vector<DayLabel> &days, std::size
         return most == 0 ? std::vector<DayLabel>{} : days;
     if (most == 1)
         return {days.back()};
-    // k such that the labels from the first with step k, and the last, are at most `most`.
-    const std::size_t step = (days.size() - 1 + most - 2) / (most - 1);
-    std::vector<DayLabel> kept;
-    for (std::size_t i = 0; i < days.size() - 1; i += step)
-        kept.push_back(days[i]);
-    if (kept.size() > 1 && (days.size() - 1) - (kept.size() - 1) * step < (step + 1) / 2)
+    // Labels at least an even share of the axis apart, so none runs into the next however the
+    // points of the days lie.
+    const double gap = (days.back().X - days.front().X) / static_cast<double>(most - 1);
+    std::vector<DayLabel> kept = {days.front()};
+    for (std::size_t i = 1; i + 1 < days.size(); ++i)
+        if (days[i].X - kept.back().X >= gap - 1e-9)
+            kept.push_back(days[i]);
+    if (kept.size() > 1 && days.back().X - kept.back().X < gap - 1e-9)
         kept.pop_back(); // too close to the last to be read apart from it
     kept.push_back(days.back());
     return kept;

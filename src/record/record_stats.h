@@ -71,8 +71,9 @@ struct DayLabel {
     int Year = 0, Month = 0, Day = 0;
     friend bool operator==(const DayLabel &, const DayLabel &) = default;
 };
-// Every day labelled when they fit, at most `most` of them: else every k-th day from the first,
-// the last day always (in place of a k-th one too close to it).
+// Every day labelled when they fit, at most `most` of them: else the first, each next one at
+// least an even share of the axis after the one before, and the last always (in place of one
+// too close to it).
 std::vector<DayLabel> ThinDayLabels(const std::vector<DayLabel> &days, std::size_t most);
 // The days of the day chart: one point a day at its number (days since 1970), so days without
 // answers leave their gap, each day labelled.

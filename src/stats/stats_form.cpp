@@ -160,7 +160,8 @@ TStatsForm::TStatsForm(QWidget *parent) : QDialog(parent) {
         auto *column = new QVBoxLayout;
         column->addWidget(chart, 1);
         column->addWidget(summary);
-        charts->addLayout(column);
+        charts->addLayout(column, 1); // halves, whatever the length of either summary
+
     }
     auto *body = new QVBoxLayout;
     body->addWidget(CharGrid, 3);

@@ -165,6 +165,11 @@ TEST(RecordStats, DayLabelsAreThinnedToWhatFitsKeepingTheFirstAndTheLast) {
         else
             EXPECT_EQ(xs(kept), c.xs);
     }
+    // The runs of the speed chart: days at uneven places, two of them close at the end.
+    std::vector<DayLabel> uneven;
+    for (int x : {1, 10, 20, 32, 34, 35, 36, 37, 38})
+        uneven.push_back({static_cast<double>(x), 2024, 4, x % 28 + 1});
+    EXPECT_EQ(xs(ThinDayLabels(uneven, 8)), (std::vector<int>{1, 10, 20, 32, 38}));
 }
 
 // The runs of one day stood on one another on a time axis: now each run has its own place and
