@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -168,10 +169,19 @@ void WindowAccess::SetUpAccess() {
     // A control that is disabled or hidden while it has the focus (the course position during a
     // run, "Weiter" once taken, "Repeat" once used) hands it to Start/Stop, what the learner needs
     // next, rather than to whatever follows it in the Tab order.
-    QObject::connect(qApp, &QApplication::focusChanged, &focusWatch_, [&w](QWidget *old, QWidget *) {
-        if (old && old != w.StartBtn && old->window() == &w && (!old->isEnabled() || !old->isVisible()) &&
-            w.StartBtn->isEnabled() && w.StartBtn->isVisible())
-            w.StartBtn->setFocus();
+    // The move waits for the toolkit's own to end: made inside it, the toolkit would tell a screen
+    // reader of its own choice after this one, and the screen reader would follow that.
+    QObject::connect(qApp, &QApplication::focusChanged, &focusWatch_, [this, &w](QWidget *old, QWidget *now) {
+        if (!old || old == w.StartBtn || old->window() != &w || (old->isEnabled() && old->isVisible()))
+            return;
+        QMetaObject::invokeMethod(
+            &focusWatch_,
+            [&w, chosen = QPointer<QWidget>(now)] {
+                // Unless the focus went on elsewhere meanwhile.
+                if (QApplication::focusWidget() == chosen && w.StartBtn->isEnabled() && w.StartBtn->isVisible())
+                    w.StartBtn->setFocus();
+            },
+            Qt::QueuedConnection);
     });
 
     // Shortcuts: function keys and Ctrl combinations only. Each does what a click on its control

@@ -132,12 +132,17 @@ class Check:
 
             lesson_prefix = self.access["Lesson"].split("%")[0]
             self.desktop.key("shift+Tab")
-            self.expect(trainer.focused().name.startswith(lesson_prefix), "shift+Tab: the lesson spin")
+            lesson = trainer.focused()
+            self.expect(lesson.name.startswith(lesson_prefix), "shift+Tab: the lesson spin")
+            self.events.take(0.2)
             self.desktop.key("F5")
-            start = wait_for(lambda: (lambda f: f if f is not None and f.getRoleName() == "push button" else None)(
-                trainer.focused()), 5, "the focus on a button after F5")
-            self.expect(start.name == self.access_buttons()[1],
-                        f"F5 turns the lesson spin off and the focus goes to {describe(start)}")
+            # What a screen reader follows: the last control the toolkit says took the focus.
+            took = [e for e in self.events.take(1.0) if e[0] == "object:state-changed:focused" and e[3] == 1]
+            stop = self.access_buttons()[1]
+            self.expect(took and took[-1][1:3] == ("push button", stop) and
+                        not has_state(lesson, pyatspi.STATE_FOCUSED),
+                        f"F5 turns the lesson spin off and the focus goes to the {stop!r} button "
+                        f"(the focus taken by {[e[1:3] for e in took]})")
             self.desktop.key("F5")
         finally:
             trainer.close()
@@ -183,7 +188,7 @@ class Check:
         self.desktop = Desktop()
         import pyatspi
         self.events = Events(pyatspi, "object:text-caret-moved", "object:property-change:accessible-name",
-                             "object:property-change:accessible-value")
+                             "object:property-change:accessible-value", "object:state-changed:focused")
         ok = True
         try:
             for title, part in (("pages, spin names and focus", self.pages_and_focus),

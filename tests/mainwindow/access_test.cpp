@@ -285,6 +285,7 @@ TEST_F(AccessTest, TheFocusOfAControlThatGoesOffMovesToStart) {
     QTest::keyClick(form.get(), Qt::Key_F5);
     ASSERT_FALSE(form->Run().Idle());
     EXPECT_FALSE(form->Navigation().LektAD->isEnabled());
+    QCoreApplication::processEvents(); // the move follows the toolkit's own
     EXPECT_EQ(QApplication::focusWidget(), form->StartBtn);
     QTest::keyClick(form.get(), Qt::Key_F5);
     ASSERT_TRUE(form->Run().Idle());
@@ -295,15 +296,18 @@ TEST_F(AccessTest, TheFocusOfAControlThatGoesOffMovesToStart) {
     QTest::keyClick(form->WeiterBtn, Qt::Key_Space);
     EXPECT_EQ(S().ExerciseNo, 4);
     EXPECT_FALSE(form->WeiterBtn->isEnabled());
+    QCoreApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), form->StartBtn);
     form->TimeCB->setFocus();
     form->TimeCB->hide();
+    QCoreApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), form->StartBtn);
     form->TimeCB->show();
 
     // A control that stays usable keeps the focus when another goes off.
     form->Navigation().GroupAD->setFocus();
     form->WeiterBtn->setEnabled(false);
+    QCoreApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), form->Navigation().GroupAD);
 }
 
