@@ -124,7 +124,7 @@ const std::array<AccessTextEntry, static_cast<std::size_t>(AccessKey::Count)> Ac
     {K::PauseDesc, "PauseDesc", U"Pauses and resumes sending"},
     {K::CopyText, "CopyText", U"Your copy of the groups"},
     {K::CheckDesc, "CheckDesc", U"Compares your copy with the groups sent and marks each mistake"},
-    {K::MarkedChars, "MarkedChars", U"Marked as wrong or missed: %1"},
+    {K::MarkedChars, "MarkedChars", U"Mistakes of the copy: %1"},
     {K::AboutWindow, "AboutWindow", U"About ZORV-MTR"},
     {K::AboutMail, "AboutMail", U"E-mail: %1"},
     {K::AboutWeb, "AboutWeb", U"Web page: %1"},
