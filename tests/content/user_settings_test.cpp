@@ -24,7 +24,7 @@ TEST(UserSettings, AChoiceWrittenIsReadBackAndUnknownNamesSurvive) {
 TEST(UserSettings, AMissingOrDamagedFileGivesTheValuesUnset) {
     test::TempDir dir;
     EXPECT_TRUE(ReadUserSettings(dir / "none.conf").Values.empty());
-    dir.write("bad.conf", std::string("hide-groups-until-check=yes\n\xff\xfe\0=1\n", 37));
+    dir.write("bad.conf", std::string("hide-groups-until-check=yes\n\xff\xfe\0=1\n", 34));
     EXPECT_TRUE(ReadUserSettings(dir / "bad.conf").Flag(HideGroupsSetting, true));
     EXPECT_FALSE(ReadUserSettings(dir / "bad.conf").Flag(HideGroupsSetting, false));
 }
