@@ -151,7 +151,7 @@ AccessibleTexts ParseAccessibleTexts(const std::vector<Text> &lines, std::vector
     AccessibleTexts texts;
     auto warn = [&](std::size_t lineNo, const std::string &what) {
         if (warnings)
-            warnings->push_back(fileName + ", line " + std::to_string(lineNo) + ": " + what);
+            warnings->push_back(Say(ProgramText::AtLine, {fileName, std::to_string(lineNo), what}));
     };
     bool inSection = false;
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -169,23 +169,22 @@ AccessibleTexts ParseAccessibleTexts(const std::vector<Text> &lines, std::vector
         const std::size_t lineNo = i + 1;
         const std::size_t equals = line.find(U'=');
         if (equals == Text::npos) {
-            warn(lineNo, "\"" + Utf8Encode(line) + "\" is not Key=text; it is skipped.");
+            warn(lineNo, Say(ProgramText::NotKeyText, {Utf8Encode(line)}));
             continue;
         }
         const std::string name = Utf8Encode(Trimmed(line.substr(0, equals)));
         const Text text = Trimmed(line.substr(equals + 1));
         const AccessTextEntry *entry = EntryNamed(name);
         if (!entry) {
-            warn(lineNo, "there is no accessible text \"" + name + "\"; the line is skipped.");
+            warn(lineNo, Say(ProgramText::UnknownKey, {name, Utf8Encode(AccessSectionHeader)}));
             continue;
         }
         if (text.empty()) {
-            warn(lineNo, "the accessible text \"" + name + "\" is empty; the English one is used.");
+            warn(lineNo, Say(ProgramText::EmptyText, {name}));
             continue;
         }
         if (Placeholders(text) != Placeholders(entry->english)) {
-            warn(lineNo, "the accessible text \"" + name + "\" must hold the placeholders of \"" +
-                             Utf8Encode(entry->english) + "\"; the English one is used.");
+            warn(lineNo, Say(ProgramText::WrongPlaceholders, {name, Utf8Encode(entry->english)}));
             continue;
         }
         texts.Set(entry->key, text);

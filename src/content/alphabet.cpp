@@ -16,16 +16,14 @@ std::string Quoted(const Text &text) { return "\"" + Utf8Encode(text) + "\""; }
 // What is wrong with the code of a letter, if anything, and what the tables make of it.
 void CheckCode(const Text &code, const Text &letter, const std::string &where, std::vector<std::string> &warnings) {
     if (code.empty()) {
-        warnings.push_back(where + Quoted(letter) + " has no code; it sounds as nothing.");
+        warnings.push_back(where + Say(ProgramText::NoCode, {Quoted(letter)}));
         return;
     }
     const Text kept = Cut(code, content::CodeCapacity);
     if (kept.find_first_not_of(U".-") != Text::npos)
-        warnings.push_back(where + "the code of " + Quoted(letter) + ", " + Quoted(kept) +
-                           ", holds characters other than \".\" and \"-\"; they are not sounded.");
+        warnings.push_back(where + Say(ProgramText::CodeNotDots, {Quoted(letter), Quoted(kept)}));
     if (code.size() > content::CodeCapacity)
-        warnings.push_back(where + "the code of " + Quoted(letter) + " is longer than 10 characters; only " +
-                           Quoted(kept) + " is used.");
+        warnings.push_back(where + Say(ProgramText::CodeTooLong, {Quoted(letter), Quoted(kept)}));
 }
 
 } // namespace
@@ -41,11 +39,12 @@ AlphabetTables BuildAlphabet(const std::vector<Text> &lines, std::vector<std::st
         const Text &line = lines[n];
         if (line.empty())
             continue;
-        const std::string where = fileName + ", line " + std::to_string(n + 1) + ": ";
+        // The line's notes begin with its place: "Deu.txt, line 2: ".
+        const std::string where = Say(ProgramText::AtLine, {fileName, std::to_string(n + 1), ""});
         char32_t letter = FoldCapitalAtoZ(line[0]);
         if (Pos(letter, content::Digits) > 0 || Pos(letter, content::Signs) > 0) {
             // A digit or sign here would take the built-in codes away from the letters after it.
-            notes.push_back(where + Quoted(Text(1, letter)) + " is a built-in character; its line is left out.");
+            notes.push_back(where + Say(ProgramText::BuiltInCharacter, {Quoted(Text(1, letter))}));
             continue;
         }
         if (t.Alphabet.size() >= content::MaxFileLetters) {
@@ -54,16 +53,15 @@ AlphabetTables BuildAlphabet(const std::vector<Text> &lines, std::vector<std::st
             continue;
         }
         if (int earlier = Pos(letter, t.Alphabet); earlier > 0)
-            notes.push_back(where + Quoted(Text(1, letter)) + " is given a second time (first on line " +
-                            std::to_string(lineOf[earlier - 1]) + "); this line is never used.");
+            notes.push_back(where + Say(ProgramText::GivenTwice,
+                                        {Quoted(Text(1, letter)), std::to_string(lineOf[earlier - 1])}));
         CheckCode(line.substr(1), Text(1, letter), where, notes);
         t.Alphabet += letter;
         lineOf.push_back(n + 1);
         t.MorseCodes[t.Alphabet.size()] = Cut(line.substr(1), content::CodeCapacity);
     }
     if (firstLeftOut > 0)
-        notes.push_back(fileName + " holds more than 32 letters; the letters from line " +
-                        std::to_string(firstLeftOut) + " on are left out.");
+        notes.push_back(Say(ProgramText::TooManyLetters, {fileName, std::to_string(firstLeftOut)}));
 
     t.Alphabet = Cut(t.Alphabet + content::Digits + content::Signs, content::AlphabetCapacity);
     int p = Pos(U'1', t.Alphabet);

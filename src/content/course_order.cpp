@@ -47,10 +47,10 @@ CourseOrderLoad LoadCourseOrder(const ContentFolder &folder, int keyboardNo, std
             result.orderFileCreated = true;
         result.CourseOrder = content::DefaultCourseOrder;
         result.AlphabetFileName = "eng.txt";
-        source = "The built-in course order";
+        source = Say(ProgramText::BuiltInOrder);
     } else {
         const int lineCount = static_cast<int>(file.lines.size());
-        source = orderFile + ", line " + std::to_string(keyboardNo);
+        source = Say(ProgramText::LineOf, {orderFile, std::to_string(keyboardNo)});
         for (int i = 1; i <= keyboardNo; ++i) {
             // Reading at the end of the file gives an empty line.
             result.CourseOrder = i <= lineCount ? Decode(file.lines[i - 1], page) : Text{};
@@ -60,7 +60,7 @@ CourseOrderLoad LoadCourseOrder(const ContentFolder &folder, int keyboardNo, std
                 result.AlphabetFileName = "Eng.Txt";
                 result.warnings.push_back(
                     Say(ProgramText::OrderLineMissing, {orderFile, std::to_string(keyboardNo), "Eng.Txt"}));
-                source = "The built-in course order";
+                source = Say(ProgramText::BuiltInOrder);
                 break;
             }
         }
@@ -93,9 +93,7 @@ CourseOrderLoad LoadCourseOrder(const ContentFolder &folder, int keyboardNo, std
                 dropped += (dropped.empty() ? "\"" : ", \"") + Utf8Encode(Text(1, c)) + "\"";
             }
         if (!dropped.empty())
-            result.warnings.push_back(source + " names " + dropped + ", which " + result.AlphabetFileName +
-                                      " lacks; " + (listed.size() == 1 ? "it is" : "they are") +
-                                      " left out of the course.");
+            result.warnings.push_back(Say(ProgramText::OrderDrops, {source, dropped, result.AlphabetFileName}));
     }
     result.CourseOrder = FilterCourseOrder(std::move(result.CourseOrder), result.tables.Alphabet);
     return result;

@@ -69,24 +69,19 @@ InterfaceTexts ParseLanguageLines(const std::vector<Text> &lines, InterfaceTexts
                 entry = i < lines.size() ? lines[i++] : Text{};
             }
             if (missing > 0 && warnings)
-                warnings->push_back(fileName + ", line " + std::to_string(headerLine) + ": the section \"" +
-                                    Utf8Encode(LanguageSections[s].header) +
-                                    "\" is cut short by the end of the file; its last " + std::to_string(missing) +
-                                    (missing == 1 ? " text is" : " texts are") + " empty.");
+                warnings->push_back(Say(ProgramText::AtLine,
+                                        {fileName, std::to_string(headerLine),
+                                         Say(ProgramText::SectionCut, {Utf8Encode(LanguageSections[s].header),
+                                                                       std::to_string(missing)})}));
             break;
         }
     }
     std::string absent;
-    int absentCount = 0;
     for (std::size_t s = 0; s < LanguageSections.size(); ++s)
-        if (!found[s]) {
+        if (!found[s])
             absent += (absent.empty() ? "\"" : ", \"") + Utf8Encode(LanguageSections[s].header) + "\"";
-            ++absentCount;
-        }
     if (!absent.empty() && warnings)
-        warnings->push_back(fileName + " has no section " + absent + "; " +
-                            (absentCount == 1 ? "its texts stay" : "their texts stay") +
-                            " as they were (empty at start).");
+        warnings->push_back(Say(ProgramText::SectionsAbsent, {fileName, absent}));
     return texts;
 }
 

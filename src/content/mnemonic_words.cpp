@@ -35,8 +35,8 @@ MnemonicRead LoadMnemonicWords(const ContentFolder &folder, int storedKeyboard, 
         // A control character would show as a box or break the label's lines.
         auto control = [](char32_t c) { return c < 0x20 || c == 0x7F; };
         if (std::erase_if(word, control) > 0)
-            result.warnings.push_back(fileName + ", line " + std::to_string(i) +
-                                      ": control characters in the word are dropped.");
+            result.warnings.push_back(
+                Say(ProgramText::AtLine, {fileName, std::to_string(i), Say(ProgramText::ControlCharacters)}));
         result.words[i] = word;
     }
     return result;

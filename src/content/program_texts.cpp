@@ -95,6 +95,23 @@ const std::array<ProgramTextEntry, ProgramTextCount> ProgramTextTable = {{
     {P::ReadBeyondEnd, "ReadBeyondEnd", "Read beyond end of file"},
     {P::NotRegularFile, "NotRegularFile", "%1 is not a regular file."},
     {P::LeadsOutside, "LeadsOutside", "%1 leads outside the content folder and is not used."},
+    {P::AtLine, "AtLine", "%1, line %2: %3"},
+    {P::LineOf, "LineOf", "%1, line %2"},
+    {P::NoCode, "NoCode", "%1 has no code; it sounds as nothing."},
+    {P::CodeNotDots, "CodeNotDots", "the code of %1, %2, holds characters other than \".\" and \"-\"; they are not sounded."},
+    {P::CodeTooLong, "CodeTooLong", "the code of %1 is longer than 10 characters; only %2 is used."},
+    {P::BuiltInCharacter, "BuiltInCharacter", "%1 is a built-in character; its line is left out."},
+    {P::GivenTwice, "GivenTwice", "%1 is given a second time (first on line %2); this line is never used."},
+    {P::TooManyLetters, "TooManyLetters", "%1 holds more than 32 letters; the letters from line %2 on are left out."},
+    {P::BuiltInOrder, "BuiltInOrder", "The built-in course order"},
+    {P::OrderDrops, "OrderDrops", "%1 names %2, which %3 lacks: left out of the course."},
+    {P::SectionCut, "SectionCut", "the section \"%1\" is cut short by the end of the file; %2 of its texts stay empty."},
+    {P::SectionsAbsent, "SectionsAbsent", "%1 has no section %2; those texts stay as they were (empty at start)."},
+    {P::ControlCharacters, "ControlCharacters", "control characters in the word are dropped."},
+    {P::NotKeyText, "NotKeyText", "\"%1\" is not Key=text; it is skipped."},
+    {P::UnknownKey, "UnknownKey", "there is no text \"%1\" in %2; the line is skipped."},
+    {P::EmptyText, "EmptyText", "the text \"%1\" is empty; the built-in one is used."},
+    {P::WrongPlaceholders, "WrongPlaceholders", "the text \"%1\" must hold the placeholders of \"%2\"; the built-in one is used."},
     {P::OrderNotMade, "OrderNotMade", "%1 is missing and could not be created (%2); the built-in Latin course order with %3 is used."},
     {P::OrderLineMissing, "OrderLineMissing", "%1 has no line %2 for this keyboard; the built-in Latin course order with %3 is used."},
     {P::SoundFileCannotPlay, "SoundFileCannotPlay", "The sound file \"%1\" cannot be played: %2."},
@@ -189,7 +206,7 @@ ProgramTexts ParseProgramTexts(const std::vector<Text> &lines, std::vector<std::
     ProgramTexts texts;
     auto warn = [&](std::size_t lineNo, const std::string &what) {
         if (warnings)
-            warnings->push_back(fileName + ", line " + std::to_string(lineNo) + ": " + what);
+            warnings->push_back(Say(P::AtLine, {fileName, std::to_string(lineNo), what}));
     };
     bool inSection = false;
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -206,7 +223,7 @@ ProgramTexts ParseProgramTexts(const std::vector<Text> &lines, std::vector<std::
             continue;
         const std::size_t equals = line.find(U'=');
         if (equals == Text::npos) {
-            warn(i + 1, "\"" + Utf8Encode(line) + "\" is not Key=text; it is skipped.");
+            warn(i + 1, Say(P::NotKeyText, {Utf8Encode(line)}));
             continue;
         }
         const std::string name = Utf8Encode(Trimmed(line.substr(0, equals)));
@@ -214,17 +231,15 @@ ProgramTexts ParseProgramTexts(const std::vector<Text> &lines, std::vector<std::
         const std::string text = Utf8Encode(value);
         const ProgramTextEntry *entry = EntryNamed(name);
         if (!entry) {
-            warn(i + 1, "there is no text \"" + name + "\" in " + Utf8Encode(ProgramTextsHeader) +
-                            "; the line is skipped.");
+            warn(i + 1, Say(P::UnknownKey, {name, Utf8Encode(ProgramTextsHeader)}));
             continue;
         }
         if (value.empty()) {
-            warn(i + 1, "the text \"" + name + "\" is empty; the built-in one is used.");
+            warn(i + 1, Say(P::EmptyText, {name}));
             continue;
         }
         if (Placeholders(text) != Placeholders(entry->builtIn)) {
-            warn(i + 1, "the text \"" + name + "\" must hold the placeholders of \"" + entry->builtIn +
-                            "\"; the built-in one is used.");
+            warn(i + 1, Say(P::WrongPlaceholders, {name, entry->builtIn}));
             continue;
         }
         texts.Set(entry->key, text);

@@ -63,6 +63,24 @@ enum class ProgramText {
     ReadBeyondEnd,    // the record is shorter than 7 bytes
     NotRegularFile,   // a folder, a device or a FIFO where a file belongs
     LeadsOutside,     // a link that leaves the content folder
+    // What a content file holds wrong, for the teacher who edits it.
+    AtLine,           // "%1, line %2: %3"
+    LineOf,           // "%1, line %2"
+    NoCode,           // %1 the letter
+    CodeNotDots,      // %1 the letter, %2 its code
+    CodeTooLong,      // %1 the letter, %2 what is kept
+    BuiltInCharacter, // %1 the character
+    GivenTwice,       // %1 the letter, %2 the line it was first given on
+    TooManyLetters,   // %1 the file, %2 the first line left out
+    BuiltInOrder,     // where the letters of the order come from without the order file
+    OrderDrops,       // %1 where the order comes from, %2 the letters, %3 the alphabet file
+    SectionCut,       // %1 the section, %2 how many texts stay empty
+    SectionsAbsent,   // %1 the file, %2 the sections
+    ControlCharacters,
+    NotKeyText,       // %1 the line
+    UnknownKey,       // %1 the key, %2 the section
+    EmptyText,        // %1 the key
+    WrongPlaceholders, // %1 the key, %2 the built-in text
     OrderNotMade,     // %1 the order file, %2 why, %3 the alphabet used instead
     OrderLineMissing, // %1 the order file, %2 the line, %3 the alphabet used instead
     // Sound.

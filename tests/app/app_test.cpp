@@ -141,7 +141,7 @@ TEST(Application, DamagedContentIsToldAtStartAndTheSettingsAreSavedOnATerminatio
     ASSERT_TRUE(process->waitForFinished(10000));
     EXPECT_EQ(process->exitCode(), 0);
     const std::string errors = process->readAllStandardError().toStdString();
-    EXPECT_NE(errors.find("Rus.txt, line 2: the code of \"б\", \"-x..\", holds characters other than"),
+    EXPECT_NE(errors.find("Rus.txt, строка 2: код \"б\", \"-x..\", содержит символы, кроме"),
               std::string::npos)
         << errors;
     EXPECT_EQ(dir.read("config/zorv-mtr/CWK.dat"), Record(1, 1));

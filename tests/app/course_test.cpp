@@ -327,7 +327,7 @@ TEST_F(CourseTest, DamagedContentOfACourseIsToldInOneBoxAndTheProgramStarts) {
 
     TAForm &form = StartCourse(2, {}, dir / "data");
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].find("Deu.txt, line 2"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("Deu.txt, Zeile 2: der Code von"), std::string::npos) << messages[0]; // German
     EXPECT_NE(form.Morse, nullptr); // the start-up ran to its end
     EXPECT_FALSE(form.State().Starting);
     EXPECT_EQ(form.Navigation().Label15->text(), "Lektion");

@@ -69,11 +69,10 @@ TEST(AccessTexts, FaultyLinesAreToldAndLeaveTheEnglishText) {
     EXPECT_EQ(t[AccessKey::Exercise], U"Übung %2: %1");
     ASSERT_EQ(warnings.size(), 5u);
     EXPECT_EQ(warnings[0], "Deutsch.lng, line 2: \"Speed\" is not Key=text; it is skipped.");
-    EXPECT_EQ(warnings[1], "Deutsch.lng, line 3: there is no accessible text \"Sped\"; the line is skipped.");
-    EXPECT_EQ(warnings[2],
-              "Deutsch.lng, line 4: the accessible text \"Repeat\" is empty; the English one is used.");
-    EXPECT_EQ(warnings[3], "Deutsch.lng, line 5: the accessible text \"Tone\" must hold the placeholders of "
-                           "\"Tone, %1 Hz\"; the English one is used.");
+    EXPECT_EQ(warnings[1], "Deutsch.lng, line 3: there is no text \"Sped\" in <Access>; the line is skipped.");
+    EXPECT_EQ(warnings[2], "Deutsch.lng, line 4: the text \"Repeat\" is empty; the built-in one is used.");
+    EXPECT_EQ(warnings[3], "Deutsch.lng, line 5: the text \"Tone\" must hold the placeholders of "
+                           "\"Tone, %1 Hz\"; the built-in one is used.");
     EXPECT_NE(warnings[4].find("line 6"), std::string::npos);
 }
 

@@ -171,8 +171,8 @@ TEST_F(CourseOrder, LineKIsReadInKeyboardKsCodePageAndFilteredAgainstItsAlphabet
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(r.CourseOrder, U"ет" + DigitsAndSigns);
     EXPECT_EQ(r.tables.Alphabet.substr(0, 3), U"етЖ");
-    EXPECT_EQ(r.warnings, std::vector<std::string>{"LD.dat, line 3 names \"ж\", \"ъ\", which Rus.txt lacks; they "
-                                                   "are left out of the course."});
+    EXPECT_EQ(r.warnings, std::vector<std::string>{"LD.dat, line 3 names \"ж\", \"ъ\", which Rus.txt lacks: left out "
+                                                   "of the course."});
     // A full match says nothing; a missing alphabet has its own message and no list.
     WriteLines(dir, "Rus.txt", {U"е.", U"т-", U"ж...-", U"ъ--.--"}, CodePage::Windows1251);
     EXPECT_TRUE(LoadCourseOrder(folder, 3, "Rus.txt", {}).warnings.empty());

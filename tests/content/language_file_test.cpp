@@ -70,10 +70,10 @@ TEST(LanguageFile, ASectionCutShortGetsEmptyTextsAndAMissingOneKeepsWhatWasThere
     std::vector<std::string> warnings;
     ParseLanguageLines({U"<Menu>", U"Menu", U"Exit"}, previous, &warnings, "Russian.lng");
     ASSERT_EQ(warnings.size(), 2u);
-    EXPECT_EQ(warnings[0], "Russian.lng, line 1: the section \"<Menu>\" is cut short by the end of the file; its "
-                           "last 5 texts are empty.");
+    EXPECT_EQ(warnings[0], "Russian.lng, line 1: the section \"<Menu>\" is cut short by the end of the file; 5 of "
+                           "its texts stay empty.");
     EXPECT_EQ(warnings[1], "Russian.lng has no section \"<Radiogr>\", \"<Lekt>\", \"<SParam>\", \"<Buttons>\", "
-                           "\"<TextForm>\", \"<Label>\", \"<Messages>\"; their texts stay as they were (empty at "
+                           "\"<TextForm>\", \"<Label>\", \"<Messages>\"; those texts stay as they were (empty at "
                            "start).");
     warnings.clear();
     ParseLanguageLines(FullFile(), {}, &warnings, "Russian.lng");

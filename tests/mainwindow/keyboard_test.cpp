@@ -293,12 +293,12 @@ TEST_F(KeyboardTest, DamagedCourseFilesAreToldInOneMessageNamingFileAndLine) {
     auto form = Start();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0],
-              "Russian.lng, line 41: the section \"<Messages>\" is cut short by the end of the file; its last 3 "
-              "texts are empty.\n"
+              "Russian.lng, line 41: the section \"<Messages>\" is cut short by the end of the file; 3 of its "
+              "texts stay empty.\n"
               "Rus.txt, line 2: the code of \"б\", \"-x..\", holds characters other than \".\" and \"-\"; they are "
               "not sounded.\n"
               "Rus.txt, line 32: \"а\" is given a second time (first on line 1); this line is never used.\n"
-              "LD.dat, line 3 names \"я\", which Rus.txt lacks; it is left out of the course.\n"
+              "LD.dat, line 3 names \"я\", which Rus.txt lacks: left out of the course.\n"
               "RusMerkW.txt, line 1: control characters in the word are dropped.");
     // The course is built from what the files say.
     const TrainerState &s = form->State();
