@@ -158,12 +158,18 @@ void DevicePacing::Rest(double wallMs, uint64_t next) {
     resting_ = true;
 }
 
-uint64_t DevicePacing::Wake(double wallMs) {
+uint64_t DevicePacing::Wake(double wallMs, uint64_t latest) {
     std::lock_guard lock(mutex_);
     resting_ = false;
     if (!attached_ || !options_.ExactTiming)
         return baseFrame_;
-    return FrameAtLocked(PaceLocked(wallMs));
+    const uint64_t frame = std::max(baseFrame_, std::min(FrameAtLocked(PaceLocked(wallMs)), latest));
+    // The time continues from that frame's own moment, to the frame: a whole number of frames on
+    // from the rest's start, so placements before and after the wake agree to the sample.
+    baseProgramMs_ += static_cast<double>(frame - baseFrame_) * 1000.0 / rate_;
+    baseWallMs_ = wallMs;
+    baseFrame_ = frame;
+    return frame;
 }
 
 bool DevicePacing::Resting() const {

@@ -58,9 +58,10 @@ class DevicePacing : public ProgramTimeSource {
     // The device rests from wall moment wallMs on, its next period starting at frame `next`.
     void Rest(double wallMs, uint64_t next);
     // The device fetches again at wall moment wallMs: the frame its next period starts at, with
-    // the rest counted as silence played (for a device that paces the program time; the others
-    // start where they stopped, as their buffers start with the next period anyway).
-    uint64_t Wake(double wallMs);
+    // the rest counted as silence played, but never past `latest` (the first queued buffer's start,
+    // so that a buffer placed too late for its moment loses no samples). A device that does not
+    // pace the program time starts where it stopped, as its buffers start with the next period.
+    uint64_t Wake(double wallMs, uint64_t latest);
     bool Resting() const;
 
     // ProgramTimeSource: from here the device's frames are placed in the program time.

@@ -149,9 +149,9 @@ bool SdlAudioDevice::Core::RestLocked(std::unique_lock<std::mutex> &lock, double
     pacing_.Rest(wall, framesFetched);
     wake_.wait(lock, [this] { return !queue.empty() || closing_ || stopping; });
     wall = SteadyMs();
-    const uint64_t woke = pacing_.Wake(wall);
     // The buffer that woke it starts where it was placed; one placed too late for that, at once.
-    framesFetched = std::max(framesFetched, queue.empty() ? woke : std::min(woke, queue.front().start));
+    framesFetched =
+        std::max(framesFetched, pacing_.Wake(wall, queue.empty() ? UINT64_MAX : queue.front().start));
     emptySince_ = -1;
     raceGuard_.Reset();
     return true;

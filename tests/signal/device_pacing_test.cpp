@@ -47,7 +47,7 @@ TEST(DevicePacing, ARestCountsAsSilencePlayedAndMovesNoSound) {
     EXPECT_FALSE(late);
     const uint64_t restedStart = rested.Place(tick, rested.ProgramMsAt(3000), restFrame, late);
     EXPECT_FALSE(late);
-    const uint64_t woke = rested.Wake(3000.1);
+    const uint64_t woke = rested.Wake(3000.1, restedStart);
     EXPECT_FALSE(rested.Resting());
     EXPECT_NEAR(static_cast<double>(woke - restFrame), 1990.1 * 44.1, 1.0);
     const auto restedTicks = rested.Period(3000.1, woke, Period);
@@ -58,6 +58,24 @@ TEST(DevicePacing, ARestCountsAsSilencePlayedAndMovesNoSound) {
     EXPECT_NEAR(static_cast<double>(steadyStart - (steadyNext - Period)), (tick - 3000 + 25) * 44.1, 1.0);
     EXPECT_NEAR(restedTicks.Tick(restedStart), tick, 0.03);
     EXPECT_NEAR(steadyTicks.Tick(steadyStart), tick, 0.03);
+}
+
+// Buffers placed 250 ms apart, one before the device wakes and one after, lie 250 ms of frames
+// apart to the sample, at whatever fraction of a frame the device wakes.
+TEST(DevicePacing, PlacementsBeforeAndAfterAWakeAgreeToTheSample) {
+    for (double wake : {3000.0, 3000.0113, 3000.0171, 3000.02}) {
+        DevicePacing pacing({}, Rate);
+        pacing.Continue(0, 0);
+        const uint64_t next = FetchUntil(pacing, 1000);
+        pacing.Rest(1010, next);
+        bool late = true;
+        const uint64_t first = pacing.Place(3030, pacing.ProgramMsAt(wake), next, late);
+        const uint64_t woke = pacing.Wake(wake, first);
+        pacing.Period(wake, woke, Period);
+        const uint64_t second = pacing.Place(3280, pacing.ProgramMsAt(wake + 1), woke + Period, late);
+        EXPECT_FALSE(late);
+        EXPECT_EQ(second - first, 11025u) << "woken at " << wake;
+    }
 }
 
 // A buffer placed during a rest for a moment already past starts at once: at the frame the rest
@@ -71,6 +89,8 @@ TEST(DevicePacing, ALatePlacementDuringARestStartsAtOnce) {
     const uint64_t start = pacing.Place(500, pacing.ProgramMsAt(2110), next, late);
     EXPECT_TRUE(late);
     EXPECT_NEAR(static_cast<double>(start - next), 2000 * 44.1, 1.0);
+    // Woken a moment later, the device starts with that buffer, whole.
+    EXPECT_EQ(pacing.Wake(2110.5, start), start);
 }
 
 // A device that does not pace the program time (its output fell back to the dummy driver, or it
@@ -86,7 +106,7 @@ TEST(DevicePacing, ADeviceThatDoesNotPaceStartsWhereItStopped) {
         bool late = true;
         EXPECT_EQ(pacing->Place(5000, 4000, next, late), next);
         EXPECT_FALSE(late);
-        EXPECT_EQ(pacing->Wake(3000), next);
+        EXPECT_EQ(pacing->Wake(3000, UINT64_MAX), next);
     }
 }
 
