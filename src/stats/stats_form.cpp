@@ -228,6 +228,7 @@ TStatsForm::~TStatsForm() {
 
 void TStatsForm::StopWork() {
     cancelExport_ = true;
+    readAgain_ = false; // what the next read would have waited for may be gone
     // A read cannot be cut short; it takes a fraction of a second on the largest record. The
     // results it posts go with this window.
     if (reader_.joinable())
