@@ -10,10 +10,12 @@
 //   - the load average seen at the end of the case.
 // --load N starts N load processes for each case (a user's build: CPU-bound workers, short-lived
 // processes, a disk writer) and ends them after it; --cpus K keeps the measurement and its load on
-// K processors, as on a learner's two-core machine.
+// K processors, as on a learner's two-core machine. --stall MS holds the GUI thread for MS
+// milliseconds once half the run's characters have begun (a window that blocks, as a statistics
+// window opened on a large record once did): the sounds queued ahead must not move.
 //
 //   build/bench/run_timing [--speeds 30,60,120,200] [--spacings 10,20] [--groups N] [--load N]
-//                          [--cpus K] [--verbose] [--keep DIR]
+//                          [--cpus K] [--stall MS] [--verbose] [--keep DIR]
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
@@ -22,10 +24,14 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "recording.h"
@@ -74,7 +80,7 @@ struct Result {
     double load = 0; // load average at the end
 };
 
-Result RunCase(const Case &c, int groups, const std::filesystem::path &dir, bool verbose) {
+Result RunCase(const Case &c, int groups, const std::filesystem::path &dir, bool verbose, int stallMs) {
     Result result;
     const std::filesystem::path raw = dir / "run_timing.raw";
     SdlAudioDevice *device = bench::StartDiskDevice(raw);
@@ -98,9 +104,17 @@ Result RunCase(const Case &c, int groups, const std::filesystem::path &dir, bool
     // The last real speed the panel showed, read at each change of its caption.
     QString lastCaption;
     QTimer watch;
+    bool stalled = false;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         if (!form.SpeedPanel)
             return;
+        if (stallMs > 0 && !stalled && form.Run().State().ItemPos >= form.Run().State().ItemCount / 2) {
+            stalled = true;
+            if (verbose)
+                std::fprintf(stderr, "the GUI thread held %d ms from character %d\n", stallMs,
+                             form.Run().State().ItemPos);
+            std::this_thread::sleep_for(std::chrono::milliseconds(stallMs));
+        }
         // The caption changes at the end of each group's fifth character as heard, with the figure
         // for the characters of the groups so far; the next group has at most begun then.
         const RunState &s = form.Run().State();
@@ -194,15 +208,18 @@ int main(int argc, char **argv) {
         return 0;
     bench::CaseOptions options;
     std::filesystem::path dir = bench::WorkDir("zorv-run-timing");
+    int stallMs = 0;
     for (int i = 1; i < argc; ++i) {
         if (bench::TakeCaseOption(options, argc, argv, i))
             continue;
         if (std::string(argv[i]) == "--keep" && i + 1 < argc) {
             dir = argv[++i];
+        } else if (std::string(argv[i]) == "--stall" && i + 1 < argc) {
+            stallMs = std::max(0, std::atoi(argv[++i]));
         } else {
             std::cerr
                 << "usage: run_timing [--speeds 30,60,120,200] [--spacings 10,20] [--groups N] [--load N] "
-                   "[--cpus K] [--verbose] [--keep DIR]\n";
+                   "[--cpus K] [--stall MS] [--verbose] [--keep DIR]\n";
             return 2;
         }
     }
@@ -211,8 +228,9 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     bench::ReportToStandardError();
     std::filesystem::create_directories(dir);
-    std::printf("exercise-4 runs of %d groups through the main window, SDL disk driver, program clock, %s\n",
-                groups, loadWords.c_str());
+    std::printf("exercise-4 runs of %d groups through the main window, SDL disk driver, program clock, %s%s\n",
+                groups, loadWords.c_str(),
+                stallMs > 0 ? (", the GUI thread held " + std::to_string(stallMs) + " ms halfway").c_str() : "");
     std::printf("%4s %4s %6s %5s %9s %9s %9s %7s %9s %7s %6s %5s\n", "cpm", "sp", "timer", "gaps", "median",
                 "p95", "max", "shown", "measured", "diff", "cpu", "load");
     bool ok = true;
@@ -222,7 +240,7 @@ int main(int argc, char **argv) {
                 Result r;
                 {
                     const bench::LoadGenerator generator(load, dir);
-                    r = RunCase(Case{speed, spacing, timer}, groups, dir, verbose);
+                    r = RunCase(Case{speed, spacing, timer}, groups, dir, verbose, stallMs);
                     r.load = bench::LoadAverage();
                 }
                 if (!r.ok) {

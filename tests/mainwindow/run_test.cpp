@@ -226,6 +226,19 @@ TEST_F(RunTest, LateTicksAndLateEndsKeepEveryGapAndOnlyAMissedMomentTurnsTheLabe
     TearDown();
     SetUp();
 
+    // Held up for a second (a window that blocks): the sounds were queued further ahead than
+    // that, and not one moves.
+    const std::vector<double> held = groupRun(LatencyMs, [&] {
+        clock->WaitProcessingMessages(1000);
+        clock->RunDue();
+        red = SpeedLabelRed();
+    });
+    EXPECT_EQ(held, quiet);
+    EXPECT_FALSE(red);
+    ExpectIdle("after the held run");
+    TearDown();
+    SetUp();
+
     // Held up for three seconds: the character queued before sounds at its moment, and the next
     // starts when the window is back, not in a burst of the ones it missed; the label is red
     // through that character.

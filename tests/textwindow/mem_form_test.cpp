@@ -309,6 +309,31 @@ TEST_F(MemFormTest, AnEmptyOrStaleSequenceGivesAnEmptyOrShorterText) {
 // The characters are queued two seconds ahead of their moments: a device that reports its ends
 // late moves no character, every one starts where the pause rule puts it; a window held up past
 // what was queued turns the speed red and sends on from when it is back.
+// A window held up for a second moves no character of the sending: they were queued further ahead.
+TEST_F(MemFormTest, AWindowHeldUpForASecondMovesNoCharacter) {
+    const auto send = [this](bool hold) {
+        StartWithTextWindow(200);
+        Open(10);
+        Click(mem->MemPlayBtn);
+        RunUntilSent(4);
+        if (hold) {
+            clock->WaitProcessingMessages(1000);
+            clock->RunDue();
+            EXPECT_NE(mem->SPLabel->palette().color(QPalette::Window), QColor(Qt::red));
+        }
+        clock->RunUntilIdle(60000);
+        std::vector<double> starts;
+        for (const auto &played : Played())
+            starts.push_back(played.StartTick);
+        return starts;
+    };
+    const std::vector<double> quiet = send(false);
+    ASSERT_EQ(quiet.size(), 50u);
+    TearDown();
+    SetUp();
+    EXPECT_EQ(send(true), quiet);
+}
+
 TEST_F(MemFormTest, LateEndsKeepThePausesAndAWindowHeldUpTurnsTheSpeedRed) {
     StartWithTextWindow(200);
     auto device = std::make_unique<MemoryAudioDevice>(clock->Scheduler(), 400);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 #include "content/course_order.h"
@@ -17,6 +18,7 @@
 #include "training/clock.h"
 #include "training/course.h"
 #include "training/run_timing.h"
+#include "training/text_layout.h"
 
 namespace zorv {
 namespace {
@@ -535,6 +537,53 @@ TEST_F(RunControllerTest, TheTextWindowSendsTheRunAgainWithPauseResumeAndStop) {
     EXPECT_EQ(run->Phase(), RunPhase::Idle);
     RunToEnd();
     EXPECT_EQ(Played().size(), 11u);
+}
+
+// The fault mended: resumed after Pause or played again after Stop, the text window waited the
+// last character's whole start-to-start interval (about a second at speed 60) before its first
+// character, instead of the pause computed last, the gap after the last character sent.
+TEST_F(RunControllerTest, TheTextWindowResumedOrPlayedAgainWaitsThePauseComputedLast) {
+    At(1, 4);
+    run->State().ItemCount = 10;
+    for (int i = 0; i < 10; ++i)
+        run->State().Sequence.push_back(i % 4 + 1);
+    run->TextWindowOpened();
+    const MorseSettings &e = Engine();
+    // The delay from a click to the first character then, against the gap after the character sent last.
+    const auto firstDelay = [&](const std::function<void()> &click) {
+        const std::size_t sent = Played().size();
+        const uint32_t at = clock.GetTickCount();
+        click();
+        while (Played().size() == sent)
+            clock.Advance(1);
+        const int32_t gap = GapMsAfterRendering(GapUnitsAfter(sent - 1), e.Spacing, e.DotLen);
+        return std::make_pair(Played()[sent].StartTick - at, gap);
+    };
+
+    // Before any pause was computed: a second.
+    const auto [firstMs, noGap] = firstDelay([&] { run->MemPlayBtnClick(); });
+    (void)noGap;
+    EXPECT_EQ(firstMs, 1000.0);
+    while (audio->BegunCount() < 3)
+        clock.Advance(1);
+    run->MemPausBtnClick();
+    RunToEnd();
+    ASSERT_EQ(Played().size(), 3u);
+    clock.Advance(5000);
+    const auto [resumedMs, gapAfterThird] = firstDelay([&] { run->MemPausBtnClick(); });
+    EXPECT_NEAR(resumedMs, gapAfterThird, 1.0) << "resumed after Pause";
+    EXPECT_LT(resumedMs, 200.0);
+
+    // Stopped after the sixth character, then played again from the start.
+    while (audio->BegunCount() < 6)
+        clock.Advance(1);
+    run->MemPlayBtnClick();
+    RunToEnd();
+    ASSERT_EQ(Played().size(), 6u);
+    clock.Advance(5000);
+    const auto [againMs, gapAfterSixth] = firstDelay([&] { run->MemPlayBtnClick(); });
+    EXPECT_NEAR(againMs, gapAfterSixth, 1.0) << "played again after Stop";
+    EXPECT_EQ(Played()[6].Data, Rendered(Code(course.CourseOrder[0])));
 }
 
 TEST_F(RunControllerTest, ShutdownStopsEveryTimerAndCutsTheSound) {
