@@ -215,11 +215,12 @@ void TAForm::FormActivate() {
 }
 
 void TAForm::SaveSettings(uint8_t maxExercise) {
+    // The sound settings the program plays with, never read back from their controls.
     const MorseSettings &engine = Engine();
     Settings current = state_.Saved;
     KundSetzen(current, state_.MaxLesson, maxExercise, static_cast<uint8_t>(engine.Speed),
                static_cast<uint8_t>(engine.TonePeriod), static_cast<uint8_t>(engine.Spacing),
-               static_cast<uint8_t>(sound_.AttackPosition()), state_.Saved[SavedKeyboard]);
+               static_cast<uint8_t>(PositionOfAttack(engine.Attack)), state_.Saved[SavedKeyboard]);
     SettingsIo io = KundSpeichern(settingsFile_, current);
     if (!io.ok())
         ShowMessage(QString::fromStdString(io.error), this);

@@ -150,8 +150,6 @@ void SoundPanel::ApplyTexts(const std::array<Text, 5> &texts) {
     Label9->setText(ToQString(texts[4]));
 }
 
-int SoundPanel::AttackPosition() const { return FrontBar->value(); }
-
 void SoundPanel::MakeElements() {
     TMorse::MakeElements();
 }

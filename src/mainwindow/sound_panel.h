@@ -40,8 +40,6 @@ class SoundPanel {
     void ShowTooSlow(bool tooSlow);
     // The captions of the interface language: speed, spacing, pitch, attack.
     void ApplyTexts(const std::array<Text, 5> &soundParamTexts);
-    // The attack slider's position, as the settings record stores it.
-    int AttackPosition() const;
 
     void SpeedSBDownClick(QObject *sender);
     void SpeedSBUpClick(QObject *sender);

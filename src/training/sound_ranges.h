@@ -26,6 +26,8 @@ inline constexpr SoundRange AttackRange{1, 13, 1};       // edge ramp in half mi
 
 // The attack slider runs the other way: its top (position 0) is the longest ramp.
 inline constexpr int32_t AttackOfPosition(int32_t position) { return AttackRange.Max - position; }
+// The position the settings record keeps for an attack.
+inline constexpr int32_t PositionOfAttack(int32_t attack) { return AttackRange.Max - AttackRange.Clamp(attack); }
 inline constexpr int32_t AttackPositions = AttackRange.Max - AttackRange.Min; // positions 0..12
 
 } // namespace zorv

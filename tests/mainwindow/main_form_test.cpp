@@ -115,6 +115,19 @@ TEST_F(MainFormTest, ExtremeSettingsAreSavedAsTheirBytes) {
     EXPECT_EQ(saved.substr(2, 4), Bytes({0xC8, 0x26, 0x3C, 0x0C}));
 }
 
+// The record keeps what the program plays with: the sound settings are saved from the engine,
+// never read back from a control.
+TEST_F(MainFormTest, TheSavedSoundSettingsAreTheOnesTheEnginePlaysWith) {
+    auto form = Start();
+    MorseSettings &e = Engine();
+    e.Speed = 150;
+    e.TonePeriod = 20;
+    e.Spacing = 24;
+    e.Attack = 3; // the attack slider's position 10
+    form->close();
+    EXPECT_EQ(ReadSettings().substr(2, 4), Bytes({150, 20, 24, 10}));
+}
+
 TEST_F(MainFormTest, DamagedValuesAreBroughtIntoRange) {
     WriteSettings(Bytes({0, 9, 10, 85, 5, 200, 7}));
     auto form = Start();
