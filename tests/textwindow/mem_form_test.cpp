@@ -23,6 +23,7 @@
 #include "shell/controls.h"
 #include "shell/qt_text.h"
 #include "training/accessible_names.h"
+#include "training/text_layout.h"
 
 namespace zorv {
 namespace {
@@ -183,6 +184,36 @@ TEST_F(MemFormTest, PauseInAGroupStopsAfterTheCurrentCharacterAndPlayOrPauseResu
         TearDown();
         SetUp();
     }
+}
+
+// The fault mended, through the window's buttons: resumed after Pause, or played again after
+// Stop, the first character came the last one's whole start-to-start interval after the click
+// (about a second at speed 60), not the pause computed last.
+TEST_F(MemFormTest, TheResumedOrReplayedTextWaitsThePauseComputedLastNotAWholeInterval) {
+    StartWithTextWindow(60);
+    Open(2);
+    const MorseSettings &e = Engine();
+    const auto delayAfter = [&](QAbstractButton *button) {
+        clock->Advance(3000);
+        const std::size_t sent = Played().size();
+        const uint32_t at = clock->GetTickCount();
+        Click(button);
+        while (Played().size() == sent)
+            clock->Advance(1);
+        const double gap = GapMsAfterRendering(GapUnitsAfter(sent - 1), e.Spacing, e.DotLen);
+        return Played()[sent].StartTick - at - gap;
+    };
+    Click(mem->MemPlayBtn);
+    RunUntilSent(3);
+    Click(mem->MemPausBtn);
+    clock->RunUntilIdle(60000);
+    ASSERT_EQ(Played().size(), 3u);
+    EXPECT_NEAR(delayAfter(mem->MemPausBtn), 0.0, 1.0) << "resumed by Pause";
+    RunUntilSent(7);
+    Click(mem->MemPlayBtn); // Stop
+    clock->RunUntilIdle(60000);
+    ASSERT_EQ(Played().size(), 7u);
+    EXPECT_NEAR(delayAfter(mem->MemPlayBtn), 0.0, 1.0) << "played again after Stop";
 }
 
 TEST_F(MemFormTest, PauseBeforeTheFirstCharacterIsNoPauseAndTheNextPlayStartsFromTheBeginning) {
