@@ -20,6 +20,7 @@
 #include "content/key_maps.h"
 #include "signal/morse.h"
 #include "mainwindow/char_buttons.h"
+#include "mainwindow/main_menus.h"
 #include "mainwindow/mode_buttons.h"
 #include "training/clock.h"
 #include "training/course_navigation.h"
@@ -119,6 +120,8 @@ class TAForm : public QMainWindow,
     // The program's tick of an input event, from the event's own time stamp.
     uint32_t EventTick(const QInputEvent &event);
 
+    // The menus: their items by form name (main_menus.h).
+    MainMenus &Menus() { return menus_; }
     // Menu handlers.
     void MExitClick();
     void MCourseClick();
@@ -210,7 +213,6 @@ class TAForm : public QMainWindow,
 
   private:
     void BuildForm();
-    void BuildMenus();
     void BuildCourseControls();
     void BuildBottomStrip(QWidget *client);
     void CopySettingsToState();
@@ -255,20 +257,6 @@ class TAForm : public QMainWindow,
 
   public:
     // Controls, by form name.
-    QMenu *MMenu = nullptr;               // the "Menu" menu (exit)
-    QAction *MExit = nullptr;             // its "Exit" item
-    QAction *MCourse = nullptr;           // its item that opens the course dialog
-    QAction *MStats = nullptr;            // its item that opens the statistics window (Ctrl+S)
-    QMenu *Keyboard1 = nullptr;           // the keyboard menu, offered once the whole course is done
-    QAction *English = nullptr;           // keyboard item: international (Latin alphabet)
-    QAction *German = nullptr;            // keyboard item: German
-    QAction *Russish = nullptr;           // keyboard item: Russian, selected at every start
-    QAction *Turkish = nullptr;           // keyboard item: Turkish (hidden)
-    QAction *SAlik = nullptr;             // its radio item "Merkwörter" (read by nothing)
-    QMenu *Hilfe1 = nullptr;              // the help menu
-    QAction *Contence1 = nullptr;         // its item that opens the help page
-    QAction *ab = nullptr;                // its item that opens the about window
-
     QPushButton *TestBtn = nullptr; // "Test"/"Stop": the repeating test signal
 
     TPanel *InfPanel = nullptr;       // the course position strip, disabled during a run
@@ -296,9 +284,6 @@ class TAForm : public QMainWindow,
 
   private:
     // Controls, by form name, that only the window itself reaches.
-    QActionGroup *KeyboardGroup = nullptr; // the exclusive group of the four keyboard items
-    QMenu *Meth = nullptr;                 // the hidden "Methode" menu
-    QAction *Dashdot = nullptr;            // its radio item "Dashdot" (read by nothing)
     TPanel *BdPanel = nullptr;             // the left column: character sets and the sound settings
     QLabel *Label4 = nullptr;              // title of the key panel's page (the exercise's name)
     QLabel *TimeLabel = nullptr;           // hidden label, "00:00" at each run's start
@@ -330,6 +315,7 @@ class TAForm : public QMainWindow,
     // What a keyboard selection loads, and the report of what its files hold wrong.
     KeyboardContent keyboardContent_{state_, content_};
     CharButtons buttons_{state_, content_, AnswerButtons, KeyButtons};
+    MainMenus menus_;
     SoundPanel sound_;
     ModeButtons modes_;
     NavigationPanel navigation_{*nav_, state_, *this}; // what the course navigator shows

@@ -15,10 +15,10 @@ namespace zorv {
 
 void TAForm::SelectCourseKeyboard() {
     const int course = CourseOf(course_).keyboardNo;
-    QAction *item = Keyboard1->findChild<QAction *>(CourseOf(course).menuItem());
+    QAction *item = menus_.KeyboardItem(course);
     course_ = course;
     courseTexts_ = ReadCourseTexts(content_, course);
-    MCourse->setText(ToQString(courseTexts_.MenuItem));
+    menus_.MCourse->setText(ToQString(courseTexts_.MenuItem));
     // The course's own keyboard is always in the keyboard menu, the Turkish one included.
     item->setVisible(true);
     state_.Saved[SavedKeyboard] = static_cast<uint8_t>(course);

@@ -35,10 +35,9 @@ void TAForm::SetKeyboardLayouts(std::unique_ptr<KeyboardLayouts> layouts) {
 void TAForm::EnglishClick(QAction *item) {
     // The keyboard in use, which an input/output error while loading the new one brings back.
     const KeyboardContent::InUse inUse = keyboardContent_.KeyboardInUse();
-    QAction *items[] = {nullptr, English, German, Russish, Turkish};
     auto checkItemInUse = [&] {
-        if (state_.KeyboardNo >= 1 && state_.KeyboardNo <= 4)
-            items[state_.KeyboardNo]->setChecked(true);
+        if (QAction *inUseItem = menus_.KeyboardItem(state_.KeyboardNo))
+            inUseItem->setChecked(true);
     };
 
     // 1-4. The active layout, the check mark, the keyboard's row of the table, the wanted layout.
@@ -85,7 +84,7 @@ void TAForm::EnglishClick(QAction *item) {
 
     // 11-13. The on-screen keyboard and the key assignments.
     buttons_.LayOutKeys();
-    if (Keyboard1->isEnabled())
+    if (menus_.Keyboard1->isEnabled())
         state_.LayoutChanged = true;
     AssignKeys();
 }
@@ -120,15 +119,9 @@ bool TAForm::LoadLanguage(int keyboardNo) {
 
 void TAForm::ApplyLanguage() {
     const TrainerState &s = state_;
-    MMenu->setTitle(Q(s.MenuTexts[1]));
-    MExit->setText(Q(s.MenuTexts[2]));
-    // The keyboard menu speaks the course's language too ("Tastatur" beside "Hilfe"); a file
-    // without that text keeps the caption it has.
-    if (!s.MenuTexts[3].empty())
-        Keyboard1->setTitle(Q(s.MenuTexts[3]));
-    Hilfe1->setTitle(Q(s.MenuTexts[6]));
-    ab->setText(Q(s.MenuTexts[7]));
-    MStats->setText(Q(records_.Texts()[RecordText::Title]));
+    // The captions no section holds come from the program's own texts of the course.
+    auto say = [](ProgramText key) { return QString::fromStdString(Say(key)); };
+    menus_.ApplyTexts(s.MenuTexts, records_.Texts()[RecordText::Title], say(ProgramText::HelpItem));
     modes_.ApplyCaptions(records_.Texts());
 
     navigation_.ApplyTexts(s.RadioTexts, s.LessonTexts);
@@ -139,9 +132,6 @@ void TAForm::ApplyLanguage() {
     StartBtn->setText(Q(s.ButtonTexts[1]));
     WeiterBtn->setText(Q(s.ButtonTexts[3]));
 
-    // The captions no section holds, from the program's own texts of the course.
-    auto say = [](ProgramText key) { return QString::fromStdString(Say(key)); };
-    Contence1->setText(say(ProgramText::HelpItem));
     TimeCB->setText(say(ProgramText::Timer));
     ActWinBox->setText(say(ProgramText::Active));
     ActWinBox->setToolTip(say(ProgramText::ActiveHint));

@@ -16,68 +16,6 @@
 
 namespace zorv {
 
-void TAForm::BuildMenus() {
-    QMenuBar *bar = menuBar();
-    MMenu = bar->addMenu("Menu");
-    MMenu->setObjectName("MMenu");
-    MCourse = MMenu->addAction(ToQString(courseTexts_.MenuItem)); // the course's, at start-up
-    MCourse->setObjectName("MCourse");
-    connect(MCourse, &QAction::triggered, this, &TAForm::MCourseClick);
-    MStats = MMenu->addAction("Statistics"); // the record's texts name it
-    MStats->setObjectName("MStats");
-    MStats->setShortcut(QKeySequence(Qt::ControlModifier | Qt::Key_S));
-    connect(MStats, &QAction::triggered, this, &TAForm::MStatsClick);
-    MMenu->addSeparator();
-    MExit = MMenu->addAction("Exit");
-    MExit->setObjectName("MExit");
-    connect(MExit, &QAction::triggered, this, &TAForm::MExitClick);
-
-    Keyboard1 = bar->addMenu("Знаки");
-    Keyboard1->setObjectName("Keyboard1");
-    Keyboard1->setEnabled(false);
-    KeyboardGroup = new QActionGroup(this);
-    KeyboardGroup->setExclusive(true);
-    auto keyboardItem = [this](const char *name, const char *caption, int tag) {
-        QAction *a = Keyboard1->addAction(caption);
-        a->setObjectName(name);
-        a->setCheckable(true);
-        a->setData(tag);
-        KeyboardGroup->addAction(a);
-        return a;
-    };
-    QAction **items[] = {&English, &German, &Russish, &Turkish};
-    for (const KeyboardInfo &k : KeyboardTable) {
-        QAction *item = *items[k.number - 1] = keyboardItem(k.menuItem, k.caption, k.tag);
-        item->setVisible(!k.hiddenInMenu);
-    }
-    English->setChecked(true);
-    connect(KeyboardGroup, &QActionGroup::triggered, this, &TAForm::EnglishClick);
-
-    Meth = bar->addMenu("Methode");
-    Meth->setObjectName("Meth");
-    Meth->menuAction()->setVisible(false);
-    auto *methods = new QActionGroup(this);
-    Dashdot = Meth->addAction("Dashdot");
-    Dashdot->setObjectName("Dashdot");
-    SAlik = Meth->addAction("Merkwörter");
-    SAlik->setObjectName("SAlik");
-    for (QAction *a : {Dashdot, SAlik}) {
-        a->setCheckable(true);
-        methods->addAction(a);
-    }
-    SAlik->setChecked(true);
-
-    Hilfe1 = bar->addMenu("?");
-    Hilfe1->setObjectName("Hilfe1");
-    Contence1 = Hilfe1->addAction("Help");
-    Contence1->setObjectName("Contence1");
-    Hilfe1->addSeparator();
-    ab = Hilfe1->addAction("About");
-    ab->setObjectName("ab");
-    connect(Contence1, &QAction::triggered, this, &TAForm::Contence1Click);
-    connect(ab, &QAction::triggered, this, &TAForm::abClick);
-}
-
 void TAForm::BuildCourseControls() {
     // Character sets, in the left column above the sound pages.
     navigation_.BuildCharSets(BdPanel);
@@ -162,7 +100,9 @@ void TAForm::BuildForm() {
     client->setFixedSize(ClientWidth, ClientHeight);
     setCentralWidget(client);
     setFont(PixelFont("Times New Roman", 11));
-    BuildMenus();
+    menus_.Build(menuBar(), ToQString(courseTexts_.MenuItem), // the course's, at start-up
+                 {[this] { MCourseClick(); }, [this] { MStatsClick(); }, [this] { MExitClick(); },
+                  [this] { Contence1Click(); }, [this] { abClick(); }, [this](QAction *item) { EnglishClick(item); }});
 
     BdPanel = Make<TPanel>(client, "BdPanel", {2, 8, 121, 281});
     sound_.BuildPages(BdPanel);

@@ -62,7 +62,7 @@ void TAForm::ShowActivity(Activity activity) {
     StartBtn->setText(ToQString(state_.ButtonTexts[activity == Activity::Exercise ? 2 : 1]));
     TestBtn->setText(QString::fromStdString(Say(activity == Activity::TestLoop ? ProgramText::TestStop : ProgramText::Test)));
     InfPanel->setEnabled(idle);
-    Keyboard1->setEnabled(idle && state_.MaxLesson > state_.LastLesson);
+    menus_.Keyboard1->setEnabled(idle && state_.MaxLesson > state_.LastLesson);
     ActWinBox->setEnabled(idle);
     if (activity == Activity::Exercise)
         TimeLabel->setText("00:00");

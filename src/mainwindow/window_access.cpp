@@ -213,7 +213,7 @@ void WindowAccess::SetUpAccess() {
         {QKeySequence(ctrl | Qt::ShiftModifier | Qt::Key_Down), K::SpeedDown,
          [&w, clickIfUsable] { clickIfUsable(w.Sound().SpeedSB->DownButton()); }},
         {QKeySequence(Qt::Key_F10), K::MenuAction,
-         [&w] { w.menuBar()->setActiveAction(w.MMenu->menuAction()); }},
+         [&w] { w.menuBar()->setActiveAction(w.Menus().MMenu->menuAction()); }},
     };
     for (const Shortcut &shortcut : shortcuts_) {
         auto *action = new QAction(&w);
@@ -221,12 +221,12 @@ void WindowAccess::SetUpAccess() {
         QObject::connect(action, &QAction::triggered, &w, shortcut.run);
         w.addAction(action);
     }
-    w.Contence1->setShortcut(QKeySequence(Qt::Key_F1));
-    w.MExit->setShortcut(QKeySequence(ctrl | Qt::Key_Q));
+    w.Menus().Contence1->setShortcut(QKeySequence(Qt::Key_F1));
+    w.Menus().MExit->setShortcut(QKeySequence(ctrl | Qt::Key_Q));
     ShortcutsItem = new QAction(Q(t[K::Shortcuts]), &w);
     ShortcutsItem->setObjectName("ShortcutsItem");
     ShortcutsItem->setShortcut(QKeySequence(Qt::ShiftModifier | Qt::Key_F1));
-    w.Hilfe1->insertAction(w.Hilfe1->actions().value(1), ShortcutsItem);
+    w.Menus().Hilfe1->insertAction(w.Menus().Hilfe1->actions().value(1), ShortcutsItem);
     QObject::connect(ShortcutsItem, &QAction::triggered, &w, [this] { ShowShortcuts(); });
 
     // The status line: nothing for the eye (what it says, the window shows elsewhere), a name for
@@ -242,7 +242,7 @@ void WindowAccess::SetUpAccess() {
     SpeakItem = new QAction(Q(t[K::SpeakResults]), &w);
     SpeakItem->setObjectName("SpeakItem");
     SpeakItem->setCheckable(true);
-    w.MMenu->insertAction(w.MExit, SpeakItem);
+    w.Menus().MMenu->insertAction(w.Menus().MExit, SpeakItem);
     QObject::connect(SpeakItem, &QAction::toggled, &w, [this](bool on) { SpeakItemClick(on); });
     ApplyAccessTexts();
 }
@@ -335,12 +335,12 @@ void WindowAccess::ShowShortcuts() {
     const AccessibleTexts &t = w.State().Access;
     QString list;
     auto row = [&list](const QString &keys, const Text &what) { list += keys + " \u2013 " + Q(what) + "\n"; };
-    row(KeyText(w.Contence1->shortcut()), t[K::HelpAction]);
+    row(KeyText(w.Menus().Contence1->shortcut()), t[K::HelpAction]);
     row(KeyText(ShortcutsItem->shortcut()), t[K::Shortcuts]);
     for (const Shortcut &shortcut : shortcuts_)
         row(KeyText(shortcut.keys), t[shortcut.action]);
-    row(KeyText(w.MStats->shortcut()), w.RecordCaptions()[RecordText::Title]);
-    row(KeyText(w.MExit->shortcut()),
+    row(KeyText(w.Menus().MStats->shortcut()), w.RecordCaptions()[RecordText::Title]);
+    row(KeyText(w.Menus().MExit->shortcut()),
         w.State().MenuTexts[2].empty() ? Text(U"Exit") : w.State().MenuTexts[2]);
     row(Q(t[K::KeyTab]) + ", " + Q(t[K::KeyShift]) + "+" + Q(t[K::KeyTab]), t[K::NextControl]);
     row(Q(t[K::KeyArrows]), t[K::SpinDesc]);

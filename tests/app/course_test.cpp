@@ -126,10 +126,10 @@ TEST_F(CourseTest, EachCourseStartsInItsLanguageWithItsLessonOneAndItsOwnRecord)
         EXPECT_EQ(form.Navigation().BRB->text(), c.letters);
         EXPECT_EQ(form.Sound().Label6->text(), c.speed);
         EXPECT_EQ(form.StartBtn->text(), c.start);
-        EXPECT_EQ(form.MMenu->title(), c.menu);
-        EXPECT_EQ(form.Keyboard1->title(), c.keyboardMenu);
-        EXPECT_EQ(form.MCourse->text(), c.courseItem);
-        EXPECT_FALSE(form.Keyboard1->isEnabled()); // until this course is complete
+        EXPECT_EQ(form.Menus().MMenu->title(), c.menu);
+        EXPECT_EQ(form.Menus().Keyboard1->title(), c.keyboardMenu);
+        EXPECT_EQ(form.Menus().MCourse->text(), c.courseItem);
+        EXPECT_FALSE(form.Menus().Keyboard1->isEnabled()); // until this course is complete
 
         // Lesson 1: the new characters on the answer buttons, only they enabled on the keys, and
         // the keys in the course's rows.
@@ -165,7 +165,7 @@ TEST_F(CourseTest, EachCourseStartsInItsLanguageWithItsLessonOneAndItsOwnRecord)
             page = help->findChild<QTextEdit *>("HelpBrowser")->toPlainText();
             help->close();
         });
-        form.Contence1->trigger();
+        form.Menus().Contence1->trigger();
         EXPECT_EQ(title, c.help);
         EXPECT_TRUE(page.contains(c.helpWords)) << page.left(100).toStdString();
 
@@ -183,8 +183,8 @@ TEST_F(CourseTest, EachCourseStartsInItsLanguageWithItsLessonOneAndItsOwnRecord)
     EXPECT_EQ(form.Navigation().Label15->text(), "Урок");
     EXPECT_EQ(form.Navigation().LektLabel->text(), "5");
     EXPECT_EQ(form.Navigation().UebLabel->text(), "2");
-    EXPECT_EQ(form.MCourse->text(), "Курс…");
-    EXPECT_EQ(form.Keyboard1->title(), "Знаки");
+    EXPECT_EQ(form.Menus().MCourse->text(), "Курс…");
+    EXPECT_EQ(form.Menus().Keyboard1->title(), "Знаки");
     Close();
     EXPECT_EQ(Read("CWK.dat"), russianProgress);
     EXPECT_TRUE(messages.empty()) << messages.front();
@@ -225,7 +225,7 @@ TEST_F(CourseTest, TheCourseDialogListsTheCoursesAndChoosingOneSavesAndSwitches)
         clickIndicator(d.CourseRB[2]);
         QTest::mouseClick(d.CourseCancelBtn, Qt::LeftButton);
     });
-    form.MCourse->trigger();
+    form.Menus().MCourse->trigger();
     EXPECT_EQ(title, "Курсы");
     ASSERT_EQ(listed.size(), 4u);
     // Each course is named in its own language, its progress in the language of the course in use.
@@ -239,7 +239,7 @@ TEST_F(CourseTest, TheCourseDialogListsTheCoursesAndChoosingOneSavesAndSwitches)
 
     // The course in use chosen again: nothing happens.
     onDialog([&](TCourseForm &d) { QTest::mouseClick(d.CourseOkBtn, Qt::LeftButton); });
-    form.MCourse->trigger();
+    form.Menus().MCourse->trigger();
     EXPECT_EQ(switchedTo, 0);
     EXPECT_FALSE(form.ShutDown());
 
@@ -248,7 +248,7 @@ TEST_F(CourseTest, TheCourseDialogListsTheCoursesAndChoosingOneSavesAndSwitches)
         clickIndicator(d.CourseRB[2]);
         QTest::mouseClick(d.CourseOkBtn, Qt::LeftButton);
     });
-    form.MCourse->trigger();
+    form.Menus().MCourse->trigger();
     EXPECT_EQ(switchedTo, 2);
     EXPECT_TRUE(form.ShutDown());
     EXPECT_EQ(Read("CWK.dat"), Record(6, 1, 3));
@@ -269,7 +269,7 @@ TEST_F(CourseTest, TheCourseDialogOpensOnTheCourseInUse) {
             inUse = dialog->CourseRB[static_cast<std::size_t>(course)];
             dialog->reject();
         });
-        form.MCourse->trigger();
+        form.Menus().MCourse->trigger();
         ASSERT_NE(inUse, nullptr);
         EXPECT_EQ(focused, inUse) << CourseOf(course).name;
     }
@@ -302,8 +302,8 @@ TEST_F(CourseTest, ACourseWhoseLayoutIsRefusedFallsBackToTheRussianCourse) {
     EXPECT_EQ(form.Navigation().Label15->text(), "Урок");
     EXPECT_EQ(form.Navigation().LektLabel->text(), "4");
     EXPECT_EQ(s.CharOrder.substr(0, 4), U"етан");
-    EXPECT_TRUE(form.Russish->isChecked());
-    EXPECT_FALSE(form.German->isEnabled());
+    EXPECT_TRUE(form.Menus().Russish->isChecked());
+    EXPECT_FALSE(form.Menus().German->isEnabled());
     int enabledKeys = 0;
     for (TMButton *key : form.KeyButtons)
         enabledKeys += key->isEnabled();
@@ -343,8 +343,8 @@ TEST_F(CourseTest, DamagedContentOfACourseIsToldInOneBoxAndTheProgramStarts) {
 TEST_F(CourseTest, AnotherKeyboardThanTheCoursesShowsTheSyllablesOfItsOwnCodes) {
     Write("CWK.dat", Record(14, 4, 3)); // the Russian course completed
     TAForm &form = StartCourse(RussianCourse);
-    ASSERT_TRUE(form.Keyboard1->isEnabled());
-    form.German->trigger();
+    ASSERT_TRUE(form.Menus().Keyboard1->isEnabled());
+    form.Menus().German->trigger();
     TrainerState &s = form.State();
     ASSERT_EQ(s.KeyboardNo, 2);
     s.LessonNo = 1;
@@ -358,7 +358,7 @@ TEST_F(CourseTest, AnotherKeyboardThanTheCoursesShowsTheSyllablesOfItsOwnCodes) 
     QTest::mouseClick(form.StartBtn, Qt::LeftButton);
 
     // Back on the course's own keyboard, its words return.
-    form.Russish->trigger();
+    form.Menus().Russish->trigger();
     s.LessonNo = 1;
     s.ExerciseNo = 1;
     form.LektADDownClick(Internal);

@@ -128,7 +128,7 @@ TEST(NonUtf8Folders, TheWindowsShowThePicturesAndTheHelpOfSuchAContentFolder) {
             help = dialog->findChild<QTextEdit *>("HelpBrowser")->toPlainText();
             dialog->close();
         });
-        form.Contence1->trigger();
+        form.Menus().Contence1->trigger();
         EXPECT_TRUE(help.contains(QString::fromUtf8("Морзе"))) << help.left(200).toStdString(); // the Russian course's page
         form.close();
     }

@@ -383,7 +383,7 @@ TEST_F(AccessTest, TheHelpPageOfEachCourseNamesEveryShortcutAsTheListDoes) {
         SCOPED_TRACE("keyboard " + std::to_string(keyboard));
         UseLanguage(keyboard);
         const QString list = textOf("ShortcutsList", [&] { form->Access().ShortcutsItem->trigger(); });
-        const QString help = textOf("HelpBrowser", [&] { form->Contence1->trigger(); }).simplified();
+        const QString help = textOf("HelpBrowser", [&] { form->Menus().Contence1->trigger(); }).simplified();
         int keys = 0;
         for (const QString &line : list.split('\n')) {
             const qsizetype dash = line.indexOf(QString(" \u2013 "));

@@ -398,7 +398,7 @@ TEST_F(AnswerTest, CapsLockLowersLatinLettersButNotCyrillicOnes) {
     // The international keyboard: a Latin capital answers as its small letter.
     Start(2, 3);
     form->MerkCheckBox->setChecked(false);
-    form->EnglishClick(form->English);
+    form->EnglishClick(form->Menus().English);
     MoveTo(2, 3);
     PressStart();
     ASSERT_TRUE(AwaitAnswer());

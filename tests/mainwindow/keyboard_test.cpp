@@ -93,7 +93,7 @@ TEST_F(KeyboardTest, StartupSelectsTheRussianKeyboardWithItsTextsAndKeys) {
     EXPECT_TRUE(messages.empty()) << messages.front();
     const TrainerState &s = form->State();
     EXPECT_EQ(s.KeyboardNo, 3);
-    EXPECT_TRUE(form->Russish->isChecked());
+    EXPECT_TRUE(form->Menus().Russish->isChecked());
     EXPECT_EQ(form->Layouts().ActiveLayoutName(), "00000419");
     EXPECT_EQ(s.AlphabetFileName, "Rus.txt");
     // The Russian interface texts are on the controls.
@@ -130,8 +130,8 @@ TEST_F(KeyboardTest, ARefusedLayoutLeavesTheTablesEmptyAndDisablesItsItem) {
     auto form = Start(std::make_unique<RefusingLayouts>());
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], "Эта раскладка клавиатуры не установлена."); // in the course's language
-    EXPECT_TRUE(form->Russish->isChecked());
-    EXPECT_FALSE(form->Russish->isEnabled());
+    EXPECT_TRUE(form->Menus().Russish->isChecked());
+    EXPECT_FALSE(form->Menus().Russish->isEnabled());
     EXPECT_TRUE(form->State().Alphabet.empty());
     EXPECT_TRUE(form->State().CharOrder.empty());
     EXPECT_TRUE(VisibleKeys(*form).empty());
@@ -176,15 +176,15 @@ TEST_F(KeyboardTest, ChoosingAnotherKeyboardFromTheMenu) {
     Store(14, 4);
     auto form = Start();
     form->show();
-    ASSERT_TRUE(form->Keyboard1->isEnabled());
+    ASSERT_TRUE(form->Menus().Keyboard1->isEnabled());
 
     // A click on "International" in the opened menu.
-    form->Keyboard1->popup(form->mapToGlobal(QPoint(0, 0)));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Keyboard1));
-    QTest::mouseClick(form->Keyboard1, Qt::LeftButton, {}, form->Keyboard1->actionGeometry(form->English).center());
+    form->Menus().Keyboard1->popup(form->mapToGlobal(QPoint(0, 0)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Menus().Keyboard1));
+    QTest::mouseClick(form->Menus().Keyboard1, Qt::LeftButton, {}, form->Menus().Keyboard1->actionGeometry(form->Menus().English).center());
 
     EXPECT_EQ(form->State().KeyboardNo, 1);
-    EXPECT_TRUE(form->English->isChecked());
+    EXPECT_TRUE(form->Menus().English->isChecked());
     EXPECT_EQ(form->Layouts().ActiveLayoutName(), "00000409");
     EXPECT_EQ(form->State().AlphabetFileName, "Eng.txt");
     auto keys = VisibleKeys(*form);
@@ -204,7 +204,7 @@ TEST_F(KeyboardTest, ChoosingAnotherKeyboardFromTheMenu) {
     EXPECT_EQ(form->State().LessonNo, form->State().LastLesson + 1);
 
     // Back to "Russian": the stored keyboard's course, at its highest lesson.
-    form->Russish->trigger();
+    form->Menus().Russish->trigger();
     EXPECT_EQ(form->State().KeyboardNo, 3);
     EXPECT_EQ(form->State().CharOrder.substr(0, 4), U"етан");
     EXPECT_EQ(VisibleKeys(*form).size(), 49u);
@@ -212,8 +212,8 @@ TEST_F(KeyboardTest, ChoosingAnotherKeyboardFromTheMenu) {
 
     // Choosing the keyboard whose layout is active changes nothing but the check mark.
     form->Layouts().LoadAndActivate("00000409");
-    form->English->trigger();
-    EXPECT_TRUE(form->English->isChecked());
+    form->Menus().English->trigger();
+    EXPECT_TRUE(form->Menus().English->isChecked());
     EXPECT_EQ(form->State().KeyboardNo, 3);
     EXPECT_EQ(VisibleKeys(*form).size(), 49u);
     EXPECT_TRUE(messages.empty()) << messages.front();
@@ -223,17 +223,17 @@ TEST_F(KeyboardTest, AKeyboardWhoseLayoutIsRefusedFromTheMenuKeepsTheOneInUse) {
     Store(14, 4);
     auto form = Start(std::make_unique<WithoutUsLayout>());
     ASSERT_TRUE(messages.empty());
-    form->English->trigger();
+    form->Menus().English->trigger();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], "Эта раскладка клавиатуры не установлена.");
-    EXPECT_TRUE(form->Russish->isChecked());
-    EXPECT_FALSE(form->English->isEnabled());
+    EXPECT_TRUE(form->Menus().Russish->isChecked());
+    EXPECT_FALSE(form->Menus().English->isEnabled());
     EXPECT_EQ(form->State().KeyboardNo, 3);
     EXPECT_EQ(form->State().CharOrder.substr(0, 4), U"етан");
     EXPECT_EQ(VisibleKeys(*form).size(), 49u);
 
     // An installed one still goes through.
-    form->German->trigger();
+    form->Menus().German->trigger();
     EXPECT_EQ(form->State().KeyboardNo, 2);
     EXPECT_EQ(VisibleKeys(*form).size(), 47u);
 }
@@ -333,13 +333,13 @@ TEST_F(KeyboardTest, AnUnreadableAlphabetEndsTheSelectionAndKeepsTheKeyboardInUs
     ASSERT_TRUE(messages.empty());
     const Text order = form->State().CharOrder;
 
-    form->German->trigger();
+    form->Menus().German->trigger();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].rfind("Не удаётся прочитать Deu.txt: ", 0), 0u) << messages[0];
     const TrainerState &s = form->State();
     EXPECT_EQ(s.KeyboardNo, 3);
-    EXPECT_TRUE(form->Russish->isChecked());
-    EXPECT_TRUE(form->German->isEnabled());
+    EXPECT_TRUE(form->Menus().Russish->isChecked());
+    EXPECT_TRUE(form->Menus().German->isEnabled());
     EXPECT_EQ(form->Layouts().ActiveLayoutName(), "00000419");
     EXPECT_EQ(s.CharOrder, order);
     EXPECT_EQ(s.AlphabetFileName, "Rus.txt");
@@ -358,7 +358,7 @@ TEST_F(KeyboardTest, AnUnreadableLanguageIndexIsReportedAndTheProgramGoesOn) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].rfind("Leng.dat could not be read: ", 0), 0u) << messages[0];
     EXPECT_FALSE(form->ShutDown());
-    EXPECT_TRUE(form->Russish->isChecked());
+    EXPECT_TRUE(form->Menus().Russish->isChecked());
 }
 
 TEST_F(KeyboardTest, PhysicalKeysGiveTheChosenAlphabet) {

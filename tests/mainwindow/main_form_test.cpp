@@ -277,13 +277,13 @@ TEST_F(MainFormTest, FormHasItsGeometryControlsAndMenus) {
     EXPECT_FALSE(menus[1]->isEnabled());
     EXPECT_FALSE(menus[2]->isVisible());
     EXPECT_EQ(menus[3]->text(), "?");
-    EXPECT_TRUE(form.English->isChecked());
-    EXPECT_FALSE(form.Turkish->isVisible());
-    EXPECT_EQ(form.German->text(), "Deutsch");
-    EXPECT_TRUE(form.SAlik->isChecked());
-    EXPECT_EQ(form.Contence1->text(), "Help");
-    EXPECT_EQ(form.ab->text(), "About");
-    EXPECT_EQ(form.MExit->text(), "Exit");
+    EXPECT_TRUE(form.Menus().English->isChecked());
+    EXPECT_FALSE(form.Menus().Turkish->isVisible());
+    EXPECT_EQ(form.Menus().German->text(), "Deutsch");
+    EXPECT_TRUE(form.Menus().SAlik->isChecked());
+    EXPECT_EQ(form.Menus().Contence1->text(), "Help");
+    EXPECT_EQ(form.Menus().ab->text(), "About");
+    EXPECT_EQ(form.Menus().MExit->text(), "Exit");
 }
 
 TEST_F(MainFormTest, SoundPanelKeepsItsRangesAndShowsBracketsForUnusualTiming) {
@@ -350,7 +350,7 @@ TEST_F(MainFormTest, HelpShowsTheBeginnersPageInsideTheProgram) {
         EXPECT_GT(browser->cursorRect().top(), firstLine);
         help->close();
     });
-    form->Contence1->trigger();
+    form->Menus().Contence1->trigger();
     // The Russian course's page, in its interface language.
     EXPECT_TRUE(shown.contains("азбуки Морзе")) << shown.left(200).toStdString();
     EXPECT_TRUE(messages.empty());
