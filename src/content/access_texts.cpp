@@ -2,6 +2,8 @@
 #include "content/access_texts.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "content/program_texts.h"
 
@@ -132,6 +134,7 @@ const std::array<AccessTextEntry, static_cast<std::size_t>(AccessKey::Count)> Ac
     {K::SaidWrong, "SaidWrong", U"Wrong, the right character is %1"},
     {K::SaidDrillEnd, "SaidDrillEnd", U"End of the run, mistakes: %1"},
     {K::SaidGroupsEnd, "SaidGroupsEnd", U"End of the groups, real speed %1 characters per minute"},
+    {K::SaidSetSpeed, "SaidSetSpeed", U"set speed %1 characters per minute"},
     {K::SaidWeiter, "SaidWeiter", U"%1 is available (F8)"},
     {K::SaidWeiterMistakes, "SaidWeiterMistakes", U"%1 stays locked: it opens after a run without mistakes"},
     {K::SaidWeiterNewest, "SaidWeiterNewest",
@@ -205,6 +208,34 @@ AccessibleTextsRead ReadAccessibleTexts(const ContentFolder &folder, const std::
     return result;
 }
 
+namespace {
+
+// Which of `forms` word forms goes with the number written as `value` (see the header).
+std::size_t FormFor(const Text &value, std::size_t forms) {
+    if (forms <= 1)
+        return 0;
+    std::size_t digits = 0;
+    uint64_t n = 0;
+    for (char32_t c : value) {
+        if (c < U'0' || c > U'9')
+            return 1; // a fraction, or no number: the form of "some"
+        n = (n * 10 + (c - U'0')) % 1000;
+        ++digits;
+    }
+    if (digits == 0)
+        return 1;
+    if (forms == 2)
+        return value == U"1" ? 0 : 1;
+    const uint64_t ten = n % 10, hundred = n % 100;
+    if (ten == 1 && hundred != 11)
+        return 0;
+    if (ten >= 2 && ten <= 4 && (hundred < 12 || hundred > 14))
+        return 1;
+    return 2;
+}
+
+} // namespace
+
 Text Fill(const Text &pattern, const Text &first, const Text &second) {
     Text out;
     out.reserve(pattern.size() + first.size() + second.size());
@@ -214,6 +245,20 @@ Text Fill(const Text &pattern, const Text &first, const Text &second) {
             out += pattern[i + 1] == U'1' ? first : second;
             ++i;
             continue;
+        }
+        if (pattern[i] == U'{') {
+            const std::size_t close = pattern.find(U'}', i);
+            if (close != Text::npos) {
+                std::vector<Text> forms(1);
+                for (std::size_t k = i + 1; k < close; ++k)
+                    if (pattern[k] == U'|')
+                        forms.emplace_back();
+                    else
+                        forms.back() += pattern[k];
+                out += forms[FormFor(first, forms.size())];
+                i = close;
+                continue;
+            }
         }
         out += pattern[i];
     }

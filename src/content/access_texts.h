@@ -17,6 +17,11 @@
 //   ReadAccessibleTexts(folder, name, codePage) -> AccessibleTextsRead   the same over a file
 //   Fill(pattern, first, second)         the pattern with %1 and %2 replaced
 //
+// A word whose form follows the number in %1 is written as its forms in braces, "%1 {знак|знака|знаков}":
+// one form stays as it is; of two, the first goes with 1 and the second with any other number (English,
+// German); of three, the East Slavic rule: 1, 21, 31 take the first, 2-4, 22-24 the second, 0, 5-20, 25
+// the third (Russian). A number with a fraction takes the second form of two or three.
+//
 // A text holds exactly the placeholders its English text holds (%1, %2); one that lacks or adds a
 // placeholder would lose or garble a value, so it is reported and the English text is used.
 #include <array>
@@ -134,6 +139,7 @@ enum class AccessKey {
     SaidWrong,
     SaidDrillEnd,
     SaidGroupsEnd,
+    SaidSetSpeed,
     SaidWeiter,
     SaidWeiterMistakes, // the end of a drill that leaves "Weiter" locked, and why
     SaidWeiterNewest,

@@ -24,6 +24,7 @@
 #include "content/courses.h"
 #include "content/keyboards.h"
 #include "shell/accessible.h"
+#include "shell/announcer.h"
 #include "shell/controls.h"
 #include "shell/key_text.h"
 #include "shell/mbutton.h"
@@ -229,16 +230,11 @@ void WindowAccess::SetUpAccess() {
     w.Menus().Hilfe1->insertAction(w.Menus().Hilfe1->actions().value(1), ShortcutsItem);
     QObject::connect(ShortcutsItem, &QAction::triggered, &w, [this] { ShowShortcuts(); });
 
-    // The status line: nothing for the eye (what it says, the window shows elsewhere), a name for
-    // a screen reader, which hears each change.
-    RunStatus = new QLabel(w.centralWidget());
+    // The status line: nothing for the eye (what it says, the window shows elsewhere), a
+    // notification a screen reader speaks each time, wherever the focus is.
+    RunStatus = new Announcer(w.centralWidget());
     RunStatus->setObjectName("RunStatus");
-    RunStatus->setGeometry(0, 0, 1, 1);
-    AccessibleFacts status;
-    status.role = QAccessible::StatusBar;
-    status.description = [&t] { return Q(t[K::RunStatus]); };
-    SetAccessibleFacts(RunStatus, std::move(status));
-    RunStatus->show();
+    RunStatus->Describe([&t] { return Q(t[K::RunStatus]); });
     SpeakItem = new QAction(Q(t[K::SpeakResults]), &w);
     SpeakItem->setObjectName("SpeakItem");
     SpeakItem->setCheckable(true);
@@ -248,9 +244,7 @@ void WindowAccess::SetUpAccess() {
 }
 
 void WindowAccess::Announce(const Text &text) {
-    // Only the name changes, never the label's text: the toolkit then raises one event for it,
-    // even when the same text is announced twice in a row.
-    RunStatus->setAccessibleName(Q(text));
+    RunStatus->Say(Q(text));
 }
 
 void WindowAccess::SpeakItemClick(bool on) {

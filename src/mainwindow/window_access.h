@@ -19,6 +19,7 @@ class QLabel;
 
 namespace zorv {
 
+class Announcer;
 class Speech;
 class TAForm;
 
@@ -45,8 +46,8 @@ class WindowAccess {
 
     // the help menu's item that lists the keyboard shortcuts
     QAction *ShortcutsItem = nullptr;
-    // the status line a screen reader follows: its name is what a run announces, it shows nothing
-    QLabel *RunStatus = nullptr;
+    // the status line a screen reader speaks: what a run announces, nothing for the eye
+    Announcer *RunStatus = nullptr;
     // the menu's check item that has the announcements said aloud as well
     QAction *SpeakItem = nullptr;
 

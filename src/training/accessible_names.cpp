@@ -48,8 +48,9 @@ Text DrillEndSaid(const AccessibleTexts &texts, int32_t errors) {
     return Fill(texts[AccessKey::SaidDrillEnd], Number(errors));
 }
 
-Text GroupsEndSaid(const AccessibleTexts &texts, int32_t realSpeed) {
-    return Fill(texts[AccessKey::SaidGroupsEnd], Number(realSpeed));
+Text GroupsEndSaid(const AccessibleTexts &texts, int32_t realSpeed, int32_t setSpeed) {
+    return Fill(texts[AccessKey::SaidGroupsEnd], Number(realSpeed)) + U", " +
+           Fill(texts[AccessKey::SaidSetSpeed], Number(setSpeed));
 }
 
 namespace {

@@ -14,7 +14,7 @@
 //   AnswerSaid(texts, right, shown)   "Right", or "Wrong, the right character is а" with the
 //                                     character as the correction shows it ("ka" for <ka>)
 //   DrillEndSaid(texts, errors)       the end of a drill with its mistakes
-//   GroupsEndSaid(texts, realSpeed)   the end of a group run with its real speed
+//   GroupsEndSaid(texts, real, set)  the end of a group run with its real speed against the set one
 //   WeiterSaid(texts, caption)        "Weiter" earned, by the caption of its button
 //   WeiterLockAfter(facts)            why "Weiter" stays locked at the end of a drill, if it does
 //   WeiterLockedSaid(texts, lock, caption, lesson, exercise)   that reason in words
@@ -36,7 +36,7 @@ Text AttackName(const AccessibleTexts &texts, int32_t attack);
 
 Text AnswerSaid(const AccessibleTexts &texts, bool right, const Text &shown);
 Text DrillEndSaid(const AccessibleTexts &texts, int32_t errors);
-Text GroupsEndSaid(const AccessibleTexts &texts, int32_t realSpeed);
+Text GroupsEndSaid(const AccessibleTexts &texts, int32_t realSpeed, int32_t setSpeed);
 Text WeiterSaid(const AccessibleTexts &texts, const Text &caption);
 
 enum class WeiterLock {

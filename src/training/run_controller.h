@@ -268,6 +268,9 @@ class RunController {
     void Announce(const Text &text);
     // "Weiter" earned: shown, and what to say about it (nothing when it was available already).
     Text EarnWeiter();
+    // A drill's result as said: after the character the answer's key gave, when a key gave it (a
+    // screen reader's key echo names the key, which in another alphabet is not that character).
+    Text AnswerTold(bool right, const Text &shown) const;
     void SayWhenQuiet();
     void SpeechEnded();
     // A drill's step that would sound now waits while the voice speaks or has a text to say.
@@ -327,6 +330,7 @@ class RunController {
     Speech *speech_ = nullptr;
     std::deque<Text> toSay_;
     bool saying_ = false;
+    Text typed_; // the character the answer being checked was typed as; empty for a click
     bool heldForSpeech_ = false;
 
     // The text window's sending.

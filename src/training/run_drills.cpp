@@ -216,6 +216,7 @@ void RunController::DrillTimer() {
 
 void RunController::AnswerClick(const CharButton *button) {
     View().TakeKeys(false);
+    typed_ = button && button->Typed ? button->Char : Text{};
     const std::optional<Text> asked = AskedCode();
     Text said; // a right answer; a wrong one is said with its correction
     if (!run_.Correcting && button && asked) {
@@ -229,7 +230,7 @@ void RunController::AnswerClick(const CharButton *button) {
                            outcome_.Mistakes.back().second);
             return;
         }
-        said = AnswerSaid(course_.Access, true, {});
+        said = AnswerTold(true, {});
     }
     if (NextDrillItem(RunPhase::Drill)) {
         Announce(said);
@@ -251,6 +252,7 @@ void RunController::LessonDrillTimer() {
 }
 
 void RunController::KeyAnswerClick(const CharButton *button) {
+    typed_ = button && button->Typed ? button->Char : Text{};
     View().ShowRepeat(RepeatOffer::Waiting);
     timer1_->SetEnabled(false);
     Text said; // a right answer; a wrong one is said with its correction
@@ -264,7 +266,7 @@ void RunController::KeyAnswerClick(const CharButton *button) {
             ShowCorrection(run_.ItemPos, outcome_.Mistakes.back().second);
             return;
         }
-        said = AnswerSaid(course_.Access, true, {});
+        said = AnswerTold(true, {});
     } else if (button) {
         // The answer after the third "Repeat" moves on unchecked; the record keeps it as such.
         Report(button, AskedChar(), SameCode(button->Code, run_.CurrentCode), true);
@@ -317,7 +319,7 @@ void RunController::ShowCorrection(int index, char32_t answered) {
     const Text text = c ? CorrectionText(c) : Text{};
     View().ShowCorrected(text, answered ? CorrectionText(answered) : Text{});
     if (!text.empty())
-        Announce(AnswerSaid(course_.Access, false, text));
+        Announce(AnswerTold(false, text));
     run_.WaveFileName = RecordingFileName(text);
     correctionDecided_ = false;
     Arm(RunPhase::Correction, CorrectionStepMs);

@@ -50,6 +50,7 @@ void RunController::StartCountdown() {
     if (countdown_) {
         run_.Countdown = 5;
         View().ShowBigText(U"5");
+        View().Announce(U"5"); // the screen reader's, not the voice's: it is no result
         phase_ = RunPhase::Countdown;
         timer1_->SetEnabled(true);
         return;
@@ -117,6 +118,7 @@ void RunController::CountdownTimer() {
     if (run_.Countdown - 1 > 0) {
         --run_.Countdown;
         View().ShowBigText(Text(1, static_cast<char32_t>(U'0' + run_.Countdown)));
+        View().Announce(Text(1, static_cast<char32_t>(U'0' + run_.Countdown)));
         // A second to go: the first characters go on the channel now, the first a millisecond
         // after the last second, so that it is ready at the device long before its moment.
         if (run_.Countdown == 1)
@@ -210,7 +212,7 @@ void RunController::EndWaitTimer() {
     View().ShowBusy(false);
     EndRun();
     textAfterRun_ = true;
-    Announce(GroupsEndSaid(course_.Access, run_.RealSpeed));
+    Announce(GroupsEndSaid(course_.Access, run_.RealSpeed, Engine().Speed));
     View().OpenText();
 }
 

@@ -81,6 +81,11 @@ void RunController::SpeechEnded() {
         Arm(phase_, AfterSpeechDelayMs);
 }
 
+Text RunController::AnswerTold(bool right, const Text &shown) const {
+    const Text result = AnswerSaid(course_.Access, right, shown);
+    return typed_.empty() ? result : Joined(CharacterName(course_.Access, typed_, {}), result);
+}
+
 bool RunController::HoldForSpeech() {
     if (!speech_ || (!saying_ && toSay_.empty()))
         return false;

@@ -149,5 +149,27 @@ TEST(AccessTexts, FillPutsTheValuesInTheirPlaces) {
         EXPECT_EQ(Fill(c.pattern, c.first, c.second), c.expected) << Utf8Encode(c.pattern);
 }
 
+// The word after a number takes the form the language gives that number.
+TEST(AccessTexts, FillTakesTheWordFormOfTheNumber) {
+    const Text russian = U"%1 {знак|знака|знаков} в минуту";
+    const Text english = U"%1 {character|characters}";
+    struct Case {
+        const char32_t *number, *russian, *english;
+    };
+    for (const Case &c : {Case{U"1", U"знак", U"character"}, Case{U"21", U"знак", U"characters"},
+                          Case{U"101", U"знак", U"characters"}, Case{U"2", U"знака", U"characters"},
+                          Case{U"43", U"знака", U"characters"}, Case{U"104", U"знака", U"characters"},
+                          Case{U"0", U"знаков", U"characters"}, Case{U"5", U"знаков", U"characters"},
+                          Case{U"11", U"знаков", U"characters"}, Case{U"12", U"знаков", U"characters"},
+                          Case{U"14", U"знаков", U"characters"}, Case{U"111", U"знаков", U"characters"},
+                          Case{U"112", U"знаков", U"characters"}, Case{U"200", U"знаков", U"characters"},
+                          Case{U"2,5", U"знака", U"characters"}}) {
+        EXPECT_EQ(Fill(russian, c.number), Text(c.number) + U" " + c.russian + U" в минуту") << Utf8Encode(c.number);
+        EXPECT_EQ(Fill(english, c.number), Text(c.number) + U" " + c.english) << Utf8Encode(c.number);
+    }
+    EXPECT_EQ(Fill(U"dakikada %1 {işaret}", U"43"), U"dakikada 43 işaret");
+    EXPECT_EQ(Fill(U"an open { brace %1", U"3"), U"an open { brace 3");
+}
+
 } // namespace
 } // namespace zorv

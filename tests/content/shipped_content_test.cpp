@@ -334,7 +334,7 @@ TEST(ShippedLanguageFiles, GiveEveryAccessibleTextInTheirOwnLanguage) {
     }
     LanguageIndexRead russian = ReadLanguageIndex(Data(), 3);
     AccessibleTextsRead read = ReadAccessibleTexts(Data(), russian.fileName, CodePage::Windows1251);
-    EXPECT_EQ(read.texts[AccessKey::Speed], U"Скорость, %1 знаков в минуту");
+    EXPECT_EQ(Fill(read.texts[AccessKey::Speed], U"43"), U"Скорость, 43 знака в минуту");
 }
 
 struct Wav {

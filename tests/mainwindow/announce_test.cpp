@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The results of a run as a learner without sight meets them, through the real window on the
 // virtual clock: each moment (an answer, the end of a drill, the end of a group run, "Weiter"
-// earned) changes the name of the status line once, with the text in the course's language, and
+// earned) shows the status line's notification once, named with the text in the course's
+// language (what Orca speaks of it is checked with Orca itself, tests/access/orca_lesson.py), and
 // the voice of "Speak the results" says the same texts, never while a sound sounds.
 #include <QAction>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <qpa/qplatformintegration.h>
 
 #include "run_fixture.h"
+#include "shell/announcer.h"
 #include "shell/controls.h"
 #include "shell/mbutton.h"
 #include "shell/qt_text.h"
@@ -93,22 +95,23 @@ class AnnounceTest : public RunFixture {
         QAccessible::installUpdateHandler(nullptr);
     }
 
-    // The status line's events since the last call.
+    // The status line's showings since the last call: each is one text a screen reader speaks.
     std::vector<RaisedEvent> StatusEvents() {
         std::vector<RaisedEvent> events;
         for (const RaisedEvent &e : raised)
-            if (e.object == form->Access().RunStatus)
+            if (e.object == form->Access().RunStatus && e.type == QAccessible::ObjectShow)
                 events.push_back(e);
         raised.clear();
         return events;
     }
-    // Exactly one name change of the status line, whose name is the expected text.
+    // Exactly one showing of the status line, with the expected text as its name.
     void ExpectAnnounced(const Text &expected, const std::string &moment) {
         const std::vector<RaisedEvent> events = StatusEvents();
         ASSERT_EQ(events.size(), 1u) << moment;
-        EXPECT_EQ(events[0].type, QAccessible::NameChanged) << moment;
         EXPECT_EQ(events[0].name, ToQString(expected)) << moment;
-        EXPECT_EQ(form->Access().RunStatus->accessibleName(), ToQString(expected)) << moment;
+        EXPECT_EQ(form->Access().RunStatus->Said(), ToQString(expected)) << moment;
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(form->Access().RunStatus)->role(),
+                  QAccessible::Notification);
     }
 
     // Exercise 2: the answer button of the character asked, or another one.
@@ -124,7 +127,7 @@ class AnnounceTest : public RunFixture {
     }
 };
 
-TEST_F(AnnounceTest, AnAnswerTheEndOfADrillAndWeiterEachRaiseOneNameChangeWithTheTextShown) {
+TEST_F(AnnounceTest, AnAnswerTheEndOfADrillAndWeiterEachShowTheNotificationOnceWithTheTextShown) {
     StartWindow(1, 2);
     form->MerkCheckBox->setChecked(false);
     // The course's language (Russian here), not the built-in English.
@@ -177,27 +180,31 @@ TEST_F(AnnounceTest, ACleanDrillBehindTheNewestExerciseSaysWhyWeiterStaysLocked)
     ASSERT_FALSE(why.empty());
     EXPECT_FALSE(form->WeiterBtn->isEnabled());
     EXPECT_EQ(form->DrillEndLb->text(), ToQString(Joined(S().MessageTexts[2], why)));
-    EXPECT_TRUE(form->Access().RunStatus->accessibleName().endsWith(ToQString(why)));
+    EXPECT_TRUE(form->Access().RunStatus->Said().endsWith(ToQString(why)));
     EXPECT_TRUE(messages.empty()) << "a clean drill opens no box";
     PressStart();
     EXPECT_TRUE(form->DrillEndLb->text().isEmpty());
 }
 
-TEST_F(AnnounceTest, TheEndOfAGroupRunRaisesOneNameChangeWithItsRealSpeedAndWeiterOneMore) {
+TEST_F(AnnounceTest, TheEndOfAGroupRunShowsTheNotificationWithItsRealSpeedAndWeiterOnceMore) {
     StartWindow(1, 4);
     QDialog text; // the text window, open until the test closes it
     form->SetSecondaryWindows(&text, nullptr, nullptr);
     S().GroupCount = 5;
     S().FirstPass = false;
     PressStart();
-    // Nothing is announced while the groups sound.
+    // The countdown's seconds are announced as they show; nothing while the groups sound.
+    std::vector<QString> before;
     while (!text.isVisible() && clock->GetTickCount() - StartTick < 600000) {
         clock->Advance(1);
-        ASSERT_TRUE(text.isVisible() || StatusEvents().empty()) << "at tick " << clock->GetTickCount();
+        if (!text.isVisible())
+            for (const RaisedEvent &e : StatusEvents())
+                before.push_back(e.name);
     }
     ASSERT_TRUE(text.isVisible());
+    EXPECT_EQ(before, (std::vector<QString>{"5", "4", "3", "2", "1"}));
     ASSERT_GT(R().LastOutcome().RealSpeed, 0);
-    ExpectAnnounced(GroupsEndSaid(T(), R().LastOutcome().RealSpeed), "the end of the group run");
+    ExpectAnnounced(GroupsEndSaid(T(), R().LastOutcome().RealSpeed, Engine().Speed), "the end of the group run");
     // The text window closes: "Weiter" is earned.
     text.accept();
     ASSERT_TRUE(form->WeiterBtn->isEnabled());

@@ -58,7 +58,8 @@ TEST(AccessibleNames, TheResultsOfARunInTheLanguagesWords) {
     EXPECT_EQ(AnswerSaid(ru, false, U"ж"), U"Неверно, правильный знак ж");
     EXPECT_EQ(AnswerSaid(en, false, U"ka"), U"Wrong, the right character is ka");
     EXPECT_EQ(DrillEndSaid(en, 0), U"End of the run, mistakes: 0");
-    EXPECT_EQ(GroupsEndSaid(en, 118), U"End of the groups, real speed 118 characters per minute");
+    EXPECT_EQ(GroupsEndSaid(en, 118, 120),
+              U"End of the groups, real speed 118 characters per minute, set speed 120 characters per minute");
     // A caption's "&" marks its key; it is not said.
     EXPECT_EQ(WeiterSaid(ru, U"&Дальше"), U"Доступна кнопка Дальше (F8)");
     struct Case {

@@ -1,0 +1,150 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""A desktop with a screen reader: the Xvfb and accessibility bus of session.Desktop, a window
+manager (openbox), speech-dispatcher on a socket of its own, and Orca, Debian's screen reader,
+speaking through it. Speech-dispatcher's generic output module does not sound: it writes what it
+would say to a log, one line per text, with the moment it began and ended on the monotonic
+clock, the language it was asked for and who asked (Orca, or the program's own voice).
+
+Run inside `dbus-run-session`, with Debian's /usr/bin/python3.
+"""
+
+import os
+import shutil
+import subprocess
+import time
+from pathlib import Path
+
+from session import CheckFailed, Desktop, wait_for
+
+# What the generic module runs for each text: one line when it begins, one when it ends. The
+# sleep stands for the time a voice takes (some fifteen characters a second), so a text said
+# while a sound plays shows as an overlap of the two.
+SAY_TO_LOG = r"""#!/bin/sh
+# $1 who, $2 language, $3 the log, $4 seconds per character; the text on standard input
+text=$(cat)
+now() { python3 -c 'import time; print(f"{time.monotonic():.3f}")'; }
+begin=$(now)
+printf '%s\t%s\t%s\t%s\n' "$1" "$begin" "$2" "$text" | tr -d '\r' >> "$3.tmp"
+chars=$(printf '%s' "$text" | wc -m)
+sleep "$(python3 -c "print(min(8.0, 0.2 + $4 * $chars))")"
+end=$(now)
+# one line a text: who, begin, end, language, text
+printf '%s\t%s\t%s\t%s\t%s\n' "$1" "$begin" "$end" "$2" "$(printf '%s' "$text" | tr '\n\t' '  ')" >> "$3"
+"""
+
+LANGUAGES = ["en", "de", "ru", "tr"]
+
+
+def module_conf(helper, who, log, per_char):
+    lines = [
+        # The text goes through standard input: no quoting of it can change the command.
+        f'GenericExecuteSynth "printf %s \\\'$DATA\\\' | {helper} {who} $LANGUAGE {log} {per_char}"',
+        'GenericMaxChunkLength 100000',
+        'GenericDelimiters ""',
+        'GenericPunctNone ""', 'GenericPunctSome ""', 'GenericPunctMost ""',
+        'GenericStripPunctChars ""',
+    ]
+    for lang in LANGUAGES:
+        lines.append(f'GenericLanguage "{lang}" "{lang}" "utf-8"')
+        lines.append(f'AddVoice "{lang}" "MALE1" "{lang}"')
+    lines.append('DefaultVoice "en"')
+    return "\n".join(lines) + "\n"
+
+
+class Utterance:
+    def __init__(self, line):
+        who, begin, end, lang, text = line.rstrip("\n").split("\t", 4)
+        self.who, self.begin, self.end, self.language, self.text = who, float(begin), float(end), lang, text
+
+    def __repr__(self):
+        return f"{self.who} {self.begin:.3f}-{self.end:.3f} [{self.language}] {self.text!r}"
+
+
+class SpeakingDesktop(Desktop):
+    """Desktop + openbox + speech-dispatcher logging what it would say + Orca."""
+
+    def __init__(self, log_dir, screen="1280x1024x24", orca=True):
+        super().__init__(screen)
+        self.log_dir = Path(log_dir)
+        self.log_dir.mkdir(parents=True, exist_ok=True)
+        self.speech_log = self.log_dir / "speech.log"
+        for old in (self.speech_log, Path(str(self.speech_log) + ".tmp")):
+            old.unlink(missing_ok=True)
+        home = Path(self.tmp.name)
+        self.procs = []
+        self.wm = self._start(["openbox", "--sm-disable"], "openbox.log")
+        self._start_speech(home)
+        self.orca = None
+        if orca:
+            self._start_orca(home)
+
+    def _start(self, command, log_name, env=None):
+        log = open(self.log_dir / log_name, "w")
+        proc = subprocess.Popen(command, stdout=log, stderr=subprocess.STDOUT, env=env or os.environ)
+        self.procs.append(proc)
+        return proc
+
+    def _start_speech(self, home):
+        conf = home / "speechd"
+        (conf / "modules").mkdir(parents=True)
+        helper = conf / "say-to-log"
+        helper.write_text(SAY_TO_LOG)
+        helper.chmod(0o755)
+        (conf / "modules" / "orcalog.conf").write_text(module_conf(helper, "orca", self.speech_log, 0.01))
+        (conf / "modules" / "voicelog.conf").write_text(module_conf(helper, "voice", self.speech_log, 0.066))
+        (conf / "speechd.conf").write_text(
+            'LogLevel 3\n'
+            'AddModule "voicelog" "sd_generic" "voicelog.conf"\n'
+            'AddModule "orcalog" "sd_generic" "orcalog.conf"\n'
+            'DefaultModule voicelog\n'
+            'DefaultLanguage "en"\n'
+            'AudioOutputMethod "libao"\n'
+            'BeginClient "*:orca:*"\n  DefaultModule orcalog\nEndClient\n')
+        socket = home / "speechd.sock"
+        os.environ["SPEECHD_ADDRESS"] = f"unix_socket:{socket}"
+        self.speechd = self._start(
+            ["speech-dispatcher", "-s", "-t", "0", "-C", str(conf), "-c", "unix_socket", "-S", str(socket),
+             "-L", str(self.log_dir), "-P", str(home / "speechd.pid")], "speech-dispatcher.out")
+        wait_for(socket.exists, 10, "speech-dispatcher's socket")
+
+    def _start_orca(self, home):
+        if not shutil.which("orca"):
+            raise CheckFailed("orca is not installed")
+        data = home / "orca-data"
+        (data / "orca").mkdir(parents=True)
+        env = dict(os.environ)
+        env.update({"XDG_DATA_HOME": str(data), "XDG_CONFIG_HOME": str(home / "orca-config"),
+                    "GTK_A11Y": "none", "NO_AT_BRIDGE": "1"})
+        self.orca_debug = self.log_dir / "orca-debug.log"
+        self.orca = self._start(["orca", "--replace", f"--debug-file={self.orca_debug}"], "orca.out", env)
+        # Orca is ready once it has said its greeting ("Screen reader on.").
+        wait_for(lambda: any(u.who == "orca" for u in self.utterances()), 30, "Orca's first words", step=0.2)
+
+    def utterances(self):
+        if not self.speech_log.exists():
+            return []
+        return [Utterance(line) for line in self.speech_log.read_text(encoding="utf-8").splitlines() if line]
+
+    def said(self, who=None, since=0.0):
+        """Everything said so far, in order of its beginning."""
+        return sorted((u for u in self.utterances() if (who is None or u.who == who) and u.begin >= since),
+                      key=lambda u: u.begin)
+
+    def wait_said(self, accept, timeout, what, who="orca", since=0.0):
+        return wait_for(lambda: next((u for u in self.said(who, since) if accept(u.text)), None), timeout, what,
+                        step=0.1)
+
+    def close(self):
+        for proc in reversed(self.procs):
+            if proc.poll() is None:
+                proc.terminate()
+                try:
+                    proc.wait(5)
+                except subprocess.TimeoutExpired:
+                    proc.kill()
+                    proc.wait()
+        super().close()
+
+
+def monotonic():
+    return time.monotonic()
