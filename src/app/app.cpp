@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "content/content_folder.h"
+#include "content/preferences_file.h"
 #include "content/program_texts.h"
 #include "content/settings_file.h"
 #include "record/record_path.h"
@@ -115,6 +116,8 @@ void CreateWindows(Windows &w, const std::filesystem::path &settingsFile, const 
             w.GrForm = std::make_unique<TGrForm>(w.AForm.get());
             return w.GrForm.get();
         });
+    // The user's preferences for every course, beside the courses' records.
+    w.AForm->Access().UsePreferences(settingsFile.parent_path() / PreferencesFileName);
 }
 
 void CloseOnTerminationSignals(TAForm &form) {

@@ -141,6 +141,7 @@ const std::array<AccessTextEntry, static_cast<std::size_t>(AccessKey::Count)> Ac
      U"%1 stays locked: it opens in the newest exercise only, lesson %2, exercise %3"},
     {K::RunStatus, "RunStatus", U"Results of the run"},
     {K::SpeakResults, "SpeakResults", U"Speak the results"},
+    {K::NoVoice, "NoVoice", U"The results cannot be said aloud: no text-to-speech voice answers (speech-dispatcher). A screen reader still hears them."},
 }};
 // clang-format on
 

@@ -145,6 +145,7 @@ enum class AccessKey {
     SaidWeiterNewest,
     RunStatus,
     SpeakResults,
+    NoVoice,
     Count
 };
 

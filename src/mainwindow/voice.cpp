@@ -2,7 +2,7 @@
 #include "mainwindow/voice.h"
 
 #include <QTimer>
-#include <cstdio>
+#include <algorithm>
 
 #ifdef ZORV_HAVE_SPEECH
 #include <QTextToSpeech>
@@ -14,48 +14,48 @@ struct Voice::Engine {
 #ifdef ZORV_HAVE_SPEECH
     std::unique_ptr<QTextToSpeech> speech;
 #endif
-    QTimer guard;          // the end of a text that the engine never reports
+    std::function<void()> speechless;
+    QTimer guard;          // the end of a text that the engine never reports, or never begins
     bool speaking = false; // a text is being said: its end has not been told
+    bool judged = false;   // the engine was seen to speak (its voices, or a text begun)
+    bool begun = false;    // the text being said has begun
+    bool mute = false;     // found not to speak
+    int unanswered = 0;    // texts in a row the engine never began
 };
 
-namespace {
-
-constexpr int GuardSlackMs = 3000;
-
-void TellSpeechless(const char *why) {
-    static bool told = false;
-    if (!told)
-        std::fprintf(stderr, "zorv-mtr: results are not spoken: %s\n", why);
-    told = true;
-}
-
-} // namespace
-
-Voice::Voice(const QLocale &language) : engine_(std::make_unique<Engine>()) {
+Voice::Voice(const QLocale &language, std::function<void()> speechless) : engine_(std::make_unique<Engine>()) {
+    engine_->speechless = std::move(speechless);
     engine_->guard.setSingleShot(true);
     QObject::connect(&engine_->guard, &QTimer::timeout, [this] {
         if (!engine_->speaking)
             return;
-#ifdef ZORV_HAVE_SPEECH
-        engine_->speech->stop();
-#endif
-        engine_->speaking = false;
-        Ended();
+        // Not begun within its moment: this engine does not speak (one with voices is given a
+        // second text). Begun and not finished: cut, and the run goes on.
+        if (!engine_->begun && (!engine_->judged || ++engine_->unanswered >= 2)) {
+            Speechless();
+            return;
+        }
+        Silence();
     });
 #ifdef ZORV_HAVE_SPEECH
     if (QTextToSpeech::availableEngines().isEmpty()) {
-        TellSpeechless("no text-to-speech engine is installed");
+        // Told once the window listens, not from inside its own construction.
+        QTimer::singleShot(0, &engine_->guard, [this] { Speechless(); });
         return;
     }
     engine_->speech = std::make_unique<QTextToSpeech>();
-    if (engine_->speech->state() == QTextToSpeech::Error) {
-        TellSpeechless("the text-to-speech engine does not answer");
-        engine_->speech.reset();
-        return;
-    }
     engine_->speech->setLocale(language);
+    engine_->judged = !engine_->speech->availableVoices().isEmpty();
     QObject::connect(engine_->speech.get(), &QTextToSpeech::stateChanged, [this](QTextToSpeech::State state) {
-        if (!engine_->speaking || state == QTextToSpeech::Speaking || state == QTextToSpeech::Paused)
+        if (!engine_->speaking)
+            return;
+        if (state == QTextToSpeech::Speaking || state == QTextToSpeech::Paused) {
+            engine_->begun = engine_->judged = true;
+            engine_->unanswered = 0;
+            return;
+        }
+        // Ready (or an error) after the text had begun: it has been said.
+        if (!engine_->begun)
             return;
         engine_->speaking = false;
         engine_->guard.stop();
@@ -63,24 +63,40 @@ Voice::Voice(const QLocale &language) : engine_(std::make_unique<Engine>()) {
     });
 #else
     (void)language;
-    TellSpeechless("the program was built without Qt's text-to-speech");
+    QTimer::singleShot(0, &engine_->guard, [this] { Speechless(); });
 #endif
 }
 
 Voice::~Voice() {
     SetOnEnded({});
 #ifdef ZORV_HAVE_SPEECH
-    if (engine_->speech)
+    if (engine_->speech && engine_->speaking)
         engine_->speech->stop();
 #endif
 }
 
 bool Voice::Speaks() const {
 #ifdef ZORV_HAVE_SPEECH
-    return engine_->speech != nullptr;
+    return engine_->speech != nullptr && !engine_->mute;
 #else
     return false;
 #endif
+}
+
+void Voice::Speechless() {
+    if (engine_->mute)
+        return;
+    engine_->mute = true;
+    engine_->guard.stop();
+#ifdef ZORV_HAVE_SPEECH
+    if (engine_->speech && engine_->speaking)
+        engine_->speech->stop();
+#endif
+    const bool wasSpeaking = std::exchange(engine_->speaking, false);
+    if (engine_->speechless)
+        engine_->speechless();
+    if (wasSpeaking)
+        Ended();
 }
 
 void Voice::Say(const Text &text) {
@@ -90,8 +106,16 @@ void Voice::Say(const Text &text) {
     }
 #ifdef ZORV_HAVE_SPEECH
     engine_->speaking = true;
-    engine_->guard.start(2 * SpokenMs(text.size()) + GuardSlackMs);
+    engine_->begun = false;
+    // A first text of an engine without voices must begin within its moment; any text ends
+    // within its bound.
+    const int bound = std::min(LongestTextMs, 2 * SpokenMs(text.size()));
+    engine_->guard.start(engine_->judged ? bound : FirstAnswerMs);
     engine_->speech->say(QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size())));
+    if (engine_->speech->state() == QTextToSpeech::Speaking) {
+        engine_->begun = engine_->judged = true;
+        engine_->guard.start(bound);
+    }
 #endif
 }
 

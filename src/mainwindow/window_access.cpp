@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "content/access_texts.h"
@@ -33,6 +34,8 @@
 #include "training/accessible_names.h"
 #include "mainwindow/main_form.h"
 #include "mainwindow/voice.h"
+#include "content/preferences_file.h"
+#include "shell/message_box.h"
 #include "mainwindow/window_access.h"
 #include "textwindow/text_window_keys.h"
 
@@ -234,7 +237,6 @@ void WindowAccess::SetUpAccess() {
     // notification a screen reader speaks each time, wherever the focus is.
     RunStatus = new Announcer(w.centralWidget());
     RunStatus->setObjectName("RunStatus");
-    RunStatus->Describe([&t] { return Q(t[K::RunStatus]); });
     SpeakItem = new QAction(Q(t[K::SpeakResults]), &w);
     SpeakItem->setObjectName("SpeakItem");
     SpeakItem->setCheckable(true);
@@ -248,6 +250,12 @@ void WindowAccess::Announce(const Text &text) {
 }
 
 void WindowAccess::SpeakItemClick(bool on) {
+    if (keepChoice_ && !preferences_.empty()) {
+        Preferences p = ReadPreferences(preferences_);
+        p.SpeakResults = on;
+        if (const std::string error = WritePreferences(preferences_, p); !error.empty())
+            ShowMessage(QString::fromStdString(error), &form_);
+    }
     if (!on) {
         form_.Run().SetSpeech(nullptr);
         return;
@@ -256,10 +264,47 @@ void WindowAccess::SpeakItemClick(bool on) {
         if (voiceFactory_) {
             voice_ = voiceFactory_();
         } else {
-            voice_ = std::make_unique<Voice>(QLocale(CourseOf(form_.Course()).voiceLocale));
+            voice_ = std::make_unique<Voice>(QLocale(CourseOf(form_.Course()).voiceLocale),
+                                             [this] { TellSpeechless(); });
         }
     }
+    // Turned on by the user between runs, the voice says its item: the learner hears it works,
+    // and a voice that does not is found now, not in the middle of the next drill.
+    if (keepChoice_ && form_.Run().Phase() == RunPhase::Idle)
+        voice_->Say(SpeakItem->text().toStdU32String());
     form_.Run().SetSpeech(voice_.get());
+}
+
+void WindowAccess::UsePreferences(std::filesystem::path file) {
+    preferences_ = std::move(file);
+    if (ReadPreferences(preferences_).SpeakResults && !SpeakItem->isChecked()) {
+        keepChoice_ = false;
+        SpeakItem->setChecked(true);
+        keepChoice_ = true;
+    }
+}
+
+void WindowAccess::TellSpeechless() {
+    if (!SpeakItem->isChecked())
+        return;
+    keepChoice_ = false;
+    SpeakItem->setChecked(false);
+    keepChoice_ = true;
+    const QString text = Q(form_.State().Access[K::NoVoice]);
+    RunStatus->Say(text);
+    if (form_.Run().Phase() == RunPhase::Idle) {
+        ShowMessage(text, &form_);
+        return;
+    }
+    // A box now would take the keys that answer the drill: it waits for the end of the run.
+    auto *wait = new QTimer(&form_);
+    QObject::connect(wait, &QTimer::timeout, &form_, [this, wait, text] {
+        if (form_.Run().Phase() != RunPhase::Idle)
+            return;
+        wait->deleteLater();
+        ShowMessage(text, &form_);
+    });
+    wait->start(250);
 }
 
 void WindowAccess::ShowFrontPages() {

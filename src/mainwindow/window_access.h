@@ -7,6 +7,7 @@
 #include <QKeySequence>
 #include <QObject>
 #include <QString>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -37,8 +38,11 @@ class WindowAccess {
     QString KeyText(const QKeySequence &keys) const;
     // What a run announces becomes the status line's name.
     void Announce(const Text &text);
-    // The voice item: the announcements said aloud as well, or no longer.
+    // The voice item: the announcements said aloud as well, or no longer. The user's choice is
+    // kept in the preferences file, once one is used.
     void SpeakItemClick(bool on);
+    // The preferences file that keeps the voice item; read now (a voice kept on is turned on).
+    void UsePreferences(std::filesystem::path file);
     // The voice the item turns on, made when first needed; tests put in one of their own.
     void SetVoiceFactory(std::function<std::unique_ptr<Speech>()> factory) {
         voiceFactory_ = std::move(factory);
@@ -65,10 +69,16 @@ class WindowAccess {
     void NameSliders();
     void NameTestButton();
 
+    // The voice does not speak: said once on the status line and in a box (at the end of a run
+    // when it was found in one), and the item unchecked; the preference stays as the user set it.
+    void TellSpeechless();
+
     TAForm &form_;
     // the context of the watch on the focus: it ends with this object, before the window's controls
     QObject focusWatch_;
     std::vector<Shortcut> shortcuts_;
+    std::filesystem::path preferences_;
+    bool keepChoice_ = true; // a change of the item is the user's, to be kept
     std::function<std::unique_ptr<Speech>()> voiceFactory_;
     std::unique_ptr<Speech> voice_;
 };

@@ -10,15 +10,10 @@ Announcer::Announcer(QWidget *parent) : QWidget(parent) {
     setGeometry(0, 0, 1, 1);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    Describe({});
-    hide();
-}
-
-void Announcer::Describe(std::function<QString()> description) {
     AccessibleFacts facts;
     facts.role = QAccessible::Notification;
-    facts.description = std::move(description);
     SetAccessibleFacts(this, std::move(facts));
+    hide();
 }
 
 void Announcer::Say(const QString &text) {

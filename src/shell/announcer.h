@@ -7,20 +7,18 @@
 // or (Qt 6.4 sends the object where Orca expects the text) a name or description change of the
 // focused control. So each text is said by showing this object again with the text as its name.
 //
-//   Announcer(parent)     an object of 1 x 1 pixel, nothing for the eye; its role is notification
-//   Describe(description)  what the object is, for a screen reader's look at the window
+//   Announcer(parent)     an object of 1 x 1 pixel, nothing for the eye; its role is notification,
+//                         with no description (Orca would say it after every text)
 //   Say(text)             the text to the screen reader, at once; an empty text says nothing
 //   Said()                the last text said, for the window's own tests
 #include <QString>
 #include <QWidget>
-#include <functional>
 
 namespace zorv {
 
 class Announcer final : public QWidget {
   public:
     explicit Announcer(QWidget *parent);
-    void Describe(std::function<QString()> description);
     void Say(const QString &text);
     QString Said() const { return accessibleName(); }
 };

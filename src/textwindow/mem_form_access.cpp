@@ -45,7 +45,11 @@ void TMemForm::SetUpAccess() {
         SetAccessibleFacts(arrow, std::move(facts));
     }
     AccessibleFacts real;
-    real.name = [this, &t] { return Q(Fill(t[K::RealSpeed], Number(run_.State().RealSpeed))); };
+    // The real speed against the set one: the eye sees it by the colour, a screen reader hears both.
+    real.name = [this, &t] {
+        return Q(Fill(t[K::RealSpeed], Number(run_.State().RealSpeed)) + U", " +
+                 Fill(t[K::SaidSetSpeed], Number(mainSpeed_)));
+    };
     SetAccessibleFacts(RSpeedLb, std::move(real));
 
     // The text first, so a screen reader reads what was sent; then the choice to hide it, the copy

@@ -22,14 +22,15 @@ from session import CheckFailed, Desktop, wait_for
 SAY_TO_LOG = r"""#!/bin/sh
 # $1 who, $2 language, $3 the log, $4 seconds per character; the text on standard input
 text=$(cat)
-now() { python3 -c 'import time; print(f"{time.monotonic():.3f}")'; }
+now() { python3 -S -E -c 'import time; print(f"{time.monotonic():.3f}")'; }
 begin=$(now)
-printf '%s\t%s\t%s\t%s\n' "$1" "$begin" "$2" "$text" | tr -d '\r' >> "$3.tmp"
+printf '%s\t%s\t%s\t%s\n' "$1" "$begin" "$2" "$(printf '%s' "$text" | tr '\n\t\r' '   ')" >> "$3.begun"
 chars=$(printf '%s' "$text" | wc -m)
-sleep "$(python3 -c "print(min(8.0, 0.2 + $4 * $chars))")"
+# A voice that hangs (seconds per character -1) never ends its text.
+sleep "$(python3 -S -E -c "print(600 if $4 < 0 else min(8.0, 0.2 + $4 * $chars))")"
 end=$(now)
 # one line a text: who, begin, end, language, text
-printf '%s\t%s\t%s\t%s\t%s\n' "$1" "$begin" "$end" "$2" "$(printf '%s' "$text" | tr '\n\t' '  ')" >> "$3"
+printf '%s\t%s\t%s\n' "$1" "$begin" "$end" >> "$3.ended"
 """
 
 LANGUAGES = ["en", "de", "ru", "tr"]
@@ -52,31 +53,38 @@ def module_conf(helper, who, log, per_char):
 
 
 class Utterance:
-    def __init__(self, line):
-        who, begin, end, lang, text = line.rstrip("\n").split("\t", 4)
-        self.who, self.begin, self.end, self.language, self.text = who, float(begin), float(end), lang, text
+    """One text as the output module was given it: who, when it began and (unless it was cut off
+    first) when it ended, in which language."""
+
+    def __init__(self, who, begin, end, language, text):
+        self.who, self.begin, self.end, self.language, self.text = who, begin, end, language, text
 
     def __repr__(self):
-        return f"{self.who} {self.begin:.3f}-{self.end:.3f} [{self.language}] {self.text!r}"
+        end = f"{self.end:.3f}" if self.end is not None else "cut"
+        return f"{self.who} {self.begin:.3f}-{end} [{self.language}] {self.text!r}"
 
 
 class SpeakingDesktop(Desktop):
     """Desktop + openbox + speech-dispatcher logging what it would say + Orca."""
 
-    def __init__(self, log_dir, screen="1280x1024x24", orca=True):
+    def __init__(self, log_dir, screen="1280x1024x24", orca=True, voice_hangs=False):
         super().__init__(screen)
         self.log_dir = Path(log_dir)
         self.log_dir.mkdir(parents=True, exist_ok=True)
-        self.speech_log = self.log_dir / "speech.log"
-        for old in (self.speech_log, Path(str(self.speech_log) + ".tmp")):
-            old.unlink(missing_ok=True)
+        self.speech_log = self.log_dir / "speech"  # speech.begun and speech.ended
+        for old in ("speech.begun", "speech.ended"):
+            (self.log_dir / old).unlink(missing_ok=True)
         home = Path(self.tmp.name)
         self.procs = []
-        self.wm = self._start(["openbox", "--sm-disable"], "openbox.log")
-        self._start_speech(home)
         self.orca = None
-        if orca:
-            self._start_orca(home)
+        try:
+            self.wm = self._start(["openbox", "--sm-disable"], "openbox.log")
+            self._start_speech(home, voice_hangs)
+            if orca:
+                self._start_orca(home)
+        except BaseException:
+            self.close()  # nothing started is left running
+            raise
 
     def _start(self, command, log_name, env=None):
         log = open(self.log_dir / log_name, "w")
@@ -84,14 +92,14 @@ class SpeakingDesktop(Desktop):
         self.procs.append(proc)
         return proc
 
-    def _start_speech(self, home):
+    def _start_speech(self, home, voice_hangs=False):
         conf = home / "speechd"
         (conf / "modules").mkdir(parents=True)
         helper = conf / "say-to-log"
         helper.write_text(SAY_TO_LOG)
         helper.chmod(0o755)
         (conf / "modules" / "orcalog.conf").write_text(module_conf(helper, "orca", self.speech_log, 0.01))
-        (conf / "modules" / "voicelog.conf").write_text(module_conf(helper, "voice", self.speech_log, 0.066))
+        (conf / "modules" / "voicelog.conf").write_text(module_conf(helper, "voice", self.speech_log, -1 if voice_hangs else 0.066))
         (conf / "speechd.conf").write_text(
             'LogLevel 3\n'
             'AddModule "voicelog" "sd_generic" "voicelog.conf"\n'
@@ -121,9 +129,21 @@ class SpeakingDesktop(Desktop):
         wait_for(lambda: any(u.who == "orca" for u in self.utterances()), 30, "Orca's first words", step=0.2)
 
     def utterances(self):
-        if not self.speech_log.exists():
+        begun = self.log_dir / "speech.begun"
+        if not begun.exists():
             return []
-        return [Utterance(line) for line in self.speech_log.read_text(encoding="utf-8").splitlines() if line]
+        ended = {}
+        if (self.log_dir / "speech.ended").exists():
+            for line in (self.log_dir / "speech.ended").read_text(encoding="utf-8").splitlines():
+                who, begin, end = line.split("\t")
+                ended[(who, begin)] = float(end)
+        found = []
+        for line in begun.read_text(encoding="utf-8").splitlines():
+            parts = line.split("\t", 3)
+            if len(parts) == 4:
+                who, begin, language, text = parts
+                found.append(Utterance(who, float(begin), ended.get((who, begin)), language, text.strip()))
+        return found
 
     def said(self, who=None, since=0.0):
         """Everything said so far, in order of its beginning."""

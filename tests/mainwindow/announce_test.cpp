@@ -220,6 +220,10 @@ TEST_F(AnnounceTest, TheVoiceSaysWhatIsAnnouncedBetweenSoundsAndAKeyPlayedSilenc
     form->Access().SetVoiceFactory([&owned] { return std::move(owned); });
     ASSERT_TRUE(form->Access().SpeakItem->isCheckable());
     form->Access().SpeakItem->setChecked(true);
+    // Turned on, the voice says its item first, so the learner knows it speaks.
+    ASSERT_EQ(voice.said.size(), 1u);
+    EXPECT_EQ(voice.said[0].text, form->Access().SpeakItem->text());
+    clock->RunUntilIdle(60000);
 
     PressStart();
     std::vector<QString> announced;
@@ -239,12 +243,13 @@ TEST_F(AnnounceTest, TheVoiceSaysWhatIsAnnouncedBetweenSoundsAndAKeyPlayedSilenc
     ASSERT_GE(announced.size(), 3u);
 
     // The same texts, in the same order, each said through.
+    const std::vector<RecordingVoice::Said> results(voice.said.begin() + 1, voice.said.end());
     std::vector<QString> said;
-    for (const RecordingVoice::Said &s : voice.said)
+    for (const RecordingVoice::Said &s : results)
         said.push_back(s.text);
     EXPECT_EQ(said, announced);
     // None over a sound: no buffer sounds while a text is said.
-    for (const RecordingVoice::Said &s : voice.said) {
+    for (const RecordingVoice::Said &s : results) {
         EXPECT_FALSE(s.overSound) << s.text.toStdString();
         EXPECT_FALSE(s.cut) << s.text.toStdString();
         for (const MemoryAudioDevice::Played &p : audio->History())
@@ -254,9 +259,10 @@ TEST_F(AnnounceTest, TheVoiceSaysWhatIsAnnouncedBetweenSoundsAndAKeyPlayedSilenc
     }
 
     // A key played while the voice speaks cuts it off: the Morse is heard, not over the voice.
-    const std::size_t before = voice.said.size();
     form->Access().SpeakItem->setChecked(false);
     form->Access().SpeakItem->setChecked(true);
+    clock->RunUntilIdle(60000);
+    const std::size_t before = voice.said.size();
     PressStart();
     ASSERT_TRUE(AwaitAnswer());
     Click(AnswerButton(false));
