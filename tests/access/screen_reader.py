@@ -92,7 +92,17 @@ class SpeakingDesktop(Desktop):
         self.procs.append(proc)
         return proc
 
+    def restart_speech(self, voice_hangs):
+        """speech-dispatcher anew, with a voice that hangs or one that does not; programs started
+        after this use it."""
+        self.speechd.terminate()
+        self.speechd.wait(5)
+        self.procs.remove(self.speechd)
+        self.generation = getattr(self, "generation", 0) + 1
+        self._start_speech(Path(self.tmp.name) / f"again{self.generation}", voice_hangs)
+
     def _start_speech(self, home, voice_hangs=False):
+        home.mkdir(exist_ok=True)
         conf = home / "speechd"
         (conf / "modules").mkdir(parents=True)
         helper = conf / "say-to-log"
@@ -124,7 +134,7 @@ class SpeakingDesktop(Desktop):
         env.update({"XDG_DATA_HOME": str(data), "XDG_CONFIG_HOME": str(home / "orca-config"),
                     "GTK_A11Y": "none", "NO_AT_BRIDGE": "1"})
         self.orca_debug = self.log_dir / "orca-debug.log"
-        self.orca = self._start(["orca", "--replace", f"--debug-file={self.orca_debug}"], "orca.out", env)
+        self.orca = self._start(["orca", f"--debug-file={self.orca_debug}"], "orca.out", env)
         # Orca is ready once it has said its greeting ("Screen reader on.").
         wait_for(lambda: any(u.who == "orca" for u in self.utterances()), 30, "Orca's first words", step=0.2)
 

@@ -37,7 +37,14 @@ class Checks:
     def start(self, desktop, config, environment=None):
         env = {"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": str(Path(config) / "sound.raw")}
         env.update(environment or {})
-        return Trainer(desktop, self.args.program, config, environment=env)
+        self.close_trainer()
+        self.current = Trainer(desktop, self.args.program, config, environment=env)
+        return self.current
+
+    def close_trainer(self):
+        if getattr(self, "current", None):
+            self.current.close()
+            self.current = None
 
     def item(self, trainer):
         for n in walk(trainer.frame):
@@ -60,8 +67,7 @@ class Checks:
             pass  # the action is taken; only its reply is late
         return item
 
-    def kept(self):
-        desktop = SpeakingDesktop(Path(self.args.logs) / "kept", orca=False)
+    def kept(self, desktop):
         config = tempfile.mkdtemp(prefix="zorv-voice-")
         write_record(config, record(1, 2, keyboard=3))
         try:
@@ -89,10 +95,9 @@ class Checks:
             trainer.close()
             self.log.append(f"kept: on after a restart; the voice said {said.text!r} in {said.language}")
         finally:
-            desktop.close()
+            self.close_trainer()
 
-    def no_voice(self):
-        desktop = SpeakingDesktop(Path(self.args.logs) / "none", orca=False)
+    def no_voice(self, desktop):
         config = tempfile.mkdtemp(prefix="zorv-voice-")
         write_record(config, record(1, 2, keyboard=3))
         try:
@@ -109,10 +114,10 @@ class Checks:
             self.log.append(f"no voice: the message after {time.monotonic() - t:.1f} s, the item unchecked")
             trainer.close()
         finally:
-            desktop.close()
+            self.close_trainer()
 
-    def hanging(self):
-        desktop = SpeakingDesktop(Path(self.args.logs) / "hanging", orca=False, voice_hangs=True)
+    def hanging(self, desktop):
+        desktop.restart_speech(voice_hangs=True)
         config = tempfile.mkdtemp(prefix="zorv-voice-")
         write_record(config, record(1, 2, speed=200, keyboard=3))
         try:
@@ -149,7 +154,7 @@ class Checks:
                 raise CheckFailed(f"a drill waited {max(waits):.1f} s on a voice that never finishes")
             trainer.close()
         finally:
-            desktop.close()
+            self.close_trainer()
 
 
 def main():
@@ -163,12 +168,17 @@ def main():
         return 77
     checks = Checks(args)
     failed = False
-    for check in (checks.kept, checks.no_voice, checks.hanging):
-        try:
-            check()
-        except CheckFailed as failure:
-            checks.log.append(f"{check.__name__}: FAILED: {failure}")
-            failed = True
+    # One desktop for the three: the accessibility bus is the process's for good once it is asked.
+    desktop = SpeakingDesktop(args.logs, orca=False)
+    try:
+        for check in (checks.kept, checks.no_voice, checks.hanging):
+            try:
+                check(desktop)
+            except CheckFailed as failure:
+                checks.log.append(f"{check.__name__}: FAILED: {failure}")
+                failed = True
+    finally:
+        desktop.close()
     print("\n".join(checks.log))
     return 1 if failed else 0
 
