@@ -17,7 +17,6 @@
 #include <unistd.h>
 
 #include "content/content_folder.h"
-#include "content/preferences_file.h"
 #include "content/program_texts.h"
 #include "content/settings_file.h"
 #include "record/record_path.h"
@@ -116,8 +115,8 @@ void CreateWindows(Windows &w, const std::filesystem::path &settingsFile, const 
             w.GrForm = std::make_unique<TGrForm>(w.AForm.get());
             return w.GrForm.get();
         });
-    // The user's preferences for every course, beside the courses' records.
-    w.AForm->Access().UsePreferences(settingsFile.parent_path() / PreferencesFileName);
+    // The user's choices for every course, kept beside the courses' records.
+    w.AForm->Access().UseKeptChoices();
 }
 
 void CloseOnTerminationSignals(TAForm &form) {

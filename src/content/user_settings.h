@@ -19,6 +19,8 @@ inline constexpr const char *UserSettingsFileName = "preferences.conf";
 
 // The text window hides the groups sent until the copy is checked.
 inline constexpr const char *HideGroupsSetting = "hide-groups-until-check";
+// The results of a run are said aloud by the program's own voice ("Speak the results").
+inline constexpr const char *SpeakResultsSetting = "speak-results";
 
 struct UserSettings {
     std::map<std::string, std::string> Values;

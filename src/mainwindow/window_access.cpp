@@ -34,7 +34,7 @@
 #include "training/accessible_names.h"
 #include "mainwindow/main_form.h"
 #include "mainwindow/voice.h"
-#include "content/preferences_file.h"
+#include "content/user_settings.h"
 #include "shell/message_box.h"
 #include "mainwindow/window_access.h"
 #include "textwindow/text_window_keys.h"
@@ -250,10 +250,11 @@ void WindowAccess::Announce(const Text &text) {
 }
 
 void WindowAccess::SpeakItemClick(bool on) {
-    if (keepChoice_ && !preferences_.empty()) {
-        Preferences p = ReadPreferences(preferences_);
-        p.SpeakResults = on;
-        if (const std::string error = WritePreferences(preferences_, p); !error.empty())
+    if (keepChoice_ && keptChoices_) {
+        const std::filesystem::path file = form_.SettingsFolder() / UserSettingsFileName;
+        UserSettings settings = ReadUserSettings(file);
+        settings.SetFlag(SpeakResultsSetting, on);
+        if (const std::string error = WriteUserSettings(file, settings); !error.empty())
             ShowMessage(QString::fromStdString(error), &form_);
     }
     if (!on) {
@@ -275,9 +276,10 @@ void WindowAccess::SpeakItemClick(bool on) {
     form_.Run().SetSpeech(voice_.get());
 }
 
-void WindowAccess::UsePreferences(std::filesystem::path file) {
-    preferences_ = std::move(file);
-    if (ReadPreferences(preferences_).SpeakResults && !SpeakItem->isChecked()) {
+void WindowAccess::UseKeptChoices() {
+    keptChoices_ = true;
+    if (ReadUserSettings(form_.SettingsFolder() / UserSettingsFileName).Flag(SpeakResultsSetting, false) &&
+        !SpeakItem->isChecked()) {
         keepChoice_ = false;
         SpeakItem->setChecked(true);
         keepChoice_ = true;

@@ -7,7 +7,6 @@
 #include <QKeySequence>
 #include <QObject>
 #include <QString>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -38,11 +37,11 @@ class WindowAccess {
     QString KeyText(const QKeySequence &keys) const;
     // What a run announces becomes the status line's name.
     void Announce(const Text &text);
-    // The voice item: the announcements said aloud as well, or no longer. The user's choice is
-    // kept in the preferences file, once one is used.
+    // The voice item: the announcements said aloud as well, or no longer. Once the kept choices
+    // are used, the user's choice is kept among them (for every course, beside the records).
     void SpeakItemClick(bool on);
-    // The preferences file that keeps the voice item; read now (a voice kept on is turned on).
-    void UsePreferences(std::filesystem::path file);
+    // The user's kept choices from now on: a voice kept on is turned on now.
+    void UseKeptChoices();
     // The voice the item turns on, made when first needed; tests put in one of their own.
     void SetVoiceFactory(std::function<std::unique_ptr<Speech>()> factory) {
         voiceFactory_ = std::move(factory);
@@ -77,7 +76,7 @@ class WindowAccess {
     // the context of the watch on the focus: it ends with this object, before the window's controls
     QObject focusWatch_;
     std::vector<Shortcut> shortcuts_;
-    std::filesystem::path preferences_;
+    bool keptChoices_ = false; // the voice item is kept in the user's choices
     bool keepChoice_ = true; // a change of the item is the user's, to be kept
     std::function<std::unique_ptr<Speech>()> voiceFactory_;
     std::unique_ptr<Speech> voice_;

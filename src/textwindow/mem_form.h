@@ -28,6 +28,8 @@ class QToolButton;
 
 namespace zorv {
 
+class Announcer;
+
 class ContentFolder;
 class RunController;
 class TUpDown;
@@ -111,6 +113,7 @@ class TMemForm : public QDialog, private TextView {
     QPlainTextEdit *CopyEdit = nullptr;   // the learner's copy of the groups, typed in
     QPushButton *CheckBtn = nullptr;      // "Check": aligns the copy with the groups shown
     QLabel *CheckLb = nullptr;            // the share copied right and the counts of the last check
+    Announcer *CheckSaid = nullptr;       // the check's result and marks, told to a screen reader at once
     QCheckBox *HideBox = nullptr;         // "Hide the groups until Check": the learner copies
 
   protected:

@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include "shell/accessible.h"
+#include "shell/announcer.h"
 #include "shell/controls.h"
 #include "shell/key_text.h"
 #include "shell/qt_text.h"
@@ -30,6 +31,8 @@ const auto Q = ToQString;
 
 void TMemForm::SetUpAccess() {
     const AccessibleTexts &t = state_.Access;
+    CheckSaid = new Announcer(this);
+    CheckSaid->setObjectName("CheckSaid");
     AccessibleFacts speed;
     speed.role = QAccessible::SpinBox;
     speed.name = [this, &t] { return Q(Fill(t[K::TextSpeed], Number(textSpeed_))); };

@@ -14,6 +14,7 @@
 #include "content/access_texts.h"
 #include "content/code_page.h"
 #include "content/user_settings.h"
+#include "shell/announcer.h"
 #include "shell/qt_text.h"
 #include "textwindow/mem_form.h"
 #include "training/accessible_names.h"
@@ -31,6 +32,8 @@ void TMemForm::CheckBtnClick() {
     checked_ = AlignCopy(shownText_, copy);
     ShowGroups(); // the groups come out of hiding with their marks
     ShowCopyCheck();
+    // Said while the focus stays in the copy: the share right, then each mark with its place.
+    CheckSaid->Say(ToQString(Joined(CheckResult(), GroupsDescription())));
     if (copyChecked_)
         copyChecked_(CopyCheckFor(*checked_, copy, 0, RecordNowMs()));
 }

@@ -139,6 +139,10 @@ class Walk:
         self.log = []
         self.dot_ms = 66120 / 200 * 1000 / 11025
 
+    def note(self, line):
+        self.log.append(f"{self.course.name}: {line}")
+        print(self.log[-1], flush=True)
+
     # What the course's language file says, as the program fills it.
     def text(self, key, first="", second=""):
         return fill(self.access[key], first, second)
@@ -185,11 +189,10 @@ class Walk:
             for what, step in [("exercise 1: the presentation, F5", self.exercise_1),
                                ("exercise 2: F8, a drill with one wrong answer, then one without", self.exercise_2),
                                ("exercise 3: F8, the lesson drill if there is one", self.exercise_3),
-                               ("exercise 4: the groups after the countdown, twice", self.exercise_4),
-                               ("the voice: Speak the results on, exercise 2 once more", self.with_voice)]:
+                               ("exercise 4: the groups after the countdown, twice", self.exercise_4)]:
                 t = time.monotonic()
                 step()
-                self.log.append(f"{self.course.name}: {what}: {time.monotonic() - t:.1f} s")
+                self.note(f"{what}: {time.monotonic() - t:.1f} s")
         except CheckFailed:
             self.desktop.screenshot(Path(self.args.logs) / f"{self.course.name}-failed.png")
             raise
@@ -218,7 +221,7 @@ class Walk:
             except Exception as error:  # the action is taken; only its reply is late
                 self.log.append(f"{self.course.name}: the voice item's action: {error}")
         wait_for(lambda: item.getState().contains(pyatspi.STATE_CHECKED), 30, "the voice item checked")
-        self.log.append(f"{self.course.name}: the voice item checked after {time.monotonic() - t:.1f} s")
+        self.note(f"the voice item checked after {time.monotonic() - t:.1f} s")
         self.trainer.refocus()
 
     def exercise_1(self):
@@ -300,7 +303,7 @@ class Walk:
         self.desktop.key("F8")
         wait_for(lambda: self.exercise_is(3) or self.exercise_is(4), 5, "exercise 3 or 4")
         if self.exercise_is(4):
-            self.log.append(f"{self.course.name}: Next went on to exercise 4")
+            self.note("Next went on to exercise 4")
             return
         since = time.monotonic()
         self.drill(24)
@@ -327,6 +330,8 @@ class Walk:
         said = self.orca_says(self.access["RealSpeed"].split("%")[0], since, what="the real speed")
         nominal = self.text("SaidSetSpeed", "200")
         self.orca_says(nominal, since, what=f"the set speed ({nominal!r}) after the real one: {said!r}")
+        if not first_pass:
+            self.copy_check(self.trainer.window("dialog", text_window))
         since = time.monotonic()
         self.desktop.key("Escape")
         wait_for(lambda: not self.trainer.window("dialog", text_window), 5, "the text window closed")
@@ -334,29 +339,81 @@ class Walk:
         if not first_pass:
             self.orca_says(self.weiter_said(), since, what="Next after the groups")
 
+    def copy_check(self, dialog):
+        """The copy typed into the text window with one character wrong, checked with F7: Orca says
+        the share right and the mark with its place while the focus stays in the copy."""
+        import pyatspi
+        sent = ""
+        for n in walk(dialog):
+            try:
+                if n.getRoleName() in ("text", "paragraph") and not n.getState().contains(pyatspi.STATE_EDITABLE):
+                    text = n.queryText()
+                    sent = sent or text.getText(0, text.characterCount).strip()
+            except Exception:
+                continue
+        groups = sent.split()
+        if not groups or len(groups[0]) < 2:
+            raise CheckFailed(f"the text window shows no groups to copy: {sent!r}")
+        right = groups[0][1]
+        wrong = next(c for c in self.lesson_chars if c != right)
+        copy = [groups[0][0] + wrong + groups[0][2:]] + groups[1:]
+        self.desktop.key("Tab")  # from the groups sent to the copy
+        focused = wait_for(self.trainer.focused, 5, "the focus in the copy")
+        if not focused.getState().contains(pyatspi.STATE_EDITABLE):
+            raise CheckFailed(f"Tab went to {focused.getRoleName()} {focused.name!r}, not the copy")
+        keys = []
+        for i, group in enumerate(copy):
+            keys += (["space"] if i else []) + [self.course.key_of(c) for c in group]
+        self.desktop.key(*keys)
+        since = time.monotonic()
+        self.desktop.key("F7")
+        marked = self.access["MarkedChars"].split("%")[0]
+        said = self.orca_says(marked, since, what="Orca saying the marks of the copy check")
+        after = said[said.index(marked):]
+        if right not in after or wrong not in after or "1" not in after:
+            raise CheckFailed(f"the mark does not say its place, {right} sent and {wrong} copied: {after!r}")
+        self.note(f"the copy check: Orca said {said!r}")
+
     def with_voice(self):
-        """The program's own voice through the same speech-dispatcher: a drill with it on. (Orca
-        is still heard, but speech-dispatcher gives the program's texts and Orca's one after the
-        other, so what Orca says is checked above, with the voice off.)"""
-        self.speak_results()
-        self.voice_from = time.monotonic()
-        for _ in range(4):
-            if self.exercise_is(2):
-                break
-            self.desktop.key("ctrl+Left")
-        wait_for(lambda: self.exercise_is(2), 5, "exercise 2 again")
-        self.stream.skip_to_end()
-        self.desktop.key("F5")
-        for _ in range(20):
-            code = self.stream.next_code(self.dot_ms, 30)
-            char = self.table.get(code)
-            if char is None:
-                raise CheckFailed(f"heard {code}, which is no character of the course")
-            time.sleep(0.15)
-            self.desktop.key(self.course.key_of(char))
-        wait_for(lambda: any(self.text("SaidDrillEnd", "0") in u.text for u in self.desktop.said("voice", self.voice_from)),
-                 15, "the voice saying the end of the drill")
-        self.check_voice()
+        """The program's own voice through the same speech-dispatcher, Orca stopped (with both,
+        speech-dispatcher gives Orca's messages before the program's texts and drops those): the
+        voice kept on in the user's choices, exercise 2 of lesson 1 once, every answer right."""
+        config = tempfile.mkdtemp(prefix=f"zorv-voice-{self.course.name}-")
+        audio = Path(config) / "sound.raw"
+        data = record(1, 2, speed=200, spacing=10, keyboard=self.course.keyboard)
+        for name in ("CWK.dat", f"CWK-{self.course.name}.dat"):
+            write_record(config, data, name)
+        (Path(config) / "zorv-mtr" / "preferences.conf").write_text("speak-results=1\n")
+        self.begun = self.voice_from = time.monotonic()
+        self.trainer = Trainer(self.desktop, self.args.program, config, ["--course", self.course.name],
+                               environment={"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": str(audio)})
+        self.stream = Stream(audio)
+        try:
+            self.exercise_prefix = self.access["Exercise"].split("%")[0]
+            self.exercise = self.control("spin button", lambda n: n.startswith(self.exercise_prefix))
+            if not self.exercise_is(2):
+                raise CheckFailed("the record's exercise 2 is not shown")
+            t = time.monotonic()
+            self.desktop.key("F5")
+            for _ in range(20):
+                code = self.stream.next_code(self.dot_ms, 30)
+                char = self.table.get(code)
+                if char is None:
+                    raise CheckFailed(f"heard {code}, which is no character of the course")
+                time.sleep(0.15)
+                self.desktop.key(self.course.key_of(char))
+            end = self.text("SaidDrillEnd", "0")
+            wait_for(lambda: any(end in u.text for u in self.desktop.said("voice", self.voice_from)), 20,
+                     "the voice saying the end of the drill")
+            self.note(f"the voice: exercise 2 with the voice kept on: {time.monotonic() - t:.1f} s")
+            self.check_voice()
+        except CheckFailed:
+            self.desktop.screenshot(Path(self.args.logs) / f"{self.course.name}-voice-failed.png")
+            raise
+        finally:
+            self.stream.stop = True
+            self.trainer.close()
+            self.keep_log("-voice")
 
     def check_voice(self):
         """The program's own voice: it spoke, in the course's language, and never over a tone."""
@@ -380,14 +437,14 @@ class Walk:
         if over:
             raise CheckFailed(f"the voice spoke over a Morse sound: {over[:3]}")
         gaps = [min(abs(b - u.end) if u.end else 9, abs(u.begin - e)) for u in voice for b, e in tones]
-        self.log.append(f"{self.course.name}: the voice said {len(voice)} texts in {self.course.language}, "
-                        f"none over the {len(tones)} tones (closest {min(gaps) * 1000:.0f} ms)")
+        self.note(f"the voice said {len(voice)} texts in {self.course.language}, "
+                  f"none over the {len(tones)} tones (closest {min(gaps) * 1000:.0f} ms)")
 
-    def keep_log(self):
+    def keep_log(self, suffix=""):
         lines = [f"{u.who}\t{u.begin - self.begun:8.3f}\t"
                  f"{(u.end - self.begun) if u.end is not None else float('nan'):8.3f}\t{u.language}\t{u.text}"
                  for u in self.desktop.said(since=self.begun)]
-        (Path(self.args.logs) / f"{self.course.name}.log").write_text(
+        (Path(self.args.logs) / f"{self.course.name}{suffix}.log").write_text(
             "who\tbegin s\tend s\tlanguage\ttext\n" + "\n".join(lines) + "\n", encoding="utf-8")
 
 
@@ -427,18 +484,22 @@ def main():
     Path(args.logs).mkdir(parents=True, exist_ok=True)
     desktop = SpeakingDesktop(args.logs)
     log, failed = [], False
+    courses = [c for c in COURSES if c.name in args.courses.split(",")]
     try:
-        for course in [c for c in COURSES if c.name in args.courses.split(",")]:
-            walk_ = Walk(args, desktop, course)
-            try:
-                walk_.run()
-            except CheckFailed as failure:
-                walk_.log.append(f"{course.name}: FAILED: {failure}")
-                failed = True
-            log += walk_.log
+        for step in ("run", "with_voice"):
+            if step == "with_voice":
+                desktop.stop_orca()
+            for course in courses:
+                walk_ = Walk(args, desktop, course)
+                try:
+                    getattr(walk_, step)()
+                except CheckFailed as failure:
+                    walk_.note(f"FAILED: {failure}")
+                    failed = True
+                log += walk_.log
     finally:
         desktop.close()
-    print("\n".join(log))
+    print("\nsummary:\n" + "\n".join(log))
     print(f"logs: {args.logs}")
     return 1 if failed else 0
 

@@ -138,6 +138,11 @@ class SpeakingDesktop(Desktop):
         # Orca is ready once it has said its greeting ("Screen reader on.").
         wait_for(lambda: any(u.who == "orca" for u in self.utterances()), 30, "Orca's first words", step=0.2)
 
+    def stop_orca(self):
+        if self.orca and self.orca.poll() is None:
+            self.orca.terminate()
+            self.orca.wait(10)
+
     def utterances(self):
         begun = self.log_dir / "speech.begun"
         if not begun.exists():

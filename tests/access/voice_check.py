@@ -84,7 +84,7 @@ class Checks:
             trainer.refocus()
             desktop.key("ctrl+q")
             wait_for(lambda: trainer.proc.poll() is not None, 10, "the trainer ended")
-            prefs = Path(config) / "zorv-mtr" / "preferences"
+            prefs = Path(config) / "zorv-mtr" / "preferences.conf"
             if "speak-results=1" not in prefs.read_text():
                 raise CheckFailed(f"the preferences file holds {prefs.read_text()!r}")
             if len(read_record(config)) != 7:

@@ -19,6 +19,7 @@
 #include "content/key_maps.h"
 #include "record/record_store.h"
 #include "run_fixture.h"
+#include "shell/announcer.h"
 #include "shell/mbutton.h"
 #include "shell/qt_text.h"
 #include "stats/stats_form.h"
@@ -340,7 +341,7 @@ TEST_F(RecordTest, ARecordFaultDuringARunGoesOnTheStatusLineAndItsBoxWaitsForThe
     ASSERT_TRUE(form->Record()->FirstReport());
     const QString told = ToQString(RecordReportMessage(form->RecordCaptions(), *form->Record()->FirstReport()));
     EXPECT_TRUE(messages.empty()) << messages.front();
-    EXPECT_EQ(form->Access().RunStatus->accessibleName(), told);
+    EXPECT_EQ(form->Access().RunStatus->Said(), told);
     int answered = 1;
     while (AwaitAnswer()) {
         Click(form->AnswerButtons[static_cast<std::size_t>(Pos(Asked(), S().NewChars))]);
