@@ -21,7 +21,7 @@ from pathlib import Path
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from session import (CheckFailed, Desktop, Trainer, describe, interactive, read_language, record,  # noqa: E402
+from session import (CheckFailed, Desktop, Trainer, describe, fill, interactive, read_language, record,  # noqa: E402
                      showing, wait_for, walk, write_record)
 
 
@@ -69,7 +69,7 @@ class Language:
         self.record = sections["<Record>"]
 
     def text(self, key, first="", second=""):
-        return self.access[key].replace("%1", first).replace("%2", second)
+        return fill(self.access[key], first, second)
 
     def prefix(self, key):
         return self.access[key].split("%")[0]

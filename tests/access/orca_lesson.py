@@ -32,7 +32,7 @@ sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from key_lesson import KEY_OF  # noqa: E402
 from screen_reader import SpeakingDesktop  # noqa: E402
-from session import CheckFailed, Trainer, read_language, record, wait_for, walk, write_record  # noqa: E402
+from session import CheckFailed, Trainer, fill, read_language, record, wait_for, walk, write_record  # noqa: E402
 
 RATE = 44100  # the device's stream: 16-bit signed mono
 BLOCK = RATE // 1000
@@ -357,10 +357,14 @@ class Walk:
         right = groups[0][1]
         wrong = next(c for c in self.lesson_chars if c != right)
         copy = [groups[0][0] + wrong + groups[0][2:]] + groups[1:]
-        self.desktop.key("Tab")  # from the groups sent to the copy
-        focused = wait_for(self.trainer.focused, 5, "the focus in the copy")
-        if not focused.getState().contains(pyatspi.STATE_EDITABLE):
-            raise CheckFailed(f"Tab went to {focused.getRoleName()} {focused.name!r}, not the copy")
+        # Tab from the groups sent to the copy (the window's Tab order may put a choice between).
+        for _ in range(4):
+            self.desktop.key("Tab")
+            focused = wait_for(self.trainer.focused, 5, "a control with the focus")
+            if focused.getState().contains(pyatspi.STATE_EDITABLE):
+                break
+        else:
+            raise CheckFailed(f"Tab reaches no copy to type: {focused.getRoleName()} {focused.name!r}")
         keys = []
         for i, group in enumerate(copy):
             keys += (["space"] if i else []) + [self.course.key_of(c) for c in group]
@@ -446,28 +450,6 @@ class Walk:
                  for u in self.desktop.said(since=self.begun)]
         (Path(self.args.logs) / f"{self.course.name}{suffix}.log").write_text(
             "who\tbegin s\tend s\tlanguage\ttext\n" + "\n".join(lines) + "\n", encoding="utf-8")
-
-
-def fill(pattern, first="", second=""):
-    """The program's Fill: %1 and %2, and the word form after a number ({one|few|many})."""
-    import re
-    out = pattern.replace("%1", first).replace("%2", second)
-
-    def form(match):
-        forms = match.group(1).split("|")
-        if len(forms) == 1:
-            return forms[0]
-        if not first.isdigit():
-            return forms[1]
-        n = int(first)
-        if len(forms) == 2:
-            return forms[0] if n == 1 else forms[1]
-        if n % 10 == 1 and n % 100 != 11:
-            return forms[0]
-        if 2 <= n % 10 <= 4 and not 12 <= n % 100 <= 14:
-            return forms[1]
-        return forms[2]
-    return re.sub(r"\{([^}]*)\}", form, out)
 
 
 def main():

@@ -41,7 +41,8 @@ def module_conf(helper, who, log, per_char):
         # The text goes through standard input: no quoting of it can change the command.
         f'GenericExecuteSynth "printf %s \\\'$DATA\\\' | {helper} {who} $LANGUAGE {log} {per_char}"',
         'GenericMaxChunkLength 100000',
-        'GenericDelimiters ""',
+        # One text, one run of the command: no delimiter that a text holds (an empty one is the default).
+        'GenericDelimiters "`"',
         'GenericPunctNone ""', 'GenericPunctSome ""', 'GenericPunctMost ""',
         'GenericStripPunctChars ""',
     ]
@@ -128,6 +129,11 @@ class SpeakingDesktop(Desktop):
     def _start_orca(self, home):
         if not shutil.which("orca"):
             raise CheckFailed("orca is not installed")
+        # Orca starts only where no other Orca of the user runs, on any display: one at a time.
+        def no_other_orca():
+            return subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"],
+                                  capture_output=True).returncode != 0
+        wait_for(no_other_orca, 180, "another Orca of this user to end", step=1)
         data = home / "orca-data"
         (data / "orca").mkdir(parents=True)
         env = dict(os.environ)

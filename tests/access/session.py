@@ -7,6 +7,7 @@ Run inside `dbus-run-session`, with Debian's /usr/bin/python3 (pyatspi is a Debi
 """
 
 import os
+import re
 import subprocess
 import tempfile
 import time
@@ -252,3 +253,24 @@ def read_language(path, codec):
         elif current is not None:
             sections[current].append(line)
     return sections, access
+
+
+def fill(pattern, first="", second=""):
+    """The program's Fill: %1 and %2, and the word form after a number ({one|few|many})."""
+    out = pattern.replace("%1", first).replace("%2", second)
+
+    def form(match):
+        forms = match.group(1).split("|")
+        if len(forms) == 1:
+            return forms[0]
+        if not first.isdigit():
+            return forms[1]
+        n = int(first)
+        if len(forms) == 2:
+            return forms[0] if n == 1 else forms[1]
+        if n % 10 == 1 and n % 100 != 11:
+            return forms[0]
+        if 2 <= n % 10 <= 4 and not 12 <= n % 100 <= 14:
+            return forms[1]
+        return forms[2]
+    return re.sub(r"\{([^}]*)\}", form, out)
