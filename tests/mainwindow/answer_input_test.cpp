@@ -12,6 +12,8 @@
 #include "content/key_maps.h"
 #include "content/keyboards.h"
 #include "run_fixture.h"
+#include "training/accessible_names.h"
+#include "shell/announcer.h"
 #include "shell/controls.h"
 #include "shell/qt_text.h"
 #include "shell/mbutton.h"
@@ -320,6 +322,29 @@ TEST_F(AnswerTest, ATypedCharacterOutsideTheLessonIsCheckedAndWrong) {
     EXPECT_EQ(Rs().ItemPos, pos + 1);
     EXPECT_TRUE(KeyButtonOf(S().LessonChars[0])->isEnabledTo(form->KeyPanel));
     EXPECT_FALSE(KeyButtonOf(outside)->isEnabledTo(form->KeyPanel));
+}
+
+// A screen reader's key echo names the key in the system's layout ("t" for the Russian "е"): the
+// result a typed answer announces begins with the character the program took from it; a click's
+// result names none.
+TEST_F(AnswerTest, ATypedAnswerIsAnnouncedWithTheCharacterTakenFromTheKey) {
+    ASSERT_TRUE(StartDrill(2, 3));
+    const AccessibleTexts &t = S().Access;
+    const char32_t asked = Asked();
+    const PhysicalKey key = KeyOf(asked);
+    ASSERT_NE(key.usText, Q(Text(1, asked))) << "the system layout gives another character";
+    Type(key.keycode, key.usText);
+    EXPECT_EQ(form->Access().RunStatus->Said(), Q(Joined(Text(1, asked), AnswerSaid(t, true, {}))));
+    ASSERT_TRUE(AwaitAnswer());
+    const char32_t wrong = OtherThanAsked();
+    const char32_t right = Asked();
+    TypeChar(wrong);
+    EXPECT_EQ(form->Access().RunStatus->Said(),
+              Q(Joined(Text(1, wrong), AnswerSaid(t, false, form->TimePanel->text().toStdU32String()))));
+    EXPECT_EQ(form->TimePanel->text(), Q(Text(1, right)));
+    ASSERT_TRUE(AwaitAnswer());
+    Click(KeyButtonOf(Asked()));
+    EXPECT_EQ(form->Access().RunStatus->Said(), Q(AnswerSaid(t, true, {})));
 }
 
 TEST_F(AnswerTest, KeypadSevenAnswersTheFirstSignAndKeypadZeroNothing) {
