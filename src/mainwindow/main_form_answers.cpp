@@ -39,6 +39,8 @@ bool TAForm::event(QEvent *event) {
     // A key held while the window loses focus is released elsewhere, or never.
     if (event->type() == QEvent::WindowDeactivate)
         run_->ReleaseKeyLatch();
+    if (event->type() == QEvent::WindowActivate)
+        access_.WindowActivated();
     return QMainWindow::event(event);
 }
 

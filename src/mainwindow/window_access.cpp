@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QTextEdit>
+#include <QGuiApplication>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -246,6 +247,32 @@ void WindowAccess::SetUpAccess() {
 }
 
 void WindowAccess::Announce(const Text &text) {
+    // On a desktop, a text told while the window is not in front (the text window has just closed
+    // over it) waits until it is, a moment at most: the screen reader reads a window coming to the
+    // front from its beginning, and that would cut the text off.
+    if (!held_.empty() || (form_.isVisible() && !form_.isActiveWindow() &&
+                           QGuiApplication::platformName() == QLatin1String("xcb"))) {
+        held_ = Joined(held_, text);
+        if (!holdTimer_) {
+            holdTimer_ = new QTimer(&form_);
+            holdTimer_->setSingleShot(true);
+            QObject::connect(holdTimer_, &QTimer::timeout, &form_, [this] { TellHeld(); });
+        }
+        if (!holdTimer_->isActive())
+            holdTimer_->start(form_.isActiveWindow() ? ActivatedSettleMs : LongestHoldMs);
+        return;
+    }
+    RunStatus->Say(Q(text));
+}
+
+void WindowAccess::WindowActivated() {
+    // The screen reader has the window in front: the text after what it says of it.
+    if (holdTimer_ && holdTimer_->isActive())
+        holdTimer_->start(ActivatedSettleMs);
+}
+
+void WindowAccess::TellHeld() {
+    const Text text = std::exchange(held_, Text{});
     RunStatus->Say(Q(text));
 }
 

@@ -16,6 +16,7 @@
 
 class QAction;
 class QLabel;
+class QTimer;
 
 namespace zorv {
 
@@ -35,8 +36,10 @@ class WindowAccess {
     void ShowShortcuts();
     // The keys of a shortcut as the list of shortcuts names them ("Ctrl+Up", "Strg+Pfeil nach oben").
     QString KeyText(const QKeySequence &keys) const;
-    // What a run announces becomes the status line's name.
+    // What a run announces is told to a screen reader by the status line.
     void Announce(const Text &text);
+    // The window came to the front: a text held for it is told.
+    void WindowActivated();
     // The voice item: the announcements said aloud as well, or no longer. Once the kept choices
     // are used, the user's choice is kept among them (for every course, beside the records).
     void SpeakItemClick(bool on);
@@ -72,7 +75,13 @@ class WindowAccess {
     // when it was found in one), and the item unchecked; the preference stays as the user set it.
     void TellSpeechless();
 
+    void TellHeld();
+    static constexpr int ActivatedSettleMs = 150; // after the window's activation reached the reader
+    static constexpr int LongestHoldMs = 1500;    // a window that does not come to the front
+
     TAForm &form_;
+    Text held_; // told once the window is in front
+    QTimer *holdTimer_ = nullptr;
     // the context of the watch on the focus: it ends with this object, before the window's controls
     QObject focusWatch_;
     std::vector<Shortcut> shortcuts_;
