@@ -58,7 +58,8 @@ class TAForm : public QMainWindow,
               public TextWindowHost,
               private RunView,
               private NavigationPanel::Window,
-              private RecordKeeper::Window {
+              private RecordKeeper::Window,
+              public WindowAccess::Window {
     Q_OBJECT
   public:
     static constexpr int ClientWidth = 618;
@@ -102,7 +103,7 @@ class TAForm : public QMainWindow,
     // The course: the keyboard the start-up stores (Russian unless set before the window is shown),
     // its captions, and the switch to another course, which the application carries out.
     void SetCourse(int keyboardNo) { course_ = keyboardNo; }
-    int Course() const { return course_; }
+    int Course() const override { return course_; }
     const CourseTexts &CourseCaptions() const { return courseTexts_; }
     void SetCourseSwitch(std::function<void(int keyboardNo)> handler) { courseSwitch_ = std::move(handler); }
 
@@ -112,7 +113,7 @@ class TAForm : public QMainWindow,
     RecordKeeper &Records() { return records_; }
     void SetRecordFile(std::filesystem::path file) { records_.SetFile(std::move(file)); }
     RecordWriter *Record() { return records_.Writer(); }
-    const RecordTexts &RecordCaptions() const { return records_.Texts(); }
+    const RecordTexts &RecordCaptions() const override { return records_.Texts(); }
     // The learner checked the copy of a group run in the text window: kept with the last group run.
     void CopyChecked(CopyCheckEntry check) { records_.CopyChecked(std::move(check)); }
     // The statistics window for the course in use.
@@ -121,7 +122,7 @@ class TAForm : public QMainWindow,
     uint32_t EventTick(const QInputEvent &event);
 
     // The menus: their items by form name (main_menus.h).
-    MainMenus &Menus() { return menus_; }
+    MainMenus &Menus() override { return menus_; }
     // Menu handlers.
     void MExitClick();
     void MCourseClick();
@@ -129,7 +130,7 @@ class TAForm : public QMainWindow,
     void Contence1Click();
 
     // The sound settings panel: its controls and handlers (sound_panel.h).
-    SoundPanel &Sound() { return sound_; }
+    SoundPanel &Sound() override { return sound_; }
     void ActWinBoxMouseUp();
 
     // Runs: the controls' handlers hand each event to the run controller.
@@ -198,9 +199,9 @@ class TAForm : public QMainWindow,
     void NormalRBClick();
     // The course position's controls: lesson, exercise, group count, character sets, mode icons
     // (navigation_panel.h).
-    NavigationPanel &Navigation() { return navigation_; }
+    NavigationPanel &Navigation() override { return navigation_; }
     // The send modes' radio buttons, one per row of the mode table (mode_buttons.h).
-    ModeButtons &Modes() { return modes_; }
+    ModeButtons &Modes() override { return modes_; }
     // Places the four mode icons for what the window is busy with.
     void ArrangeModeIcons(Activity activity) { navigation_.ArrangeModeIcons(activity); }
 
@@ -248,6 +249,13 @@ class TAForm : public QMainWindow,
     void OpenText() override;
     void RebuildExercise() override { BuildExercise(); }
     void Announce(const Text &text) override { access_.Announce(text); }
+
+    // WindowAccess::Window: what the access reaches of the window beyond its panels.
+    QMainWindow &Widget() override { return *this; }
+    void AccessTextsLoaded() override { emit AccessTextsChanged(&state_.Access); }
+    WindowAccess::RunControls Controls() override {
+        return {StartBtn, WeiterBtn, RepBtn, TestBtn, TimeCB, MerkCheckBox, ActWinBox};
+    }
     void ShowCorrected(const Text &asked, const Text &answered) override;
 
     // NavigationPanel::Window: what the course navigator shows outside the panel.

@@ -10,6 +10,7 @@
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -33,7 +34,13 @@
 #include "shell/qt_text.h"
 #include "shell/reading_page.h"
 #include "training/accessible_names.h"
-#include "mainwindow/main_form.h"
+#include "training/run_controller.h"
+#include "training/trainer_state.h"
+#include "stats/record_texts.h"
+#include "mainwindow/main_menus.h"
+#include "mainwindow/mode_buttons.h"
+#include "mainwindow/navigation_panel.h"
+#include "mainwindow/sound_panel.h"
 #include "mainwindow/voice.h"
 #include "content/user_settings.h"
 #include "shell/message_box.h"
@@ -64,7 +71,7 @@ Text CharacterOf(const TMButton &b, const TrainerState &s) {
 // A character button says its character and, in the course of the stored keyboard, the mnemonic
 // word the course teaches with it.
 QString CharacterButtonName(const TMButton &b) {
-    auto *form = qobject_cast<TAForm *>(b.window());
+    auto *form = dynamic_cast<WindowAccess::Window *>(b.window());
     if (!form)
         return Q(b.ShownName.empty() ? b.Char : b.ShownName);
     const TrainerState &s = form->State();
@@ -79,7 +86,7 @@ QString CharacterButtonName(const TMButton &b) {
 } // namespace
 
 void WindowAccess::SetUpAccess() {
-    TAForm &w = form_;
+    WindowAccess::Window &w = form_;
     const TrainerState &s = w.State();
     const AccessibleTexts &t = s.Access;
     TMButton::SetAccessibleNamer(CharacterButtonName);
@@ -143,19 +150,19 @@ void WindowAccess::SetUpAccess() {
         facts.press = [shape] { emit shape->Click(); };
         SetAccessibleFacts(shape, std::move(facts));
         shape->setFocusPolicy(Qt::TabFocus);
-        QObject::connect(shape, &TImage::Click, &w, [this] { ShowFrontPages(); });
+        QObject::connect(shape, &TImage::Click, &w.Widget(), [this] { ShowFrontPages(); });
     }
     // Only the sound page in front can be reached.
-    QObject::connect(w.Sound().Scroller1, &TScroller::Click, &w, [this, &w] {
+    QObject::connect(w.Sound().Scroller1, &TScroller::Click, &w.Widget(), [this, &w] {
         ShowFrontPages();
         AccessibleValueChanged(w.Sound().Scroller1);
     });
     ShowFrontPages();
 
     // Sliders keep the toolkit's own interface (role and value); their names follow the value.
-    QObject::connect(w.Sound().TnBar, &QSlider::valueChanged, &w, [this] { NameSliders(); });
-    QObject::connect(w.Sound().FrontBar, &QSlider::valueChanged, &w, [this] { NameSliders(); });
-    QObject::connect(w.TestBtn, &QPushButton::clicked, &w, [this] { NameTestButton(); });
+    QObject::connect(w.Sound().TnBar, &QSlider::valueChanged, &w.Widget(), [this] { NameSliders(); });
+    QObject::connect(w.Sound().FrontBar, &QSlider::valueChanged, &w.Widget(), [this] { NameSliders(); });
+    QObject::connect(w.Controls().TestBtn, &QPushButton::clicked, &w.Widget(), [this] { NameTestButton(); });
 
     // Tab follows the window: course position, mode, the run buttons, then the sound panel.
     // Radio buttons are one stop per group (the checked one); hidden and disabled controls are
@@ -165,26 +172,26 @@ void WindowAccess::SetUpAccess() {
     std::vector<QWidget *> order = {nav.BRB, nav.ZiffRB, nav.ZeichRB, nav.AllRB, nav.LektAD, nav.UebAD, nav.GroupAD};
     for (QRadioButton *mode : w.Modes().Buttons())
         order.push_back(mode);
-    order.insert(order.end(), {w.MerkCheckBox, w.StartBtn, w.WeiterBtn, w.RepBtn, w.TimeCB, w.ActWinBox,
+    order.insert(order.end(), {w.Controls().MerkCheckBox, w.Controls().StartBtn, w.Controls().WeiterBtn, w.Controls().RepBtn, w.Controls().TimeCB, w.Controls().ActWinBox,
                                sound.Scroller1, sound.SpeedSB, sound.VerhaltSB, sound.AbstSB, sound.TnBar,
-                               sound.FrontBar, sound.Image2, sound.Image1, w.TestBtn});
+                               sound.FrontBar, sound.Image2, sound.Image1, w.Controls().TestBtn});
     for (std::size_t i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
-    w.StartBtn->setFocus();
+    w.Controls().StartBtn->setFocus();
     // A control that is disabled or hidden while it has the focus (the course position during a
     // run, "Weiter" once taken, "Repeat" once used) hands it to Start/Stop, what the learner needs
     // next, rather than to whatever follows it in the Tab order.
     // The move waits for the toolkit's own to end: made inside it, the toolkit would tell a screen
     // reader of its own choice after this one, and the screen reader would follow that.
     QObject::connect(qApp, &QApplication::focusChanged, &focusWatch_, [this, &w](QWidget *old, QWidget *now) {
-        if (!old || old == w.StartBtn || old->window() != &w || (old->isEnabled() && old->isVisible()))
+        if (!old || old == w.Controls().StartBtn || old->window() != &w.Widget() || (old->isEnabled() && old->isVisible()))
             return;
         QMetaObject::invokeMethod(
             &focusWatch_,
             [&w, chosen = QPointer<QWidget>(now)] {
                 // Unless the focus went on elsewhere meanwhile.
-                if (QApplication::focusWidget() == chosen && w.StartBtn->isEnabled() && w.StartBtn->isVisible())
-                    w.StartBtn->setFocus();
+                if (QApplication::focusWidget() == chosen && w.Controls().StartBtn->isEnabled() && w.Controls().StartBtn->isVisible())
+                    w.Controls().StartBtn->setFocus();
             },
             Qt::QueuedConnection);
     });
@@ -197,10 +204,10 @@ void WindowAccess::SetUpAccess() {
     };
     const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
     shortcuts_ = {
-        {QKeySequence(Qt::Key_F5), K::StartDesc, [&w, clickIfUsable] { clickIfUsable(w.StartBtn); }},
-        {QKeySequence(Qt::Key_F6), K::Repeat, [&w, clickIfUsable] { clickIfUsable(w.RepBtn); }},
-        {QKeySequence(Qt::Key_F7), K::Test, [&w, clickIfUsable] { clickIfUsable(w.TestBtn); }},
-        {QKeySequence(Qt::Key_F8), K::WeiterDesc, [&w, clickIfUsable] { clickIfUsable(w.WeiterBtn); }},
+        {QKeySequence(Qt::Key_F5), K::StartDesc, [&w, clickIfUsable] { clickIfUsable(w.Controls().StartBtn); }},
+        {QKeySequence(Qt::Key_F6), K::Repeat, [&w, clickIfUsable] { clickIfUsable(w.Controls().RepBtn); }},
+        {QKeySequence(Qt::Key_F7), K::Test, [&w, clickIfUsable] { clickIfUsable(w.Controls().TestBtn); }},
+        {QKeySequence(Qt::Key_F8), K::WeiterDesc, [&w, clickIfUsable] { clickIfUsable(w.Controls().WeiterBtn); }},
         {QKeySequence(ctrl | Qt::Key_Up), K::LessonUp,
          [&w, clickIfUsable] { clickIfUsable(w.Navigation().LektAD->UpButton()); }},
         {QKeySequence(ctrl | Qt::Key_Down), K::LessonDown,
@@ -218,31 +225,31 @@ void WindowAccess::SetUpAccess() {
         {QKeySequence(ctrl | Qt::ShiftModifier | Qt::Key_Down), K::SpeedDown,
          [&w, clickIfUsable] { clickIfUsable(w.Sound().SpeedSB->DownButton()); }},
         {QKeySequence(Qt::Key_F10), K::MenuAction,
-         [&w] { w.menuBar()->setActiveAction(w.Menus().MMenu->menuAction()); }},
+         [&w] { w.Widget().menuBar()->setActiveAction(w.Menus().MMenu->menuAction()); }},
     };
     for (const Shortcut &shortcut : shortcuts_) {
-        auto *action = new QAction(&w);
+        auto *action = new QAction(&w.Widget());
         action->setShortcut(shortcut.keys);
-        QObject::connect(action, &QAction::triggered, &w, shortcut.run);
-        w.addAction(action);
+        QObject::connect(action, &QAction::triggered, &w.Widget(), shortcut.run);
+        w.Widget().addAction(action);
     }
     w.Menus().Contence1->setShortcut(QKeySequence(Qt::Key_F1));
     w.Menus().MExit->setShortcut(QKeySequence(ctrl | Qt::Key_Q));
-    ShortcutsItem = new QAction(Q(t[K::Shortcuts]), &w);
+    ShortcutsItem = new QAction(Q(t[K::Shortcuts]), &w.Widget());
     ShortcutsItem->setObjectName("ShortcutsItem");
     ShortcutsItem->setShortcut(QKeySequence(Qt::ShiftModifier | Qt::Key_F1));
     w.Menus().Hilfe1->insertAction(w.Menus().Hilfe1->actions().value(1), ShortcutsItem);
-    QObject::connect(ShortcutsItem, &QAction::triggered, &w, [this] { ShowShortcuts(); });
+    QObject::connect(ShortcutsItem, &QAction::triggered, &w.Widget(), [this] { ShowShortcuts(); });
 
     // The status line: nothing for the eye (what it says, the window shows elsewhere), a
     // notification a screen reader speaks each time, wherever the focus is.
-    RunStatus = new Announcer(w.centralWidget());
+    RunStatus = new Announcer(w.Widget().centralWidget());
     RunStatus->setObjectName("RunStatus");
-    SpeakItem = new QAction(Q(t[K::SpeakResults]), &w);
+    SpeakItem = new QAction(Q(t[K::SpeakResults]), &w.Widget());
     SpeakItem->setObjectName("SpeakItem");
     SpeakItem->setCheckable(true);
     w.Menus().MMenu->insertAction(w.Menus().MExit, SpeakItem);
-    QObject::connect(SpeakItem, &QAction::toggled, &w, [this](bool on) { SpeakItemClick(on); });
+    QObject::connect(SpeakItem, &QAction::toggled, &w.Widget(), [this](bool on) { SpeakItemClick(on); });
     ApplyAccessTexts();
 }
 
@@ -250,16 +257,16 @@ void WindowAccess::Announce(const Text &text) {
     // On a desktop, a text told while the window is not in front (the text window has just closed
     // over it) waits until it is, a moment at most: the screen reader reads a window coming to the
     // front from its beginning, and that would cut the text off.
-    if (!held_.empty() || (form_.isVisible() && !form_.isActiveWindow() &&
+    if (!held_.empty() || (form_.Widget().isVisible() && !form_.Widget().isActiveWindow() &&
                            QGuiApplication::platformName() == QLatin1String("xcb"))) {
         held_ = Joined(held_, text);
         if (!holdTimer_) {
-            holdTimer_ = new QTimer(&form_);
+            holdTimer_ = new QTimer(&form_.Widget());
             holdTimer_->setSingleShot(true);
-            QObject::connect(holdTimer_, &QTimer::timeout, &form_, [this] { TellHeld(); });
+            QObject::connect(holdTimer_, &QTimer::timeout, &form_.Widget(), [this] { TellHeld(); });
         }
         if (!holdTimer_->isActive())
-            holdTimer_->start(form_.isActiveWindow() ? ActivatedSettleMs : LongestHoldMs);
+            holdTimer_->start(form_.Widget().isActiveWindow() ? ActivatedSettleMs : LongestHoldMs);
         return;
     }
     RunStatus->Say(Q(text));
@@ -282,7 +289,7 @@ void WindowAccess::SpeakItemClick(bool on) {
         UserSettings settings = ReadUserSettings(file);
         settings.SetFlag(SpeakResultsSetting, on);
         if (const std::string error = WriteUserSettings(file, settings); !error.empty())
-            ShowMessage(QString::fromStdString(error), &form_);
+            ShowMessage(QString::fromStdString(error), &form_.Widget());
     }
     if (!on) {
         form_.Run().SetSpeech(nullptr);
@@ -322,22 +329,22 @@ void WindowAccess::TellSpeechless() {
     const QString text = Q(form_.State().Access[K::NoVoice]);
     RunStatus->Say(text);
     if (form_.Run().Phase() == RunPhase::Idle) {
-        ShowMessage(text, &form_);
+        ShowMessage(text, &form_.Widget());
         return;
     }
     // A box now would take the keys that answer the drill: it waits for the end of the run.
-    auto *wait = new QTimer(&form_);
-    QObject::connect(wait, &QTimer::timeout, &form_, [this, wait, text] {
+    auto *wait = new QTimer(&form_.Widget());
+    QObject::connect(wait, &QTimer::timeout, &form_.Widget(), [this, wait, text] {
         if (form_.Run().Phase() != RunPhase::Idle)
             return;
         wait->deleteLater();
-        ShowMessage(text, &form_);
+        ShowMessage(text, &form_.Widget());
     });
     wait->start(250);
 }
 
 void WindowAccess::ShowFrontPages() {
-    TAForm &w = form_;
+    WindowAccess::Window &w = form_;
     w.Sound().SpPanel->setVisible(w.Sound().Scroller1->Position() == 0);
     w.Sound().TonPanel->setVisible(w.Sound().Scroller1->Position() == 1);
     TImage *front = Engine().SineMode ? w.Sound().Image1 : w.Sound().Image2;
@@ -350,16 +357,16 @@ void WindowAccess::ShowFrontPages() {
 }
 
 void WindowAccess::NameSliders() {
-    TAForm &w = form_;
+    WindowAccess::Window &w = form_;
     const AccessibleTexts &t = w.State().Access;
     w.Sound().TnBar->setAccessibleName(Q(Fill(t[K::Tone], Number(PitchHz(w.Sound().TnBar->value())))));
     w.Sound().FrontBar->setAccessibleName(Q(AttackName(t, 13 - w.Sound().FrontBar->value())));
 }
 
 void WindowAccess::NameTestButton() {
-    TAForm &w = form_;
+    WindowAccess::Window &w = form_;
     const AccessibleTexts &t = w.State().Access;
-    w.TestBtn->setAccessibleName(WithKeyText(Q(t[form_.Run().TestRunning() ? K::TestStop : K::Test]), KeysOf(K::Test), t));
+    w.Controls().TestBtn->setAccessibleName(WithKeyText(Q(t[form_.Run().TestRunning() ? K::TestStop : K::Test]), KeysOf(K::Test), t));
 }
 
 QString WindowAccess::KeyText(const QKeySequence &keys) const { return zorv::KeyText(keys, form_.State().Access); }
@@ -372,18 +379,18 @@ QKeySequence WindowAccess::KeysOf(AccessKey action) const {
 }
 
 void WindowAccess::ApplyAccessTexts() {
-    TAForm &w = form_;
+    WindowAccess::Window &w = form_;
     const AccessibleTexts &t = w.State().Access;
     auto withKey = [this, &t](AccessKey action) { return WithKeyText(Q(t[action]), KeysOf(action), t); };
-    w.StartBtn->setAccessibleDescription(withKey(K::StartDesc));
-    w.WeiterBtn->setAccessibleDescription(withKey(K::WeiterDesc));
-    w.RepBtn->setAccessibleName(withKey(K::Repeat));
-    w.TimeCB->setAccessibleName(Q(t[K::Timer]));
-    w.ActWinBox->setAccessibleName(Q(t[K::Active]));
+    w.Controls().StartBtn->setAccessibleDescription(withKey(K::StartDesc));
+    w.Controls().WeiterBtn->setAccessibleDescription(withKey(K::WeiterDesc));
+    w.Controls().RepBtn->setAccessibleName(withKey(K::Repeat));
+    w.Controls().TimeCB->setAccessibleName(Q(t[K::Timer]));
+    w.Controls().ActWinBox->setAccessibleName(Q(t[K::Active]));
     w.Modes().ApplyAccessTexts(t, w.RecordCaptions());
     for (QRadioButton *set : {w.Navigation().BRB, w.Navigation().ZiffRB, w.Navigation().ZeichRB, w.Navigation().AllRB})
         set->setAccessibleDescription(Q(t[K::CharSetDesc]));
-    w.MerkCheckBox->setAccessibleDescription(Q(t[K::MnemonicsDesc]));
+    w.Controls().MerkCheckBox->setAccessibleDescription(Q(t[K::MnemonicsDesc]));
     // The mode icons say what the learner does now, as the pictures show it.
     w.Navigation().HorIm->setAccessibleName(Q(t[K::ModeListen]));
     w.Navigation().SprechIm->setAccessibleName(Q(t[K::ModeSay]));
@@ -393,13 +400,13 @@ void WindowAccess::ApplyAccessTexts() {
     SpeakItem->setText(Q(t[K::SpeakResults]));
     NameSliders();
     NameTestButton();
-    emit w.AccessTextsChanged(&w.State().Access);
-    for (TUpDown *control : w.findChildren<TUpDown *>())
+    w.AccessTextsLoaded();
+    for (TUpDown *control : w.Widget().findChildren<TUpDown *>())
         AccessibleNameChanged(control);
 }
 
 void WindowAccess::ShowShortcuts() {
-    TAForm &w = form_;
+    WindowAccess::Window &w = form_;
     const AccessibleTexts &t = w.State().Access;
     QString list;
     auto row = [&list](const QString &keys, const Text &what) { list += keys + " \u2013 " + Q(what) + "\n"; };
@@ -417,7 +424,7 @@ void WindowAccess::ShowShortcuts() {
     for (const TextWindowKey &key : TextWindowKeys())
         row(KeyText(key.keys), t[key.action]);
 
-    QDialog dialog(&w);
+    QDialog dialog(&w.Widget());
     dialog.setObjectName("ShortcutsWindow");
     dialog.setWindowTitle(Q(t[K::Shortcuts]));
     QTextEdit *text = MakeReadingPage(&dialog, Q(t[K::Shortcuts]));

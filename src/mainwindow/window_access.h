@@ -3,10 +3,11 @@
 // The main window without sight and without a mouse: what a screen reader says for each control in
 // the course's language, the Tab order, the shortcuts and their list, the status line that a run's
 // announcements go to, and the menu item that has them said aloud. The window builds its controls,
-// then hands itself over once; from then on this class keeps the names up to date.
+// then hands over what this class reaches of it (Window); from then on the names are kept up to date.
 #include <QKeySequence>
 #include <QObject>
 #include <QString>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -15,18 +16,57 @@
 #include "content/text.h"
 
 class QAction;
+class QCheckBox;
 class QLabel;
+class QMainWindow;
+class QPushButton;
 class QTimer;
 
 namespace zorv {
 
 class Announcer;
+class MainMenus;
+class ModeButtons;
+class NavigationPanel;
+class RunController;
+class SoundPanel;
 class Speech;
-class TAForm;
+class TCheckBox;
+struct RecordTexts;
+struct TrainerState;
 
 class WindowAccess {
   public:
-    explicit WindowAccess(TAForm &form) : form_(form) {}
+    // The run's buttons and options, by form name.
+    struct RunControls {
+        QPushButton *StartBtn, *WeiterBtn, *RepBtn, *TestBtn;
+        QCheckBox *TimeCB, *MerkCheckBox;
+        TCheckBox *ActWinBox;
+    };
+
+    // What the access reaches of the window: the window itself (its menu bar, its actions, the
+    // parent of its dialogs), the course and the run, and the controls it names, by the panels
+    // that own them.
+    class Window {
+      public:
+        virtual ~Window() = default;
+        virtual QMainWindow &Widget() = 0;
+        virtual TrainerState &State() = 0;
+        virtual RunController &Run() = 0;
+        virtual int Course() const = 0;
+        // The folder of the learner's kept choices.
+        virtual std::filesystem::path SettingsFolder() const = 0;
+        virtual const RecordTexts &RecordCaptions() const = 0;
+        // The screen reader texts were (re)loaded: the secondary windows take them.
+        virtual void AccessTextsLoaded() = 0;
+        virtual RunControls Controls() = 0;
+        virtual SoundPanel &Sound() = 0;
+        virtual NavigationPanel &Navigation() = 0;
+        virtual ModeButtons &Modes() = 0;
+        virtual MainMenus &Menus() = 0;
+    };
+
+    explicit WindowAccess(Window &window) : form_(window) {}
 
     // Names, Tab order, shortcuts, the status line and the voice item, once the controls exist.
     void SetUpAccess();
@@ -79,7 +119,7 @@ class WindowAccess {
     static constexpr int ActivatedSettleMs = 150; // after the window's activation reached the reader
     static constexpr int LongestHoldMs = 1500;    // a window that does not come to the front
 
-    TAForm &form_;
+    Window &form_;
     Text held_; // told once the window is in front
     QTimer *holdTimer_ = nullptr;
     // the context of the watch on the focus: it ends with this object, before the window's controls
