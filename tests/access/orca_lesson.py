@@ -200,6 +200,7 @@ class Walk:
             self.stream.stop = True
             self.trainer.close()
             self.keep_log()
+            shutil.rmtree(config, ignore_errors=True)
 
     def speak_results(self):
         """"Speak the results" checked, by its menu item's action as a screen reader triggers it."""
@@ -420,6 +421,7 @@ class Walk:
             self.stream.stop = True
             self.trainer.close()
             self.keep_log("-voice")
+            shutil.rmtree(config, ignore_errors=True)
 
     def check_voice(self):
         """The program's own voice: it spoke, in the course's language, and never over a tone."""

@@ -96,6 +96,7 @@ class Checks:
             self.log.append(f"kept: on after a restart; the voice said {said.text!r} in {said.language}")
         finally:
             self.close_trainer()
+            shutil.rmtree(config, ignore_errors=True)
 
     def no_voice(self, desktop):
         config = tempfile.mkdtemp(prefix="zorv-voice-")
@@ -115,6 +116,7 @@ class Checks:
             trainer.close()
         finally:
             self.close_trainer()
+            shutil.rmtree(config, ignore_errors=True)
 
     def hanging(self, desktop):
         desktop.restart_speech(voice_hangs=True)
@@ -155,6 +157,7 @@ class Checks:
             trainer.close()
         finally:
             self.close_trainer()
+            shutil.rmtree(config, ignore_errors=True)
 
 
 def main():
