@@ -31,7 +31,7 @@ from pathlib import Path
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from key_lesson import KEY_OF  # noqa: E402
-from screen_reader import SpeakingDesktop  # noqa: E402
+from screen_reader import OrcaBusy, SpeakingDesktop  # noqa: E402
 from session import CheckFailed, Trainer, fill, read_language, record, wait_for, walk, write_record  # noqa: E402
 
 RATE = 44100  # the device's stream: 16-bit signed mono
@@ -468,7 +468,11 @@ def main():
             print(f"SKIPPED: {tool} is not installed (scripts/install-deps installs it)")
             return 77
     Path(args.logs).mkdir(parents=True, exist_ok=True)
-    desktop = SpeakingDesktop(args.logs)
+    try:
+        desktop = SpeakingDesktop(args.logs)
+    except OrcaBusy as busy:
+        print(f"SKIPPED: {busy}")
+        return 77
     log, failed = [], False
     courses = [c for c in COURSES if c.name in args.courses.split(",")]
     try:

@@ -53,6 +53,10 @@ def module_conf(helper, who, log, per_char):
     return "\n".join(lines) + "\n"
 
 
+class OrcaBusy(Exception):
+    """Orca cannot start here now: the check is skipped, with the reason."""
+
+
 class Utterance:
     """One text as the output module was given it: who, when it began and (unless it was cut off
     first) when it ended, in which language."""
@@ -133,7 +137,11 @@ class SpeakingDesktop(Desktop):
         def no_other_orca():
             return subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"],
                                   capture_output=True).returncode != 0
-        wait_for(no_other_orca, 180, "another Orca of this user to end", step=1)
+        try:
+            wait_for(no_other_orca, 420, "another Orca of this user to end", step=1)
+        except CheckFailed:
+            raise OrcaBusy("another Orca of this user still runs after 7 minutes, and Orca starts only "
+                           "where none does")
         data = home / "orca-data"
         (data / "orca").mkdir(parents=True)
         env = dict(os.environ)
