@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "content/program_texts.h"
 #include "shell/controls.h"
 #include "shell/message_box.h"
 #include "temp_dir.h"
@@ -32,6 +33,8 @@ class MainFormTest : public ::testing::Test {
   protected:
     void SetUp() override {
         Engine().RestoreDefaultSettings();
+        // The built-in texts, whatever course an earlier test of this program left in use.
+        UseProgramTexts(ProgramTexts{});
         SetMessageHook([this](const QString &text) { messages.push_back(text.toStdString()); });
     }
     void TearDown() override { SetMessageHook({}); }
