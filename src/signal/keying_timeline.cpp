@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "signal/keying_timeline.h"
+
+#include <cmath>
+#include <utility>
+
+namespace zorv {
+
+namespace {
+
+bool IsBlank(char32_t c) {
+    return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r';
+}
+
+bool IsElement(char32_t c) {
+    return c == U'.' || c == U'-';
+}
+
+} // namespace
+
+std::optional<char32_t> TextCharacters::Next() {
+    if (at_ == text_.size())
+        return std::nullopt;
+    return text_[at_++];
+}
+
+KeyingTimeline::KeyingTimeline(const KeyingSpeed &speed, int rate, CharacterStream &text,
+                               CodeOfCharacter codeOf)
+    : unit_(UnitSamples(speed, rate)), charGap_(CharacterGapSamples(speed, rate)),
+      wordGap_(WordGapSamples(speed, rate)), text_(text), codeOf_(std::move(codeOf)) {}
+
+void KeyingTimeline::Rewind() {
+    text_.Rewind();
+    units_ = charGaps_ = wordGaps_ = 0;
+    code_.clear();
+    element_ = 0;
+    started_ = done_ = false;
+    unknown_.reset();
+    end_ = 0;
+}
+
+uint64_t KeyingTimeline::Frame() const {
+    // Every edge from the counts, never from the edge before: no rounding adds up.
+    const double exact = static_cast<double>(units_) * unit_ + static_cast<double>(charGaps_) * charGap_ +
+                         static_cast<double>(wordGaps_) * wordGap_;
+    return static_cast<uint64_t>(std::llround(exact));
+}
+
+// Reads up to the next character with a code and counts the gap before it; false at the end of
+// the text (its last gap counted) or at a character without code.
+bool KeyingTimeline::NextCharacter() {
+    bool wordEnd = false;
+    std::optional<char32_t> c;
+    while ((c = text_.Next()) && IsBlank(*c))
+        wordEnd = true;
+    if (started_) {
+        ++(wordEnd ? wordGaps_ : charGaps_);
+    }
+    if (!c)
+        return false;
+    code_.clear();
+    for (char32_t e : codeOf_(*c))
+        if (IsElement(e))
+            code_.push_back(e);
+    if (code_.empty()) {
+        unknown_ = *c;
+        return false;
+    }
+    element_ = 0;
+    started_ = true;
+    return true;
+}
+
+std::optional<KeyMark> KeyingTimeline::Next() {
+    if (done_)
+        return std::nullopt;
+    if (element_ == code_.size() && !NextCharacter()) {
+        done_ = true;
+        end_ = Frame();
+        return std::nullopt;
+    }
+    KeyMark mark;
+    mark.Begin = Frame();
+    units_ += code_[element_] == U'-' ? 3 : 1;
+    mark.End = Frame();
+    if (++element_ < code_.size())
+        ++units_; // the gap inside the character
+    return mark;
+}
+
+} // namespace zorv
