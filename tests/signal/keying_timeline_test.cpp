@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,9 @@ std::u32string Paris(int words) {
 struct SpeedCase {
     double character, effective;
     int rate;
+    friend void PrintTo(const SpeedCase &k, std::ostream *out) {
+        *out << k.character << "/" << k.effective << " wpm at " << k.rate << " Hz";
+    }
 };
 
 class ParisTiming : public ::testing::TestWithParam<SpeedCase> {};
