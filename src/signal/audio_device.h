@@ -14,6 +14,8 @@
 #include <span>
 #include <string>
 
+#include "signal/band_conditions.h"
+
 namespace zorv {
 
 // A PCM format as a sound file's header states it.
@@ -90,6 +92,14 @@ class AudioDevice {
     // Fails while buffers are queued.
     virtual int32_t Close() = 0;
     virtual std::string ErrorText(int32_t result) const { return WaveErrorText(result); }
+    // What the air adds to the buffers played from now on, around the wanted signal they carry. Off
+    // (the default) leaves every sample as it is without band conditions; on, the band (its noise,
+    // the other stations, the static) sounds while the channel is open, through the gaps too, and
+    // each buffer keeps its placement to the sample. A device without a signal chain ignores it.
+    virtual void SetBandConditions(const BandConditions &conditions, const WantedSignal &wanted) {
+        (void)conditions;
+        (void)wanted;
+    }
 };
 
 // What a device is for. The channel's device paces the program time with its own samples, so that

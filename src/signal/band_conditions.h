@@ -43,6 +43,15 @@ inline constexpr BandRange QrnRateRange{"band-qrn-per-second", 0, 20};
 inline constexpr BandRange QrnLevelRange{"band-qrn-level-db", -30, 6};
 inline constexpr BandRange VolumeRange{"band-volume-db", -40, 0};
 
+// The wanted signal as it reaches the device, against which the band is set: its pitch and its power
+// while the key is down (as an RMS of samples of full scale 1). Band noise is set at its SNR against
+// that power, the other stations and the static at their levels against it.
+struct WantedSignal {
+    double PitchHz = 600;
+    double KeyDownRms = 0.5;
+    friend bool operator==(const WantedSignal &, const WantedSignal &) = default;
+};
+
 inline constexpr bool InRange(const BandRange &range, double value) {
     return value >= range.Min && value <= range.Max; // a NaN is in no range
 }

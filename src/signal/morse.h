@@ -96,4 +96,12 @@ void ForgetWaveTarget(WaveDoneTarget *window);
 // controller hands each sound's own moment, which may lie ahead.
 void SetWaveTickSource(std::function<double()> tick);
 
+// The band conditions of the channel's sounds from now on, handed to its device with the engine's
+// tone as the wanted signal (WantedTone), and handed again at each open for tones, so that a changed
+// tone keeps its noise at the set SNR. Off, as at the start, every sound is exactly as without them.
+void SetWaveBandConditions(const BandConditions &conditions);
+const BandConditions &WaveBandConditions();
+// The engine's tone at the device: its pitch and its power while the key is down.
+WantedSignal WantedTone(const MorseSettings &engine);
+
 } // namespace zorv

@@ -10,10 +10,12 @@
 #include <cstring>
 #include <iostream>
 #include <mutex>
+#include <numbers>
 #include <thread>
 
 #include "content/program_texts.h"
 #include "signal/morse.h"
+#include "signal/sample_conversion.h"
 #include "signal/steady_tick.h"
 #include "signal/wav_file.h"
 
@@ -28,6 +30,7 @@ struct ChannelPlatform {
     std::function<void()> outputReplaced; // under reporterMutex too
     std::unique_ptr<AudioDevice> device;
     std::function<double()> tick;
+    BandConditions band; // on the GUI thread
     // Buffers written and not yet ended, withdrawn or cut off. The header is finished at 0.
     std::atomic<int> inFlight{0};
     // The window given at the last open. The audio thread reads it to post the end of a buffer.
@@ -63,6 +66,8 @@ bool Open(WaveDoneTarget &window, const WaveFormat &format) {
     if (e.WaveOpen && Platform().inFlight.load() == 0)
         e.WaveOpen = TMorse::StopAndClose();
     AudioDevice &device = CurrentAudioDevice();
+    if (Platform().band.On)
+        device.SetBandConditions(Platform().band, WantedTone(e));
     e.WaveResult = device.Open(format);
     if (e.WaveResult == WAVE_OK) {
         e.WaveOut = &device;
@@ -189,6 +194,24 @@ void ForgetWaveTarget(WaveDoneTarget *window) {
 
 void SetWaveTickSource(std::function<double()> tick) {
     Platform().tick = std::move(tick);
+}
+
+void SetWaveBandConditions(const BandConditions &conditions) {
+    Platform().band = conditions;
+    CurrentAudioDevice().SetBandConditions(conditions, WantedTone(Engine()));
+}
+
+const BandConditions &WaveBandConditions() {
+    return Platform().band;
+}
+
+WantedSignal WantedTone(const MorseSettings &engine) {
+    WantedSignal wanted;
+    wanted.PitchHz = static_cast<double>(ToneRate) / std::max(engine.TonePeriod, 1);
+    // The sine's peak is 127 of 128, the square's 120 of 128, each scaled by the device's gain.
+    wanted.KeyDownRms = engine.SineMode ? 127.0 / 128.0 * DeviceGain / std::numbers::sqrt2
+                                        : 120.0 / 128.0 * DeviceGain;
+    return wanted;
 }
 
 bool TMorse::OpenForTones(WaveDoneTarget &window) {
