@@ -18,6 +18,14 @@ bool IsElement(char32_t c) {
 
 } // namespace
 
+CodeOfCharacter CodesOf(const AlphabetTables &tables) {
+    return [&tables](char32_t c) -> std::u32string_view {
+        const int at = Pos(FoldCapitalAtoZ(c), tables.Alphabet);
+        return at > 0 ? std::u32string_view(tables.MorseCodes[static_cast<std::size_t>(at)])
+                      : std::u32string_view();
+    };
+}
+
 std::optional<char32_t> TextCharacters::Next() {
     if (at_ == text_.size())
         return std::nullopt;
@@ -32,7 +40,7 @@ KeyingTimeline::KeyingTimeline(const KeyingSpeed &speed, int rate, CharacterStre
 void KeyingTimeline::Rewind() {
     text_.Rewind();
     units_ = charGaps_ = wordGaps_ = 0;
-    code_.clear();
+    code_ = {};
     element_ = 0;
     started_ = done_ = false;
     unknown_.reset();
@@ -58,17 +66,20 @@ bool KeyingTimeline::NextCharacter() {
     }
     if (!c)
         return false;
-    code_.clear();
-    for (char32_t e : codeOf_(*c))
-        if (IsElement(e))
-            code_.push_back(e);
-    if (code_.empty()) {
+    code_ = codeOf_(*c);
+    element_ = 0;
+    SkipToElement();
+    if (element_ == code_.size()) {
         unknown_ = *c;
         return false;
     }
-    element_ = 0;
     started_ = true;
     return true;
+}
+
+void KeyingTimeline::SkipToElement() {
+    while (element_ < code_.size() && !IsElement(code_[element_]))
+        ++element_;
 }
 
 std::optional<KeyMark> KeyingTimeline::Next() {
@@ -83,7 +94,9 @@ std::optional<KeyMark> KeyingTimeline::Next() {
     mark.Begin = Frame();
     units_ += code_[element_] == U'-' ? 3 : 1;
     mark.End = Frame();
-    if (++element_ < code_.size())
+    ++element_;
+    SkipToElement();
+    if (element_ < code_.size())
         ++units_; // the gap inside the character
     return mark;
 }

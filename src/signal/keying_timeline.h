@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "content/alphabet.h"
 #include "signal/wpm_timing.h"
 
 namespace zorv {
@@ -49,8 +50,14 @@ struct KeyMark {
     friend bool operator==(const KeyMark &, const KeyMark &) = default;
 };
 
-// The code of a character, empty when it has none.
-using CodeOfCharacter = std::function<std::u32string(char32_t)>;
+// The code of a character, empty when it has none. The view must stay valid while the timeline
+// keys the text (a view into the alphabet's tables): keying never copies a code, so it never
+// allocates.
+using CodeOfCharacter = std::function<std::u32string_view(char32_t)>;
+
+// The codes of an alphabet's tables, capitals A..Z as their small letters (CodeOf, FoldCapitalAtoZ).
+// The tables must outlive the function.
+CodeOfCharacter CodesOf(const AlphabetTables &tables);
 
 class KeyingTimeline {
   public:
@@ -69,14 +76,15 @@ class KeyingTimeline {
   private:
     uint64_t Frame() const;
     bool NextCharacter();
+    void SkipToElement();
 
     double unit_, charGap_, wordGap_;
     CharacterStream &text_;
     CodeOfCharacter codeOf_;
     // Where keying stands, in exact time: whole units, character gaps and word gaps so far.
     uint64_t units_ = 0, charGaps_ = 0, wordGaps_ = 0;
-    std::u32string code_;     // the elements of the character being keyed
-    std::size_t element_ = 0; // the next element of code_
+    std::u32string_view code_; // the code of the character being keyed
+    std::size_t element_ = 0;  // the next element of code_ (its size when none is left)
     bool started_ = false, done_ = false;
     std::optional<char32_t> unknown_;
     uint64_t end_ = 0;

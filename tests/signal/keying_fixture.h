@@ -24,8 +24,9 @@ inline const AlphabetTables &InternationalTables() {
     return tables;
 }
 
-inline std::u32string InternationalCode(char32_t c) {
-    return CodeOf(FoldCapitalAtoZ(c), InternationalTables());
+inline std::u32string_view InternationalCode(char32_t c) {
+    static const CodeOfCharacter codes = CodesOf(InternationalTables());
+    return codes(c);
 }
 
 // Every mark and gap of `text` (no blanks but single spaces between words) keyed at `speed`
@@ -40,7 +41,7 @@ inline void ExpectKeyedAsFormulas(const std::vector<KeyMark> &marks, uint64_t en
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == U' ')
             continue;
-        const std::u32string code = InternationalCode(text[i]);
+        const std::u32string_view code = InternationalCode(text[i]);
         for (std::size_t e = 0; e < code.size(); ++e, ++m) {
             ASSERT_LT(m, marks.size()) << "marks end early, character " << i;
             const std::string where = "character " + std::to_string(i) + " element " + std::to_string(e);
