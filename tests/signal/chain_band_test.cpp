@@ -1,0 +1,346 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The band measured on rendered samples: the receive filter, the noise at its SNR, the fading, the
+// static, the seeds, the limiter at the extremes, and a chain that allocates nothing while rendering.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+#include <numbers>
+#include <vector>
+
+#include "signal/chain_mix.h"
+#include "spectrum.h"
+
+// Counts the allocations of the calling thread while a test asks it to.
+namespace {
+thread_local bool countAllocations = false;
+thread_local long allocations = 0;
+} // namespace
+
+void *operator new(std::size_t size) {
+    if (countAllocations)
+        ++allocations;
+    if (void *p = std::malloc(size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+// The pair of the operator new above, which takes its memory from malloc.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void *p) noexcept {
+    std::free(p);
+}
+void operator delete(void *p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace zorv {
+namespace {
+
+using test::Decibels;
+using test::Welch;
+
+// A tone with the key held down: a sine of the given RMS at the pitch, from device frame 0.
+class HeldKey : public ChainSource {
+  public:
+    HeldKey(double pitchHz, double rms, int rate) : pitch_(pitchHz), amplitude_(rms * std::numbers::sqrt2), rate_(rate) {}
+    void Render(std::span<float> out, uint64_t firstFrame) override {
+        for (std::size_t i = 0; i < out.size(); ++i)
+            out[i] += static_cast<float>(
+                amplitude_ * std::sin(2 * std::numbers::pi * pitch_ * static_cast<double>(firstFrame + i) / rate_));
+    }
+
+  private:
+    double pitch_, amplitude_;
+    int rate_;
+};
+
+BandConditions Quiet() {
+    BandConditions c;
+    c.On = true;
+    c.Noise = false;
+    return c;
+}
+
+// Renders seconds of the chain around a held key in blocks of `block` frames.
+std::vector<float> Render(SignalChain &chain, ChainSource *wanted, double seconds, std::size_t block = 480) {
+    std::vector<float> out(static_cast<std::size_t>(seconds * chain.Rate()));
+    ChainSource *const sources[] = {wanted};
+    for (std::size_t at = 0; at < out.size(); at += block) {
+        const std::size_t n = std::min(block, out.size() - at);
+        chain.Render(std::span<float>(out).subspan(at, n), at, std::span<ChainSource *const>(sources, wanted ? 1 : 0));
+    }
+    return out;
+}
+
+struct FilterCase {
+    double pitch, bandwidth;
+    int rate;
+};
+
+TEST(ReceiveFilter, PassesItsBandAtUnityAndHalfPowerAtTheEdges) {
+    for (const FilterCase c : {FilterCase{600, 100, 48000}, FilterCase{600, 500, 44100},
+                               FilterCase{800, 2400, 48000}, FilterCase{1378, 250, 44100}}) {
+        SCOPED_TRACE(testing::Message() << c.pitch << " Hz, " << c.bandwidth << " Hz at " << c.rate);
+        ReceiveFilter filter;
+        const FilterBand band = BandAround(c.pitch, c.bandwidth, c.rate);
+        filter.Design(band, c.rate);
+        const double centre = (band.LowHz + band.HighHz) / 2;
+        EXPECT_NEAR(Decibels(filter.PowerResponse(band.LowHz)), -3.01, 0.05);
+        EXPECT_NEAR(Decibels(filter.PowerResponse(band.HighHz)), -3.01, 0.05);
+        EXPECT_GT(Decibels(filter.PowerResponse(centre)), -0.5);
+        EXPECT_LT(Decibels(filter.PowerResponse(band.HighHz + band.Width())), -24); // eight poles
+        // What it lets through measured on samples: a tone at the edge comes out at half power.
+        std::vector<float> tone(c.rate);
+        for (std::size_t i = 0; i < tone.size(); ++i)
+            tone[i] = static_cast<float>(std::sin(2 * std::numbers::pi * band.HighHz * i / c.rate));
+        filter.Process(tone);
+        double power = 0;
+        for (std::size_t i = tone.size() / 2; i < tone.size(); ++i)
+            power += tone[i] * tone[i];
+        EXPECT_NEAR(Decibels(power / (tone.size() / 2) / 0.5), -3.01, 0.1);
+    }
+}
+
+TEST(ReceiveFilter, ABandWiderThanTwiceThePitchStartsAtTheLowestEdge) {
+    const FilterBand band = BandAround(400, 2400, 48000);
+    EXPECT_EQ(band.LowHz, LowestBandEdgeHz);
+    EXPECT_EQ(band.HighHz, 1600);
+}
+
+struct SnrCase {
+    double snrDb, bandwidthHz;
+    int rate;
+};
+
+class NoiseSnr : public testing::TestWithParam<SnrCase> {};
+
+// The tone's power while the key is down against the noise power within the band, measured on a
+// minute of the chain's output: the tone's bins stand out of the noise, whose density is taken
+// from the rest of the band.
+TEST_P(NoiseSnr, IsAsSetWithinHalfADecibel) {
+    const SnrCase c = GetParam();
+    const double pitch = 650;
+    BandConditions conditions;
+    conditions.On = true;
+    conditions.SnrDb = c.snrDb;
+    conditions.BandwidthHz = c.bandwidthHz;
+    conditions.Seed = 7;
+    SignalChain chain;
+    chain.Configure(conditions, WantedSignal{pitch, 0.4}, c.rate);
+    HeldKey key(pitch, 0.4, c.rate);
+    const std::vector<float> out = Render(chain, &key, 60);
+
+    const auto spectrum = Welch(out, c.rate, 16384);
+    const double lo = pitch - c.bandwidthHz / 2, hi = pitch + c.bandwidthHz / 2, near = 12;
+    const auto bins = [&](double a, double b) {
+        return std::floor(b / spectrum.BinHz) - std::ceil(a / spectrum.BinHz) + 1;
+    };
+    const double inBand = spectrum.Between(lo, hi), atTone = spectrum.Between(pitch - near, pitch + near);
+    const double density = (inBand - atTone) / (bins(lo, hi) - bins(pitch - near, pitch + near));
+    const double tone = atTone - density * bins(pitch - near, pitch + near);
+    const double noise = density * bins(lo, hi);
+    EXPECT_NEAR(Decibels(tone / noise), c.snrDb, 0.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NoiseSnr,
+                         testing::Values(SnrCase{-5, 250, 48000}, SnrCase{0, 250, 48000}, SnrCase{10, 250, 48000},
+                                         SnrCase{20, 250, 48000}, SnrCase{-5, 500, 48000}, SnrCase{0, 500, 48000},
+                                         SnrCase{10, 500, 48000}, SnrCase{20, 500, 44100}),
+                         [](const auto &info) {
+                             return "snr" + std::to_string(static_cast<int>(info.param.snrDb + 10)) + "m10_bw" +
+                                    std::to_string(static_cast<int>(info.param.bandwidthHz)) + "_" +
+                                    std::to_string(info.param.rate);
+                         });
+
+// The envelope of a held key in decibels, one value per 10 ms.
+std::vector<double> EnvelopeDb(const std::vector<float> &out, int rate) {
+    const std::size_t window = static_cast<std::size_t>(rate / 100);
+    std::vector<double> envelope;
+    for (std::size_t at = 0; at + window <= out.size(); at += window) {
+        double power = 0;
+        for (std::size_t i = at; i < at + window; ++i)
+            power += out[i] * out[i];
+        envelope.push_back(Decibels(power / window));
+    }
+    return envelope;
+}
+
+// The main fade frequency: upward crossings of the envelope's middle, first to last.
+double FadeFrequency(const std::vector<double> &envelopeDb, double framesPerSecond) {
+    const auto [lo, hi] = std::minmax_element(envelopeDb.begin(), envelopeDb.end());
+    const double middle = (*lo + *hi) / 2;
+    std::vector<double> crossings;
+    for (std::size_t i = 1; i < envelopeDb.size(); ++i)
+        if (envelopeDb[i - 1] < middle && envelopeDb[i] >= middle)
+            crossings.push_back(static_cast<double>(i - 1) +
+                                (middle - envelopeDb[i - 1]) / (envelopeDb[i] - envelopeDb[i - 1]));
+    if (crossings.size() < 2)
+        return 0;
+    return static_cast<double>(crossings.size() - 1) / ((crossings.back() - crossings.front()) / framesPerSecond);
+}
+
+TEST(Qsb, FadesTheWantedSignalByItsDepthAtItsRate) {
+    struct Case {
+        double depthDb, rateHz;
+    };
+    for (const Case c : {Case{10, 0.2}, Case{30, 2}, Case{6, 0.05}, Case{20, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.depthDb << " dB at " << c.rateHz << " Hz");
+        BandConditions conditions = Quiet();
+        conditions.QsbDepthDb = c.depthDb;
+        conditions.QsbRateHz = c.rateHz;
+        SignalChain chain;
+        chain.Configure(conditions, WantedSignal{500, 0.5}, 48000);
+        HeldKey key(500, 0.5, 48000);
+        const std::vector<double> envelope = EnvelopeDb(Render(chain, &key, 60), 48000);
+        const auto [lo, hi] = std::minmax_element(envelope.begin(), envelope.end());
+        EXPECT_NEAR(*hi - *lo, c.depthDb, 1.0);
+        EXPECT_NEAR(FadeFrequency(envelope, 100), c.rateHz, c.rateHz * 0.1);
+        // The top of the fade is the wanted signal's own level.
+        EXPECT_NEAR(*hi, Decibels(0.25), 0.2);
+    }
+}
+
+TEST(Qrn, CrashesComeAtTheirRateAndReachTheirLevel) {
+    for (const double perSecond : {1.0, 2.5}) {
+        SCOPED_TRACE(testing::Message() << perSecond << " a second");
+        BandConditions conditions = Quiet();
+        conditions.QrnPerSecond = perSecond;
+        conditions.QrnLevelDb = -6;
+        SignalChain chain;
+        chain.Configure(conditions, WantedSignal{600, 0.3}, 48000);
+        const std::vector<double> envelope = EnvelopeDb(Render(chain, nullptr, 60), 48000);
+        // A crash: the envelope rising through 20 dB below the set peak from below it.
+        const double peakDb = Decibels(0.09) - 6;
+        int crashes = 0;
+        for (std::size_t i = 1; i < envelope.size(); ++i)
+            crashes += envelope[i - 1] < peakDb - 20 && envelope[i] >= peakDb - 20;
+        EXPECT_NEAR(crashes / 60.0, perSecond, perSecond * 0.3); // a few fall on one another
+        const double loudest = *std::max_element(envelope.begin(), envelope.end());
+        EXPECT_NEAR(loudest, peakDb, 3); // a 10 ms window at the top of a crash at full strength
+    }
+}
+
+TEST(Chain, OneSeedReplaysTheSameSamplesWhateverTheBlocks) {
+    BandConditions conditions;
+    conditions.On = true;
+    conditions.SnrDb = 0;
+    conditions.QsbDepthDb = 12;
+    conditions.QrnPerSecond = 8;
+    conditions.Seed = 42;
+    const auto render = [&](uint64_t seed, std::size_t block) {
+        conditions.Seed = seed;
+        SignalChain chain;
+        chain.Configure(conditions, WantedSignal{700, 0.5}, 44100);
+        HeldKey key(700, 0.5, 44100);
+        return Render(chain, &key, 3, block);
+    };
+    const std::vector<float> first = render(42, 441);
+    EXPECT_EQ(render(42, 441), first);
+    EXPECT_EQ(render(42, 1777), first); // longer than the chain's own block, and uneven
+    EXPECT_EQ(render(42, 1), first);
+    const std::vector<float> other = render(43, 441);
+    std::size_t same = 0;
+    for (std::size_t i = 0; i < first.size(); ++i)
+        same += first[i] == other[i];
+    EXPECT_LT(same, first.size() / 100);
+}
+
+TEST(Chain, OffLeavesEverySampleAsItIs) {
+    BandConditions conditions;
+    conditions.SnrDb = -10;
+    conditions.QrnPerSecond = 20;
+    SignalChain chain;
+    chain.Configure(conditions, WantedSignal{}, 48000); // On is false
+    std::vector<float> bus(5000);
+    for (std::size_t i = 0; i < bus.size(); ++i)
+        bus[i] = static_cast<float>(std::sin(i * 0.1) * 1.3); // past full scale too: untouched
+    const std::vector<float> before = bus;
+    chain.Process(bus, 0);
+    EXPECT_EQ(bus, before);
+}
+
+// A square tone, the loudest the engine makes (120 of 128 at the device's gain after a resampler
+// that overshoots it by a quarter), with every setting at its loudest.
+class LoudSquare : public ChainSource {
+  public:
+    void Render(std::span<float> out, uint64_t firstFrame) override {
+        for (std::size_t i = 0; i < out.size(); ++i)
+            out[i] += ((firstFrame + i) / 16) % 2 ? 0.95f : -0.95f;
+    }
+};
+
+TEST(Chain, KeepsEveryPeakInsideSixteenBitsAtTheExtremes) {
+    BandConditions conditions;
+    conditions.On = true;
+    conditions.SnrDb = SnrRange.Min;
+    conditions.BandwidthHz = BandwidthRange.Max;
+    conditions.QsbDepthDb = QsbDepthRange.Max;
+    conditions.QsbRateHz = QsbRateRange.Max;
+    conditions.QrmStations = static_cast<int>(QrmStationsRange.Max);
+    conditions.QrmLevelDb = QrmLevelRange.Max;
+    conditions.QrnPerSecond = QrnRateRange.Max;
+    conditions.QrnLevelDb = QrnLevelRange.Max;
+    conditions.VolumeDb = VolumeRange.Max;
+    for (const double snr : {SnrRange.Min, SnrRange.Max}) {
+        conditions.SnrDb = snr;
+        SignalChain chain;
+        chain.Configure(conditions, WantedSignal{1378, 120.0 / 128 * 0.75}, 48000);
+        LoudSquare square;
+        std::vector<float> out = Render(chain, &square, 20);
+        // A wanted bus that went wrong upstream does not reach the device as a NaN either.
+        out[1000] = std::numeric_limits<float>::quiet_NaN();
+        out[1001] = std::numeric_limits<float>::infinity();
+        out[1002] = 1e-40f;
+        chain.Process(std::span<float>(out).subspan(1000, 3), 1000);
+        float peak = 0;
+        for (const float x : out) {
+            ASSERT_TRUE(std::isfinite(x));
+            ASSERT_NE(std::fpclassify(x), FP_SUBNORMAL);
+            peak = std::max(peak, std::abs(x));
+        }
+        EXPECT_LE(peak, LimitPeak);
+        EXPECT_GT(peak, 0.5f) << "the extremes are loud, not silenced";
+        std::vector<int16_t> device(out.size());
+        ToDeviceSamples(out, device);
+        EXPECT_LE(*std::max_element(device.begin(), device.end()), 31130);
+        EXPECT_GE(*std::min_element(device.begin(), device.end()), -31130);
+    }
+}
+
+TEST(Chain, RendersWithoutAllocating) {
+    BandConditions conditions;
+    conditions.On = true;
+    conditions.QsbDepthDb = 20;
+    conditions.QrnPerSecond = 10;
+    conditions.QrmStations = 3;
+    SignalChain chain;
+    chain.Configure(conditions, WantedSignal{600, 0.5}, 48000);
+    HeldKey key(600, 0.5, 48000);
+    std::vector<float> out(4096);
+    ChainSource *const sources[] = {&key};
+    allocations = 0;
+    countAllocations = true;
+    for (uint64_t frame = 0; frame < 48000 * 5; frame += out.size())
+        chain.Render(out, frame, sources);
+    countAllocations = false;
+    EXPECT_EQ(allocations, 0);
+}
+
+TEST(DeviceSamples, RoundTripExactlyAndStayInsideSixteenBits) {
+    const std::vector<int16_t> samples{-32768, -1, 0, 1, 12345, 32767};
+    std::vector<float> floats(samples.size());
+    FromDeviceSamples(samples, floats);
+    std::vector<int16_t> back(samples.size());
+    ToDeviceSamples(floats, back);
+    EXPECT_EQ(back, samples);
+    const std::vector<float> wild{2.0f, -2.0f, std::numeric_limits<float>::quiet_NaN()};
+    std::vector<int16_t> clamped(wild.size());
+    ToDeviceSamples(wild, clamped);
+    EXPECT_EQ(clamped, (std::vector<int16_t>{32767, -32768, 0}));
+}
+
+} // namespace
+} // namespace zorv
