@@ -16,8 +16,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Version 1 of the schema. Times are UTC milliseconds; characters are UTF-8 texts of one character.
-constexpr const char *SchemaSql = R"sql(
+// The schema, one step per version, each run once in the transaction that brings a record up to
+// date: a new record takes them all. Times are UTC milliseconds; characters are UTF-8 texts of one
+// character.
+//
+// Version 1: the tables.
+constexpr const char *SchemaVersion1 = R"sql(
 CREATE TABLE answers(
     id INTEGER PRIMARY KEY,
     when_ms INTEGER NOT NULL,
@@ -65,6 +69,40 @@ CREATE TABLE presentations(
     lesson INTEGER NOT NULL,
     characters TEXT NOT NULL);
 )sql";
+
+// The ids of entries written before version 2: the row number, the time and what the entry holds.
+#define ZORV_MISSING_UIDS_SQL \
+    "UPDATE answers SET uid = printf('%d-%d-%s', id, when_ms, lower(hex(course || char(31) || asked || " \
+    "char(31) || answered || char(31) || correct))) WHERE uid IS NULL;\n" \
+    "UPDATE group_runs SET uid = printf('%d-%d-%d-%s', id, when_ms, run_key, lower(hex(course))) " \
+    "WHERE uid IS NULL;\n" \
+    "UPDATE copy_checks SET uid = printf('%d-%d-%d-%s', id, when_ms, run_key, " \
+    "lower(hex(substr(copy_text, 1, 32)))) WHERE uid IS NULL;\n" \
+    "UPDATE presentations SET uid = printf('%d-%d-%s', id, when_ms, lower(hex(course || char(31) || " \
+    "characters))) WHERE uid IS NULL;\n"
+
+// Version 2: every entry has a stable id, `uid`, so that a record carried to another computer and
+// back merges without a row twice or lost. New entries take 32 random hexadecimal digits; the
+// entries of an older record an id made of what they hold and their row number, so that two
+// copies of one older file give their common rows the same ids. A copy check's errors go with
+// their check.
+constexpr const char *SchemaVersion2 = R"sql(
+ALTER TABLE answers ADD COLUMN uid TEXT;
+ALTER TABLE group_runs ADD COLUMN uid TEXT;
+ALTER TABLE copy_checks ADD COLUMN uid TEXT;
+ALTER TABLE presentations ADD COLUMN uid TEXT;
+)sql" ZORV_MISSING_UIDS_SQL R"sql(
+CREATE UNIQUE INDEX answers_by_uid ON answers(uid);
+CREATE UNIQUE INDEX group_runs_by_uid ON group_runs(uid);
+CREATE UNIQUE INDEX copy_checks_by_uid ON copy_checks(uid);
+CREATE UNIQUE INDEX presentations_by_uid ON presentations(uid);
+)sql";
+
+// The id of a new entry: 128 random bits from SQLite's generator, seeded by the system.
+#define ZORV_NEW_UID_SQL "lower(hex(randomblob(16)))"
+
+constexpr const char *SchemaSteps[] = {SchemaVersion1, SchemaVersion2};
+static_assert(std::size(SchemaSteps) == RecordStore::SchemaVersion);
 
 std::string LocalDate() {
     std::time_t now = std::time(nullptr);
@@ -164,26 +202,6 @@ CheckResult CheckRecord(SqliteDb &db) {
     return {Check::Damaged, {SQLITE_NOTADB, "not a record of this program"}};
 }
 
-// Creates the schema unless another instance did it meanwhile: the check is repeated inside the
-// write transaction.
-SqliteResult CreateSchema(SqliteDb &db) {
-    SqliteResult r = db.Exec("BEGIN IMMEDIATE");
-    if (!r.ok())
-        return r;
-    int64_t version = 0;
-    r = db.QueryInt("PRAGMA user_version", version);
-    if (r.ok() && version == 0) {
-        r = db.Exec(SchemaSql);
-        if (r.ok())
-            r = db.Exec("PRAGMA application_id = " + std::to_string(RecordStore::ApplicationId) +
-                        "; PRAGMA user_version = " + std::to_string(RecordStore::SchemaVersion));
-    }
-    if (r.ok())
-        r = db.Exec("COMMIT");
-    if (!r.ok())
-        db.Exec("ROLLBACK");
-    return r;
-}
 
 RecordOpen Failed(RecordFault fault, std::string detail, fs::path keptAs = {}) {
     RecordOpen open;
@@ -259,6 +277,31 @@ RecordFault ClassifySqliteFault(int extendedCode, int systemErrno) {
     }
 }
 
+SqliteResult GiveMissingUids(SqliteDb &db) {
+    return db.Exec(ZORV_MISSING_UIDS_SQL);
+}
+
+SqliteResult UpgradeRecordSchema(SqliteDb &db) {
+    // The version is read again inside the write transaction: another instance may have done it.
+    SqliteResult r = db.Exec("BEGIN IMMEDIATE");
+    if (!r.ok())
+        return r;
+    int64_t version = 0;
+    r = db.QueryInt("PRAGMA user_version", version);
+    if (r.ok() && (version < 0 || version > RecordStore::SchemaVersion))
+        r = {SQLITE_CORRUPT, "schema version " + std::to_string(version)};
+    for (int64_t step = version; r.ok() && step < RecordStore::SchemaVersion; ++step)
+        r = db.Exec(SchemaSteps[step]);
+    if (r.ok() && version < RecordStore::SchemaVersion)
+        r = db.Exec("PRAGMA application_id = " + std::to_string(RecordStore::ApplicationId) +
+                    "; PRAGMA user_version = " + std::to_string(RecordStore::SchemaVersion));
+    if (r.ok())
+        r = db.Exec("COMMIT");
+    if (!r.ok())
+        db.Exec("ROLLBACK");
+    return r;
+}
+
 fs::path DamagedRecordName(const fs::path &file, const std::string &date, int copy) {
     std::string name = file.stem().string() + "-damaged-" + date;
     if (copy > 1)
@@ -328,7 +371,7 @@ RecordOpen RecordStore::OpenForWriting(const fs::path &file, int busyTimeoutMs, 
         case Check::Fault:
             return Failed(FaultOf(check.result), file.string() + ": " + check.result.text, keptAs);
         case Check::NeedsSchema:
-            r = CreateSchema(db);
+            r = UpgradeRecordSchema(db);
             if (!r.ok())
                 return Failed(FaultOf(r), file.string() + ": " + r.text, keptAs);
             break;
@@ -396,18 +439,18 @@ RecordWrite RecordStore::Append(std::span<const RecordEntry> entries) {
 
     SqliteStatement answer, run, check, error, presentation;
     if (!(r = answer.Prepare(db_, "INSERT INTO answers(when_ms, course, lesson, exercise, speed, asked, answered, "
-                                  "correct, attempt, reaction_ms) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"))
+                                  "correct, attempt, reaction_ms, uid) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, " ZORV_NEW_UID_SQL ")"))
              .ok() ||
         !(r = run.Prepare(db_, "INSERT OR IGNORE INTO group_runs(run_key, when_ms, course, lesson, speed_set, "
-                               "real_speed, group_count, spacing, sent, ended_by_itself) "
-                               "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"))
+                               "real_speed, group_count, spacing, sent, ended_by_itself, uid) "
+                               "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, " ZORV_NEW_UID_SQL ")"))
              .ok() ||
         !(r = check.Prepare(db_, "INSERT INTO copy_checks(run_key, when_ms, copy_text, right_count, wrong_count, "
-                                 "missing_count, extra_count, percent_right) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)"))
+                                 "missing_count, extra_count, percent_right, uid) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, " ZORV_NEW_UID_SQL ")"))
              .ok() ||
         !(r = error.Prepare(db_, "INSERT INTO copy_errors(check_id, ch, errors) VALUES(?1, ?2, ?3)")).ok() ||
-        !(r = presentation.Prepare(db_, "INSERT INTO presentations(when_ms, course, lesson, characters) "
-                                        "VALUES(?1, ?2, ?3, ?4)"))
+        !(r = presentation.Prepare(db_, "INSERT INTO presentations(when_ms, course, lesson, characters, uid) "
+                                        "VALUES(?1, ?2, ?3, ?4, " ZORV_NEW_UID_SQL ")"))
              .ok())
         return fail(r);
 

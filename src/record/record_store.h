@@ -62,7 +62,7 @@ using RecentResultsByCourse = std::map<std::string, std::map<char32_t, RecentRes
 
 class RecordStore {
   public:
-    static constexpr int SchemaVersion = 1;
+    static constexpr int SchemaVersion = 2;
     // "ZORV" in the database header marks the file as ours.
     static constexpr int ApplicationId = 0x5A4F5256;
     static constexpr int DefaultBusyTimeoutMs = 5000;
@@ -91,6 +91,13 @@ class RecordStore {
     SqliteDb db_;
     std::filesystem::path file_;
 };
+
+// Brings a record of ours (or a new, empty file) up to SchemaVersion in one transaction; a record
+// already there is left as it is.
+SqliteResult UpgradeRecordSchema(SqliteDb &db);
+// Gives every entry without a stable id the id an older record's entry gets when it is brought up
+// to date (a record carried over from another computer may hold a few).
+SqliteResult GiveMissingUids(SqliteDb &db);
 
 // The name a damaged record is kept under: <stem>-damaged-YYYY-MM-DD<.ext>, then -2, -3 ... when
 // that name is taken. `date` is the local date as "YYYY-MM-DD".

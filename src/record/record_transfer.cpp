@@ -1,0 +1,331 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "record/record_transfer.h"
+
+#include <sqlite3.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <random>
+#include <system_error>
+
+namespace zorv {
+namespace {
+
+namespace fs = std::filesystem;
+
+TransferResult Fail(TransferFault fault, std::string detail) {
+    return {fault, std::move(detail), {}};
+}
+
+std::string RandomSuffix() {
+    std::random_device random;
+    static constexpr char Digits[] = "0123456789abcdef";
+    std::string text;
+    for (int i = 0; i < 12; ++i)
+        text += Digits[random() % 16];
+    return text;
+}
+
+// A file of ours that is removed (with its journal) when it goes out of scope.
+class ScratchFile {
+  public:
+    explicit ScratchFile(fs::path path) : path_(std::move(path)) {}
+    ~ScratchFile() {
+        std::error_code ec;
+        fs::remove(path_, ec);
+        fs::remove(fs::path(path_) += "-journal", ec);
+    }
+    ScratchFile(const ScratchFile &) = delete;
+    ScratchFile &operator=(const ScratchFile &) = delete;
+    const fs::path &path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+TransferResult CountEntries(SqliteDb &db) {
+    TransferResult result;
+    TransferCounts &count = result.Count;
+    SqliteResult r;
+    if (!(r = db.QueryInt("SELECT count(*) FROM answers", count.Answers)).ok() ||
+        !(r = db.QueryInt("SELECT count(*) FROM group_runs", count.GroupRuns)).ok() ||
+        !(r = db.QueryInt("SELECT count(*) FROM copy_checks", count.CopyChecks)).ok() ||
+        !(r = db.QueryInt("SELECT count(*) FROM presentations", count.Presentations)).ok())
+        return Fail(TransferFault::Damaged, r.text);
+    return result;
+}
+
+// The tables an import reads, and what each of their rows must be to be an entry this program
+// wrote: a file that passes the schema's checks can still hold rows of any value.
+constexpr const char *ImportedTables[] = {"answers", "group_runs", "copy_checks", "copy_errors", "presentations"};
+
+constexpr const char *RowChecks[] = {
+    "SELECT count(*) FROM answers WHERE NOT (typeof(when_ms) = 'integer' AND typeof(course) = 'text' "
+    "AND length(course) BETWEEN 1 AND 100 AND typeof(lesson) = 'integer' AND typeof(exercise) = 'integer' "
+    "AND typeof(speed) = 'integer' AND typeof(asked) = 'text' AND length(asked) = 1 "
+    "AND typeof(answered) = 'text' AND length(answered) <= 1 AND correct IN (0, 1) AND attempt IN (0, 1, 2) "
+    "AND (reaction_ms IS NULL OR typeof(reaction_ms) = 'integer') AND typeof(uid) = 'text' "
+    "AND length(uid) BETWEEN 1 AND 200)",
+    "SELECT count(*) FROM group_runs WHERE NOT (typeof(run_key) = 'integer' AND typeof(when_ms) = 'integer' "
+    "AND typeof(course) = 'text' AND length(course) BETWEEN 1 AND 100 AND typeof(lesson) = 'integer' "
+    "AND typeof(speed_set) = 'integer' AND typeof(real_speed) = 'integer' AND typeof(group_count) = 'integer' "
+    "AND typeof(spacing) = 'integer' AND typeof(sent) = 'text' AND length(sent) <= 100000 "
+    "AND ended_by_itself IN (0, 1) AND typeof(uid) = 'text' AND length(uid) BETWEEN 1 AND 200)",
+    "SELECT count(*) FROM copy_checks WHERE NOT (typeof(run_key) = 'integer' AND typeof(when_ms) = 'integer' "
+    "AND typeof(copy_text) = 'text' AND length(copy_text) <= 100000 AND typeof(right_count) = 'integer' "
+    "AND typeof(wrong_count) = 'integer' AND typeof(missing_count) = 'integer' "
+    "AND typeof(extra_count) = 'integer' AND typeof(percent_right) IN ('real', 'integer') "
+    "AND typeof(uid) = 'text' AND length(uid) BETWEEN 1 AND 200)",
+    "SELECT count(*) FROM copy_errors WHERE NOT (typeof(check_id) = 'integer' AND typeof(ch) = 'text' "
+    "AND length(ch) <= 1 AND typeof(errors) = 'integer')",
+    "SELECT count(*) FROM presentations WHERE NOT (typeof(when_ms) = 'integer' AND typeof(course) = 'text' "
+    "AND length(course) BETWEEN 1 AND 100 AND typeof(lesson) = 'integer' AND typeof(characters) = 'text' "
+    "AND length(characters) <= 1000 AND typeof(uid) = 'text' AND length(uid) BETWEEN 1 AND 200)",
+    // An id twice in one file (a file without our unique indexes).
+    "SELECT (SELECT count(*) - count(DISTINCT uid) FROM answers) + (SELECT count(*) - count(DISTINCT uid) "
+    "FROM group_runs) + (SELECT count(*) - count(DISTINCT run_key) FROM group_runs) + "
+    "(SELECT count(*) - count(DISTINCT uid) FROM copy_checks) + (SELECT count(*) - count(DISTINCT uid) "
+    "FROM presentations)",
+};
+
+// Opens the copy of the file to import and makes it a record of this version, or says why not.
+TransferResult PrepareImport(const fs::path &copy) {
+    SqliteDb db;
+    SqliteResult r = db.Open(copy, true, false);
+    if (!r.ok())
+        return Fail(TransferFault::Unreadable, r.text);
+    // The file is outside input: its triggers never run and its views and triggers may not call
+    // functions with effects outside the file.
+    sqlite3_db_config(db.Handle(), SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(db.Handle(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db.Handle(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+
+    auto damaged = [](const SqliteResult &result) {
+        const int primary = result.primary();
+        return Fail(primary == SQLITE_NOTADB ? TransferFault::Foreign : TransferFault::Damaged, result.text);
+    };
+    {
+        SqliteStatement quick;
+        if (!(r = quick.Prepare(db, "PRAGMA quick_check(1)")).ok() || !(r = quick.Step()).ok())
+            return damaged(r);
+        if (r.code == SQLITE_ROW && quick.String(0) != "ok")
+            return Fail(TransferFault::Damaged, quick.String(0));
+    }
+
+    int64_t applicationId = 0, version = 0;
+    if (!(r = db.QueryInt("PRAGMA application_id", applicationId)).ok() ||
+        !(r = db.QueryInt("PRAGMA user_version", version)).ok())
+        return damaged(r);
+    if (applicationId != RecordStore::ApplicationId || version < 1)
+        return Fail(TransferFault::Foreign, "not a record of this program");
+    if (version > RecordStore::SchemaVersion)
+        return Fail(TransferFault::NewerVersion, "schema version " + std::to_string(version));
+
+    int64_t tables = 0;
+    std::string names;
+    for (const char *table : ImportedTables)
+        names += std::string(names.empty() ? "'" : ", '") + table + "'";
+    if (!(r = db.QueryInt("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN (" + names + ")",
+                          tables))
+             .ok())
+        return damaged(r);
+    if (tables != static_cast<int64_t>(std::size(ImportedTables)))
+        return Fail(TransferFault::Damaged, "tables of the record are missing");
+    if (!(r = UpgradeRecordSchema(db)).ok() || !(r = GiveMissingUids(db)).ok())
+        return damaged(r);
+    for (const char *check : RowChecks) {
+        int64_t bad = 0;
+        if (!(r = db.QueryInt(check, bad)).ok())
+            return damaged(r);
+        if (bad != 0)
+            return Fail(TransferFault::Damaged, std::to_string(bad) + " entries are not entries of this program");
+    }
+    return {};
+}
+
+// The merge, in the record's connection with the prepared copy attached as `src`. Entries go in in
+// the order they happened; a group run whose key the record already gives to another run takes a
+// new one, and its copy checks with it.
+constexpr const char *MergeSteps[] = {
+    "INSERT INTO main.answers(when_ms, course, lesson, exercise, speed, asked, answered, correct, attempt, "
+    "reaction_ms, uid) SELECT when_ms, course, lesson, exercise, speed, asked, answered, correct, attempt, "
+    "reaction_ms, uid FROM src.answers i WHERE NOT EXISTS (SELECT 1 FROM main.answers m WHERE m.uid = i.uid) "
+    "ORDER BY when_ms, id",
+
+    "CREATE TEMP TABLE run_keys(old INTEGER PRIMARY KEY, new INTEGER NOT NULL)",
+    "INSERT INTO temp.run_keys SELECT run_key, CASE WHEN EXISTS (SELECT 1 FROM main.group_runs m "
+    "WHERE m.run_key = i.run_key) THEN (random() & 0x3fffffffffffffff) + 1 ELSE run_key END "
+    "FROM src.group_runs i WHERE NOT EXISTS (SELECT 1 FROM main.group_runs m WHERE m.uid = i.uid)",
+    "INSERT INTO main.group_runs(run_key, when_ms, course, lesson, speed_set, real_speed, group_count, spacing, "
+    "sent, ended_by_itself, uid) SELECT k.new, when_ms, course, lesson, speed_set, real_speed, group_count, "
+    "spacing, sent, ended_by_itself, uid FROM src.group_runs i JOIN temp.run_keys k ON k.old = i.run_key "
+    "ORDER BY when_ms, id",
+
+    "CREATE TEMP TABLE new_checks(old_id INTEGER PRIMARY KEY, uid TEXT NOT NULL, run_key INTEGER NOT NULL)",
+    "INSERT INTO temp.new_checks SELECT i.id, i.uid, coalesce((SELECT m.run_key FROM src.group_runs r "
+    "JOIN main.group_runs m ON m.uid = r.uid WHERE r.run_key = i.run_key), i.run_key) FROM src.copy_checks i "
+    "WHERE NOT EXISTS (SELECT 1 FROM main.copy_checks m WHERE m.uid = i.uid)",
+    "INSERT INTO main.copy_checks(run_key, when_ms, copy_text, right_count, wrong_count, missing_count, "
+    "extra_count, percent_right, uid) SELECT n.run_key, when_ms, copy_text, right_count, wrong_count, "
+    "missing_count, extra_count, percent_right, i.uid FROM src.copy_checks i JOIN temp.new_checks n "
+    "ON n.old_id = i.id ORDER BY when_ms, i.id",
+    "INSERT INTO main.copy_errors(check_id, ch, errors) SELECT m.id, e.ch, e.errors FROM src.copy_errors e "
+    "JOIN temp.new_checks n ON n.old_id = e.check_id JOIN main.copy_checks m ON m.uid = n.uid ORDER BY e.rowid",
+
+    "INSERT INTO main.presentations(when_ms, course, lesson, characters, uid) SELECT when_ms, course, lesson, "
+    "characters, uid FROM src.presentations i WHERE NOT EXISTS (SELECT 1 FROM main.presentations m "
+    "WHERE m.uid = i.uid) ORDER BY when_ms, id",
+
+    "DROP TABLE temp.run_keys",
+    "DROP TABLE temp.new_checks",
+};
+
+} // namespace
+
+const char *TransferFaultName(TransferFault fault) {
+    switch (fault) {
+    case TransferFault::None:
+        return "none";
+    case TransferFault::Unreadable:
+        return "unreadable";
+    case TransferFault::NotAFile:
+        return "not a file";
+    case TransferFault::TooLarge:
+        return "too large";
+    case TransferFault::Damaged:
+        return "damaged";
+    case TransferFault::Foreign:
+        return "foreign";
+    case TransferFault::NewerVersion:
+        return "newer version";
+    case TransferFault::RecordUnusable:
+        return "record unusable";
+    case TransferFault::WriteFailed:
+        return "write failed";
+    }
+    return "write failed";
+}
+
+TransferResult ExportRecord(const fs::path &record, const fs::path &target, int busyTimeoutMs) {
+    std::error_code ec;
+    if (fs::is_directory(target, ec))
+        return Fail(TransferFault::WriteFailed, target.string() + ": " + std::generic_category().message(EISDIR));
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    ScratchFile part(folder / ("." + target.filename().string() + ".part-" + RandomSuffix()));
+
+    TransferResult result;
+    {
+        RecordOpen open = RecordStore::OpenForReading(record, busyTimeoutMs);
+        if (open.Missing) // nothing recorded yet: an empty record
+            open = RecordStore::OpenForWriting(part.path(), busyTimeoutMs);
+        if (!open.Store)
+            return Fail(TransferFault::RecordUnusable, open.Detail);
+        if (open.Store->File() != part.path()) {
+            SqliteStatement copy;
+            SqliteResult r = copy.Prepare(open.Store->Db(), "VACUUM INTO ?1");
+            if (r.ok()) {
+                copy.Bind(1, std::string_view(part.path().native()));
+                r = copy.Step();
+            }
+            if (!r.ok()) {
+                const RecordFault fault = ClassifySqliteFault(r.code, r.systemErrno);
+                // A fault of the output (SQLite says little about it) is told with the system's words.
+                std::string detail = r.text;
+                if (r.systemErrno != 0)
+                    detail += " (" + std::generic_category().message(r.systemErrno) + ")";
+                return Fail(fault == RecordFault::Locked ? TransferFault::RecordUnusable : TransferFault::WriteFailed,
+                            target.string() + ": " + detail);
+            }
+        }
+    }
+    {
+        SqliteDb copy;
+        SqliteResult r = copy.Open(part.path(), false, false);
+        if (!r.ok())
+            return Fail(TransferFault::WriteFailed, target.string() + ": " + r.text);
+        if (!(result = CountEntries(copy)).ok())
+            return Fail(TransferFault::WriteFailed, target.string() + ": " + result.Detail);
+    }
+    // On disk before it takes the name.
+    const int fd = ::open(part.path().c_str(), O_RDONLY | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    const int syncErrno = errno;
+    if (fd >= 0)
+        ::close(fd);
+    if (!synced)
+        return Fail(TransferFault::WriteFailed, target.string() + ": " + std::generic_category().message(syncErrno));
+    fs::rename(part.path(), target, ec);
+    if (ec)
+        return Fail(TransferFault::WriteFailed, target.string() + ": " + ec.message());
+    return result;
+}
+
+TransferResult ImportRecord(const fs::path &record, const fs::path &source, int busyTimeoutMs) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(source, ec);
+    if (ec || status.type() == fs::file_type::not_found)
+        return Fail(TransferFault::Unreadable, source.string() + ": " + (ec ? ec.message() : "not found"));
+    if (status.type() != fs::file_type::regular)
+        return Fail(TransferFault::NotAFile, source.string());
+    const std::uintmax_t size = fs::file_size(source, ec);
+    if (ec)
+        return Fail(TransferFault::Unreadable, source.string() + ": " + ec.message());
+    if (size > ImportSizeLimit)
+        return Fail(TransferFault::TooLarge, source.string() + ": " + std::to_string(size) + " bytes");
+
+    // The copy is made beside the record, where the merge needs room anyway.
+    if (record.empty())
+        return Fail(TransferFault::RecordUnusable, "no folder for the record: neither XDG_DATA_HOME nor HOME is set");
+    fs::create_directories(record.parent_path(), ec);
+    ScratchFile copy(record.parent_path() / ("record-import-" + RandomSuffix() + ".sqlite"));
+    fs::copy_file(source, copy.path(), ec);
+    if (ec) {
+        // The file could not be read, or the record's folder cannot take the copy.
+        const bool canRead = ::access(source.c_str(), R_OK) == 0;
+        return Fail(canRead ? TransferFault::RecordUnusable : TransferFault::Unreadable,
+                    (canRead ? copy.path() : source).string() + ": " + ec.message());
+    }
+    if (TransferResult prepared = PrepareImport(copy.path()); !prepared.ok()) {
+        prepared.Detail = source.string() + ": " + prepared.Detail;
+        return prepared;
+    }
+
+    RecordOpen open = RecordStore::OpenForWriting(record, busyTimeoutMs);
+    if (!open.Store)
+        return Fail(TransferFault::RecordUnusable, open.Detail);
+    SqliteDb &db = open.Store->Db();
+    db.Exec("PRAGMA trusted_schema = OFF");
+    SqliteStatement attach;
+    SqliteResult r = attach.Prepare(db, "ATTACH DATABASE ?1 AS src");
+    if (r.ok()) {
+        attach.Bind(1, std::string_view(copy.path().native()));
+        r = attach.Step();
+    }
+    if (!r.ok())
+        return Fail(TransferFault::RecordUnusable, copy.path().string() + ": " + r.text);
+
+    TransferResult result;
+    auto fail = [&](const SqliteResult &failed) {
+        db.Exec("ROLLBACK");
+        db.Exec("DETACH DATABASE src");
+        return Fail(TransferFault::RecordUnusable, record.string() + ": " + failed.text);
+    };
+    if (!(r = db.Exec("BEGIN IMMEDIATE")).ok())
+        return fail(r);
+    int64_t *counts[std::size(MergeSteps)] = {&result.Count.Answers, nullptr, nullptr, &result.Count.GroupRuns,
+                                              nullptr, nullptr, &result.Count.CopyChecks, nullptr,
+                                              &result.Count.Presentations, nullptr, nullptr};
+    for (std::size_t step = 0; step < std::size(MergeSteps); ++step) {
+        if (!(r = db.Exec(MergeSteps[step])).ok())
+            return fail(r);
+        if (counts[step])
+            *counts[step] = sqlite3_changes64(db.Handle());
+    }
+    if (!(r = db.Exec("COMMIT")).ok())
+        return fail(r);
+    db.Exec("DETACH DATABASE src");
+    return result;
+}
+
+} // namespace zorv
