@@ -4,37 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 #include <numbers>
 #include <vector>
 
+#include "allocation_counter.h"
 #include "signal/chain_mix.h"
 #include "spectrum.h"
-
-// Counts the allocations of the calling thread while a test asks it to.
-namespace {
-thread_local bool countAllocations = false;
-thread_local long allocations = 0;
-} // namespace
-
-void *operator new(std::size_t size) {
-    if (countAllocations)
-        ++allocations;
-    if (void *p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-// The pair of the operator new above, which takes its memory from malloc.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void *p) noexcept {
-    std::free(p);
-}
-void operator delete(void *p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace zorv {
 namespace {
@@ -321,12 +297,11 @@ TEST(Chain, RendersWithoutAllocating) {
     HeldKey key(600, 0.5, 48000);
     std::vector<float> out(4096);
     ChainSource *const sources[] = {&key};
-    allocations = 0;
-    countAllocations = true;
-    for (uint64_t frame = 0; frame < 48000 * 5; frame += out.size())
-        chain.Render(out, frame, sources);
-    countAllocations = false;
-    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(test::AllocationsDuring([&] {
+                  for (uint64_t frame = 0; frame < 48000 * 5; frame += out.size())
+                      chain.Render(out, frame, sources);
+              }),
+              0u);
 }
 
 TEST(DeviceSamples, RoundTripExactlyAndStayInsideSixteenBits) {
