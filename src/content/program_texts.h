@@ -108,6 +108,20 @@ enum class ProgramText {
     WaveStillPlaying,
     WaveUnprepared,
     WaveFailed, // %1: the error number
+    // The fist figures of a sending.
+    FistSummary,      // %1 the words per minute, %2 the mean timing error in per cent
+    FistTooLittle,
+    FistEven,         // %1 the per cent tolerated
+    FistDotsLong,     // %1 per cent, in each of these
+    FistDotsShort,
+    FistDashesLong,
+    FistDashesShort,
+    FistElementGapsLong,
+    FistElementGapsShort,
+    FistCharGapsLong,
+    FistCharGapsShort,
+    FistWordGapsLong,
+    FistWordGapsShort,
     // The system's errors, by their errno names.
     ENOENT_,
     EACCES_,
