@@ -13,6 +13,7 @@
 
 #include "content/alphabet.h"
 #include "content/content_folder.h"
+#include "decode_keying.h"
 #include "signal/cw_render.h"
 #include "signal/morse.h"
 #include "signal/wav_file.h"
@@ -44,6 +45,7 @@ const char *Help =
     "  -o OUT.wav         the file to write\n"
     "  --                 ends the options (a pattern may begin with '-')\n"
     "  --help             shows this text\n"
+    "  --decode-keying F  decodes keying instead (zorv-cw --decode-keying --help)\n"
     "\n"
     "Text: each character is followed by 3 x S dots of silence, 7 x S between words (a blank in\n"
     "the text, or between two TEXT arguments). Capital letters A..Z count as small ones.\n"
@@ -157,6 +159,8 @@ std::optional<AlphabetTables> LoadTables(const std::string &file, const char *ar
 } // namespace
 
 int main(int argc, char **argv) {
+    if (WantsDecodeKeying(argc, argv))
+        return DecodeKeying(argc, argv);
     MorseSettings &e = Engine();
     std::string output, alphabet;
     bool patterns = false, optionsEnded = false;
