@@ -1,5 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// zorv-cw: renders text or dot-dash patterns to a WAV file with the trainer's signal engine.
+// zorv-cw: renders text or dot-dash patterns to a WAV file with the trainer's signal engine: the
+// trainer's own 8-bit sound, or with any option of the keyed tone a 16-bit one at a speed in wpm.
+#include <sndfile.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -14,41 +20,73 @@
 #include "content/alphabet.h"
 #include "content/content_folder.h"
 #include "decode_keying.h"
+#include "signal/band_conditions.h"
 #include "signal/cw_render.h"
+#include "signal/keyed_tone.h"
+#include "signal/keying_timeline.h"
 #include "signal/morse.h"
+#include "signal/pcm16.h"
 #include "signal/wav_file.h"
+#include "signal/wpm_timing.h"
 
 namespace {
 
 using namespace zorv;
 
-const char *Usage = "usage: zorv-cw [--speed CPM] [--ratio R] [--spacing S] [--tone PERIOD] [--attack A]\n"
-                    "               [--shape sine|square] [--alphabet FILE] [--pattern] -o OUT.wav TEXT...\n";
+const char *Usage =
+    "usage: zorv-cw [--speed CPM] [--ratio R] [--spacing S] [--tone PERIOD] [--attack A]\n"
+    "               [--shape sine|square] [--alphabet FILE] [--pattern] -o OUT.wav TEXT...\n"
+    "       zorv-cw [--wpm C] [--farnsworth E] [--word-space U] [--rate 44100|48000] [--pitch HZ]\n"
+    "               [--rise MS] [--volume DB] [--seed N] [--alphabet FILE] [--pattern]\n"
+    "               [--text-file FILE] -o OUT.wav TEXT...\n";
 
 const char *Help =
-    "Renders Morse code to a WAV file (8-bit unsigned mono PCM, 11025 samples per second) with\n"
-    "the trainer's own signal engine.\n"
+    "Renders Morse code to a WAV file with the trainer's own signal engine: its 8-bit sound (8-bit\n"
+    "unsigned mono PCM, 11025 samples per second), or with any option of the keyed tone a tone at a\n"
+    "speed in words per minute (16-bit signed mono PCM at the rate).\n"
     "\n"
+    "The trainer's sound:\n"
     "  --speed CPM        characters per minute (PARIS), 30..200 (default 60)\n"
     "  --ratio R          dash length / dot length, 2.5..4.5 (default 3.0)\n"
     "  --spacing S        spacing between characters in dots / 3, 1.0..6.0 (default 1.0)\n"
     "  --tone PERIOD      tone period in samples, 8..38 (default 23: 11025/23 = 479 Hz)\n"
     "  --attack A         edge ramp in half milliseconds, 1..13 (default 4)\n"
     "  --shape S          sine or square (default square)\n"
+    "\n"
+    "The keyed tone (any of these makes a 16-bit file):\n"
+    "  --wpm C            character speed in words per minute (PARIS, 50 units a word: 5 x C\n"
+    "                     characters a minute), 5..100 (default 20)\n"
+    "  --farnsworth E     effective speed in wpm, 1..C: the gaps between characters and words\n"
+    "                     are stretched by the ARRL Farnsworth rule (default C)\n"
+    "  --word-space U     extra space after each word in units of the character speed, 0..40\n"
+    "                     (default 0)\n"
+    "  --rate HZ          samples per second, 44100 or 48000 (default 44100)\n"
+    "  --pitch HZ         the tone, 200..2000 Hz (default 600)\n"
+    "  --rise MS          each edge's raised cosine, 1..20 ms, never more than a third of a dot\n"
+    "                     (default 5)\n"
+    "  --volume DB        the tone's peak against full scale, -40..0 dB (default 0)\n"
+    "  --seed N           the seed of every random source, 0..18446744073709551615 (default 1):\n"
+    "                     one seed makes the same file\n"
+    "  --text-file FILE   the text is read from FILE (UTF-8) instead of the arguments\n"
+    "\n"
     "  --alphabet FILE    the letters and their codes, one letter a line followed by its code\n"
     "                     (default: Eng.txt of the content folder). The file is read as UTF-8 when\n"
     "                     it is valid UTF-8, otherwise in the code page of its keyboard (a file\n"
     "                     named Rus* Windows-1251, Tur* Windows-1254, any other Windows-1252).\n"
     "                     Digits and the signs .,?/+=@ and the paragraph sign are built in.\n"
     "  --pattern          each TEXT is one pattern of '.' and '-', rendered with its closing pause;\n"
-    "                     the patterns follow each other with nothing between them\n"
+    "                     the patterns follow each other with nothing between them (the keyed\n"
+    "                     tone: each is keyed as one character)\n"
     "  -o OUT.wav         the file to write\n"
     "  --                 ends the options (a pattern may begin with '-')\n"
     "  --help             shows this text\n"
     "  --decode-keying F  decodes keying instead (zorv-cw --decode-keying --help)\n"
     "\n"
     "Text: each character is followed by 3 x S dots of silence, 7 x S between words (a blank in\n"
-    "the text, or between two TEXT arguments). Capital letters A..Z count as small ones.\n"
+    "the text, or between two TEXT arguments). Capital letters A..Z count as small ones. The keyed\n"
+    "tone keeps 3 units after each character and 7 after each word at the character speed, or the\n"
+    "Farnsworth gaps, and ends with the gap after the last character (a word gap when the text\n"
+    "ends with a blank). A file past 4 GB is written as RF64, the WAV of 64-bit sizes.\n"
     "Exit codes: 0 written, 1 the output could not be written, 2 a bad argument.\n";
 
 int Bad(const std::string &message) {
@@ -156,19 +194,402 @@ std::optional<AlphabetTables> LoadTables(const std::string &file, const char *ar
     return BuildAlphabet(lines, nullptr, name);
 }
 
+// A real number with an optional sign, as the keyed tone's options take them.
+std::optional<double> ParseSignedReal(const std::string &text) {
+    const bool negative = !text.empty() && text[0] == '-';
+    const auto magnitude = ParseReal(negative ? text.substr(1) : text);
+    if (!magnitude)
+        return std::nullopt;
+    return negative ? -*magnitude : *magnitude;
+}
+
+std::optional<uint64_t> ParseSeed(const std::string &text) {
+    uint64_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+std::string Number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+// What the command line asks for.
+struct Request {
+    std::string output, alphabet, textFile;
+    bool patterns = false;
+    std::vector<std::string> texts;
+    bool keyed = false;          // an option of the keyed tone was given: a 16-bit file
+    bool effectiveGiven = false; // --farnsworth; else the effective speed is the character speed
+    KeyingSpeed speed;
+    int rate = 44100;
+    KeyedToneSettings tone;
+    double volumeDb = 0;
+    uint64_t seed = 1;
+};
+
+// One option that takes a value: Set stores a good value and returns nullopt, or returns the range
+// (or the choices) that the value is outside.
+struct Option {
+    const char *Name;
+    bool Keyed; // one of the keyed tone's: any of them makes the 16-bit file
+    std::optional<std::string> (*Set)(Request &request, const std::string &value);
+};
+
+std::string RangeText(double min, double max) {
+    return Number(min) + ".." + Number(max);
+}
+
+// The trainer's engine settings, with its ranges as they always were.
+template <int Lo, int Hi, int32_t MorseSettings::*Field>
+std::optional<std::string> EngineInt(Request &, const std::string &value) {
+    const auto v = ParseInt(value);
+    if (!v || *v < Lo || *v > Hi)
+        return std::to_string(Lo) + ".." + std::to_string(Hi);
+    Engine().*Field = *v;
+    return std::nullopt;
+}
+
+template <int Lo10, int Hi10, int32_t MorseSettings::*Field>
+std::optional<std::string> EngineTenths(Request &, const std::string &value) {
+    const double lo = Lo10 / 10.0, hi = Hi10 / 10.0;
+    const auto v = ParseReal(value);
+    if (!v || *v < lo - 1e-9 || *v > hi + 1e-9) {
+        char range[32];
+        std::snprintf(range, sizeof range, "%.1f..%.1f", lo, hi);
+        return std::string(range);
+    }
+    Engine().*Field = static_cast<int32_t>(Nearest(*v * 10));
+    return std::nullopt;
+}
+
+std::optional<std::string> Real(const std::string &value, double min, double max, double &target) {
+    const auto v = ParseSignedReal(value);
+    if (!v || !(*v >= min && *v <= max))
+        return RangeText(min, max);
+    target = *v;
+    return std::nullopt;
+}
+
+const Option Options[] = {
+    {"--speed", false, EngineInt<30, 200, &MorseSettings::Speed>},
+    {"--ratio", false, EngineTenths<25, 45, &MorseSettings::DashRatio>},
+    {"--spacing", false, EngineTenths<10, 60, &MorseSettings::Spacing>},
+    {"--tone", false, EngineInt<8, 38, &MorseSettings::TonePeriod>},
+    {"--attack", false, EngineInt<1, 13, &MorseSettings::Attack>},
+    {"--shape", false,
+     [](Request &, const std::string &value) -> std::optional<std::string> {
+         if (value != "sine" && value != "square")
+             return "sine or square";
+         Engine().SineMode = value == "sine";
+         return std::nullopt;
+     }},
+    {"--alphabet", false,
+     [](Request &r, const std::string &value) -> std::optional<std::string> {
+         r.alphabet = value;
+         return std::nullopt;
+     }},
+    {"-o", false,
+     [](Request &r, const std::string &value) -> std::optional<std::string> {
+         r.output = value;
+         return std::nullopt;
+     }},
+    {"--wpm", true,
+     [](Request &r, const std::string &value) {
+         return Real(value, CharacterWpmRange.Min, CharacterWpmRange.Max, r.speed.CharacterWpm);
+     }},
+    {"--farnsworth", true,
+     [](Request &r, const std::string &value) {
+         r.effectiveGiven = true;
+         return Real(value, EffectiveWpmRange.Min, EffectiveWpmRange.Max, r.speed.EffectiveWpm);
+     }},
+    {"--word-space", true,
+     [](Request &r, const std::string &value) {
+         return Real(value, ExtraWordUnitsRange.Min, ExtraWordUnitsRange.Max, r.speed.ExtraWordUnits);
+     }},
+    {"--rate", true,
+     [](Request &r, const std::string &value) -> std::optional<std::string> {
+         const auto v = ParseInt(value);
+         if (!v || !IsSampleRate(*v))
+             return std::to_string(SampleRates[0]) + " or " + std::to_string(SampleRates[1]);
+         r.rate = *v;
+         return std::nullopt;
+     }},
+    {"--pitch", true,
+     [](Request &r, const std::string &value) {
+         return Real(value, PitchRange.Min, PitchRange.Max, r.tone.PitchHz);
+     }},
+    {"--rise", true,
+     [](Request &r, const std::string &value) {
+         return Real(value, RiseRange.Min, RiseRange.Max, r.tone.RiseMs);
+     }},
+    {"--volume", true,
+     [](Request &r, const std::string &value) {
+         return Real(value, VolumeRange.Min, VolumeRange.Max, r.volumeDb);
+     }},
+    {"--seed", true,
+     [](Request &r, const std::string &value) -> std::optional<std::string> {
+         const auto v = ParseSeed(value);
+         if (!v)
+             return "0.." + std::to_string(UINT64_MAX);
+         r.seed = *v;
+         return std::nullopt;
+     }},
+    {"--text-file", true,
+     [](Request &r, const std::string &value) -> std::optional<std::string> {
+         if (value.empty())
+             return "a file name";
+         r.textFile = value;
+         return std::nullopt;
+     }},
+};
+
+const Option *FindOption(const std::string &name) {
+    for (const Option &option : Options)
+        if (name == option.Name)
+            return &option;
+    return nullptr;
+}
+
+// A UTF-8 text file read as it is keyed, a buffer at a time. A byte sequence that is not UTF-8, or
+// a read that fails, ends the characters and is said by Error. A byte order mark at the start is
+// no character.
+class FileCharacters : public CharacterStream {
+  public:
+    explicit FileCharacters(const std::string &path) : path_(path), file_(std::fopen(path.c_str(), "rb")) {
+        if (!file_)
+            error_ = path + ": " + std::strerror(errno);
+    }
+    ~FileCharacters() override {
+        if (file_)
+            std::fclose(file_);
+    }
+    FileCharacters(const FileCharacters &) = delete;
+    FileCharacters &operator=(const FileCharacters &) = delete;
+
+    const std::string &Error() const { return error_; }
+
+    void Rewind() override {
+        if (file_)
+            std::rewind(file_);
+        at_ = filled_ = 0;
+        first_ = true;
+    }
+
+    std::optional<char32_t> Next() override {
+        if (!error_.empty())
+            return std::nullopt;
+        for (;;) {
+            const int b = Byte();
+            if (b < 0)
+                return std::nullopt;
+            const int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
+            if (extra < 0)
+                return Invalid();
+            char32_t c = extra == 0 ? static_cast<char32_t>(b) : static_cast<char32_t>(b & (0x3F >> extra));
+            for (int k = 0; k < extra; ++k) {
+                const int next = Byte();
+                if (next < 0 || (next >> 6) != 2)
+                    return Invalid();
+                c = (c << 6) | static_cast<char32_t>(next & 0x3F);
+            }
+            const bool mark = first_ && c == U'\uFEFF';
+            first_ = false;
+            if (!mark)
+                return c;
+        }
+    }
+
+  private:
+    int Byte() {
+        if (at_ == filled_) {
+            if (!file_)
+                return -1;
+            filled_ = std::fread(buffer_, 1, sizeof buffer_, file_);
+            at_ = 0;
+            if (filled_ == 0) {
+                if (std::ferror(file_))
+                    error_ = path_ + ": " + std::strerror(errno);
+                return -1;
+            }
+        }
+        return buffer_[at_++];
+    }
+    std::optional<char32_t> Invalid() {
+        error_ = path_ + ": the text is not valid UTF-8";
+        return std::nullopt;
+    }
+
+    std::string path_;
+    std::FILE *file_;
+    std::string error_;
+    unsigned char buffer_[65536];
+    std::size_t at_ = 0, filled_ = 0;
+    bool first_ = true;
+};
+
+// The patterns as characters of their own (from U+E000, the private use area), each keyed with
+// its pattern as its code and a character gap after it.
+class PatternCharacters : public CharacterStream {
+  public:
+    explicit PatternCharacters(std::size_t count) : count_(count) {}
+    std::optional<char32_t> Next() override {
+        if (at_ == count_)
+            return std::nullopt;
+        return static_cast<char32_t>(FirstPattern + at_++);
+    }
+    void Rewind() override { at_ = 0; }
+    static constexpr char32_t FirstPattern = 0xE000;
+
+  private:
+    std::size_t count_, at_ = 0;
+};
+
+// The output file. A file of its own is written under a temporary name beside it and renamed when
+// complete, so a failed write never leaves half a file under the name, nor removes what was there;
+// something that is no plain file (/dev/null, a pipe) is written as it is.
+class SoundFile {
+  public:
+    ~SoundFile() {
+        if (file_)
+            sf_close(file_);
+        if (!temporary_.empty())
+            ::unlink(temporary_.c_str());
+    }
+
+    bool Open(const std::string &path, int rate, uint64_t frames, std::string &error) {
+        path_ = path;
+        SF_INFO info{};
+        info.samplerate = rate;
+        info.channels = 1;
+        // A WAV file counts its bytes in 32 bits; past that, RF64 counts them in 64.
+        const bool large = frames * 2 > 0xFFFFFFFFu - 1024;
+        info.format = (large ? SF_FORMAT_RF64 : SF_FORMAT_WAV) | SF_FORMAT_PCM_16;
+        if (large)
+            std::cerr << "zorv-cw: " << path
+                      << ": the sound is too long for a WAV file; it is written as RF64\n";
+        std::error_code ec;
+        const auto status = std::filesystem::status(path, ec);
+        if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+            file_ = sf_open(path.c_str(), SFM_WRITE, &info);
+        } else {
+            const std::filesystem::path target(path);
+            std::string name =
+                (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+            const int fd = ::mkstemp(name.data());
+            if (fd < 0) {
+                error = path + ": " + std::strerror(errno);
+                return false;
+            }
+            temporary_ = name;
+            ::fchmod(fd, 0666 & ~CurrentUmask());
+            file_ = sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);
+        }
+        if (!file_) {
+            error = path + ": " + sf_strerror(nullptr);
+            return false;
+        }
+        return true;
+    }
+
+    bool Write(std::span<const int16_t> samples, std::string &error) {
+        if (sf_write_short(file_, samples.data(), static_cast<sf_count_t>(samples.size())) ==
+            static_cast<sf_count_t>(samples.size()))
+            return true;
+        error = path_ + ": " + sf_strerror(file_);
+        return false;
+    }
+
+    bool Close(std::string &error) {
+        const int closed = sf_close(file_);
+        file_ = nullptr;
+        if (closed != 0) {
+            error = path_ + ": " + sf_error_number(closed);
+            return false;
+        }
+        if (!temporary_.empty()) {
+            if (std::rename(temporary_.c_str(), path_.c_str()) != 0) {
+                error = path_ + ": " + std::strerror(errno);
+                return false;
+            }
+            temporary_.clear();
+        }
+        return true;
+    }
+
+  private:
+    static mode_t CurrentUmask() {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        return mask;
+    }
+
+    std::string path_, temporary_;
+    SNDFILE *file_ = nullptr;
+};
+
+// The keyed tone: a first pass keys the whole text to find a character without code (nothing is
+// written then) and the length; the second renders it a block at a time.
+int WriteKeyed(const Request &request, CharacterStream &characters, const CodeOfCharacter &codeOf,
+               const FileCharacters *file) {
+    KeyingTimeline timeline(request.speed, request.rate, characters, codeOf);
+    while (timeline.Next()) {
+    }
+    if (file && !file->Error().empty())
+        return Bad(file->Error());
+    if (const auto unknown = timeline.Unknown()) {
+        if (request.patterns)
+            return Bad("a pattern without '.' or '-': \"" +
+                       request.texts[static_cast<std::size_t>(*unknown - PatternCharacters::FirstPattern)] +
+                       "\"");
+        return Bad("no Morse code for the character " + Describe(*unknown));
+    }
+    const uint64_t frames = timeline.EndFrame();
+    timeline.Rewind();
+
+    KeyedToneSettings tone = request.tone;
+    tone.Peak = std::pow(10.0, request.volumeDb / 20);
+    KeyedTone keyed(timeline, request.speed, request.rate, tone);
+    SoundFile out;
+    std::string error;
+    if (!out.Open(request.output, request.rate, frames, error)) {
+        std::cerr << "zorv-cw: cannot write " << error << '\n';
+        return 1;
+    }
+    constexpr std::size_t Block = 4096;
+    std::vector<float> samples(Block);
+    std::vector<int16_t> pcm(Block);
+    for (uint64_t first = 0; first < frames; first += Block) {
+        const std::size_t n = static_cast<std::size_t>(std::min<uint64_t>(Block, frames - first));
+        std::fill(samples.begin(), samples.end(), 0.0f);
+        keyed.Render(std::span<float>(samples).first(n), first);
+        ToPcm16(std::span<const float>(samples).first(n), pcm);
+        if (!out.Write(std::span<const int16_t>(pcm).first(n), error)) {
+            std::cerr << "zorv-cw: cannot write " << error << '\n';
+            return 1;
+        }
+    }
+    if (!out.Close(error)) {
+        std::cerr << "zorv-cw: cannot write " << error << '\n';
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     if (WantsDecodeKeying(argc, argv))
         return DecodeKeying(argc, argv);
-    MorseSettings &e = Engine();
-    std::string output, alphabet;
-    bool patterns = false, optionsEnded = false;
-    std::vector<std::string> texts;
+    Request request;
+    bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
-            texts.push_back(arg);
+            request.texts.push_back(arg);
             continue;
         }
         if (arg == "--") {
@@ -180,73 +601,79 @@ int main(int argc, char **argv) {
             return 0;
         }
         if (arg == "--pattern") {
-            patterns = true;
+            request.patterns = true;
             continue;
         }
-        const bool takesValue = arg == "--speed" || arg == "--ratio" || arg == "--spacing" ||
-                                arg == "--tone" || arg == "--attack" || arg == "--shape" ||
-                                arg == "--alphabet" || arg == "-o";
-        if (!takesValue)
+        const Option *option = FindOption(arg);
+        if (!option)
             return Bad("unknown option " + arg);
         if (i + 1 >= argc)
             return Bad(arg + " needs a value");
         const std::string value = argv[++i];
-        const auto intIn = [&](int lo, int hi, int32_t &target) -> bool {
-            const auto v = ParseInt(value);
-            if (!v || *v < lo || *v > hi)
-                return false;
-            target = *v;
-            return true;
-        };
-        const auto tenthsIn = [&](double lo, double hi, int32_t &target) -> bool {
-            const auto v = ParseReal(value);
-            if (!v || *v < lo - 1e-9 || *v > hi + 1e-9)
-                return false;
-            target = static_cast<int32_t>(Nearest(*v * 10));
-            return true;
-        };
-        bool ok = true;
-        std::string range;
-        if (arg == "--speed") {
-            ok = intIn(30, 200, e.Speed), range = "30..200";
-        } else if (arg == "--ratio") {
-            ok = tenthsIn(2.5, 4.5, e.DashRatio), range = "2.5..4.5";
-        } else if (arg == "--spacing") {
-            ok = tenthsIn(1.0, 6.0, e.Spacing), range = "1.0..6.0";
-        } else if (arg == "--tone") {
-            ok = intIn(8, 38, e.TonePeriod), range = "8..38";
-        } else if (arg == "--attack") {
-            ok = intIn(1, 13, e.Attack), range = "1..13";
-        } else if (arg == "--shape") {
-            ok = value == "sine" || value == "square";
-            e.SineMode = value == "sine";
-            range = "sine or square";
-        } else if (arg == "--alphabet") {
-            alphabet = value;
-        } else {
-            output = value;
-        }
-        if (!ok)
-            return Bad("bad value for " + arg + ": \"" + value + "\" (" + range + ")");
+        if (const auto range = option->Set(request, value))
+            return Bad("bad value for " + arg + ": \"" + value + "\" (" + *range + ")");
+        request.keyed = request.keyed || option->Keyed;
     }
-    if (output.empty())
+    if (request.output.empty())
         return Bad("no output file (-o OUT.wav)");
-    if (texts.empty())
-        return Bad(patterns ? "no pattern given" : "no text given");
+    if (!request.textFile.empty() && (request.patterns || !request.texts.empty()))
+        return Bad(request.patterns ? "--text-file holds text, not patterns"
+                                    : "the text comes from --text-file or the arguments, not both");
+    if (request.texts.empty() && request.textFile.empty())
+        return Bad(request.patterns ? "no pattern given" : "no text given");
 
+    if (request.keyed) {
+        if (!request.effectiveGiven)
+            request.speed.EffectiveWpm = request.speed.CharacterWpm;
+        if (request.speed.EffectiveWpm > request.speed.CharacterWpm)
+            return Bad("bad value for --farnsworth: \"" + Number(request.speed.EffectiveWpm) + "\" (" +
+                       RangeText(EffectiveWpmRange.Min, request.speed.CharacterWpm) +
+                       ": at most the character speed --wpm)");
+        if (request.patterns) {
+            std::vector<std::u32string> patterns;
+            for (const std::string &t : request.texts)
+                patterns.push_back(std::u32string(t.begin(), t.end()));
+            PatternCharacters characters(patterns.size());
+            const CodeOfCharacter codeOf = [&patterns](char32_t c) -> std::u32string_view {
+                const std::size_t at = c - PatternCharacters::FirstPattern;
+                return at < patterns.size() ? std::u32string_view(patterns[at]) : std::u32string_view();
+            };
+            return WriteKeyed(request, characters, codeOf, nullptr);
+        }
+        std::string error;
+        const auto tables = LoadTables(request.alphabet, argv[0], error);
+        if (!tables)
+            return Bad(error);
+        if (!request.textFile.empty()) {
+            FileCharacters characters(request.textFile);
+            if (!characters.Error().empty())
+                return Bad(characters.Error());
+            return WriteKeyed(request, characters, CodesOf(*tables), &characters);
+        }
+        std::string joined;
+        for (const std::string &t : request.texts)
+            joined += (joined.empty() ? "" : " ") + t;
+        const auto text = DecodeUtf8(joined);
+        if (!text)
+            return Bad("the text is not valid UTF-8");
+        TextCharacters characters(*text);
+        return WriteKeyed(request, characters, CodesOf(*tables), nullptr);
+    }
+
+    MorseSettings &e = Engine();
     MakeElements();
     std::vector<uint8_t> samples;
-    if (patterns) {
-        samples = RenderPatterns(texts);
+    if (request.patterns) {
+        samples = RenderPatterns(request.texts);
     } else {
         std::string joined;
-        for (const std::string &t : texts)
+        for (const std::string &t : request.texts)
             joined += (joined.empty() ? "" : " ") + t;
         const auto text = DecodeUtf8(joined);
         if (!text)
             return Bad("the text is not valid UTF-8");
         std::string error;
-        const auto tables = LoadTables(alphabet, argv[0], error);
+        const auto tables = LoadTables(request.alphabet, argv[0], error);
         if (!tables)
             return Bad(error);
         const TextSound sound =
@@ -261,7 +688,7 @@ int main(int argc, char **argv) {
             samples.insert(samples.end(), static_cast<std::size_t>(closing), Silence);
     }
     std::string error;
-    if (!WriteWavFile(output, ToneFormat, samples, error)) {
+    if (!WriteWavFile(request.output, ToneFormat, samples, error)) {
         std::cerr << "zorv-cw: cannot write " << error << '\n';
         return 1;
     }

@@ -1,12 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // zorv-cw's text as a user renders it: every character keeps the pause its help promises after it,
 // the last one too, so that files joined end to end keep their characters apart.
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "engine_fixture.h"
+#include "keying_fixture.h"
+#include "signal/keyed_tone.h"
+#include "signal/pcm16.h"
 #include "temp_dir.h"
 
 namespace zorv {
@@ -60,6 +69,276 @@ INSTANTIATE_TEST_SUITE_P(Table, ZorvCwClosingPause,
                              return "speed" + std::to_string(info.param.speed) + "_spacing" +
                                     std::to_string(static_cast<int>(info.param.spacing * 10));
                          });
+
+// FNV-1a, 64 bits: a fingerprint of a file's bytes.
+uint64_t Fingerprint(const std::string &bytes) {
+    uint64_t hash = 0xcbf29ce484222325u;
+    for (const char b : bytes) {
+        hash ^= static_cast<unsigned char>(b);
+        hash *= 0x100000001b3u;
+    }
+    return hash;
+}
+
+// Without the options of the 16-bit sound, every file is byte for byte the one the tool wrote
+// before they came: the fingerprints were taken from that tool's files.
+TEST(ZorvCwTrainerSound, IsWrittenAsBefore) {
+    struct Case {
+        std::string args;
+        std::size_t size;
+        uint64_t fingerprint;
+    };
+    const std::string rus = std::string(ZORV_SOURCE_DIR) + "/data/Rus.txt";
+    const std::string tool = std::string(ZORV_BINARY_DIR) + "/zorv-cw";
+    test::TempDir dir;
+    for (const Case &k : {
+             Case{"hello world", 125672, 0x7bada220d92d4631u},
+             Case{"--speed 200 --ratio 4.5 --spacing 6 --tone 8 --attack 13 --shape sine CQ DE 73", 75848,
+                  0xf80dac9aa91eb64du},
+             Case{"--speed 30 --ratio 2.5 --tone 38 --attack 1 --shape square paris 5nn ?", 211628,
+                  0x9bb84bf8206784edu},
+             Case{"--pattern .-.. ... .-.-.", 33104, 0x71b5bdc058defe5du},
+             Case{"--alphabet " + rus + " привет мир", 90408, 0xb476846e31bbd3b6u},
+         }) {
+        const std::string out = (dir / "out.wav").string();
+        ASSERT_EQ(std::system((tool + " " + k.args + " -o " + out).c_str()), 0) << k.args;
+        const std::string bytes = dir.read("out.wav");
+        EXPECT_EQ(bytes.size(), k.size) << k.args;
+        EXPECT_EQ(Fingerprint(bytes), k.fingerprint) << k.args;
+    }
+    // The options end before a pattern that begins with a dash.
+    const std::string out = (dir / "out.wav").string();
+    ASSERT_EQ(std::system((tool + " -o " + out + " --pattern --speed 90 -- -.- --.").c_str()), 0);
+    EXPECT_EQ(Fingerprint(dir.read("out.wav")), 0x15952895ce049b2du);
+}
+
+// The keyed tone's files, the tool run as a user runs it.
+class ZorvCwKeyed : public ::testing::Test {
+  protected:
+    struct Result {
+        int status = -1;
+        std::string errors; // what it wrote to stderr
+        long maxRssKb = 0;  // its peak resident memory
+    };
+
+    Result Run(const std::vector<std::string> &args) {
+        const std::string tool = std::string(ZORV_BINARY_DIR) + "/zorv-cw";
+        const std::string errors = (dir_ / "stderr.txt").string();
+        const pid_t pid = fork();
+        if (pid == 0) {
+            std::vector<char *> argv{const_cast<char *>(tool.c_str())};
+            for (const std::string &a : args)
+                argv.push_back(const_cast<char *>(a.c_str()));
+            argv.push_back(nullptr);
+            if (!std::freopen(errors.c_str(), "w", stderr) || !std::freopen("/dev/null", "w", stdout))
+                _exit(127);
+            execv(tool.c_str(), argv.data());
+            _exit(127);
+        }
+        Result result;
+        int status = 0;
+        rusage usage{};
+        if (wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status))
+            result.status = WEXITSTATUS(status);
+        result.maxRssKb = usage.ru_maxrss;
+        result.errors = dir_.read("stderr.txt");
+        return result;
+    }
+
+    // What the real reader of sound files, sox, says of a file: "channels rate bits samples".
+    std::string SoxSays(const std::string &name) {
+        const std::string path = (dir_ / name).string();
+        const std::string command =
+            "soxi -c " + path + " && soxi -r " + path + " && soxi -b " + path + " && soxi -s " + path;
+        std::string said;
+        if (FILE *pipe = popen(command.c_str(), "r")) {
+            char line[128];
+            while (std::fgets(line, sizeof line, pipe))
+                said += std::string(said.empty() ? "" : " ") + std::string(line, std::strcspn(line, "\n"));
+            pclose(pipe);
+        }
+        return said;
+    }
+
+    std::string Out(const std::string &name) { return (dir_ / name).string(); }
+    test::TempDir dir_;
+};
+
+// The same text keyed and rendered in this program, as 16-bit samples.
+std::vector<int16_t> RenderedHere(std::u32string_view text, const KeyingSpeed &speed, int rate,
+                                  const KeyedToneSettings &tone) {
+    TextCharacters characters(text);
+    KeyingTimeline timeline(speed, rate, characters, test::InternationalCode);
+    while (timeline.Next()) {
+    }
+    const uint64_t frames = timeline.EndFrame();
+    timeline.Rewind();
+    KeyedTone keyed(timeline, speed, rate, tone);
+    std::vector<float> samples(frames, 0.0f);
+    keyed.Render(samples, 0);
+    std::vector<int16_t> pcm(frames);
+    ToPcm16(samples, pcm);
+    return pcm;
+}
+
+std::vector<int16_t> DataOf(const std::string &bytes) {
+    std::vector<int16_t> samples(bytes.size() > 44 ? (bytes.size() - 44) / 2 : 0);
+    std::memcpy(samples.data(), bytes.data() + 44, samples.size() * 2);
+    return samples;
+}
+
+TEST_F(ZorvCwKeyed, WritesTheKeyedToneAsSixteenBitWavAtTheRate) {
+    const Result result =
+        Run({"--wpm",   "25",         "--farnsworth", "10", "--word-space", "2",  "--rate", "48000",
+             "--pitch", "700",        "--rise",       "4",  "--volume",     "-6", "--seed", "9",
+             "-o",      Out("k.wav"), "CQ",           "de", "DL1ABC"});
+    ASSERT_EQ(result.status, 0) << result.errors;
+    const std::vector<int16_t> here =
+        RenderedHere(U"CQ de DL1ABC", {25, 10, 2}, 48000, {700, 4, std::pow(10.0, -6.0 / 20)});
+    EXPECT_EQ(SoxSays("k.wav"), "1 48000 16 " + std::to_string(here.size()));
+    const std::vector<int16_t> written = DataOf(dir_.read("k.wav"));
+    EXPECT_EQ(written, here) << "every option reaches the tone";
+    const int16_t peak = *std::max_element(written.begin(), written.end());
+    EXPECT_NEAR(peak, 0.5012 * 32767, 20) << "-6 dB against full scale";
+
+    // Each option alone makes the 16-bit file, with the defaults for the rest: 20 wpm, 44100 Hz.
+    for (const std::vector<std::string> &option :
+         std::vector<std::vector<std::string>>{{"--wpm", "20"},
+                                               {"--farnsworth", "20"},
+                                               {"--word-space", "0"},
+                                               {"--rate", "44100"},
+                                               {"--pitch", "600"},
+                                               {"--rise", "5"},
+                                               {"--volume", "0"},
+                                               {"--seed", "1"}}) {
+        std::vector<std::string> args = option;
+        for (const char *a : {"-o", "", "paris"})
+            args.push_back(a);
+        args[args.size() - 2] = Out("one.wav");
+        ASSERT_EQ(Run(args).status, 0) << option[0];
+        EXPECT_EQ(DataOf(dir_.read("one.wav")), RenderedHere(U"paris", {20, 20, 0}, 44100, {600, 5, 1}))
+            << option[0];
+    }
+}
+
+TEST_F(ZorvCwKeyed, ReadsTheTextFromAFileAsFromTheArguments) {
+    dir_.write("text.txt", "\xEF\xBB\xBF"
+                           "cq cq de\nDL1ABC\n");
+    ASSERT_EQ(Run({"--wpm", "30", "--text-file", Out("text.txt"), "-o", Out("file.wav")}).status, 0);
+    ASSERT_EQ(Run({"--wpm", "30", "-o", Out("args.wav"), "cq", "cq", "de", "DL1ABC", " "}).status, 0);
+    EXPECT_EQ(dir_.read("file.wav"), dir_.read("args.wav")) << "a byte order mark is no character";
+
+    // Patterns are keyed as characters of their own.
+    ASSERT_EQ(Run({"--wpm", "30", "--pattern", "-o", Out("p.wav"), "--", "-.-.", "--.-"}).status, 0);
+    ASSERT_EQ(Run({"--wpm", "30", "-o", Out("cq.wav"), "cq"}).status, 0);
+    EXPECT_EQ(dir_.read("p.wav"), dir_.read("cq.wav"));
+}
+
+// A bad text or output leaves no half file, and what was there before stays as it was.
+TEST_F(ZorvCwKeyed, ABadTextOrOutputWritesNothing) {
+    dir_.write("old.wav", "what was there");
+    dir_.write("latin1.txt", "caf\xE9");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string says;
+    };
+    for (const Case &k : {
+             Case{{"--wpm", "20", "-o", Out("old.wav"), "ab#c"},
+                  2,
+                  "no Morse code for the character '#' (U+0023)"},
+             Case{{"--wpm", "20", "--text-file", Out("latin1.txt"), "-o", Out("old.wav")},
+                  2,
+                  "not valid UTF-8"},
+             Case{{"--wpm", "20", "--text-file", Out("none.txt"), "-o", Out("old.wav")}, 2, "No such file"},
+             Case{
+                 {"--wpm", "20", "--text-file", Out("latin1.txt"), "-o", Out("old.wav"), "e"}, 2, "not both"},
+             Case{{"--wpm", "20", "--pattern", "-o", Out("old.wav"), "..", "x"}, 2, "a pattern without"},
+             Case{{"--wpm", "20", "-o", Out("no/such/folder/x.wav"), "e"}, 1, "cannot write"},
+         }) {
+        const Result result = Run(k.args);
+        EXPECT_EQ(result.status, k.status) << k.args[k.args.size() - 1];
+        EXPECT_NE(result.errors.find(k.says), std::string::npos) << result.errors;
+    }
+    EXPECT_EQ(dir_.read("old.wav"), "what was there");
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto &entry : std::filesystem::directory_iterator(dir_.path()))
+        ++files;
+    EXPECT_EQ(files, 3u) << "no temporary file is left (old.wav, latin1.txt, stderr.txt)";
+}
+
+TEST_F(ZorvCwKeyed, EveryOptionAtAndPastItsLimits) {
+    struct Case {
+        std::vector<std::string> options;
+        std::string range; // named in the message; empty: accepted
+    };
+    for (const Case &k : {
+             Case{{"--wpm", "5"}, ""},
+             Case{{"--wpm", "100"}, ""},
+             Case{{"--wpm", "4.9"}, "(5..100)"},
+             Case{{"--wpm", "100.1"}, "(5..100)"},
+             Case{{"--wpm", "fast"}, "(5..100)"},
+             Case{{"--wpm", "20", "--farnsworth", "1"}, ""},
+             Case{{"--wpm", "20", "--farnsworth", "20"}, ""},
+             Case{{"--farnsworth", "0.9"}, "(1..100)"},
+             Case{{"--wpm", "20", "--farnsworth", "20.5"}, "(1..20: at most the character speed --wpm)"},
+             Case{{"--farnsworth", "25"}, "(1..20: at most the character speed --wpm)"},
+             Case{{"--word-space", "0"}, ""},
+             Case{{"--word-space", "40"}, ""},
+             Case{{"--word-space", "-0.5"}, "(0..40)"},
+             Case{{"--word-space", "40.5"}, "(0..40)"},
+             Case{{"--rate", "48000"}, ""},
+             Case{{"--rate", "22050"}, "(44100 or 48000)"},
+             Case{{"--rate", "48000.0"}, "(44100 or 48000)"},
+             Case{{"--pitch", "200"}, ""},
+             Case{{"--pitch", "2000"}, ""},
+             Case{{"--pitch", "199.9"}, "(200..2000)"},
+             Case{{"--pitch", "2001"}, "(200..2000)"},
+             Case{{"--rise", "1"}, ""},
+             Case{{"--rise", "20"}, ""},
+             Case{{"--rise", "0.9"}, "(1..20)"},
+             Case{{"--rise", "21"}, "(1..20)"},
+             Case{{"--volume", "-40"}, ""},
+             Case{{"--volume", "0"}, ""},
+             Case{{"--volume", "-40.1"}, "(-40..0)"},
+             Case{{"--volume", "0.1"}, "(-40..0)"},
+             Case{{"--volume", "--6"}, "(-40..0)"},
+             Case{{"--seed", "0"}, ""},
+             Case{{"--seed", "18446744073709551615"}, ""},
+             Case{{"--seed", "18446744073709551616"}, "(0..18446744073709551615)"},
+             Case{{"--seed", "-1"}, "(0..18446744073709551615)"},
+             Case{{"--wpm"}, "needs a value"},
+         }) {
+        std::vector<std::string> args = k.options;
+        if (k.options.size() > 1)
+            for (const std::string &a : {std::string("-o"), Out("x.wav"), std::string("e")})
+                args.push_back(a);
+        const Result result = Run(args);
+        const std::string shown = k.options[0] + " " + (k.options.size() > 1 ? k.options.back() : "");
+        if (k.range.empty()) {
+            EXPECT_EQ(result.status, 0) << shown << ": " << result.errors;
+        } else {
+            EXPECT_EQ(result.status, 2) << shown;
+            EXPECT_NE(result.errors.find(k.range), std::string::npos) << shown << ": " << result.errors;
+        }
+    }
+}
+
+// The text is keyed as it is rendered, a block at a time: ten times the text, ten times the
+// sound, and the same memory.
+TEST_F(ZorvCwKeyed, ALongTextRendersInFlatMemory) {
+    std::string text;
+    for (int i = 0; text.size() < 100 * 1024; ++i)
+        text += std::string("paris 73 cq de dl") + std::to_string(i % 10) + "abc ";
+    dir_.write("short.txt", text.substr(0, 10 * 1024));
+    dir_.write("long.txt", text);
+    const Result small = Run({"--wpm", "100", "--text-file", Out("short.txt"), "-o", "/dev/null"});
+    const Result large = Run({"--wpm", "100", "--text-file", Out("long.txt"), "-o", "/dev/null"});
+    ASSERT_EQ(small.status, 0) << small.errors;
+    ASSERT_EQ(large.status, 0) << large.errors;
+    EXPECT_LT(large.maxRssKb - small.maxRssKb, 1024)
+        << small.maxRssKb << " kB, then " << large.maxRssKb << " kB";
+}
 
 } // namespace
 } // namespace zorv
