@@ -58,7 +58,8 @@ TransferResult CountEntries(SqliteDb &db) {
 
 // The tables an import reads, and what each of their rows must be to be an entry this program
 // wrote: a file that passes the schema's checks can still hold rows of any value.
-constexpr const char *ImportedTables[] = {"answers", "group_runs", "copy_checks", "copy_errors", "presentations"};
+constexpr const char *ImportedTables[] = {"answers", "group_runs", "copy_checks", "copy_errors",
+                                          "presentations"};
 
 constexpr const char *RowChecks[] = {
     "SELECT count(*) FROM answers WHERE NOT (typeof(when_ms) = 'integer' AND typeof(course) = 'text' "
@@ -69,7 +70,8 @@ constexpr const char *RowChecks[] = {
     "AND length(uid) BETWEEN 1 AND 200)",
     "SELECT count(*) FROM group_runs WHERE NOT (typeof(run_key) = 'integer' AND typeof(when_ms) = 'integer' "
     "AND typeof(course) = 'text' AND length(course) BETWEEN 1 AND 100 AND typeof(lesson) = 'integer' "
-    "AND typeof(speed_set) = 'integer' AND typeof(real_speed) = 'integer' AND typeof(group_count) = 'integer' "
+    "AND typeof(speed_set) = 'integer' AND typeof(real_speed) = 'integer' AND typeof(group_count) = "
+    "'integer' "
     "AND typeof(spacing) = 'integer' AND typeof(sent) = 'text' AND length(sent) <= 100000 "
     "AND ended_by_itself IN (0, 1) AND typeof(uid) = 'text' AND length(uid) BETWEEN 1 AND 200)",
     "SELECT count(*) FROM copy_checks WHERE NOT (typeof(run_key) = 'integer' AND typeof(when_ms) = 'integer' "
@@ -126,8 +128,8 @@ TransferResult PrepareImport(const fs::path &copy) {
     std::string names;
     for (const char *table : ImportedTables)
         names += std::string(names.empty() ? "'" : ", '") + table + "'";
-    if (!(r = db.QueryInt("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN (" + names + ")",
-                          tables))
+    if (!(r = db.QueryInt(
+              "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN (" + names + ")", tables))
              .ok())
         return damaged(r);
     if (tables != static_cast<int64_t>(std::size(ImportedTables)))
@@ -139,7 +141,8 @@ TransferResult PrepareImport(const fs::path &copy) {
         if (!(r = db.QueryInt(check, bad)).ok())
             return damaged(r);
         if (bad != 0)
-            return Fail(TransferFault::Damaged, std::to_string(bad) + " entries are not entries of this program");
+            return Fail(TransferFault::Damaged,
+                        std::to_string(bad) + " entries are not entries of this program");
     }
     return {};
 }
@@ -157,7 +160,8 @@ constexpr const char *MergeSteps[] = {
     "INSERT INTO temp.run_keys SELECT run_key, CASE WHEN EXISTS (SELECT 1 FROM main.group_runs m "
     "WHERE m.run_key = i.run_key) THEN (random() & 0x3fffffffffffffff) + 1 ELSE run_key END "
     "FROM src.group_runs i WHERE NOT EXISTS (SELECT 1 FROM main.group_runs m WHERE m.uid = i.uid)",
-    "INSERT INTO main.group_runs(run_key, when_ms, course, lesson, speed_set, real_speed, group_count, spacing, "
+    "INSERT INTO main.group_runs(run_key, when_ms, course, lesson, speed_set, real_speed, group_count, "
+    "spacing, "
     "sent, ended_by_itself, uid) SELECT k.new, when_ms, course, lesson, speed_set, real_speed, group_count, "
     "spacing, sent, ended_by_itself, uid FROM src.group_runs i JOIN temp.run_keys k ON k.old = i.run_key "
     "ORDER BY when_ms, id",
@@ -171,9 +175,11 @@ constexpr const char *MergeSteps[] = {
     "missing_count, extra_count, percent_right, i.uid FROM src.copy_checks i JOIN temp.new_checks n "
     "ON n.old_id = i.id ORDER BY when_ms, i.id",
     "INSERT INTO main.copy_errors(check_id, ch, errors) SELECT m.id, e.ch, e.errors FROM src.copy_errors e "
-    "JOIN temp.new_checks n ON n.old_id = e.check_id JOIN main.copy_checks m ON m.uid = n.uid ORDER BY e.rowid",
+    "JOIN temp.new_checks n ON n.old_id = e.check_id JOIN main.copy_checks m ON m.uid = n.uid ORDER BY "
+    "e.rowid",
 
-    "INSERT INTO main.presentations(when_ms, course, lesson, characters, uid) SELECT when_ms, course, lesson, "
+    "INSERT INTO main.presentations(when_ms, course, lesson, characters, uid) SELECT when_ms, course, "
+    "lesson, "
     "characters, uid FROM src.presentations i WHERE NOT EXISTS (SELECT 1 FROM main.presentations m "
     "WHERE m.uid = i.uid) ORDER BY when_ms, id",
 
@@ -210,7 +216,8 @@ const char *TransferFaultName(TransferFault fault) {
 TransferResult ExportRecord(const fs::path &record, const fs::path &target, int busyTimeoutMs) {
     std::error_code ec;
     if (fs::is_directory(target, ec))
-        return Fail(TransferFault::WriteFailed, target.string() + ": " + std::generic_category().message(EISDIR));
+        return Fail(TransferFault::WriteFailed,
+                    target.string() + ": " + std::generic_category().message(EISDIR));
     const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
     ScratchFile part(folder / ("." + target.filename().string() + ".part-" + RandomSuffix()));
 
@@ -234,7 +241,8 @@ TransferResult ExportRecord(const fs::path &record, const fs::path &target, int 
                 std::string detail = r.text;
                 if (r.systemErrno != 0)
                     detail += " (" + std::generic_category().message(r.systemErrno) + ")";
-                return Fail(fault == RecordFault::Locked ? TransferFault::RecordUnusable : TransferFault::WriteFailed,
+                return Fail(fault == RecordFault::Locked ? TransferFault::RecordUnusable
+                                                         : TransferFault::WriteFailed,
                             target.string() + ": " + detail);
             }
         }
@@ -254,7 +262,8 @@ TransferResult ExportRecord(const fs::path &record, const fs::path &target, int 
     if (fd >= 0)
         ::close(fd);
     if (!synced)
-        return Fail(TransferFault::WriteFailed, target.string() + ": " + std::generic_category().message(syncErrno));
+        return Fail(TransferFault::WriteFailed,
+                    target.string() + ": " + std::generic_category().message(syncErrno));
     fs::rename(part.path(), target, ec);
     if (ec)
         return Fail(TransferFault::WriteFailed, target.string() + ": " + ec.message());
@@ -276,7 +285,8 @@ TransferResult ImportRecord(const fs::path &record, const fs::path &source, int 
 
     // The copy is made beside the record, where the merge needs room anyway.
     if (record.empty())
-        return Fail(TransferFault::RecordUnusable, "no folder for the record: neither XDG_DATA_HOME nor HOME is set");
+        return Fail(TransferFault::RecordUnusable,
+                    "no folder for the record: neither XDG_DATA_HOME nor HOME is set");
     fs::create_directories(record.parent_path(), ec);
     ScratchFile copy(record.parent_path() / ("record-import-" + RandomSuffix() + ".sqlite"));
     fs::copy_file(source, copy.path(), ec);
@@ -313,9 +323,17 @@ TransferResult ImportRecord(const fs::path &record, const fs::path &source, int 
     };
     if (!(r = db.Exec("BEGIN IMMEDIATE")).ok())
         return fail(r);
-    int64_t *counts[std::size(MergeSteps)] = {&result.Count.Answers, nullptr, nullptr, &result.Count.GroupRuns,
-                                              nullptr, nullptr, &result.Count.CopyChecks, nullptr,
-                                              &result.Count.Presentations, nullptr, nullptr};
+    int64_t *counts[std::size(MergeSteps)] = {&result.Count.Answers,
+                                              nullptr,
+                                              nullptr,
+                                              &result.Count.GroupRuns,
+                                              nullptr,
+                                              nullptr,
+                                              &result.Count.CopyChecks,
+                                              nullptr,
+                                              &result.Count.Presentations,
+                                              nullptr,
+                                              nullptr};
     for (std::size_t step = 0; step < std::size(MergeSteps); ++step) {
         if (!(r = db.Exec(MergeSteps[step])).ok())
             return fail(r);

@@ -59,6 +59,10 @@ void TrimQueue(std::vector<RecordEntry> &queue, std::size_t limit) {
         queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(queue.size() - limit * 9 / 10));
 }
 
+ReviewAnswer ReviewAnswerOf(const AnswerEntry &a) {
+    return {CharText(a.Asked), LocalDayNumber(a.WhenMs), a.WhenMs, a.Right};
+}
+
 void KeepLatest(RecentResults &results) {
     if (results.size() > RecentResultsKept)
         results.erase(results.begin(), results.end() - static_cast<std::ptrdiff_t>(RecentResultsKept));
@@ -134,6 +138,7 @@ void RecordWriter::AddAnswer(AnswerEntry answer) {
         RecentResults &results = recent_[answer.Course][answer.Asked];
         results.push_back(answer.Right);
         KeepLatest(results);
+        review_[answer.Course].Add(ReviewAnswerOf(answer));
     }
     queue_.emplace_back(std::move(answer));
     TrimQueue(queue_, options_.MaxQueued);
@@ -170,6 +175,40 @@ std::map<char32_t, RecentResults> RecordWriter::Recent(const std::string &course
     std::lock_guard lock(mutex_);
     auto at = recent_.find(course);
     return at == recent_.end() ? std::map<char32_t, RecentResults>{} : at->second;
+}
+
+std::vector<std::string> RecordWriter::Due(const std::string &course, int64_t today) const {
+    std::lock_guard lock(mutex_);
+    auto at = review_.find(course);
+    return at == review_.end() ? std::vector<std::string>{} : DueKeys(at->second.Schedule(), today);
+}
+
+void RecordWriter::ReloadReview() {
+    {
+        std::lock_guard lock(mutex_);
+        reviewStale_ = true;
+        ++flushAsked_;
+    }
+    wake_.notify_all();
+}
+
+// Called with `lock` held; reads the record without it. What the record holds is older than what
+// is queued, so the queued answers are folded in after it, and an answer that comes meanwhile
+// joins the queue and is folded in too.
+void RecordWriter::LoadReview(RecordStore &store, std::unique_lock<std::mutex> &lock) {
+    if (!reviewStale_)
+        return;
+    lock.unlock();
+    std::string error;
+    std::map<std::string, ReviewTracker> loaded = ReadReviewTrackers(store, &error);
+    lock.lock();
+    if (!error.empty())
+        return; // tried again at the next pass; the session's answers stay in the schedule
+    for (const RecordEntry &entry : queue_)
+        if (const auto *a = std::get_if<AnswerEntry>(&entry); a && a->Try != AnswerTry::AfterCorrection)
+            loaded[a->Course].Add(ReviewAnswerOf(*a));
+    review_ = std::move(loaded);
+    reviewStale_ = false;
 }
 
 bool RecordWriter::WaitIdle(std::chrono::milliseconds timeout) {
@@ -291,6 +330,8 @@ void RecordWriter::Work() {
     }
 
     std::unique_lock lock(mutex_);
+    if (store)
+        LoadReview(*store, lock);
     for (;;) {
         wake_.wait_for(lock, options_.IdleFlush, [&] { return stop_ || flushAsked_ > flushDone_; });
         const bool stopping = stop_;
@@ -337,6 +378,8 @@ void RecordWriter::Work() {
             lock.lock();
             queue_ = std::move(rest);
         }
+        if (store && !stopping)
+            LoadReview(*store, lock);
         usable_ = (store != nullptr || !tried) && written;
         flushDone_ = std::max(flushDone_, covered);
         idle_.notify_all();

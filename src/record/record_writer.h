@@ -15,6 +15,8 @@
 //   writer.AddCopyCheck(c);                      // c.RunKey = run
 //   writer.Flush();                              // the end of a step: write what is queued
 //   writer.Recent(course)                        // latest results per character (weakest drill)
+//   writer.Due(course, today)                    // the characters due for review (review_schedule.h)
+//   writer.ReloadReview()                        // the schedule read again (after an import)
 //
 // onFirstFault runs on the writer's thread, at most once per writer (one message per start of the
 // program); a window posts it to its own thread. The destructor writes what is queued and stops at
@@ -38,6 +40,7 @@
 
 #include "record/record_entries.h"
 #include "record/record_store.h"
+#include "record/review_schedule.h"
 
 namespace zorv {
 
@@ -84,6 +87,12 @@ class RecordWriter {
 
     // Latest results per character of a course, oldest first, from the record and this session.
     std::map<char32_t, RecentResults> Recent(const std::string &course) const;
+    // The keys of a course due for review on local day `today`, the longest overdue first: from
+    // the record, read once the record is open, and from this session's answers.
+    std::vector<std::string> Due(const std::string &course, int64_t today) const;
+    // The schedule is read from the record again at the writer's next pass, with what is queued
+    // folded in after it: the record gained entries from elsewhere.
+    void ReloadReview();
 
     // Waits until everything queued before the call has been tried (tests, benchmarks, shutdown).
     // True when it was all written.
@@ -99,6 +108,7 @@ class RecordWriter {
     void TryOpen(std::unique_ptr<RecordStore> &store);
     void Report(const RecordReport &report);
     void KeepAside(std::vector<RecordEntry> &entries);
+    void LoadReview(RecordStore &store, std::unique_lock<std::mutex> &lock);
 
     Options options_;
     ReportHandler onFirstFault_;
@@ -108,6 +118,8 @@ class RecordWriter {
     std::condition_variable idle_;
     std::vector<RecordEntry> queue_;
     std::map<std::string, std::map<char32_t, RecentResults>> recent_;
+    std::map<std::string, ReviewTracker> review_; // per course
+    bool reviewStale_ = true; // the record's answers are not in review_ yet
     uint64_t flushAsked_ = 0; // Flush() calls so far
     uint64_t flushDone_ = 0;  // the Flush() count the worker's last pass covered
     bool stop_ = false;

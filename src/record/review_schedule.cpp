@@ -23,52 +23,44 @@ constexpr int ErrorsThatBringItBack = 3;
 
 } // namespace
 
+void ReviewTracker::Add(const ReviewAnswer &a) {
+    auto [at, first] = schedule_.try_emplace(a.Key);
+    ReviewItem &item = at->second;
+    Day &day = days_[a.Key];
+    if (first) {
+        item = {.BoxDays = ReviewBoxes[0], .DueDay = a.Day + ReviewBoxes[0]};
+        day = {.day = a.Day, .errors = 0, .reviewed = true}; // the day it is first met is no review
+    } else if (a.Day != day.day) {
+        day = {.day = a.Day, .errors = 0, .reviewed = false};
+    }
+    if (!day.reviewed && day.day >= item.DueDay) {
+        day.reviewed = true;
+        item.BoxDays = a.Right ? NextBox(item.BoxDays) : ReviewBoxes[0];
+        item.DueDay = day.day + item.BoxDays;
+    }
+    if (!a.Right && ++day.errors == ErrorsThatBringItBack) {
+        item.BoxDays = ReviewBoxes[0];
+        item.DueDay = day.day + 1;
+    }
+}
+
 ReviewMap ReviewSchedule(std::span<const ReviewAnswer> answers, int64_t today) {
     std::vector<const ReviewAnswer *> ordered;
     ordered.reserve(answers.size());
     for (const ReviewAnswer &a : answers)
         if (a.Day <= today)
             ordered.push_back(&a);
-    // By key, then in the order answered; the day goes before the time so that a clock set back
-    // within a day cannot reorder days.
+    // In the order answered; the day goes before the time so that a clock set back within a day
+    // cannot reorder days.
     std::stable_sort(ordered.begin(), ordered.end(), [](const ReviewAnswer *a, const ReviewAnswer *b) {
-        if (a->Key != b->Key)
-            return a->Key < b->Key;
         if (a->Day != b->Day)
             return a->Day < b->Day;
         return a->WhenMs < b->WhenMs;
     });
-
-    ReviewMap schedule;
-    ReviewItem *item = nullptr;
-    const std::string *key = nullptr;
-    int64_t day = 0;
-    int errorsToday = 0;
-    bool reviewedToday = false;
-    for (const ReviewAnswer *a : ordered) {
-        if (!key || *key != a->Key) {
-            key = &a->Key;
-            item = &schedule[a->Key];
-            *item = {.BoxDays = ReviewBoxes[0], .DueDay = a->Day + ReviewBoxes[0]};
-            day = a->Day;
-            errorsToday = 0;
-            reviewedToday = true; // the day it is first met is no review
-        } else if (a->Day != day) {
-            day = a->Day;
-            errorsToday = 0;
-            reviewedToday = false;
-        }
-        if (!reviewedToday && day >= item->DueDay) {
-            reviewedToday = true;
-            item->BoxDays = a->Right ? NextBox(item->BoxDays) : ReviewBoxes[0];
-            item->DueDay = day + item->BoxDays;
-        }
-        if (!a->Right && ++errorsToday == ErrorsThatBringItBack) {
-            item->BoxDays = ReviewBoxes[0];
-            item->DueDay = day + 1;
-        }
-    }
-    return schedule;
+    ReviewTracker tracker;
+    for (const ReviewAnswer *a : ordered)
+        tracker.Add(*a);
+    return tracker.Schedule();
 }
 
 std::vector<std::string> DueKeys(const ReviewMap &schedule, int64_t today) {
@@ -108,6 +100,35 @@ int64_t LocalDayNumber(int64_t whenMs) {
     return sys_days{date}.time_since_epoch().count();
 }
 
+namespace {
+
+// The local day of record times that come nearly in order: the calendar is asked once an hour of
+// answers, not once per answer.
+class DayCache {
+  public:
+    int64_t DayOf(int64_t when) {
+        if (when < start_ || when >= end_) {
+            day_ = LocalDayNumber(when);
+            // The hour around the answer has the same day unless midnight falls inside it.
+            const int64_t hourStart = when - ((when % HourMs) + HourMs) % HourMs;
+            if (LocalDayNumber(hourStart) == day_ && LocalDayNumber(hourStart + HourMs - 1) == day_) {
+                start_ = hourStart;
+                end_ = hourStart + HourMs;
+            } else {
+                start_ = 1;
+                end_ = 0;
+            }
+        }
+        return day_;
+    }
+
+  private:
+    static constexpr int64_t HourMs = 3'600'000;
+    int64_t start_ = 1, end_ = 0, day_ = 0;
+};
+
+} // namespace
+
 std::vector<ReviewAnswer> ReadReviewAnswers(RecordStore &store, const std::string &course,
                                             std::string *error) {
     std::vector<ReviewAnswer> answers;
@@ -117,29 +138,40 @@ std::vector<ReviewAnswer> ReadReviewAnswers(RecordStore &store, const std::strin
     if (r.ok()) {
         query.Bind(1, course);
         query.Bind(2, int64_t{static_cast<int>(AnswerTry::AfterCorrection)});
-        // Answers come in time order: the calendar is asked once per day, not once per answer.
-        int64_t dayStart = 1, dayEnd = 0, dayNumber = 0;
+        DayCache days;
         while ((r = query.Step()).code == SQLITE_ROW) {
             const int64_t when = query.Int(0);
-            if (when < dayStart || when >= dayEnd) {
-                dayNumber = LocalDayNumber(when);
-                // The hour around the answer has the same day unless midnight falls inside it.
-                const int64_t hourStart = when - ((when % 3'600'000) + 3'600'000) % 3'600'000;
-                if (LocalDayNumber(hourStart) == dayNumber &&
-                    LocalDayNumber(hourStart + 3'599'999) == dayNumber) {
-                    dayStart = hourStart;
-                    dayEnd = hourStart + 3'600'000;
-                } else {
-                    dayStart = 1;
-                    dayEnd = 0;
-                }
-            }
-            answers.push_back({query.String(1), dayNumber, when, query.Int(2) != 0});
+            answers.push_back({query.String(1), days.DayOf(when), when, query.Int(2) != 0});
         }
     }
     if (!r.ok() && error && error->empty())
         *error = r.text;
     return answers;
+}
+
+std::map<std::string, ReviewTracker> ReadReviewTrackers(RecordStore &store, std::string *error) {
+    std::map<std::string, ReviewTracker> trackers;
+    SqliteStatement query;
+    SqliteResult r = query.Prepare(store.Db(), "SELECT course, asked, when_ms, correct FROM answers "
+                                               "WHERE attempt != ?1 ORDER BY when_ms, id");
+    if (r.ok()) {
+        query.Bind(1, int64_t{static_cast<int>(AnswerTry::AfterCorrection)});
+        DayCache days;
+        std::string course;
+        ReviewTracker *tracker = nullptr;
+        while ((r = query.Step()).code == SQLITE_ROW) {
+            std::string c = query.String(0);
+            if (!tracker || c != course) {
+                course = std::move(c);
+                tracker = &trackers[course];
+            }
+            const int64_t when = query.Int(2);
+            tracker->Add({query.String(1), days.DayOf(when), when, query.Int(3) != 0});
+        }
+    }
+    if (!r.ok() && error && error->empty())
+        *error = r.text;
+    return trackers;
 }
 
 } // namespace zorv

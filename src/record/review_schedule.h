@@ -4,9 +4,11 @@
 // the record's answers and today's date alone, so the same record always gives the same schedule.
 //
 //   ReviewSchedule(answers, today)           -> one ReviewItem per key answered, by key
+//   ReviewTracker                            -> the same, kept up to date one answer at a time
 //   DueKeys(schedule, today)                 -> the keys due today, the longest overdue first
 //   DueCounts(schedule, today, days)         -> how many are due on each of the next days
 //   ReadReviewAnswers(store, course)         -> the answers of a course from the record
+//   ReadReviewTrackers(store)                -> a tracker per course, from every answer of the record
 //
 // Each key sits in a box that says how many days it waits: 1, 2, 4, 8 or 16.
 // - A key enters box 1 on the day of its first answer and is due the next day.
@@ -45,6 +47,23 @@ struct ReviewItem {
 
 using ReviewMap = std::map<std::string, ReviewItem>;
 
+// The schedule folded one answer at a time, each key's answers in the order given (the order they
+// were given in: the record's time order, then a session's answers as they come).
+class ReviewTracker {
+  public:
+    void Add(const ReviewAnswer &answer);
+    const ReviewMap &Schedule() const { return schedule_; }
+
+  private:
+    struct Day {
+        int64_t day = 0;
+        int errors = 0;
+        bool reviewed = false;
+    };
+    ReviewMap schedule_;
+    std::map<std::string, Day> days_; // each key's latest day of answers
+};
+
 // The schedule as it stands at the start of `today`, from every answer before it and those of
 // today so far. Answers may come in any order; answers after `today` are left out.
 ReviewMap ReviewSchedule(std::span<const ReviewAnswer> answers, int64_t today);
@@ -62,5 +81,8 @@ int64_t LocalDayNumber(int64_t whenMs);
 // character asked. A failed read sets `error` and returns what it read.
 std::vector<ReviewAnswer> ReadReviewAnswers(RecordStore &store, const std::string &course,
                                             std::string *error = nullptr);
+
+// Every checked answer of the record, in time order, folded into one tracker per course.
+std::map<std::string, ReviewTracker> ReadReviewTrackers(RecordStore &store, std::string *error = nullptr);
 
 } // namespace zorv

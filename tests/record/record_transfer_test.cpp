@@ -122,7 +122,8 @@ void ExpectChecksWithTheirRuns(const fs::path &file) {
 TEST(RecordTransfer, ExportIsTheWholeRecordUnderTheNameAskedForAndNothingElse) {
     test::TempDir dir;
     const fs::path record = dir / "data/record.sqlite";
-    std::vector<RecordEntry> entries{test::Answer(U'a', U'a', 1, 1, "International"), test::Answer(U'ж', U'и')};
+    std::vector<RecordEntry> entries{test::Answer(U'a', U'a', 1, 1, "International"),
+                                     test::Answer(U'ж', U'и')};
     for (RecordEntry &e : RunWithCheck(5, 10, 40))
         entries.push_back(e);
     entries.push_back(PresentationEntry{20, "German", 1, U"eish"});
@@ -204,10 +205,11 @@ TEST(RecordTransfer, AnOlderRecordIsBroughtUpToDateWithEveryEntryAndTheSameIdsOn
     int64_t version = 0, missing = -1, distinct = 0;
     open.Store->Db().QueryInt("PRAGMA user_version", version);
     EXPECT_EQ(version, RecordStore::SchemaVersion);
-    open.Store->Db().QueryInt("SELECT (SELECT count(*) FROM answers WHERE uid IS NULL) + (SELECT count(*) FROM "
-                              "group_runs WHERE uid IS NULL) + (SELECT count(*) FROM copy_checks WHERE uid IS NULL) "
-                              "+ (SELECT count(*) FROM presentations WHERE uid IS NULL)",
-                              missing);
+    open.Store->Db().QueryInt(
+        "SELECT (SELECT count(*) FROM answers WHERE uid IS NULL) + (SELECT count(*) FROM "
+        "group_runs WHERE uid IS NULL) + (SELECT count(*) FROM copy_checks WHERE uid IS NULL) "
+        "+ (SELECT count(*) FROM presentations WHERE uid IS NULL)",
+        missing);
     EXPECT_EQ(missing, 0);
     // Answers 2 and 3 hold the same and are two entries.
     open.Store->Db().QueryInt("SELECT count(DISTINCT uid) FROM answers", distinct);
@@ -254,21 +256,26 @@ TEST(RecordTransfer, AFileThatIsNoRecordOfOursIsRefusedAndTheRecordIsUntouched) 
     const Case cases[] = {
         {"missing", [](const fs::path &) {}, TransferFault::Unreadable},
         {"a folder", [](const fs::path &f) { fs::create_directories(f); }, TransferFault::NotAFile},
-        {"enormous", [](const fs::path &f) {
+        {"enormous",
+         [](const fs::path &f) {
              std::ofstream(f) << "x";
              fs::resize_file(f, ImportSizeLimit + 1); // sparse: takes no room
-         }, TransferFault::TooLarge},
+         },
+         TransferFault::TooLarge},
         {"empty", [](const fs::path &f) { std::ofstream{f}; }, TransferFault::Foreign},
-        {"random bytes", [](const fs::path &f) {
+        {"random bytes",
+         [](const fs::path &f) {
              std::mt19937 bytes(3);
              std::string data(20000, '\0');
              for (char &c : data)
                  c = static_cast<char>(bytes());
              std::ofstream(f, std::ios::binary) << data;
-         }, TransferFault::Foreign},
+         },
+         TransferFault::Foreign},
         {"a text file", [](const fs::path &f) { std::ofstream(f) << "when,course\n1,Russian\n"; },
          TransferFault::Foreign},
-        {"cut short", [&](const fs::path &f) {
+        {"cut short",
+         [&](const fs::path &f) {
              std::vector<RecordEntry> many;
              for (int i = 0; i < 3000; ++i)
                  many.emplace_back(test::Answer(U'ж', U'и', i));
@@ -276,28 +283,39 @@ TEST(RecordTransfer, AFileThatIsNoRecordOfOursIsRefusedAndTheRecordIsUntouched) 
              ASSERT_TRUE(ExportRecord(dir / "big/record.sqlite", dir / "big.export").ok());
              std::string bytes = dir.read("big.export");
              std::ofstream(f, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
-         }, TransferFault::Damaged},
+         },
+         TransferFault::Damaged},
         {"another program's database", [&](const fs::path &f) { sqlite(f, "CREATE TABLE notes(text)"); },
          TransferFault::Foreign},
-        {"a newer version's record", [&](const fs::path &f) {
+        {"a newer version's record",
+         [&](const fs::path &f) {
              exported(f, "PRAGMA user_version = " + std::to_string(RecordStore::SchemaVersion + 1));
-         }, TransferFault::NewerVersion},
-        {"an answer of no character", [&](const fs::path &f) {
-             exported(f, "UPDATE answers SET asked = 'three'");
-         }, TransferFault::Damaged},
-        {"a time that is text", [&](const fs::path &f) {
-             exported(f, "UPDATE presentations SET when_ms = 'noon'");
-         }, TransferFault::Damaged},
-        {"a table missing", [&](const fs::path &f) { exported(f, "DROP TABLE copy_errors"); }, TransferFault::Damaged},
-        {"a view in place of a table", [&](const fs::path &f) {
-             exported(f, "DROP TABLE presentations; CREATE VIEW presentations AS SELECT 1 AS id, 2 AS when_ms, "
-                         "'x' AS course, 1 AS lesson, 'a' AS characters, 'u' AS uid");
-         }, TransferFault::Damaged},
-        {"one id twice", [&](const fs::path &f) {
-             exported(f, "DROP INDEX answers_by_uid; INSERT INTO answers(when_ms, course, lesson, exercise, speed, "
-                         "asked, answered, correct, attempt, uid) SELECT when_ms + 1, course, lesson, exercise, "
-                         "speed, asked, answered, correct, attempt, uid FROM answers");
-         }, TransferFault::Damaged},
+         },
+         TransferFault::NewerVersion},
+        {"an answer of no character",
+         [&](const fs::path &f) { exported(f, "UPDATE answers SET asked = 'three'"); },
+         TransferFault::Damaged},
+        {"a time that is text",
+         [&](const fs::path &f) { exported(f, "UPDATE presentations SET when_ms = 'noon'"); },
+         TransferFault::Damaged},
+        {"a table missing", [&](const fs::path &f) { exported(f, "DROP TABLE copy_errors"); },
+         TransferFault::Damaged},
+        {"a view in place of a table",
+         [&](const fs::path &f) {
+             exported(f,
+                      "DROP TABLE presentations; CREATE VIEW presentations AS SELECT 1 AS id, 2 AS when_ms, "
+                      "'x' AS course, 1 AS lesson, 'a' AS characters, 'u' AS uid");
+         },
+         TransferFault::Damaged},
+        {"one id twice",
+         [&](const fs::path &f) {
+             exported(
+                 f,
+                 "DROP INDEX answers_by_uid; INSERT INTO answers(when_ms, course, lesson, exercise, speed, "
+                 "asked, answered, correct, attempt, uid) SELECT when_ms + 1, course, lesson, exercise, "
+                 "speed, asked, answered, correct, attempt, uid FROM answers");
+         },
+         TransferFault::Damaged},
     };
     const std::vector<RecordEntry> before = ReadAll(record);
     for (const Case &c : cases) {
@@ -349,7 +367,8 @@ TEST(RecordTransfer, AnExportThatCannotBeWrittenLeavesNoFile) {
         std::string outcome;
         if (test::MountSmallDisk(dir / "disk", 64).empty()) {
             const TransferResult full = ExportRecord(record, dir / "disk/record.export");
-            outcome = std::string(TransferFaultName(full.Fault)) + (fs::is_empty(dir / "disk") ? " empty" : " left");
+            outcome = std::string(TransferFaultName(full.Fault)) +
+                      (fs::is_empty(dir / "disk") ? " empty" : " left");
         } else {
             outcome = "write failed empty"; // no mount namespace here
         }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "record/record_writer.h"
 
+#include "record/record_transfer.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -349,6 +351,60 @@ TEST(RecordWriter, RecentResultsComeFromTheRecordAndThisSession) {
     EXPECT_EQ(recent[U'b'], RecentResults{true});
     EXPECT_EQ(writer.Recent("other course")[U'a'], RecentResults{false});
     EXPECT_TRUE(writer.Recent("none").empty());
+}
+
+} // namespace
+} // namespace zorv
+
+namespace zorv {
+namespace {
+
+int64_t NoonOfDay(int daysAfterMarch1) {
+    std::tm t{};
+    t.tm_year = 124;
+    t.tm_mon = 2;
+    t.tm_mday = 1 + daysAfterMarch1;
+    t.tm_hour = 12;
+    t.tm_isdst = -1;
+    return static_cast<int64_t>(std::mktime(&t)) * 1000;
+}
+
+// The characters due are those of the record and of the session's answers, and of entries an
+// import brought in once the schedule is read again.
+TEST(RecordWriter, TheDueCharactersFollowTheRecordTheSessionAndAnImport) {
+    test::TempDir dir;
+    const fs::path file = dir / "zorv-mtr/record.sqlite";
+    const int64_t today = LocalDayNumber(NoonOfDay(10));
+    {
+        RecordOpen open = RecordStore::OpenForWriting(file, 200);
+        ASSERT_TRUE(open.Store);
+        ASSERT_TRUE(open.Store
+                        ->Append(std::vector<RecordEntry>{test::Answer(U'а', U'а', NoonOfDay(7)),
+                                                          test::Answer(U'б', U'б', NoonOfDay(9)),
+                                                          test::Answer(U'в', U'в', NoonOfDay(10))})
+                        .ok());
+    }
+    RecordWriter writer({file});
+    ASSERT_TRUE(writer.WaitIdle());
+    EXPECT_EQ(writer.Due("Russian", today), (std::vector<std::string>{"а", "б"}));
+    EXPECT_TRUE(writer.Due("German", today).empty());
+
+    // Reviewed right today: due again in two days, at once.
+    writer.AddAnswer(test::Answer(U'а', U'а', NoonOfDay(10)));
+    EXPECT_EQ(writer.Due("Russian", today), (std::vector<std::string>{"б"}));
+
+    const fs::path other = dir / "laptop/record.sqlite";
+    {
+        RecordOpen open = RecordStore::OpenForWriting(other, 200);
+        ASSERT_TRUE(open.Store);
+        ASSERT_TRUE(open.Store->Append(std::vector<RecordEntry>{test::Answer(U'г', U'г', NoonOfDay(4))}).ok());
+    }
+    ASSERT_TRUE(ImportRecord(file, other).ok());
+    writer.AddAnswer(test::Answer(U'б', U'в', NoonOfDay(10))); // wrong review, queued: due tomorrow
+    writer.ReloadReview();
+    ASSERT_TRUE(writer.WaitIdle());
+    EXPECT_EQ(writer.Due("Russian", today), (std::vector<std::string>{"г"}));
+    EXPECT_EQ(writer.Due("Russian", today + 1), (std::vector<std::string>{"г", "б", "в"}));
 }
 
 } // namespace

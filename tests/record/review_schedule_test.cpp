@@ -157,6 +157,10 @@ TEST(ReviewSchedule, ReadFromARecordByCourseWithLocalDaysAndCheckedAnswersOnly) 
     const ReviewMap schedule = ReviewSchedule(answers, answers[3].Day);
     ASSERT_EQ(schedule.count("ж"), 1u);
     EXPECT_EQ(schedule.at("ж"), (ReviewItem{2, answers[2].Day + 2}));
+    // Folded in the record's order, every course at once: the same schedule.
+    auto trackers = ReadReviewTrackers(*store, &error);
+    EXPECT_EQ(trackers["Russian"].Schedule(), schedule);
+    EXPECT_EQ(trackers.size(), 2u);
 }
 
 TEST(ReviewSchedule, LocalDayNumbersFollowTheCalendar) {
