@@ -73,6 +73,7 @@ void RunController::SetClock(Clock &clock) {
     timer1_.reset();
     memTimer_.reset();
     clock_ = &clock;
+    results_.SetClock(clock);
     // The phase timer: its tick is the step of the phase; its activation events pause a run.
     arbTimer_ = std::make_unique<PhaseTimer>(clock);
     arbTimer_->SetEnabled(false);
@@ -93,6 +94,34 @@ void RunController::SetClock(Clock &clock) {
 
 RunView &RunController::View() {
     return view_ ? *view_ : noView;
+}
+
+void RunController::ShowKeyHeld(int answerNo, int keyNo, bool held) {
+    View().ShowKeyHeld(answerNo, keyNo, held);
+}
+
+void RunController::ShowAnnounced(const Text &text) {
+    View().Announce(text);
+}
+
+bool RunController::HoldForSpeech() {
+    if (phase_ != RunPhase::Drill && phase_ != RunPhase::LessonDrill && phase_ != RunPhase::Correction)
+        return false;
+    if (!results_.HoldStep())
+        return false;
+    arbTimer_->SetEnabled(false);
+    return true;
+}
+
+void RunController::ResumeHeldStep() {
+    if (phase_ == RunPhase::Drill || phase_ == RunPhase::LessonDrill || phase_ == RunPhase::Correction)
+        Arm(phase_, SpokenResults::AfterSpeechDelayMs);
+}
+
+Text RunController::EarnWeiter() {
+    const bool before = weiter_;
+    SetWeiter(true);
+    return before ? Text{} : WeiterSaid(course_.Access, course_.ButtonTexts[3]);
 }
 
 void RunController::SetActiveOnly(bool on) {
@@ -279,7 +308,7 @@ void RunController::EndRun() {
     timer1_->SetEnabled(false);
     arbTimer_->SetEnabled(false);
     inputBlocked_ = false;
-    heldForSpeech_ = false;
+    results_.ForgetHeldStep();
     View().BlockInput(false);
     View().ShowButtons(ButtonPage::FreePlay);
     View().ShowActivity(Activity::Idle);
@@ -360,9 +389,7 @@ void RunController::Shutdown() {
     if (phase_ == RunPhase::EndWait)
         View().ShowBusy(false);
     shutDown_ = true;
-    toSay_.clear();
-    if (speech_ && saying_)
-        speech_->Silence();
+    results_.Stop();
     // Nothing of a run goes on: no tick, no next sound.
     arbTimer_->SetEnabled(false);
     timer1_->SetEnabled(false);
@@ -391,8 +418,8 @@ bool RunController::HandToChannel(SoundTimeline::Source source, const TimelineSo
                                   const MorseSettings &engine) {
     const bool handed = timeline_.Hand(source, sound, engine);
     // Never a voice over Morse (silenced once the sound is on the channel, so nothing new is begun).
-    if (handed && speech_ && saying_)
-        speech_->Silence();
+    if (handed)
+        results_.SoundHanded();
     return handed;
 }
 
@@ -608,7 +635,7 @@ void RunController::WaveDone(double endTick) {
         break;
     }
     // A result waiting for a quiet moment is said now if the channel leaves room.
-    SayWhenQuiet();
+    results_.SayWhenQuiet();
 }
 
 void RunController::PrepareNext() {

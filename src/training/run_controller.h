@@ -37,9 +37,10 @@
 #include "training/random_source.h"
 #include "training/run_view.h"
 #include "training/sound_timeline.h"
-#include "training/speech.h"
+#include "training/spoken_results.h"
 #include "training/text_layout.h"
 #include "training/trainer_state.h"
+#include "training/typed_keys.h"
 #include "training/wave_bridge.h"
 #include "training/weak_draw.h"
 
@@ -47,7 +48,7 @@ namespace zorv {
 
 class Clock;
 
-class RunController {
+class RunController : private TypedKeys::Host, private SpokenResults::Host {
   public:
     RunController(TrainerState &course, const ContentFolder &content, Clock &clock);
     ~RunController();
@@ -90,16 +91,18 @@ class RunController {
     // Answers typed: one physical key press gives at most one answer, completed on its release.
     // Keys are the virtual-key codes of the chosen keyboard's layout for the physical key.
     // pressTick: when the key went down, by the key event's own time (none: now).
-    void FormKeyDown(uint16_t key, std::optional<uint32_t> pressTick = {});
-    void FormKeyPress(char32_t typed);
-    void FormKeyUp(uint16_t key);
+    void FormKeyDown(uint16_t key, std::optional<uint32_t> pressTick = {}) { keys_.KeyDown(key, pressTick); }
+    void FormKeyPress(char32_t typed) { keys_.KeyPress(typed); }
+    void FormKeyUp(uint16_t key) { keys_.KeyUp(key); }
     // A key released while typed keys are not taken; the latch opens if it was the latched one.
-    void KeyReleasedUnseen(uint16_t key);
+    void KeyReleasedUnseen(uint16_t key) { keys_.ReleasedUnseen(key); }
     // Opens the key latch without an answer (the window lost focus, or the key went unseen).
-    void ReleaseKeyLatch();
+    void ReleaseKeyLatch() { keys_.Release(); }
     // Whether a key outside the plain ranges stands for a letter of the chosen layout (the window's
     // layout layer answers, and may switch the layout back).
-    void SetLayoutKeyCheck(std::function<bool(uint16_t)> check) { isLayoutKey_ = std::move(check); }
+    void SetLayoutKeyCheck(std::function<bool(uint16_t)> check) { keys_.SetLayoutKeyCheck(std::move(check)); }
+    // A counted key is down; no other key counts until it is released.
+    bool KeyLatched() const { return keys_.Latched(); }
     // The end of a sound buffer at the device, on the GUI thread, with the moment its sound ended
     // at the output.
     void WaveDone(double endTick);
@@ -121,9 +124,9 @@ class RunController {
 
     // Where the run stands.
     RunPhase Phase() const { return phase_; }
-    bool Idle() const { return !IsExercisePhase(phase_); }
+    bool Idle() const override { return !IsExercisePhase(phase_); }
     bool TestRunning() const { return phase_ == RunPhase::TestLoop; }
-    bool Playing() const { return timeline_.Playing(); }
+    bool Playing() const override { return timeline_.Playing(); }
     // A buffer at the device was sent by the text window.
     bool TextPlaying() const { return timeline_.Holds(RunPhase::TextSending); }
     // Sounds handed to the channel whose end has not come: the one that sounds and those queued.
@@ -132,11 +135,11 @@ class RunController {
     // Tests and benchmarks set up a finished run's sequence here.
     RunState &State() { return run_; }
 
-    // The results of the run said aloud (run_speech.cpp): a voice, or none. What a step announces
+    // The results of the run said aloud (spoken_results.h): a voice, or none. What a step announces
     // goes to the view at once and to the voice when no sound sounds and the next leaves room for
     // it; a drill's next character waits until the voice has finished. The voice outlives its use
     // here: set none before it goes.
-    void SetSpeech(Speech *speech);
+    void SetSpeech(Speech *speech) { results_.SetSpeech(speech); }
 
     // Listeners: each answer checked, and each run's outcome when it ends.
     void OnAnswer(std::function<void(const AnswerEvent &)> listener) { onAnswer_ = std::move(listener); }
@@ -251,10 +254,9 @@ class RunController {
     std::optional<Text> AskedCode() const;
     char32_t AskedChar() const;
 
-    // Typed answers (run_keys.cpp).
-    CharButton TypedButton(int answerNo, int keyNo) const;
-    bool LessonKey(int keyNo) const;
-    bool CountsAsAnswerKey(uint16_t key);
+    // Typed answers (typed_keys.h).
+    void ShowKeyHeld(int answerNo, int keyNo, bool held) override;
+    void TypedClick(const CharButton &button) override { CharClick(button); }
 
     // The text window's sending (run_text.cpp).
     void StartSending();
@@ -264,15 +266,15 @@ class RunController {
     // The text window's engine: the program's sound settings at the window's own speed.
     const MorseSettings &TextEngine();
 
-    // Announcements (run_speech.cpp): what the eye has just read, for the view and the voice.
-    void Announce(const Text &text);
+    // Announcements (spoken_results.h): what the eye has just read, for the view and the voice.
+    void Announce(const Text &text) { results_.Announce(text); }
+    void ShowAnnounced(const Text &text) override;
+    void ResumeHeldStep() override;
     // "Weiter" earned: shown, and what to say about it (nothing when it was available already).
     Text EarnWeiter();
     // A drill's result as said: after the character the answer's key gave, when a key gave it (a
     // screen reader's key echo names the key, which in another alphabet is not that character).
     Text AnswerTold(bool right, const Text &shown) const;
-    void SayWhenQuiet();
-    void SpeechEnded();
     // A drill's step that would sound now waits while the voice speaks or has a text to say.
     bool HoldForSpeech();
 
@@ -323,15 +325,11 @@ class RunController {
     uint32_t askedEndTick_ = 0;
     std::function<void(const AnswerEvent &)> onAnswer_;
     std::function<void(const RunOutcome &)> onRunEnd_;
-    std::function<bool(uint16_t)> isLayoutKey_;
     std::function<ResultsByChar()> weakResults_;
 
-    // The voice, the texts it has still to say, and a drill step held until it has finished.
-    Speech *speech_ = nullptr;
-    std::deque<Text> toSay_;
-    bool saying_ = false;
+    SpokenResults results_{timeline_, *clock_, *this};
     Text typed_; // the character the answer being checked was typed as; empty for a click
-    bool heldForSpeech_ = false;
+    TypedKeys keys_{course_, *this};
 
     // The text window's sending.
     std::vector<TextItem> textItems_;

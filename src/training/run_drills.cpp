@@ -54,6 +54,11 @@ void RunController::FreiClick(const CharButton &button) {
     }
 }
 
+Text RunController::AnswerTold(bool right, const Text &shown) const {
+    const Text result = AnswerSaid(course_.Access, right, shown);
+    return typed_.empty() ? result : Joined(CharacterName(course_.Access, typed_, {}), result);
+}
+
 // The code of the character asked now in exercise 2 (Sequence holds answer-button numbers).
 std::optional<Text> RunController::AskedCode() const {
     const auto pos = static_cast<std::size_t>(run_.ItemPos);
@@ -153,7 +158,7 @@ void RunController::BeginDrill(RunPhase phase) {
 // then only shows it. Exercise 3 takes the code it checks the answer against from here too.
 void RunController::HandDrillItemAhead(double start) {
     // With a voice on, the step plays the character itself: it may have to wait for the voice.
-    if (speech_)
+    if (results_.HasVoice())
         return;
     if (Rule().Answers == AnswerButtons::Answer) {
         const std::optional<Text> asked = AskedCode();

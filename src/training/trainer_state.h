@@ -92,15 +92,6 @@ struct RunState {
     int32_t RealSpeed = 0;       // the measured speed, characters per minute
     int32_t PauseTick = 0;       // the tick the program went inactive, then the length of that pause
     int32_t PausedTotal = 0;     // milliseconds spent inactive since the block started
-
-    // Answer input.
-    bool KeyLatched = false;    // a counted key is down; no other key counts until it is released
-    uint16_t PendingKey = 0;    // the physical key whose release completes the answer
-    std::optional<uint32_t> PressTick; // when that key was pressed, by its event's time
-    uint16_t HeldKey = 0;       // the key shown pressed
-    int32_t KeyButtonNo = 0;    // the key button the typed key selects (exercise 3)
-    int32_t AnswerButtonNo = 0; // the answer button the typed key selects (exercises 1, 2)
-    char32_t TypedChar = 0;     // the character of the typed key
 };
 
 struct TrainerState {

@@ -368,7 +368,7 @@ TEST_F(AnswerTest, KeypadSevenAnswersTheFirstSignAndKeypadZeroNothing) {
     Type(KeypadZero, "0", Qt::KeypadModifier);
     Type(KeypadThree, "3", Qt::KeypadModifier);
     EXPECT_EQ(Rs().ItemPos, pos);
-    EXPECT_FALSE(Rs().KeyLatched);
+    EXPECT_FALSE(form->Run().KeyLatched());
     Press(KeypadSeven, "7", Qt::KeypadModifier);
     EXPECT_TRUE(KeyButtonOf(U'.')->isDown());
     Release(KeypadSeven, "7", Qt::KeypadModifier);
@@ -444,7 +444,7 @@ TEST_F(AnswerTest, CapsLockLowersLatinLettersButNotCyrillicOnes) {
     Type(russian.keycode, Q(Text(1, cyrillic)).toUpper(), {}, CapsLockBit);
     EXPECT_EQ(Rs().ItemPos, 0);
     EXPECT_EQ(Rs().ErrorCount, 0);
-    EXPECT_FALSE(Rs().KeyLatched);
+    EXPECT_FALSE(form->Run().KeyLatched());
     TypeChar(cyrillic);
     EXPECT_EQ(Rs().ItemPos, 1);
 }
@@ -458,7 +458,7 @@ TEST_F(AnswerTest, OnlyTheFirstOfTwoHeldKeysCounts) {
     EXPECT_FALSE(KeyButtonOf(OtherThanAsked())->isDown());
     Release(wrong.keycode, wrong.usText);
     EXPECT_EQ(Rs().ItemPos, 0);
-    EXPECT_TRUE(Rs().KeyLatched);
+    EXPECT_TRUE(form->Run().KeyLatched());
     Release(right.keycode, right.usText);
     EXPECT_EQ(Rs().ItemPos, 1);
     EXPECT_EQ(Rs().ErrorCount, 0);
@@ -476,7 +476,7 @@ TEST_F(AnswerTest, AKeyPressedDuringTheSoundAndReleasedAfterItIsNoAnswer) {
     Release(key.keycode, key.usText);
     EXPECT_EQ(Rs().ItemPos, 0);
     EXPECT_EQ(Rs().ErrorCount, 0);
-    EXPECT_FALSE(Rs().KeyLatched);
+    EXPECT_FALSE(form->Run().KeyLatched());
     TypeChar(Asked());
     EXPECT_EQ(Rs().ItemPos, 1);
 }
@@ -485,11 +485,11 @@ TEST_F(AnswerTest, LosingFocusWithAKeyDownReleasesTheLatch) {
     ASSERT_TRUE(StartDrill(2, 3));
     const PhysicalKey first = KeyOf(OtherThanAsked());
     Press(first.keycode, first.usText);
-    EXPECT_TRUE(Rs().KeyLatched);
+    EXPECT_TRUE(form->Run().KeyLatched());
     // The key goes up in another program: the window only learns that it lost focus.
     QEvent deactivate(QEvent::WindowDeactivate);
     QApplication::sendEvent(form.get(), &deactivate);
-    EXPECT_FALSE(Rs().KeyLatched);
+    EXPECT_FALSE(form->Run().KeyLatched());
     EXPECT_FALSE(KeyButtonOf(OtherThanAsked())->isDown());
     TypeChar(Asked());
     EXPECT_EQ(Rs().ItemPos, 1);
