@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -30,6 +32,27 @@ bool UserSettings::Flag(const std::string &name, bool unset) const {
 
 void UserSettings::SetFlag(const std::string &name, bool on) {
     Values[name] = std::string(1, on ? '1' : '0');
+}
+
+double UserSettings::Number(const std::string &name, double unset) const {
+    auto found = Values.find(name);
+    if (found == Values.end())
+        return unset;
+    const std::string &text = found->second;
+    double value = 0;
+    // from_chars reads "." in every locale, as SetNumber writes it.
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+        return unset;
+    return value;
+}
+
+void UserSettings::SetNumber(const std::string &name, double value) {
+    char text[32];
+    // The shortest text that reads back as the same value.
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value);
+    if (error == std::errc())
+        Values[name] = std::string(text, end);
 }
 
 UserSettings ReadUserSettings(const std::filesystem::path &file) {

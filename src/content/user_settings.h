@@ -6,6 +6,8 @@
 //   ReadUserSettings(file)           -> the settings; a missing file is none, an unreadable one too
 //   WriteUserSettings(file, values)  -> empty, or why the file could not be written
 //   UserSettings::Flag / SetFlag      a yes/no choice ("1" or "0"), with the value it has unset
+//   UserSettings::Number / SetNumber  a number written with "." whatever the locale, with the value
+//                                     it has unset or unreadable
 //
 // Unknown names are kept as they are, so a newer version's choices survive an older one. The file
 // is written beside its name and renamed over it, so a crash never leaves half of it.
@@ -26,6 +28,9 @@ struct UserSettings {
     std::map<std::string, std::string> Values;
     bool Flag(const std::string &name, bool unset) const;
     void SetFlag(const std::string &name, bool on);
+    // A value that is no finite number as a whole ("12 dB", "nan", "") counts as unset.
+    double Number(const std::string &name, double unset) const;
+    void SetNumber(const std::string &name, double value);
     friend bool operator==(const UserSettings &, const UserSettings &) = default;
 };
 
