@@ -142,6 +142,20 @@ const std::array<AccessTextEntry, static_cast<std::size_t>(AccessKey::Count)> Ac
     {K::RunStatus, "RunStatus", U"Results of the run"},
     {K::SpeakResults, "SpeakResults", U"Speak the results"},
     {K::NoVoice, "NoVoice", U"The results cannot be said aloud: no text-to-speech voice answers (speech-dispatcher). A screen reader still hears them."},
+    {K::BandWindow, "BandWindow", U"Band conditions"},
+    {K::BandOn, "BandOn", U"Band conditions in group runs and the text window"},
+    {K::BandOnDesc, "BandOnDesc", U"Off, every sound is as it is without band conditions"},
+    {K::BandNoise, "BandNoise", U"Band noise"},
+    {K::BandSnr, "BandSnr", U"Signal-to-noise ratio in decibels"},
+    {K::BandBandwidth, "BandBandwidth", U"Bandwidth of the receive filter in hertz"},
+    {K::BandQsbDepth, "BandQsbDepth", U"Depth of the fading in decibels"},
+    {K::BandQsbRate, "BandQsbRate", U"Rate of the fading in hertz"},
+    {K::BandQrmStations, "BandQrmStations", U"Number of other stations"},
+    {K::BandQrmLevel, "BandQrmLevel", U"Level of the other stations in decibels"},
+    {K::BandQrnRate, "BandQrnRate", U"Static crashes a second"},
+    {K::BandQrnLevel, "BandQrnLevel", U"Level of the static in decibels"},
+    {K::BandVolume, "BandVolume", U"Volume in decibels"},
+    {K::BandListenDesc, "BandListenDesc", U"Plays a few seconds of Morse under these conditions"},
 }};
 // clang-format on
 

@@ -146,6 +146,21 @@ enum class AccessKey {
     RunStatus,
     SpeakResults,
     NoVoice,
+    // The band conditions' dialog.
+    BandWindow,
+    BandOn,
+    BandOnDesc,
+    BandNoise,
+    BandSnr,
+    BandBandwidth,
+    BandQsbDepth,
+    BandQsbRate,
+    BandQrmStations,
+    BandQrmLevel,
+    BandQrnRate,
+    BandQrnLevel,
+    BandVolume,
+    BandListenDesc,
     Count
 };
 

@@ -52,6 +52,28 @@ enum class ProgramText {
     TestStop,   // TestBtn while the test signal plays
     Real,       // the text window's "Real"
     DecimalSign, // in numbers with a fraction: "3.0", "3,0"
+    // The band conditions: the menu item, the dialog's title, captions and buttons, and the
+    // message when they cannot be kept (%1: the file and the system's words).
+    BandItem,
+    BandTitle,
+    BandOn,
+    BandNoise,
+    BandSnr,
+    BandBandwidth,
+    BandFading,
+    BandQsbDepth,
+    BandQsbRate,
+    BandQrm,
+    BandQrmStations,
+    BandQrmLevel,
+    BandQrn,
+    BandQrnRate,
+    BandQrnLevel,
+    BandVolume,
+    BandListen,
+    BandOk,
+    BandCancel,
+    BandNotKept,
     // Messages of the windows.
     NotFound,           // "%1 is not found!"
     CannotOpenFile,     // "Cannot open file \"%1\"."

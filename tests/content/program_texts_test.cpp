@@ -120,7 +120,8 @@ TEST_F(ProgramTextsTest, ShippedLanguageFilesGiveEveryTextInTheirOwnLanguage) {
         if (course.keyboardNo == 1)
             continue;
         for (ProgramText key : {P::HelpItem, P::NotFound, P::CourseAlreadyOpen, P::ReadBeyondEnd, P::SoundRacing,
-                                P::RecordingTooLong, P::ENOTDIR_, P::EACCES_})
+                                P::RecordingTooLong, P::ENOTDIR_, P::EACCES_, P::BandItem, P::BandTitle, P::BandOn,
+                                P::BandSnr, P::BandListen, P::BandCancel, P::BandNotKept})
             EXPECT_NE(texts[key], english[key]) << ProgramTextTable[static_cast<std::size_t>(key)].name;
         const bool keepsDesign = course.keyboardNo == RussianCourse;
         for (ProgramText key : {P::Timer, P::Active, P::Only, P::Real, P::TestStop})
