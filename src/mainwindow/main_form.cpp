@@ -198,6 +198,8 @@ void TAForm::FormActivate() {
 
     // 20. Whether runs pause while the program is not the active application.
     run_->SetActiveOnly(ActWinBox->isChecked());
+    // The learner's band conditions, for group runs and the text window.
+    LoadBandConditions();
 
     // 21.
     if (courseDone)

@@ -128,6 +128,11 @@ class TAForm : public QMainWindow,
     void MCourseClick();
     void abClick();
     void Contence1Click();
+    // The band conditions dialog (band_dialog.h), between runs; what it takes is kept per user and
+    // heard in group runs and the text window's sending.
+    void MBandClick();
+    // The learner's band conditions kept in preferences.conf, for the run controller.
+    void LoadBandConditions();
 
     // The sound settings panel: its controls and handlers (sound_panel.h).
     SoundPanel &Sound() override { return sound_; }

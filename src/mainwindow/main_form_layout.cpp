@@ -101,7 +101,7 @@ void TAForm::BuildForm() {
     setCentralWidget(client);
     setFont(PixelFont("Times New Roman", 11));
     menus_.Build(menuBar(), ToQString(courseTexts_.MenuItem), // the course's, at start-up
-                 {[this] { MCourseClick(); }, [this] { MStatsClick(); }, [this] { MExitClick(); },
+                 {[this] { MCourseClick(); }, [this] { MStatsClick(); }, [this] { MBandClick(); }, [this] { MExitClick(); },
                   [this] { Contence1Click(); }, [this] { abClick(); }, [this](QAction *item) { EnglishClick(item); }});
 
     BdPanel = Make<TPanel>(client, "BdPanel", {2, 8, 121, 281});

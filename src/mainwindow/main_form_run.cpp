@@ -63,6 +63,7 @@ void TAForm::ShowActivity(Activity activity) {
     TestBtn->setText(QString::fromStdString(Say(activity == Activity::TestLoop ? ProgramText::TestStop : ProgramText::Test)));
     InfPanel->setEnabled(idle);
     menus_.Keyboard1->setEnabled(idle && state_.MaxLesson > state_.LastLesson);
+    menus_.MBand->setEnabled(idle);
     ActWinBox->setEnabled(idle);
     if (activity == Activity::Exercise)
         TimeLabel->setText("00:00");

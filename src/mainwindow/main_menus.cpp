@@ -7,6 +7,7 @@
 #include <QMenuBar>
 
 #include "content/keyboards.h"
+#include "content/program_texts.h"
 #include "shell/qt_text.h"
 
 namespace zorv {
@@ -21,6 +22,12 @@ void MainMenus::Build(QMenuBar *bar, const QString &courseItem, Handlers handler
     MStats->setObjectName("MStats");
     MStats->setShortcut(QKeySequence(Qt::ControlModifier | Qt::Key_S));
     QObject::connect(MStats, &QAction::triggered, MStats, handlers.stats);
+    // Beside the other choices that are the learner's rather than the course's; no answer is typed
+    // with Ctrl.
+    MBand = MMenu->addAction(QString::fromStdString(Say(ProgramText::BandItem)));
+    MBand->setObjectName("MBand");
+    MBand->setShortcut(QKeySequence(Qt::ControlModifier | Qt::Key_B));
+    QObject::connect(MBand, &QAction::triggered, MBand, handlers.band);
     MMenu->addSeparator();
     MExit = MMenu->addAction("Exit");
     MExit->setObjectName("MExit");
@@ -93,6 +100,7 @@ void MainMenus::ApplyTexts(const std::array<Text, 8> &menuTexts, const Text &sta
     Hilfe1->setTitle(ToQString(menuTexts[6]));
     ab->setText(ToQString(menuTexts[7]));
     MStats->setText(ToQString(statsItem));
+    MBand->setText(QString::fromStdString(Say(ProgramText::BandItem)));
     Contence1->setText(helpItem);
 }
 

@@ -20,7 +20,7 @@ class MainMenus {
   public:
     // What the items do, given by the window.
     struct Handlers {
-        std::function<void()> course, stats, exit, help, about;
+        std::function<void()> course, stats, band, exit, help, about;
         std::function<void(QAction *)> keyboard; // a keyboard item chosen
     };
 
@@ -29,7 +29,8 @@ class MainMenus {
     // The keyboard menu's item of keyboard k (1..4); none for another number.
     QAction *KeyboardItem(int keyboardNo) const;
     // The captions of the course's language: the menus' titles and items from the language file's
-    // menu texts, the statistics item from the record's title, the help item from the program's texts.
+    // menu texts, the statistics item from the record's title, the help item and the band conditions
+    // item from the program's texts.
     void ApplyTexts(const std::array<Text, 8> &menuTexts, const Text &statsItem, const QString &helpItem);
 
     // Menus and items, by form name.
@@ -37,6 +38,7 @@ class MainMenus {
     QAction *MExit = nullptr;   // its "Exit" item
     QAction *MCourse = nullptr; // its item that opens the course dialog
     QAction *MStats = nullptr;  // its item that opens the statistics window (Ctrl+S)
+    QAction *MBand = nullptr;   // its item that opens the band conditions dialog (Ctrl+B)
     QMenu *Keyboard1 = nullptr; // the keyboard menu, offered once the whole course is done
     QAction *English = nullptr; // keyboard item: international (Latin alphabet)
     QAction *German = nullptr;  // keyboard item: German

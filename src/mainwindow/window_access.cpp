@@ -415,6 +415,7 @@ void WindowAccess::ShowShortcuts() {
     for (const Shortcut &shortcut : shortcuts_)
         row(KeyText(shortcut.keys), t[shortcut.action]);
     row(KeyText(w.Menus().MStats->shortcut()), w.RecordCaptions()[RecordText::Title]);
+    row(KeyText(w.Menus().MBand->shortcut()), t[K::BandWindow]);
     row(KeyText(w.Menus().MExit->shortcut()),
         w.State().MenuTexts[2].empty() ? Text(U"Exit") : w.State().MenuTexts[2]);
     row(Q(t[K::KeyTab]) + ", " + Q(t[K::KeyShift]) + "+" + Q(t[K::KeyTab]), t[K::NextControl]);

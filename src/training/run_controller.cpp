@@ -416,6 +416,7 @@ double RunController::SoundMoment(const PhaseTimer &timer, double afterMs) const
 // whatever is queued there. Every sound of a run goes through here.
 bool RunController::HandToChannel(SoundTimeline::Source source, const TimelineSound &sound,
                                   const MorseSettings &engine) {
+    HandBand(sound);
     const bool handed = timeline_.Hand(source, sound, engine);
     // Never a voice over Morse (silenced once the sound is on the channel, so nothing new is begun).
     if (handed)

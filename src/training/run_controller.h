@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "content/content_folder.h"
+#include "signal/band_conditions.h"
 #include "training/exercise_rules.h"
 #include "training/phase_timer.h"
 #include "training/random_source.h"
@@ -112,6 +113,16 @@ class RunController : private TypedKeys::Host, private SpokenResults::Host {
     // The window closes: nothing of a run goes on, a sound still playing is cut off.
     void Shutdown();
 
+    // The learner's band conditions (band_settings.h): the channel is given them for the sounds of
+    // group runs and of the text window's sending, and none for any other sound.
+    void SetBandConditions(const BandConditions &band) { band_ = band; }
+    const BandConditions &Band() const { return band_; }
+    // Between runs: a few seconds of the lesson's characters keyed at the sound settings, heard under
+    // the conditions given (band_listen.cpp); listening again starts them afresh under the new ones.
+    void Listen(const BandConditions &band);
+    // A listening that still sounds is cut off.
+    void StopListening();
+
     // The text window, which keys at a speed of its own.
     void SetTextSpeed(int32_t speed) { textEngine_.Speed = speed; }
     void TextWindowOpened();
@@ -174,6 +185,9 @@ class RunController : private TypedKeys::Host, private SpokenResults::Host {
     // text window's), or the recording loaded last.
     bool HandToChannel(SoundTimeline::Source source, const TimelineSound &sound,
                        const MorseSettings &engine = Engine());
+    // The band conditions the channel plays a sound under: given only when they change, so with
+    // band conditions off the channel is told nothing at all.
+    void HandBand(const TimelineSound &sound);
     // The pattern rendered last, queued now for the next step of the phase at startTick.
     void HandAhead(double startTick, int item = 0, bool late = false);
     // The sound handed ahead for this step: its start, or none when the step must play it itself
@@ -339,6 +353,10 @@ class RunController : private TypedKeys::Host, private SpokenResults::Host {
     // before any was computed.
     int32_t textPauseMs_ = 1000;
     MorseSettings textEngine_;
+    BandConditions band_;          // the learner's, for group runs and the text window's sending
+    BandConditions listenBand_;    // what Listen hands the channel for its sound
+    bool listening_ = false;       // Listen hands its sound now
+    MorseSettings listenEngine_;   // the sound Listen plays, rendered with the program's settings
     int32_t madeTextSpeed_ = 0; // the speed its elements were made at
     std::size_t pauseMark_ = 0;  // PauseMark: the position saved by Pause; 0 means none
     bool selectPending_ = false; // SelectPending: highlight the current group at the next tick
