@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// What the answer record keeps: one value per answer, per group run, per copy check and per
-// presentation. Times are milliseconds since 1970-01-01 UTC, taken when the event happened (the
+// What the answer record keeps: one value per answer, per group run, per copy check, per
+// presentation and per practice attempt. Times are milliseconds since 1970-01-01 UTC, taken when the event happened (the
 // key event's time for an answer), not when the record is written.
 #include <chrono>
 #include <cstdint>
@@ -78,7 +78,34 @@ struct PresentationEntry {
     friend bool operator==(const PresentationEntry &, const PresentationEntry &) = default;
 };
 
-using RecordEntry = std::variant<AnswerEntry, GroupRunEntry, CopyCheckEntry, PresentationEntry>;
+// One item of a practice attempt: a word, a call, a QSO over, a QTC line, a piece of text or a
+// character, as sent and as copied.
+struct PracticeItem {
+    Text Sent;
+    Text Copied;
+    int Wpm = 0;          // the speed it was sent at
+    int Score = 0;        // the points the mode's rule gave it
+    int Errors = 0;       // characters (or, in QTC, fields) copied wrong, missed or added
+    int ReactionMs = -1;  // from the end of its sound as heard to the first key; -1 unknown
+    bool Repeated = false; // played again before it was answered
+    friend bool operator==(const PracticeItem &, const PracticeItem &) = default;
+};
+
+// One attempt in the practice window, finished or cut short (the window closed or the mode left).
+struct PracticeAttemptEntry {
+    int64_t WhenMs = 0;   // the start of the attempt
+    std::string Course;
+    std::string Mode;     // "words", "callsigns", "qso", "qtc", "text", "instant"
+    std::string Settings; // the mode's settings as name=value pairs, separated by ";"
+    bool Finished = false;
+    int Score = 0;        // the sum of the items' scores
+    std::vector<PracticeItem> Items;
+    // Sent character -> how often it was copied wrong or missed, in the order first met.
+    std::vector<std::pair<char32_t, int>> ErrorsPerChar;
+    friend bool operator==(const PracticeAttemptEntry &, const PracticeAttemptEntry &) = default;
+};
+
+using RecordEntry = std::variant<AnswerEntry, GroupRunEntry, CopyCheckEntry, PresentationEntry, PracticeAttemptEntry>;
 
 // A character's latest results (true right), oldest first, at most this many: what the drill on
 // the weakest characters weighs.

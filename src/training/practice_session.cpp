@@ -1,0 +1,131 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "training/practice_session.h"
+
+#include <algorithm>
+
+#include "record/copy_check.h"
+#include "training/practice_callsigns.h"
+#include "training/practice_qso.h"
+
+namespace zorv {
+
+namespace {
+
+bool Blank(const Text &t) {
+    return std::all_of(t.begin(), t.end(), [](char32_t c) { return CopyFold(c) == 0; });
+}
+
+// A QTC line as sent: "time call number".
+QtcLine QtcLineOf(const Text &sent) {
+    QtcLine line;
+    Text *fields[] = {&line.Time, &line.Call, &line.Number};
+    std::size_t n = 0;
+    for (char32_t c : sent) {
+        if (c == U' ')
+            n += n < 2;
+        else
+            *fields[n] += c;
+    }
+    return line;
+}
+
+} // namespace
+
+const PracticeModeRow &PracticeModeRowOf(PracticeMode mode) {
+    for (const PracticeModeRow &row : PracticeModes)
+        if (row.Mode == mode)
+            return row;
+    return PracticeModes[0];
+}
+
+std::optional<PracticeMode> PracticeModeOf(std::string_view name) {
+    for (const PracticeModeRow &row : PracticeModes) {
+        std::string_view own = row.Name;
+        if (own.size() == name.size() &&
+            std::equal(own.begin(), own.end(), name.begin(), [](char a, char b) { return a == (b | 0x20); }))
+            return row.Mode;
+    }
+    return std::nullopt;
+}
+
+std::string PracticeModeNames() {
+    std::string names;
+    for (const PracticeModeRow &row : PracticeModes)
+        names += (names.empty() ? "" : ", ") + std::string(row.Name);
+    return names;
+}
+
+PracticeSession::PracticeSession(const PracticeModeRow &mode, std::vector<Text> items, int wpm, bool fixedSpeed)
+    : mode_(mode), items_(std::move(items)), wpm_(AdaptSpeed(wpm, true, true, mode.Speed)), fixed_(fixedSpeed) {}
+
+void PracticeSession::Repeat() {
+    if (!Done())
+        repeated_ = true;
+}
+
+std::optional<PracticeResult> PracticeSession::Answer(const Text &typed, int reactionMs) {
+    if (Done() || Blank(typed))
+        return std::nullopt;
+    PracticeResult result;
+    PracticeItem &item = result.Item;
+    item.Sent = items_[next_];
+    item.Copied = typed;
+    item.Wpm = wpm_;
+    item.ReactionMs = reactionMs;
+    item.Repeated = repeated_;
+    const CopyAlignment alignment = AlignCopy(item.Sent, typed);
+    switch (mode_.Scoring) {
+    case PracticeScoring::WordRight:
+    case PracticeScoring::CallsignRule:
+    case PracticeScoring::CopyAlignment:
+        item.Errors = alignment.Wrong + alignment.Missing + alignment.Extra;
+        result.Right = item.Errors == 0;
+        if (mode_.Scoring == PracticeScoring::WordRight)
+            item.Score = result.Right ? 1 : 0;
+        else if (mode_.Scoring == PracticeScoring::CallsignRule)
+            item.Score = CallsignPoints(static_cast<int>(item.Sent.size()), item.Errors, CharsPerMinute(wpm_),
+                                        repeated_);
+        else
+            item.Score = alignment.Right;
+        break;
+    case PracticeScoring::QtcFields: {
+        const int right = ScoreQtcLine(QtcLineOf(item.Sent), typed).Right();
+        item.Errors = 3 - right;
+        item.Score = right;
+        result.Right = right == 3;
+        break;
+    }
+    }
+    for (const auto &[ch, count] : CopyCheckFor(alignment, typed, 0, 0).ErrorsPerChar) {
+        auto at = std::find_if(errorsPerChar_.begin(), errorsPerChar_.end(), [ch](auto &e) { return e.first == ch; });
+        if (at == errorsPerChar_.end())
+            errorsPerChar_.emplace_back(ch, count);
+        else
+            at->second += count;
+    }
+    if (mode_.Adapts)
+        wpm_ = AdaptSpeed(wpm_, result.Right, fixed_, mode_.Speed);
+    result.WpmAfter = wpm_;
+    score_ += item.Score;
+    repeated_ = false;
+    ++next_;
+    results_.push_back(result);
+    return result;
+}
+
+PracticeAttemptEntry PracticeSession::Entry(int64_t whenMs, const std::string &course,
+                                            const std::string &settings) const {
+    PracticeAttemptEntry entry;
+    entry.WhenMs = whenMs;
+    entry.Course = course;
+    entry.Mode = mode_.Name;
+    entry.Settings = settings;
+    entry.Finished = Done();
+    entry.Score = score_;
+    for (const PracticeResult &r : results_)
+        entry.Items.push_back(r.Item);
+    entry.ErrorsPerChar = errorsPerChar_;
+    return entry;
+}
+
+} // namespace zorv

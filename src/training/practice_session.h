@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// One attempt of the practice window, without widgets: the items to send, the speed each is sent
+// at, each answer scored by its mode's rule, and what the record keeps of it.
+//
+//   PracticeModes[]            one row per mode: its name on the command line and in the record, how
+//                              many items an attempt has, how its speed moves, how an answer scores
+//   PracticeModeOf(name)       the row of "words", "callsigns", "qso", "qtc", "text", "instant"
+//   PracticeSession s(row, items, wpm, fixedSpeed)
+//   s.Current(), s.CurrentWpm() what to send now and at what speed; empty when the attempt is done
+//   s.Repeat()                 the item is sent again: it scores as the mode says of a repeat
+//   s.Answer(typed, reactionMs) -> the item's result; the speed moves and the next item comes
+//   s.Entry(...)               the attempt for the record, finished or cut short
+//
+// An answer of nothing but blanks is no answer: it is refused, and the item stays (Enter on an
+// empty line does not cost a call).
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "content/text.h"
+#include "record/record_entries.h"
+#include "training/practice_speed.h"
+
+namespace zorv {
+
+enum class PracticeMode { Words, Callsigns, Qso, Qtc, Text, Instant };
+
+enum class PracticeScoring {
+    WordRight,     // one point for a word copied right
+    CallsignRule,  // CallsignPoints: length, wrong characters, speed, repeats
+    CopyAlignment, // the characters copied right, by the copy check's alignment
+    QtcFields,     // the fields of a QTC line copied right
+};
+
+struct PracticeModeRow {
+    PracticeMode Mode;
+    const char *Name;
+    int Items;              // items an attempt has; 0: as many as the text gives
+    bool Adapts;            // the speed moves after each answer unless the learner fixes it
+    SpeedRule Speed;
+    PracticeScoring Scoring;
+};
+
+// clang-format off
+inline constexpr PracticeModeRow PracticeModes[] = {
+    {PracticeMode::Words,     "words",     25, true,  WordSpeedRule,     PracticeScoring::WordRight},
+    {PracticeMode::Callsigns, "callsigns", 50, true,  CallsignSpeedRule, PracticeScoring::CallsignRule},
+    {PracticeMode::Qso,       "qso",        0, false, WordSpeedRule,     PracticeScoring::CopyAlignment},
+    {PracticeMode::Qtc,       "qtc",       10, false, WordSpeedRule,     PracticeScoring::QtcFields},
+    {PracticeMode::Text,      "text",       0, false, WordSpeedRule,     PracticeScoring::CopyAlignment},
+    {PracticeMode::Instant,   "instant",   50, false, WordSpeedRule,     PracticeScoring::WordRight},
+};
+// clang-format on
+
+const PracticeModeRow &PracticeModeRowOf(PracticeMode mode);
+std::optional<PracticeMode> PracticeModeOf(std::string_view name);
+// "words, callsigns, qso, qtc, text, instant": what an unknown name is answered with.
+std::string PracticeModeNames();
+
+struct PracticeResult {
+    PracticeItem Item;
+    bool Right = false;
+    int WpmAfter = 0;
+};
+
+class PracticeSession {
+  public:
+    PracticeSession(const PracticeModeRow &mode, std::vector<Text> items, int wpm, bool fixedSpeed);
+
+    const PracticeModeRow &Mode() const { return mode_; }
+    bool Done() const { return next_ >= items_.size(); }
+    Text Current() const { return Done() ? Text{} : items_[next_]; }
+    int CurrentWpm() const { return wpm_; }
+    int ItemNo() const { return static_cast<int>(next_) + 1; } // 1-based
+    int ItemCount() const { return static_cast<int>(items_.size()); }
+    int Score() const { return score_; }
+    const std::vector<PracticeResult> &Results() const { return results_; }
+
+    void Repeat();
+    // Nothing when the answer is refused (blank) or the attempt is done.
+    std::optional<PracticeResult> Answer(const Text &typed, int reactionMs);
+
+    PracticeAttemptEntry Entry(int64_t whenMs, const std::string &course, const std::string &settings) const;
+
+  private:
+    const PracticeModeRow &mode_;
+    std::vector<Text> items_;
+    std::size_t next_ = 0;
+    int wpm_;
+    bool fixed_;
+    bool repeated_ = false;
+    int score_ = 0;
+    std::vector<PracticeResult> results_;
+    std::vector<std::pair<char32_t, int>> errorsPerChar_;
+};
+
+} // namespace zorv

@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// One practice attempt: the speed each item is sent at, each answer's score, what the record keeps.
+#include <gtest/gtest.h>
+
+#include "training/practice_session.h"
+
+using namespace zorv;
+
+TEST(PracticeSession, ACallsignAttemptMovesTheSpeedAndScoresEachCall) {
+    PracticeSession session(PracticeModeRowOf(PracticeMode::Callsigns),
+                            {U"dl1abc", U"k1ab", U"g3xyz", U"ua3aaa/p", U"ve2ab"}, 20, false);
+    struct Step {
+        Text typed;
+        bool repeat;
+        int wpm, points, errors, after;
+    } steps[] = {
+        {U"dl1abc", false, 20, 2 * 6 * 100, 0, 22},
+        {U"K1AB", false, 22, 2 * 4 * 110, 0, 24},
+        {U"g3xyy", false, 24, 2 * 4 * 120, 1, 22},
+        {U"ua3aaa/p", true, 22, 2 * 8 * 110 / 2, 0, 24}, // repeated with F6: half
+        {U"ve3ac", false, 24, 2 * 3 * 120, 2, 22},
+    };
+    int total = 0;
+    for (const Step &s : steps) {
+        ASSERT_EQ(session.CurrentWpm(), s.wpm);
+        if (s.repeat)
+            session.Repeat();
+        auto result = session.Answer(s.typed, 350);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->Item.Score, s.points);
+        EXPECT_EQ(result->Item.Errors, s.errors);
+        EXPECT_EQ(result->Item.Repeated, s.repeat);
+        EXPECT_EQ(result->WpmAfter, s.after);
+        total += s.points;
+    }
+    EXPECT_TRUE(session.Done());
+    EXPECT_FALSE(session.Answer(U"more", 0));
+    PracticeAttemptEntry entry = session.Entry(1000, "international", "start=20");
+    EXPECT_TRUE(entry.Finished);
+    EXPECT_EQ(entry.Score, total);
+    EXPECT_EQ(entry.Mode, "callsigns");
+    ASSERT_EQ(entry.Items.size(), 5u);
+    EXPECT_EQ(entry.Items[2].Copied, U"g3xyy");
+    EXPECT_EQ(entry.ErrorsPerChar, (std::vector<std::pair<char32_t, int>>{{U'z', 1}, {U'2', 1}, {U'b', 1}}));
+}
+
+TEST(PracticeSession, ABlankAnswerIsRefusedAndAHalfAttemptIsMarkedSo) {
+    PracticeSession session(PracticeModeRowOf(PracticeMode::Words), {U"the", U"of", U"and"}, 15, false);
+    EXPECT_FALSE(session.Answer(U"", 0));
+    EXPECT_FALSE(session.Answer(U"  \t", 0));
+    EXPECT_EQ(session.ItemNo(), 1);
+    ASSERT_TRUE(session.Answer(U"the", 0));
+    EXPECT_EQ(session.CurrentWpm(), 16);
+    ASSERT_TRUE(session.Answer(U"or", 0));
+    EXPECT_EQ(session.CurrentWpm(), 15);
+    PracticeAttemptEntry entry = session.Entry(5, "german", "");
+    EXPECT_FALSE(entry.Finished);
+    EXPECT_EQ(entry.Score, 1);
+    EXPECT_EQ(entry.Items.size(), 2u);
+}
+
+TEST(PracticeSession, AFixedSpeedStaysAndEachModeScoresByItsRule) {
+    PracticeSession words(PracticeModeRowOf(PracticeMode::Words), {U"the", U"of"}, 15, true);
+    words.Answer(U"thx", 0);
+    EXPECT_EQ(words.CurrentWpm(), 15);
+
+    PracticeSession qtc(PracticeModeRowOf(PracticeMode::Qtc), {U"0915 dl1abc 056"}, 25, false);
+    auto line = qtc.Answer(U"0915 dl1abd 56", 0);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->Item.Score, 2);
+    EXPECT_EQ(line->Item.Errors, 1);
+    EXPECT_EQ(qtc.CurrentWpm(), 25);
+
+    PracticeSession text(PracticeModeRowOf(PracticeMode::Text), {U"cq de dl1abc"}, 18, false);
+    auto copy = text.Answer(U"cq de dl1bc", 0);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->Item.Score, 9);
+    EXPECT_EQ(copy->Item.Errors, 1);
+    EXPECT_FALSE(copy->Right);
+}
+
+TEST(PracticeSession, ModesAreFoundByTheirNames) {
+    EXPECT_EQ(PracticeModeOf("callsigns"), PracticeMode::Callsigns);
+    EXPECT_EQ(PracticeModeOf("WORDS"), PracticeMode::Words);
+    EXPECT_EQ(PracticeModeOf("instant"), PracticeMode::Instant);
+    EXPECT_EQ(PracticeModeOf("call"), std::nullopt);
+    EXPECT_EQ(PracticeModeOf(""), std::nullopt);
+    EXPECT_EQ(PracticeModeNames(), "words, callsigns, qso, qtc, text, instant");
+    for (const PracticeModeRow &row : PracticeModes)
+        EXPECT_EQ(&PracticeModeRowOf(row.Mode), &row);
+}
