@@ -83,7 +83,7 @@ std::optional<PracticeResult> PracticeSession::Answer(const Text &typed, int rea
         if (mode_.Scoring == PracticeScoring::WordRight)
             item.Score = result.Right ? 1 : 0;
         else if (mode_.Scoring == PracticeScoring::CallsignRule)
-            item.Score = CallsignPoints(static_cast<int>(item.Sent.size()), item.Errors, CharsPerMinute(wpm_),
+            item.Score = CallsignPoints(static_cast<int>(item.Sent.size()), item.Errors, static_cast<int>(CharactersPerMinute(wpm_)),
                                         repeated_);
         else
             item.Score = alignment.Right;

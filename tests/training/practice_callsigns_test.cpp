@@ -168,5 +168,4 @@ TEST(PracticeSpeed, UpOnRightDownOnWrongWithinItsRangeUnlessFixed) {
     };
     for (const Case &c : cases)
         EXPECT_EQ(AdaptSpeed(c.wpm, c.right, c.fixed, c.rule), c.after) << c.wpm << c.right << c.fixed;
-    EXPECT_EQ(CharsPerMinute(24), 120);
 }

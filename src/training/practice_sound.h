@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The sound of a practice item: its text keyed at the practice speed (wpm, Farnsworth, extra word
+// space) as the keyed tone, in 16-bit samples the channel's device plays.
+//
+//   RenderPracticeSound(text, speed, tables, tone, rate) -> PracticeSound: the samples, their
+//       format, and where the last element's fall ends: the end of the sound as heard, from which a
+//       reaction is counted (the gap keyed after the last character is silence)
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "content/alphabet.h"
+#include "content/text.h"
+#include "signal/audio_device.h"
+#include "signal/keyed_tone.h"
+
+namespace zorv {
+
+inline constexpr int PracticeRate = 44100;
+
+struct PracticeSound {
+    std::vector<uint8_t> Pcm; // 16-bit signed little-endian mono
+    WaveFormat Format;
+    uint64_t Frames = 0;
+    uint64_t HeardEndFrame = 0;      // the frame after the last element's fall
+    std::optional<char32_t> Unknown; // a character without a code stopped the keying there
+    double Ms(uint64_t frames) const { return 1000.0 * static_cast<double>(frames) / Format.SamplesPerSec; }
+};
+
+WaveFormat Pcm16Format(int rate);
+
+PracticeSound RenderPracticeSound(const Text &text, const KeyingSpeed &speed, const AlphabetTables &tables,
+                                  const KeyedToneSettings &tone, int rate = PracticeRate);
+
+} // namespace zorv

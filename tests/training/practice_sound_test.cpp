@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A practice item's sound: its length by the wpm timing, and where it ends as heard.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "practice_fixture.h"
+#include "training/practice_sound.h"
+
+using namespace zorv;
+
+namespace {
+
+AlphabetTables EnglishTables() {
+    CourseOrderLoad load = LoadCourseOrder(ContentFolder(ZORV_SOURCE_DIR "/data"), 1, "Eng.txt", {});
+    return load.tables;
+}
+
+int16_t SampleAt(const PracticeSound &sound, uint64_t frame) {
+    return static_cast<int16_t>(sound.Pcm[2 * frame] | (sound.Pcm[2 * frame + 1] << 8));
+}
+
+} // namespace
+
+TEST(PracticeSound, PARISLastsItsUnitsAndEndsAsHeardAfterItsLastDot) {
+    const AlphabetTables tables = EnglishTables();
+    KeyedToneSettings tone;
+    tone.Peak = 0.5;
+    PracticeSound sound = RenderPracticeSound(U"paris", {20, 20, 0}, tables, tone);
+    // 50 units less the word gap's 7, plus a character gap's 3: 46 units of 60 ms.
+    EXPECT_EQ(sound.Frames, 121716u);
+    EXPECT_EQ(sound.Pcm.size(), 2 * sound.Frames);
+    EXPECT_EQ(sound.Format.BitsPerSample, 16);
+    EXPECT_EQ(sound.Format.SamplesPerSec, 44100u);
+    // The last dot ends 3 units before the end; its fall takes the rise of 5 ms after it.
+    const uint64_t lastDotEnd = 121716 - 3 * 2646;
+    EXPECT_NEAR(static_cast<double>(sound.HeardEndFrame), static_cast<double>(lastDotEnd + 220), 2);
+    int16_t loudest = 0;
+    for (uint64_t f = lastDotEnd - 2646; f < lastDotEnd; ++f)
+        loudest = std::max<int16_t>(loudest, static_cast<int16_t>(std::abs(SampleAt(sound, f))));
+    EXPECT_NEAR(loudest, 16384, 200);
+    for (uint64_t f = sound.HeardEndFrame; f < sound.Frames; ++f)
+        ASSERT_EQ(SampleAt(sound, f), 0) << f;
+}
+
+TEST(PracticeSound, FarnsworthStretchesTheGapsAndAnUnknownCharacterStops) {
+    const AlphabetTables tables = EnglishTables();
+    PracticeSound full = RenderPracticeSound(U"cq de k1ab", {25, 25, 0}, tables, {});
+    PracticeSound farnsworth = RenderPracticeSound(U"cq de k1ab", {25, 15, 0}, tables, {});
+    PracticeSound wordSpace = RenderPracticeSound(U"cq de k1ab", {25, 25, 4}, tables, {});
+    EXPECT_GT(farnsworth.Frames, full.Frames);
+    // Two word gaps, each 4 units of 48 ms longer.
+    EXPECT_NEAR(static_cast<double>(wordSpace.Frames - full.Frames), 2 * 4 * 0.048 * 44100, 1);
+    PracticeSound stopped = RenderPracticeSound(U"ab#cd", {20, 20, 0}, tables, {});
+    EXPECT_EQ(stopped.Unknown, U'#');
+    EXPECT_EQ(RenderPracticeSound(U"", {20, 20, 0}, tables, {}).Frames, 0u);
+}
