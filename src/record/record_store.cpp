@@ -101,7 +101,40 @@ CREATE UNIQUE INDEX presentations_by_uid ON presentations(uid);
 // The id of a new entry: 128 random bits from SQLite's generator, seeded by the system.
 #define ZORV_NEW_UID_SQL "lower(hex(randomblob(16)))"
 
-constexpr const char *SchemaSteps[] = {SchemaVersion1, SchemaVersion2};
+// Version 3: the attempts of the practice window, each with its items (a word, a call, a line of a
+// contact) and the errors per character sent. Nothing older is touched.
+constexpr const char *SchemaVersion3 = R"sql(
+CREATE TABLE practice_attempts(
+    id INTEGER PRIMARY KEY,
+    when_ms INTEGER NOT NULL,
+    course TEXT NOT NULL,
+    mode TEXT NOT NULL,
+    settings TEXT NOT NULL,
+    finished INTEGER NOT NULL,
+    score INTEGER NOT NULL,
+    item_count INTEGER NOT NULL,
+    uid TEXT);
+CREATE UNIQUE INDEX practice_attempts_by_uid ON practice_attempts(uid);
+CREATE INDEX practice_attempts_by_mode ON practice_attempts(course, mode, when_ms);
+CREATE TABLE practice_items(
+    attempt_id INTEGER NOT NULL REFERENCES practice_attempts(id),
+    seq INTEGER NOT NULL,
+    sent TEXT NOT NULL,
+    copied TEXT NOT NULL,
+    wpm INTEGER NOT NULL,
+    score INTEGER NOT NULL,
+    errors INTEGER NOT NULL,
+    reaction_ms INTEGER,
+    repeated INTEGER NOT NULL);
+CREATE INDEX practice_items_by_attempt ON practice_items(attempt_id, seq);
+CREATE TABLE practice_errors(
+    attempt_id INTEGER NOT NULL REFERENCES practice_attempts(id),
+    ch TEXT NOT NULL,
+    errors INTEGER NOT NULL);
+CREATE INDEX practice_errors_by_attempt ON practice_errors(attempt_id);
+)sql";
+
+constexpr const char *SchemaSteps[] = {SchemaVersion1, SchemaVersion2, SchemaVersion3};
 static_assert(std::size(SchemaSteps) == RecordStore::SchemaVersion);
 
 std::string LocalDate() {
@@ -437,7 +470,7 @@ RecordWrite RecordStore::Append(std::span<const RecordEntry> entries) {
     if (!r.ok())
         return RecordWrite{FaultOf(r), file_.string() + ": " + r.text};
 
-    SqliteStatement answer, run, check, error, presentation;
+    SqliteStatement answer, run, check, error, presentation, attempt, item, itemError;
     if (!(r = answer.Prepare(db_, "INSERT INTO answers(when_ms, course, lesson, exercise, speed, asked, answered, "
                                   "correct, attempt, reaction_ms, uid) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, " ZORV_NEW_UID_SQL ")"))
              .ok() ||
@@ -451,7 +484,14 @@ RecordWrite RecordStore::Append(std::span<const RecordEntry> entries) {
         !(r = error.Prepare(db_, "INSERT INTO copy_errors(check_id, ch, errors) VALUES(?1, ?2, ?3)")).ok() ||
         !(r = presentation.Prepare(db_, "INSERT INTO presentations(when_ms, course, lesson, characters, uid) "
                                         "VALUES(?1, ?2, ?3, ?4, " ZORV_NEW_UID_SQL ")"))
-             .ok())
+             .ok() ||
+        !(r = attempt.Prepare(db_, "INSERT INTO practice_attempts(when_ms, course, mode, settings, finished, score, "
+                                   "item_count, uid) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, " ZORV_NEW_UID_SQL ")"))
+             .ok() ||
+        !(r = item.Prepare(db_, "INSERT INTO practice_items(attempt_id, seq, sent, copied, wpm, score, errors, "
+                                "reaction_ms, repeated) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"))
+             .ok() ||
+        !(r = itemError.Prepare(db_, "INSERT INTO practice_errors(attempt_id, ch, errors) VALUES(?1, ?2, ?3)")).ok())
         return fail(r);
 
     auto step = [&r](SqliteStatement &s) {
@@ -513,6 +553,40 @@ RecordWrite RecordStore::Append(std::span<const RecordEntry> entries) {
             presentation.Bind(3, int64_t{p->Lesson});
             presentation.Bind(4, Utf8Encode(p->Characters));
             ok = step(presentation);
+        } else if (const auto *t = std::get_if<PracticeAttemptEntry>(&entry)) {
+            attempt.Bind(1, t->WhenMs);
+            attempt.Bind(2, t->Course);
+            attempt.Bind(3, t->Mode);
+            attempt.Bind(4, t->Settings);
+            attempt.Bind(5, int64_t{t->Finished});
+            attempt.Bind(6, int64_t{t->Score});
+            attempt.Bind(7, static_cast<int64_t>(t->Items.size()));
+            ok = step(attempt);
+            const int64_t attemptId = db_.LastInsertId();
+            for (std::size_t n = 0; ok && n < t->Items.size(); ++n) {
+                const PracticeItem &i = t->Items[n];
+                item.Bind(1, attemptId);
+                item.Bind(2, static_cast<int64_t>(n + 1));
+                item.Bind(3, Utf8Encode(i.Sent));
+                item.Bind(4, Utf8Encode(i.Copied));
+                item.Bind(5, int64_t{i.Wpm});
+                item.Bind(6, int64_t{i.Score});
+                item.Bind(7, int64_t{i.Errors});
+                if (i.ReactionMs >= 0)
+                    item.Bind(8, int64_t{i.ReactionMs});
+                else
+                    item.BindNull(8);
+                item.Bind(9, int64_t{i.Repeated});
+                ok = step(item);
+            }
+            for (const auto &[ch, count] : t->ErrorsPerChar) {
+                if (!ok)
+                    break;
+                itemError.Bind(1, attemptId);
+                itemError.Bind(2, CharText(ch));
+                itemError.Bind(3, int64_t{count});
+                ok = step(itemError);
+            }
         }
         if (!ok)
             return fail(r);
@@ -586,6 +660,38 @@ std::vector<RecordEntry> RecordStore::ReadAll(std::string *error) {
     read("SELECT when_ms, course, lesson, characters FROM presentations ORDER BY id",
          [](SqliteStatement &q) -> RecordEntry {
              return PresentationEntry{q.Int(0), q.String(1), static_cast<int>(q.Int(2)), Utf8Decode(q.String(3))};
+         });
+    // A record of a version before the practice window, read without being brought up to date,
+    // has no attempts.
+    int64_t practiceTables = 0;
+    if (!db_.QueryInt("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'practice_attempts'",
+                      practiceTables)
+             .ok() ||
+        practiceTables == 0)
+        return entries;
+    SqliteStatement items, itemErrors;
+    const bool itemsReady =
+        items.Prepare(db_, "SELECT sent, copied, wpm, score, errors, reaction_ms, repeated FROM practice_items "
+                           "WHERE attempt_id = ?1 ORDER BY seq").ok() &&
+        itemErrors.Prepare(db_, "SELECT ch, errors FROM practice_errors WHERE attempt_id = ?1 ORDER BY rowid").ok();
+    read("SELECT id, when_ms, course, mode, settings, finished, score FROM practice_attempts ORDER BY id",
+         [&](SqliteStatement &q) -> RecordEntry {
+             PracticeAttemptEntry t{q.Int(1), q.String(2), q.String(3), q.String(4), q.Int(5) != 0,
+                                    static_cast<int>(q.Int(6)), {}, {}};
+             if (itemsReady) {
+                 items.Bind(1, q.Int(0));
+                 while (items.Step().code == SQLITE_ROW)
+                     t.Items.push_back({Utf8Decode(items.String(0)), Utf8Decode(items.String(1)),
+                                        static_cast<int>(items.Int(2)), static_cast<int>(items.Int(3)),
+                                        static_cast<int>(items.Int(4)),
+                                        items.IsNull(5) ? -1 : static_cast<int>(items.Int(5)), items.Int(6) != 0});
+                 items.Reset();
+                 itemErrors.Bind(1, q.Int(0));
+                 while (itemErrors.Step().code == SQLITE_ROW)
+                     t.ErrorsPerChar.emplace_back(TextChar(itemErrors.String(0)), static_cast<int>(itemErrors.Int(1)));
+                 itemErrors.Reset();
+             }
+             return t;
          });
     return entries;
 }

@@ -62,7 +62,7 @@ using RecentResultsByCourse = std::map<std::string, std::map<char32_t, RecentRes
 
 class RecordStore {
   public:
-    static constexpr int SchemaVersion = 2;
+    static constexpr int SchemaVersion = 3;
     // "ZORV" in the database header marks the file as ours.
     static constexpr int ApplicationId = 0x5A4F5256;
     static constexpr int DefaultBusyTimeoutMs = 5000;

@@ -25,8 +25,12 @@ std::vector<RecordEntry> EveryKind() {
     AnswerEntry unchecked = test::Answer(U'ü', 0, 1'700'000'001'000, 0);
     unchecked.Try = AnswerTry::AfterCorrection;
     CopyCheckEntry check{77, 1'700'000'200'000, U"ета ие\nнмтс", 8, 1, 1, 0, 80.0, {{U'и', 1}, {U'с', 1}}};
+    PracticeAttemptEntry attempt{1'700'000'400'000, "international", "callsigns", "start=20;fixed=0", false, 1640,
+                                 {{U"dl1abc", U"dl1abc", 20, 1200, 0, 412, false},
+                                  {U"k1ab/p", U"k1ab", 22, 440, 2, -1, true}},
+                                 {{U'/', 1}, {U'p', 1}}};
     return {first, wrong, unchecked, test::GroupRun(77, 58), check,
-            PresentationEntry{1'700'000'300'000, "Turkish", 1, U"eitğ"}};
+            PresentationEntry{1'700'000'300'000, "Turkish", 1, U"eitğ"}, attempt};
 }
 
 RecordOpen OpenNew(const test::TempDir &dir) {
@@ -79,6 +83,44 @@ TEST(RecordStore, SchemaIsCreatedOnceAndTheVersionIsChecked) {
     // Left exactly as it was, and nothing set aside.
     EXPECT_EQ(dir.read("share/zorv-mtr/record.sqlite"), before);
     EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
+}
+
+// A record as the version before the practice window left it: brought up to date, it keeps every
+// entry and takes practice attempts.
+TEST(RecordStore, ARecordOfThePreviousVersionGainsThePracticeTablesAndLosesNothing) {
+    test::TempDir dir;
+    const fs::path file = dir / "share/zorv-mtr/record.sqlite";
+    std::vector<RecordEntry> old = EveryKind();
+    old.pop_back();
+    {
+        RecordOpen open = OpenNew(dir);
+        ASSERT_TRUE(open.Store) << open.Detail;
+        ASSERT_TRUE(open.Store->Append(old).ok());
+        ASSERT_TRUE(open.Store->Db()
+                        .Exec("DROP TABLE practice_errors; DROP TABLE practice_items; DROP TABLE practice_attempts; "
+                              "PRAGMA user_version = " + std::to_string(RecordStore::SchemaVersion - 1))
+                        .ok());
+    }
+    {
+        // Read as it lies, before any writer brought it up to date.
+        RecordOpen reading = RecordStore::OpenForReading(file);
+        ASSERT_TRUE(reading.Store) << reading.Detail;
+        std::string error;
+        EXPECT_EQ(reading.Store->ReadAll(&error), old);
+        EXPECT_EQ(error, "");
+    }
+    RecordOpen open = RecordStore::OpenForWriting(file, 200);
+    ASSERT_TRUE(open.Store) << open.Detail;
+    int64_t version = 0, uids = 0;
+    open.Store->Db().QueryInt("PRAGMA user_version", version);
+    EXPECT_EQ(version, RecordStore::SchemaVersion);
+    open.Store->Db().QueryInt("SELECT count(DISTINCT uid) FROM answers", uids);
+    EXPECT_EQ(uids, 3);
+    std::string error;
+    EXPECT_EQ(open.Store->ReadAll(&error), old);
+    ASSERT_TRUE(open.Store->Append(std::vector<RecordEntry>{EveryKind().back()}).ok());
+    EXPECT_EQ(open.Store->ReadAll(&error), EveryKind());
+    EXPECT_EQ(error, "");
 }
 
 TEST(RecordStore, ReadingAMissingRecordIsAnEmptyRecord) {

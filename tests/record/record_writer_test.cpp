@@ -285,13 +285,14 @@ TEST(RecordWriter, ADamagedRecordIsKeptAndTheAnswersGoToANewOne) {
     EXPECT_EQ(AnswersIn(file), 1u);
 }
 
-// A full disk (a small file system of the test's own): the answers wait, and once there is room
+// A full disk (a small file system of the test's own, with room for the answers and the record's
+// tables once the filler is gone): the answers wait, and once there is room
 // again they are all written.
 TEST(RecordWriter, AFullDiskLosesNothingOnceThereIsRoomAgain) {
     test::TempDir dir;
     fs::create_directories(dir / "disk");
     std::string result = test::InChild([&]() -> std::string {
-        if (std::string why = test::MountSmallDisk(dir / "disk", 512); !why.empty())
+        if (std::string why = test::MountSmallDisk(dir / "disk", 1024); !why.empty())
             return "skip: " + why;
         const fs::path file = dir / "disk/record.sqlite";
         Reports reports;
