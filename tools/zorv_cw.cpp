@@ -21,11 +21,11 @@
 #include "content/content_folder.h"
 #include "decode_keying.h"
 #include "signal/band_conditions.h"
+#include "signal/chain_mix.h"
 #include "signal/cw_render.h"
 #include "signal/keyed_tone.h"
 #include "signal/keying_timeline.h"
 #include "signal/morse.h"
-#include "signal/pcm16.h"
 #include "signal/wav_file.h"
 #include "signal/wpm_timing.h"
 
@@ -37,7 +37,8 @@ const char *Usage =
     "usage: zorv-cw [--speed CPM] [--ratio R] [--spacing S] [--tone PERIOD] [--attack A]\n"
     "               [--shape sine|square] [--alphabet FILE] [--pattern] -o OUT.wav TEXT...\n"
     "       zorv-cw [--wpm C] [--farnsworth E] [--word-space U] [--rate 44100|48000] [--pitch HZ]\n"
-    "               [--rise MS] [--volume DB] [--seed N] [--alphabet FILE] [--pattern]\n"
+    "               [--rise MS] [--volume DB] [--seed N] [--snr DB] [--bandwidth HZ]\n"
+    "               [--qsb DEPTH_DB:RATE_HZ] [--qrn PER_S] [--alphabet FILE] [--pattern]\n"
     "               [--text-file FILE] -o OUT.wav TEXT...\n";
 
 const char *Help =
@@ -67,6 +68,13 @@ const char *Help =
     "  --volume DB        the tone's peak against full scale, -40..0 dB (default 0)\n"
     "  --seed N           the seed of every random source, 0..18446744073709551615 (default 1):\n"
     "                     one seed makes the same file\n"
+    "  --snr DB           band noise through the receive filter: the tone's power while the key\n"
+    "                     is down against the noise's within the bandwidth, -10..30 dB\n"
+    "  --bandwidth HZ     the receive filter around the pitch, 100..2400 Hz (default 500)\n"
+    "  --qsb D:R          fading of the tone, D dB deep (max/min), R fades a second,\n"
+    "                     0..30:0.05..2\n"
+    "  --qrn PER_S        static crashes a second, 0..20, at 6 dB below the tone\n"
+    "                     (with the band the tone and the band together are kept inside 16 bits)\n"
     "  --text-file FILE   the text is read from FILE (UTF-8) instead of the arguments\n"
     "\n"
     "  --alphabet FILE    the letters and their codes, one letter a line followed by its code\n"
@@ -227,8 +235,13 @@ struct Request {
     KeyingSpeed speed;
     int rate = 44100;
     KeyedToneSettings tone;
-    double volumeDb = 0;
-    uint64_t seed = 1;
+    // The band around the tone: On once any of its options is given; the noise only with --snr.
+    // Its VolumeDb and Seed are the tone's --volume and --seed too.
+    BandConditions band = [] {
+        BandConditions off;
+        off.Noise = false;
+        return off;
+    }();
 };
 
 // One option that takes a value: Set stores a good value and returns nullopt, or returns the range
@@ -328,15 +341,42 @@ const Option Options[] = {
      }},
     {"--volume", true,
      [](Request &r, const std::string &value) {
-         return Real(value, VolumeRange.Min, VolumeRange.Max, r.volumeDb);
+         return Real(value, VolumeRange.Min, VolumeRange.Max, r.band.VolumeDb);
      }},
     {"--seed", true,
      [](Request &r, const std::string &value) -> std::optional<std::string> {
          const auto v = ParseSeed(value);
          if (!v)
              return "0.." + std::to_string(UINT64_MAX);
-         r.seed = *v;
+         r.band.Seed = *v;
          return std::nullopt;
+     }},
+    {"--snr", true,
+     [](Request &r, const std::string &value) {
+         r.band.On = r.band.Noise = true;
+         return Real(value, SnrRange.Min, SnrRange.Max, r.band.SnrDb);
+     }},
+    {"--bandwidth", true,
+     [](Request &r, const std::string &value) {
+         r.band.On = true;
+         return Real(value, BandwidthRange.Min, BandwidthRange.Max, r.band.BandwidthHz);
+     }},
+    {"--qsb", true,
+     [](Request &r, const std::string &value) -> std::optional<std::string> {
+         r.band.On = true;
+         const std::string range = "DEPTH_DB:RATE_HZ, " + RangeText(QsbDepthRange.Min, QsbDepthRange.Max) + ":" +
+                                   RangeText(QsbRateRange.Min, QsbRateRange.Max);
+         const std::size_t colon = value.find(':');
+         if (colon == std::string::npos ||
+             Real(value.substr(0, colon), QsbDepthRange.Min, QsbDepthRange.Max, r.band.QsbDepthDb) ||
+             Real(value.substr(colon + 1), QsbRateRange.Min, QsbRateRange.Max, r.band.QsbRateHz))
+             return range;
+         return std::nullopt;
+     }},
+    {"--qrn", true,
+     [](Request &r, const std::string &value) {
+         r.band.On = true;
+         return Real(value, QrnRateRange.Min, QrnRateRange.Max, r.band.QrnPerSecond);
      }},
     {"--text-file", true,
      [](Request &r, const std::string &value) -> std::optional<std::string> {
@@ -551,8 +591,13 @@ int WriteKeyed(const Request &request, CharacterStream &characters, const CodeOf
     timeline.Rewind();
 
     KeyedToneSettings tone = request.tone;
-    tone.Peak = std::pow(10.0, request.volumeDb / 20);
+    // Without the band the volume is the tone's own peak; with it the chain brings the whole mix to
+    // the volume, turned down alike where tone and band together would pass full scale.
+    tone.Peak = request.band.On ? 1.0 : std::pow(10.0, request.band.VolumeDb / 20);
     KeyedTone keyed(timeline, request.speed, request.rate, tone);
+    SignalChain chain;
+    chain.Configure(request.band, WantedSignal{tone.PitchHz, tone.Peak / std::sqrt(2.0)}, request.rate);
+    ChainSource *const wanted[] = {&keyed};
     SoundFile out;
     std::string error;
     if (!out.Open(request.output, request.rate, frames, error)) {
@@ -564,9 +609,8 @@ int WriteKeyed(const Request &request, CharacterStream &characters, const CodeOf
     std::vector<int16_t> pcm(Block);
     for (uint64_t first = 0; first < frames; first += Block) {
         const std::size_t n = static_cast<std::size_t>(std::min<uint64_t>(Block, frames - first));
-        std::fill(samples.begin(), samples.end(), 0.0f);
-        keyed.Render(std::span<float>(samples).first(n), first);
-        ToPcm16(std::span<const float>(samples).first(n), pcm);
+        chain.Render(std::span<float>(samples).first(n), first, wanted);
+        ToDeviceSamples(std::span<const float>(samples).first(n), pcm);
         if (!out.Write(std::span<const int16_t>(pcm).first(n), error)) {
             std::cerr << "zorv-cw: cannot write " << error << '\n';
             return 1;

@@ -14,6 +14,7 @@
 #include <span>
 #include <vector>
 
+#include "signal/chain_source.h"
 #include "signal/keying_timeline.h"
 
 namespace zorv {
@@ -30,7 +31,7 @@ struct KeyedToneSettings {
 // The rise in samples as rendered: RiseMs at the rate, at most a third of a dot, at least 1.
 int RiseSamples(const KeyedToneSettings &tone, const KeyingSpeed &speed, int rate);
 
-class KeyedTone {
+class KeyedTone : public ChainSource {
   public:
     // The timeline is keyed as the tone renders; it must outlive the tone. The settings must be in
     // range (PitchRange, RiseRange).
@@ -39,7 +40,7 @@ class KeyedTone {
     // Adds the samples of frames firstFrame .. firstFrame + out.size() - 1 into out. Spans asked for
     // one after the other cost only their own marks; a span that begins before the end of the one
     // before starts the timeline over. Never allocates.
-    void Render(std::span<float> out, uint64_t firstFrame);
+    void Render(std::span<float> out, uint64_t firstFrame) override;
 
     // The first frame after the sound: past the last mark's fall and the text's last gap. Known
     // once the text is keyed to its end (Finished).

@@ -14,7 +14,6 @@
 #include "allocation_counter.h"
 #include "keying_fixture.h"
 #include "signal/keyed_tone.h"
-#include "signal/pcm16.h"
 #include "spectrum.h"
 
 namespace zorv {
@@ -232,19 +231,6 @@ TEST(KeyedTone, RiseIsTheSetOneUpToAThirdOfADot) {
                          Case{20, 60, 48000, 320}, Case{20, 5, 44100, 882}, Case{1, 100, 44100, 44}}) {
         EXPECT_EQ(RiseSamples({600, k.riseMs, 1}, {k.wpm, k.wpm, 0}, k.rate), k.samples)
             << k.riseMs << " ms, " << k.wpm;
-    }
-}
-
-TEST(Pcm16, HoldsFullScaleAndRoundsToNearest) {
-    struct Case {
-        float in;
-        int16_t out;
-    };
-    for (const Case k : {Case{0, 0}, Case{1, 32767}, Case{-1, -32767}, Case{1.5f, 32767}, Case{-7, -32767},
-                         Case{0.5f, 16384}, Case{-0.5f, -16384}, Case{1.0f / 32767, 1}, Case{0.4f / 32767, 0},
-                         Case{std::numeric_limits<float>::quiet_NaN(), 0},
-                         Case{std::numeric_limits<float>::infinity(), 32767}}) {
-        EXPECT_EQ(ToPcm16(k.in), k.out) << k.in;
     }
 }
 

@@ -14,8 +14,9 @@
 
 #include "engine_fixture.h"
 #include "keying_fixture.h"
+#include "signal/chain_mix.h"
 #include "signal/keyed_tone.h"
-#include "signal/pcm16.h"
+#include "spectrum.h"
 #include "temp_dir.h"
 
 namespace zorv {
@@ -177,7 +178,7 @@ std::vector<int16_t> RenderedHere(std::u32string_view text, const KeyingSpeed &s
     std::vector<float> samples(frames, 0.0f);
     keyed.Render(samples, 0);
     std::vector<int16_t> pcm(frames);
-    ToPcm16(samples, pcm);
+    ToDeviceSamples(samples, pcm);
     return pcm;
 }
 
@@ -307,6 +308,25 @@ TEST_F(ZorvCwKeyed, EveryOptionAtAndPastItsLimits) {
              Case{{"--seed", "18446744073709551615"}, ""},
              Case{{"--seed", "18446744073709551616"}, "(0..18446744073709551615)"},
              Case{{"--seed", "-1"}, "(0..18446744073709551615)"},
+             Case{{"--snr", "-10"}, ""},
+             Case{{"--snr", "30"}, ""},
+             Case{{"--snr", "-10.5"}, "(-10..30)"},
+             Case{{"--snr", "31"}, "(-10..30)"},
+             Case{{"--bandwidth", "100"}, ""},
+             Case{{"--bandwidth", "2400"}, ""},
+             Case{{"--bandwidth", "99"}, "(100..2400)"},
+             Case{{"--bandwidth", "2401"}, "(100..2400)"},
+             Case{{"--qsb", "0:0.05"}, ""},
+             Case{{"--qsb", "30:2"}, ""},
+             Case{{"--qsb", "31:1"}, "(DEPTH_DB:RATE_HZ, 0..30:0.05..2)"},
+             Case{{"--qsb", "10:0.04"}, "(DEPTH_DB:RATE_HZ, 0..30:0.05..2)"},
+             Case{{"--qsb", "10:2.1"}, "(DEPTH_DB:RATE_HZ, 0..30:0.05..2)"},
+             Case{{"--qsb", "10"}, "(DEPTH_DB:RATE_HZ, 0..30:0.05..2)"},
+             Case{{"--qsb", "10:"}, "(DEPTH_DB:RATE_HZ, 0..30:0.05..2)"},
+             Case{{"--qrn", "0"}, ""},
+             Case{{"--qrn", "20"}, ""},
+             Case{{"--qrn", "-1"}, "(0..20)"},
+             Case{{"--qrn", "20.5"}, "(0..20)"},
              Case{{"--wpm"}, "needs a value"},
          }) {
         std::vector<std::string> args = k.options;
@@ -338,6 +358,135 @@ TEST_F(ZorvCwKeyed, ALongTextRendersInFlatMemory) {
     ASSERT_EQ(large.status, 0) << large.errors;
     EXPECT_LT(large.maxRssKb - small.maxRssKb, 1024)
         << small.maxRssKb << " kB, then " << large.maxRssKb << " kB";
+}
+
+// The band around the tone, rendered by the tool through the signal chain: measured on the file.
+class ZorvCwBand : public ZorvCwKeyed {
+  protected:
+    static constexpr int Rate = 44100;
+    static constexpr double Pitch = 600;
+
+    // The text's marks, keyed here as the tool keys it.
+    static std::vector<KeyMark> MarksOf(std::u32string_view text, const KeyingSpeed &speed) {
+        TextCharacters characters(text);
+        KeyingTimeline timeline(speed, Rate, characters, test::InternationalCode);
+        std::vector<KeyMark> marks;
+        while (const auto mark = timeline.Next())
+            marks.push_back(*mark);
+        return marks;
+    }
+
+    std::vector<float> Samples(const std::vector<std::string> &options, const std::string &name) {
+        std::vector<std::string> args = options;
+        for (const std::string &a : {std::string("--wpm"), std::string("20"), std::string("-o"), Out(name)})
+            args.push_back(a);
+        args.push_back(Text());
+        const Result result = Run(args);
+        EXPECT_EQ(result.status, 0) << result.errors;
+        const std::vector<int16_t> pcm = DataOf(dir_.read(name));
+        std::vector<float> samples(pcm.size());
+        FromDeviceSamples(pcm, samples);
+        return samples;
+    }
+
+    static std::string Text() {
+        std::string text;
+        for (int i = 0; i < 12; ++i)
+            text += "paris cq de dl1abc ";
+        return text;
+    }
+    static std::u32string Text32() {
+        const std::string text = Text();
+        return std::u32string(text.begin(), text.end());
+    }
+};
+
+double PowerOf(std::span<const float> samples) {
+    double sum = 0;
+    for (const float x : samples)
+        sum += static_cast<double>(x) * x;
+    return samples.empty() ? 0 : sum / static_cast<double>(samples.size());
+}
+
+TEST_F(ZorvCwBand, NoiseRunsThroughTheGapsAtTheSetSnr) {
+    const std::u32string text = Text32();
+    const std::vector<KeyMark> marks = MarksOf(text, {20, 20, 0});
+    const int rise = RiseSamples({}, {20, 20, 0}, Rate);
+    for (const double snr : {0.0, 10.0}) {
+        const std::vector<float> samples = Samples({"--snr", std::to_string(snr), "--seed", "5"}, "snr.wav");
+        ASSERT_GE(samples.size(), marks.back().End);
+        // The key-down power past the edges holds the tone and the noise, the gaps (clear of the
+        // falls and of the filter's ring) the noise alone, all of it within the receive filter.
+        std::vector<float> down, gaps;
+        for (std::size_t m = 0; m < marks.size(); ++m) {
+            down.insert(down.end(), samples.begin() + static_cast<long>(marks[m].Begin) + rise,
+                        samples.begin() + static_cast<long>(marks[m].End));
+            const uint64_t from = marks[m].End + static_cast<uint64_t>(rise) + 441;
+            const uint64_t to = m + 1 < marks.size() ? marks[m + 1].Begin : samples.size();
+            if (to > from)
+                gaps.insert(gaps.end(), samples.begin() + static_cast<long>(from),
+                            samples.begin() + static_cast<long>(to));
+        }
+        const double noise = test::Welch(gaps, Rate).Between(Pitch - 250, Pitch + 250) /
+                             test::Welch(gaps, Rate).Total() * PowerOf(gaps);
+        const double tone = PowerOf(down) - PowerOf(gaps);
+        EXPECT_NEAR(test::Decibels(tone / noise), snr, 0.5) << "the gaps are noise, at the set SNR";
+    }
+}
+
+TEST_F(ZorvCwBand, FadingStaticAndTheSeed) {
+    const std::u32string text = Text32();
+    const std::vector<KeyMark> marks = MarksOf(text, {20, 20, 0});
+    const int rise = RiseSamples({}, {20, 20, 0}, Rate);
+
+    // Fading 20 dB deep at 0.5 Hz: the marks' levels span the depth.
+    const std::vector<float> faded = Samples({"--qsb", "20:0.5"}, "qsb.wav");
+    double loudest = 0, softest = 1e9;
+    for (const KeyMark &mark : marks) {
+        float peak = 0;
+        for (uint64_t t = mark.Begin + static_cast<uint64_t>(rise); t < mark.End; ++t)
+            peak = std::max(peak, std::abs(faded[t]));
+        loudest = std::max(loudest, static_cast<double>(peak));
+        softest = std::min(softest, static_cast<double>(peak));
+    }
+    EXPECT_NEAR(20 * std::log10(loudest / softest), 20, 1.5);
+
+    // Static crashes sound in the gaps, which are silence without them.
+    const std::vector<float> crashes = Samples({"--qrn", "5"}, "qrn.wav");
+    const std::vector<float> clean = Samples({"--seed", "1"}, "clean.wav");
+    std::vector<float> gapsWith, gapsWithout;
+    for (std::size_t m = 0; m + 1 < marks.size(); ++m) {
+        const auto from = static_cast<long>(marks[m].End) + rise + 441,
+                   to = static_cast<long>(marks[m + 1].Begin);
+        if (to > from) {
+            gapsWith.insert(gapsWith.end(), crashes.begin() + from, crashes.begin() + to);
+            gapsWithout.insert(gapsWithout.end(), clean.begin() + from, clean.begin() + to);
+        }
+    }
+    EXPECT_EQ(PowerOf(gapsWithout), 0.0);
+    EXPECT_GT(test::Decibels(PowerOf(gapsWith) / PowerOf(std::span<const float>(clean))), -30);
+
+    // One seed, the same file; another seed, another.
+    Samples({"--snr", "5", "--qrn", "3", "--qsb", "6:1", "--seed", "42"}, "a.wav");
+    Samples({"--snr", "5", "--qrn", "3", "--qsb", "6:1", "--seed", "42"}, "b.wav");
+    Samples({"--snr", "5", "--qrn", "3", "--qsb", "6:1", "--seed", "43"}, "c.wav");
+    EXPECT_EQ(dir_.read("a.wav"), dir_.read("b.wav"));
+    EXPECT_NE(dir_.read("a.wav"), dir_.read("c.wav"));
+}
+
+// Everything at its loudest stays inside 16 bits, below the limiter's peak.
+TEST_F(ZorvCwBand, TheLoudestBandStaysInsideSixteenBits) {
+    for (const std::vector<std::string> &options : std::vector<std::vector<std::string>>{
+             {"--snr", "-10", "--bandwidth", "2400", "--qrn", "20", "--volume", "0"},
+             {"--snr", "30", "--qsb", "30:2", "--bandwidth", "100"}}) {
+        const std::vector<float> samples = Samples(options, "loud.wav");
+        ASSERT_FALSE(samples.empty());
+        float peak = 0;
+        for (const float x : samples)
+            peak = std::max(peak, std::abs(x));
+        EXPECT_LE(peak, LimitPeak + 1.0f / 32768) << options[1];
+        EXPECT_GT(peak, 0.1f) << options[1];
+    }
 }
 
 } // namespace
