@@ -49,7 +49,8 @@ NAME_KEYS = ["Lesson", "Exercise", "Groups", "GroupsEndless", "Speed", "Ratio", 
              "GroupsDown", "SpeedUp", "SpeedDown", "RatioUp", "RatioDown", "SpacingUp", "SpacingDown",
              "ShowSpeedPage", "ShowTonePage", "Test", "TestStop", "Repeat", "Timer", "Active", "Normal", "Double",
              "Only", "KA", "SK", "SentText", "TextSpeed", "TextSpeedUp", "TextSpeedDown", "CopyText", "AboutMail",
-             "AboutWeb"]
+             "AboutWeb", "BandOn", "BandNoise", "BandSnr", "BandBandwidth", "BandQsbDepth", "BandQsbRate",
+             "BandQrmStations", "BandQrmLevel", "BandQrnRate", "BandQrnLevel", "BandVolume"]
 # The lines of "<Record>" the text window's copy check shows (0-based).
 RECORD_CHECK_BUTTON, RECORD_COPY_PERCENT, RECORD_HIDE_GROUPS = 24, 25, 33
 
@@ -67,6 +68,8 @@ class Language:
         self.text_form = sections["<TextForm>"]
         self.menu = sections["<Menu>"]
         self.record = sections["<Record>"]
+        # The program's own captions, by key.
+        self.texts = dict(line.split("=", 1) for line in sections["<Texts>"] if "=" in line)
 
     def text(self, key, first="", second=""):
         return fill(self.access[key], first, second)
@@ -402,6 +405,57 @@ class CourseCheck:
         self.trainer.refocus()
         wait_for(self.trainer.focused, 5, "the focus back in the main window")
 
+    def band_window(self):
+        """The band conditions by keys alone: Ctrl+B opens them, every control is named in the
+        course's language, Tab reaches only what is on, and Escape closes them as they were."""
+        lang = self.lang
+        self.key("ctrl+b")
+        window = wait_for(lambda: self.trainer.window("dialog", lang.text("BandWindow")), 10,
+                          "Ctrl+B: the band conditions")
+        spin_keys = ["BandSnr", "BandBandwidth", "BandQsbDepth", "BandQsbRate", "BandQrmStations",
+                     "BandQrmLevel", "BandQrnRate", "BandQrnLevel", "BandVolume"]
+
+        def band_slot(node):
+            role, name = node.getRoleName(), node.name
+            if role == "check box":
+                return {lang.text("BandOn"): "on", lang.text("BandNoise"): "noise"}.get(name, f"? {describe(node)}")
+            if role == "spin button":
+                return next((k for k in spin_keys if name == lang.text(k)), f"? {describe(node)}")
+            if role == "push button":
+                return {lang.texts["BandListen"]: "listen", lang.texts["BandOk"]: "ok",
+                        lang.texts["BandCancel"]: "cancel"}.get(name, f"? {describe(node)}")
+            return f"? {describe(node)}"
+
+        wait_for(lambda: (lambda f: f is not None and band_slot(f) == "on")(self.trainer.focused()), 5,
+                 "the focus on the band conditions' switch")
+        # Off, as at the first start: only the switch and the buttons take the focus.
+        cycle = self.rotated(self.tab_cycle(band_slot), "on")
+        self.report.append(f"  Tab, band conditions off: {' '.join(cycle)}")
+        self.expect(cycle == ["on", "listen", "ok", "cancel"], f"band conditions off, Tab order {cycle}")
+        self.tab_to_slot(band_slot, "on")
+        self.key("space")
+        import pyatspi
+        wait_for(lambda: any(n.getRoleName() == "spin button" and n.getState().contains(pyatspi.STATE_ENABLED)
+                             for n in walk(window)), 5, "Space: the band conditions on")
+        controls = self.count("band conditions", window)
+        self.no_english("band conditions", controls)
+        cycle = self.rotated(self.tab_cycle(band_slot), "on")
+        self.report.append(f"  Tab, band conditions on: {' '.join(cycle)}")
+        expected = ["on", "noise"] + spin_keys + ["listen", "ok", "cancel"]
+        self.expect(cycle == expected, f"band conditions on, Tab order {cycle}, expected {expected}")
+        self.key("Escape")
+        wait_for(lambda: not self.trainer.window("dialog", lang.text("BandWindow")), 5, "the band conditions closed")
+        self.trainer.refocus()
+        wait_for(self.trainer.focused, 5, "the focus back in the main window")
+
+    def tab_to_slot(self, slot_of, wanted):
+        for _ in range(40):
+            node = self.trainer.focused()
+            if node is not None and slot_of(node) == wanted:
+                return
+            self.key("Tab")
+        raise CheckFailed(f"Tab never reaches {wanted}")
+
     def quit(self):
         self.key("ctrl+q")
         code = wait_for(lambda: self.trainer.proc.poll() is not None and (self.trainer.proc.returncode,), 10,
@@ -413,7 +467,7 @@ class CourseCheck:
         # there once (every course, when each course speaks its own).
         parts = [self.start, self.main_window, self.tab_order, self.shortcuts]
         if self.lang.access["Lesson"] not in languages_seen:
-            parts += [self.about_window, self.text_window]
+            parts += [self.about_window, self.text_window, self.band_window]
             languages_seen.add(self.lang.access["Lesson"])
         try:
             for part in parts + [self.quit]:
