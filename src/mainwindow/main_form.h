@@ -118,6 +118,8 @@ class TAForm : public QMainWindow,
     void CopyChecked(CopyCheckEntry check) { records_.CopyChecked(std::move(check)); }
     // The statistics window for the course in use.
     void MStatsClick() { records_.ShowStats(); }
+    void MExportRecordClick() { records_.ExportRecord(); }
+    void MImportRecordClick() { records_.ImportRecord(); }
     // The program's tick of an input event, from the event's own time stamp.
     uint32_t EventTick(const QInputEvent &event);
 

@@ -122,6 +122,7 @@ void TAForm::ApplyLanguage() {
     // The captions no section holds come from the program's own texts of the course.
     auto say = [](ProgramText key) { return QString::fromStdString(Say(key)); };
     menus_.ApplyTexts(s.MenuTexts, records_.Texts()[RecordText::Title], say(ProgramText::HelpItem));
+    menus_.ApplyRecordItems(records_.Texts()[RecordText::ExportRecordItem], records_.Texts()[RecordText::ImportRecordItem]);
     modes_.ApplyCaptions(records_.Texts());
 
     navigation_.ApplyTexts(s.RadioTexts, s.LessonTexts);

@@ -102,7 +102,8 @@ void TAForm::BuildForm() {
     setFont(PixelFont("Times New Roman", 11));
     menus_.Build(menuBar(), ToQString(courseTexts_.MenuItem), // the course's, at start-up
                  {[this] { MCourseClick(); }, [this] { MStatsClick(); }, [this] { MBandClick(); }, [this] { MExitClick(); },
-                  [this] { Contence1Click(); }, [this] { abClick(); }, [this](QAction *item) { EnglishClick(item); }});
+                  [this] { Contence1Click(); }, [this] { abClick(); }, [this](QAction *item) { EnglishClick(item); },
+                  [this] { MExportRecordClick(); }, [this] { MImportRecordClick(); }});
 
     BdPanel = Make<TPanel>(client, "BdPanel", {2, 8, 121, 281});
     sound_.BuildPages(BdPanel);

@@ -22,6 +22,12 @@ void MainMenus::Build(QMenuBar *bar, const QString &courseItem, Handlers handler
     MStats->setObjectName("MStats");
     MStats->setShortcut(QKeySequence(Qt::ControlModifier | Qt::Key_S));
     QObject::connect(MStats, &QAction::triggered, MStats, handlers.stats);
+    MExportRecord = MMenu->addAction("Export record…");
+    MExportRecord->setObjectName("MExportRecord");
+    QObject::connect(MExportRecord, &QAction::triggered, MExportRecord, handlers.exportRecord);
+    MImportRecord = MMenu->addAction("Import record…");
+    MImportRecord->setObjectName("MImportRecord");
+    QObject::connect(MImportRecord, &QAction::triggered, MImportRecord, handlers.importRecord);
     // Beside the other choices that are the learner's rather than the course's; no answer is typed
     // with Ctrl.
     MBand = MMenu->addAction(QString::fromStdString(Say(ProgramText::BandItem)));
@@ -102,6 +108,11 @@ void MainMenus::ApplyTexts(const std::array<Text, 8> &menuTexts, const Text &sta
     MStats->setText(ToQString(statsItem));
     MBand->setText(QString::fromStdString(Say(ProgramText::BandItem)));
     Contence1->setText(helpItem);
+}
+
+void MainMenus::ApplyRecordItems(const Text &exportItem, const Text &importItem) {
+    MExportRecord->setText(ToQString(exportItem));
+    MImportRecord->setText(ToQString(importItem));
 }
 
 } // namespace zorv

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The main window's menus: "Menu" (the course dialog, statistics, exit), the keyboard menu made
+// The main window's menus: "Menu" (the course dialog, statistics, the record's export and import, exit), the keyboard menu made
 // from the keyboard table, the hidden method menu and the help menu. The menus are built and owned
 // here; each item hands its click to the handler the window gives.
 #include <array>
@@ -22,6 +22,7 @@ class MainMenus {
     struct Handlers {
         std::function<void()> course, stats, band, exit, help, about;
         std::function<void(QAction *)> keyboard; // a keyboard item chosen
+        std::function<void()> exportRecord, importRecord;
     };
 
     // The menus on `bar`; `courseItem` is the course item's caption at start-up.
@@ -32,12 +33,16 @@ class MainMenus {
     // menu texts, the statistics item from the record's title, the help item and the band conditions
     // item from the program's texts.
     void ApplyTexts(const std::array<Text, 8> &menuTexts, const Text &statsItem, const QString &helpItem);
+    // The captions of the record's export and import items.
+    void ApplyRecordItems(const Text &exportItem, const Text &importItem);
 
     // Menus and items, by form name.
     QMenu *MMenu = nullptr;     // the "Menu" menu (exit)
     QAction *MExit = nullptr;   // its "Exit" item
     QAction *MCourse = nullptr; // its item that opens the course dialog
     QAction *MStats = nullptr;  // its item that opens the statistics window (Ctrl+S)
+    QAction *MExportRecord = nullptr; // its item "Export record…": the whole record into one file
+    QAction *MImportRecord = nullptr; // its item "Import record…": such a file merged into the record
     QAction *MBand = nullptr;   // its item that opens the band conditions dialog (Ctrl+B)
     QMenu *Keyboard1 = nullptr; // the keyboard menu, offered once the whole course is done
     QAction *English = nullptr; // keyboard item: international (Latin alphabet)

@@ -2,13 +2,22 @@
 // The answer record as the main window keeps it (record_keeper.h).
 #include "mainwindow/record_keeper.h"
 
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
 #include <QMetaObject>
+#include <QProgressDialog>
 
 #include <algorithm>
 #include <utility>
 
 #include "content/access_texts.h"
+#include "content/code_page.h"
 #include "content/courses.h"
+#include "record/record_transfer.h"
 #include "shell/controls.h"
 #include "shell/message_box.h"
 #include "shell/qt_text.h"
@@ -103,6 +112,9 @@ void RecordKeeper::Close() {
     run.SetWeakResults({});
     if (stats_)
         stats_->StopWork();
+    // An export or import in progress ends before the writer it waits on goes.
+    if (transfer_.joinable())
+        transfer_.join();
     writer_.reset();
 }
 
@@ -196,6 +208,78 @@ void RecordKeeper::ShowErrors() {
     ShowMessage(ToQString(state.MessageTexts[1]) + "\n" + ToQString(state.MessageTexts[3]) + "\n\n" +
                     ToQString(MistakesText(texts_, run_.LastOutcome())),
                 window_.HostWidget());
+}
+
+void RecordKeeper::ExportRecord() {
+    StartTransfer(true);
+}
+
+void RecordKeeper::ImportRecord() {
+    StartTransfer(false);
+}
+
+QString RecordKeeper::ChooseInDialog(bool exporting) {
+    const QString title = ToQString(texts_[exporting ? RecordText::ExportRecordItem : RecordText::ImportRecordItem]);
+    const QString filters = ToQString(texts_[RecordText::RecordFiles]) + " (*.zorv-record *.sqlite);;" +
+                            ToQString(texts_[RecordText::AllFiles]) + " (*)";
+    QFileDialog dialog(window_.HostWidget(), title, QDir::homePath(), filters);
+    if (exporting) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix("zorv-record");
+        dialog.selectFile("zorv-record-" + QDate::currentDate().toString(Qt::ISODate) + ".zorv-record");
+    } else {
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+void RecordKeeper::StartTransfer(bool exporting) {
+    if (transferring_)
+        return;
+    const QString chosen = ChooseRecordFile ? ChooseRecordFile(exporting) : ChooseInDialog(exporting);
+    if (chosen.isEmpty())
+        return;
+    if (transfer_.joinable())
+        transfer_.join();
+    transferring_ = true;
+    auto *progress = new QProgressDialog(ToQString(texts_[exporting ? RecordText::Exporting : RecordText::Importing]),
+                                         QString(), 0, 0, window_.HostWidget());
+    progress->setObjectName("TransferProgress");
+    progress->setWindowModality(Qt::WindowModal);
+    progress->setMinimumDuration(500);
+    progress->setAutoClose(false);
+    transferProgress_ = progress;
+
+    const std::filesystem::path target(QFile::encodeName(chosen).toStdString());
+    const Text shown = Utf8Decode(QDir::toNativeSeparators(chosen).toStdString());
+    // What was answered a moment ago goes into the record first, waited for on this thread.
+    transfer_ = std::thread([this, exporting, record = file_, target, shown, writer = writer_.get()] {
+        if (writer)
+            writer->WaitIdle(std::chrono::seconds(5));
+        const TransferResult result = exporting ? zorv::ExportRecord(record, target) : zorv::ImportRecord(record, target);
+        if (!exporting && result.ok() && result.Count.Total() > 0 && writer)
+            writer->ReloadReview();
+        const Text message = TransferMessage(texts_, result, shown, exporting);
+        QMetaObject::invokeMethod(
+            window_.HostWidget(),
+            [this, message] {
+                delete transferProgress_;
+                transferProgress_ = nullptr;
+                transferring_ = false;
+                ShowMessage(ToQString(message), window_.HostWidget());
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+bool RecordKeeper::WaitTransfer(int ms) {
+    QElapsedTimer waited;
+    waited.start();
+    while (transferring_ && waited.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return !transferring_;
 }
 
 } // namespace zorv

@@ -7,11 +7,16 @@
 //
 // The GUI thread only queues an entry and asks for it to be written at the end of the answer or
 // run; the writer's own thread does the writing, so no sound ever waits for the disk.
+#include <QString>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
+class QProgressDialog;
 class QWidget;
 
 #include "content/courses.h"
@@ -66,7 +71,21 @@ class RecordKeeper {
     // The end of a drill with wrong answers: the message and the mistakes made.
     void ShowErrors();
 
+    // "Export record…": the whole record written into the file chosen; "Import record…": the file
+    // chosen merged into the record, whose review schedule is read again. Each runs on a thread of
+    // its own with a progress box after half a second, and ends with a message of what it did.
+    void ExportRecord();
+    void ImportRecord();
+    bool Transferring() const { return transferring_; }
+    // Runs the event loop until no export or import runs; false after `ms` without.
+    bool WaitTransfer(int ms = 10000);
+    // Asks for the file to export to (`exporting`) or to import (empty: cancelled); the program's
+    // is a file dialog.
+    std::function<QString(bool exporting)> ChooseRecordFile;
+
   private:
+    void StartTransfer(bool exporting);
+    QString ChooseInDialog(bool exporting);
     // The writer's first fault: a message box when nothing runs; during a run the status line, and
     // the box once the run is over.
     void TellReport(const RecordReport &report);
@@ -85,6 +104,9 @@ class RecordKeeper {
     RecordTexts texts_ = BuiltInRecordTexts(RussianCourse);
     Text heldReport_; // a fault met during a run, for the box at its end
     int64_t lastRunKey_ = 0; // the last group run's, for the copy check that follows
+    std::thread transfer_;       // the export or import running, or the last one
+    std::atomic<bool> transferring_{false};
+    QProgressDialog *transferProgress_ = nullptr;
 };
 
 } // namespace zorv

@@ -56,6 +56,26 @@ const Table English = {
     U"Exporting the record…",
     U"Cancel",
     U"The export was cancelled; no file was replaced.",
+    U"Export record…",
+    U"Import record…",
+    U"Answer records",
+    U"All files",
+    U"The answer record was exported to %1 (entries: %2).",
+    U"Entries added to the answer record from %1: %2.",
+    U"The answer record already holds every entry of %1; nothing was added.",
+    U"%1 cannot be read (%2); nothing was imported.",
+    U"%1 is no answer record of this program; nothing was imported.",
+    U"%1 is damaged or cut short (%2); nothing was imported.",
+    U"%1 is too large for an answer record; nothing was imported.",
+    U"%1 was written by a newer version of the program; nothing was imported.",
+    U"Nothing was imported: the answer record cannot be written now (%2).",
+    U"Importing the record…",
+    U"Due today",
+    U"Due for review",
+    U"Nothing is due for review yet.",
+    U"Today: %1 — %2",
+    U"Tomorrow: %1 — %2",
+    U"In %1 days: %2 — %3",
 };
 
 const Table German = {
@@ -103,6 +123,26 @@ const Table German = {
     U"Die Aufzeichnung wird exportiert…",
     U"Abbrechen",
     U"Der Export wurde abgebrochen; keine Datei wurde ersetzt.",
+    U"Aufzeichnung exportieren…",
+    U"Aufzeichnung importieren…",
+    U"Antwortaufzeichnungen",
+    U"Alle Dateien",
+    U"Die Antwortaufzeichnung wurde nach %1 exportiert (Einträge: %2).",
+    U"Aus %1 in die Antwortaufzeichnung übernommene Einträge: %2.",
+    U"Die Antwortaufzeichnung enthält schon jeden Eintrag aus %1; nichts wurde hinzugefügt.",
+    U"%1 kann nicht gelesen werden (%2); nichts wurde importiert.",
+    U"%1 ist keine Antwortaufzeichnung dieses Programms; nichts wurde importiert.",
+    U"%1 ist beschädigt oder unvollständig (%2); nichts wurde importiert.",
+    U"%1 ist zu groß für eine Antwortaufzeichnung; nichts wurde importiert.",
+    U"%1 wurde von einer neueren Version des Programms geschrieben; nichts wurde importiert.",
+    U"Nichts wurde importiert: Die Antwortaufzeichnung kann gerade nicht geschrieben werden (%2).",
+    U"Die Aufzeichnung wird importiert…",
+    U"Heute fällig",
+    U"Zur Wiederholung fällig",
+    U"Noch ist nichts zur Wiederholung fällig.",
+    U"Heute: %1 — %2",
+    U"Morgen: %1 — %2",
+    U"In %1 Tagen: %2 — %3",
 };
 
 const Table Russian = {
@@ -149,6 +189,26 @@ const Table Russian = {
     U"Журнал ответов экспортируется…",
     U"Отмена",
     U"Экспорт отменён; ни один файл не заменён.",
+    U"Экспорт записи ответов…",
+    U"Импорт записи ответов…",
+    U"Записи ответов",
+    U"Все файлы",
+    U"Запись ответов экспортирована в %1 (записей: %2).",
+    U"Добавлено в запись ответов из %1 (записей: %2).",
+    U"Запись ответов уже содержит всё из %1; ничего не добавлено.",
+    U"Файл %1 не читается (%2); ничего не импортировано.",
+    U"%1 — не запись ответов этой программы; ничего не импортировано.",
+    U"Файл %1 повреждён или обрезан (%2); ничего не импортировано.",
+    U"Файл %1 слишком велик для записи ответов; ничего не импортировано.",
+    U"Файл %1 записан более новой версией программы; ничего не импортировано.",
+    U"Ничего не импортировано: запись ответов сейчас недоступна (%2).",
+    U"Импорт записи…",
+    U"На сегодня",
+    U"К повторению",
+    U"Повторять пока нечего.",
+    U"Сегодня: %1 — %2",
+    U"Завтра: %1 — %2",
+    U"Через %1 дн.: %2 — %3",
 };
 
 const Table Turkish = {
@@ -195,6 +255,26 @@ const Table Turkish = {
     U"Kayıt dışa aktarılıyor…",
     U"İptal",
     U"Dışa aktarma iptal edildi; hiçbir dosya değiştirilmedi.",
+    U"Kaydı dışa aktar…",
+    U"Kaydı içe aktar…",
+    U"Cevap kayıtları",
+    U"Tüm dosyalar",
+    U"Cevap kaydı %1 dosyasına aktarıldı (kayıt sayısı: %2).",
+    U"%1 dosyasından cevap kaydına eklenen kayıt sayısı: %2.",
+    U"Cevap kaydı %1 içindeki her kaydı zaten içeriyor; hiçbir şey eklenmedi.",
+    U"%1 okunamıyor (%2); hiçbir şey içe aktarılmadı.",
+    U"%1 bu programın bir cevap kaydı değil; hiçbir şey içe aktarılmadı.",
+    U"%1 bozuk ya da eksik (%2); hiçbir şey içe aktarılmadı.",
+    U"%1 bir cevap kaydı için çok büyük; hiçbir şey içe aktarılmadı.",
+    U"%1 programın daha yeni bir sürümüyle yazılmış; hiçbir şey içe aktarılmadı.",
+    U"Hiçbir şey içe aktarılmadı: cevap kaydı şu anda yazılamıyor (%2).",
+    U"Kayıt içe aktarılıyor…",
+    U"Bugün tekrar",
+    U"Tekrar sırası",
+    U"Henüz tekrar edilecek bir şey yok.",
+    U"Bugün: %1 — %2",
+    U"Yarın: %1 — %2",
+    U"%1 gün sonra: %2 — %3",
 };
 
 } // namespace
@@ -341,6 +421,38 @@ Text RecordReportMessage(const RecordTexts &texts, const RecordReport &report) {
         break;
     }
     return fill(texts[RecordText::CannotUse], file, report.Detail);
+}
+
+Text TransferMessage(const RecordTexts &texts, const TransferResult &result, const Text &file, bool exported) {
+    const Text detail = Utf8Decode(result.Detail);
+    const Text count = Utf8Decode(std::to_string(result.Count.Total()));
+    if (exported) {
+        if (result.ok())
+            return FillNumbered(texts[RecordText::RecordExported], {file, count});
+        if (result.Fault == TransferFault::RecordUnusable)
+            return FillNumbered(texts[RecordText::CannotRead], {detail});
+        return FillNumbered(texts[RecordText::ExportFailed], {detail});
+    }
+    switch (result.Fault) {
+    case TransferFault::None:
+        return result.Count.Total() == 0 ? FillNumbered(texts[RecordText::NothingImported], {file})
+                                         : FillNumbered(texts[RecordText::RecordImported], {file, count});
+    case TransferFault::Unreadable:
+        return FillNumbered(texts[RecordText::ImportCannotRead], {file, detail});
+    case TransferFault::NotAFile:
+    case TransferFault::Foreign:
+        return FillNumbered(texts[RecordText::ImportNotARecord], {file});
+    case TransferFault::Damaged:
+        return FillNumbered(texts[RecordText::ImportDamaged], {file, detail});
+    case TransferFault::TooLarge:
+        return FillNumbered(texts[RecordText::ImportTooLarge], {file});
+    case TransferFault::NewerVersion:
+        return FillNumbered(texts[RecordText::ImportNewer], {file});
+    case TransferFault::RecordUnusable:
+    case TransferFault::WriteFailed:
+        break;
+    }
+    return FillNumbered(texts[RecordText::ImportRecordBusy], {file, detail});
 }
 
 } // namespace zorv

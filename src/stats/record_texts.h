@@ -10,6 +10,7 @@
 //   ParseRecordSection(lines, fallback)           -> the same over decoded lines
 //   BuiltInRecordTexts(keyboardNo)                -> English (1), German (2), Russian (3), Turkish (4)
 //   RecordReportMessage(texts, report)            -> the one message of a program start about the record
+//   TransferMessage(texts, result, file, export)  -> what an export or import of the record did
 //
 // "%1" and "%2" in a text stand for a file or folder and for the system's words; in the copy
 // check's texts "%1" to "%4" stand for numbers and characters.
@@ -26,6 +27,7 @@
 #include "content/content_folder.h"
 #include "content/text.h"
 #include "record/copy_check.h"
+#include "record/record_transfer.h"
 #include "record/record_writer.h"
 
 namespace zorv {
@@ -74,8 +76,28 @@ enum class RecordText {
     Exporting,        // "Exporting the record…": the export's progress
     CancelButton,     // "Cancel"
     ExportCancelled,  // "The export was cancelled; no file was replaced."
+    ExportRecordItem, // "Export record…": the menu item that carries the record to a file
+    ImportRecordItem, // "Import record…": the menu item that merges such a file into the record
+    RecordFiles,      // "Answer records": the file dialogs' filter
+    AllFiles,         // "All files": the file dialogs' other filter
+    RecordExported,   // "The answer record was exported to %1 (entries: %2)."
+    RecordImported,   // "Entries added from %1: %2."
+    NothingImported,  // the record already holds every entry of %1
+    ImportCannotRead, // %1 cannot be read (%2)
+    ImportNotARecord, // %1 is no record of this program (another program's file, or a folder)
+    ImportDamaged,    // %1 is damaged or cut short (%2)
+    ImportTooLarge,   // %1 is too large for a record
+    ImportNewer,      // %1 was written by a newer version
+    ImportRecordBusy, // the record cannot be written now (%2)
+    Importing,        // "Importing the record…": while the import runs
+    DueTodayMode,     // "Due today": the drill mode that asks the characters due for review first
+    DueTitle,         // "Due for review": the statistics window's list of the days to come
+    DueNothing,       // nothing is due yet
+    DueTodayLine,     // "Today: %1 — %2": how many, and which
+    DueTomorrowLine,  // "Tomorrow: %1 — %2"
+    DueLaterLine,     // "In %1 days: %2 — %3"
 };
-inline constexpr int RecordTextCount = static_cast<int>(RecordText::ExportCancelled);
+inline constexpr int RecordTextCount = static_cast<int>(RecordText::DueLaterLine);
 
 struct RecordTexts {
     std::array<Text, RecordTextCount + 1> Lines{}; // 1-based like the other language tables
@@ -100,5 +122,8 @@ std::vector<Text> CopyMarkTexts(const RecordTexts &texts, const CopyAlignment &a
 
 // The writer's first report in the interface language; empty for no fault.
 Text RecordReportMessage(const RecordTexts &texts, const RecordReport &report);
+
+// The message after "Export record…" (`exported`) or "Import record…" of `file`.
+Text TransferMessage(const RecordTexts &texts, const TransferResult &result, const Text &file, bool exported);
 
 } // namespace zorv

@@ -18,6 +18,8 @@
 
 #include "content/key_maps.h"
 #include "record/record_store.h"
+#include "record/record_transfer.h"
+#include "../record/record_fixture.h"
 #include "run_fixture.h"
 #include "shell/announcer.h"
 #include "shell/mbutton.h"
@@ -352,6 +354,61 @@ TEST_F(RecordTest, ARecordFaultDuringARunGoesOnTheStatusLineAndItsBoxWaitsForThe
     QCoreApplication::sendPostedEvents();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(QString::fromStdString(messages[0]), told);
+}
+
+// "Export record…" and "Import record…" through the window's menu, in the course's language: the
+// whole record goes into the file chosen; a file from another computer adds what the record lacks,
+// once; a file of no record is refused and the record stays as it was.
+TEST_F(RecordTest, TheRecordIsExportedAndAnotherMergedInThroughTheMenu) {
+    auto put = [](const std::filesystem::path &file, std::vector<RecordEntry> entries) {
+        RecordOpen open = RecordStore::OpenForWriting(file, 200);
+        ASSERT_TRUE(open.Store) << open.Detail;
+        ASSERT_TRUE(open.Store->Append(entries).ok());
+    };
+    put(RecordFile(), {test::Answer(U'е', U'е', 1000, 500, "russian"), test::Answer(U'т', U'и', 2000, 500, "russian"),
+                       PresentationEntry{3000, "russian", 1, U"етаи"}});
+    put(dir / "laptop/record.sqlite", {test::Answer(U'а', U'а', 4000, 500, "russian")});
+    Start(2, 3);
+    EXPECT_EQ(form->Menus().MExportRecord->text(), QString::fromUtf8("Экспорт записи ответов…"));
+    EXPECT_EQ(form->Menus().MImportRecord->text(), QString::fromUtf8("Импорт записи ответов…"));
+
+    std::filesystem::path chosen;
+    int asked = 0;
+    form->Records().ChooseRecordFile = [&](bool) {
+        ++asked;
+        return QString::fromStdString(chosen.string());
+    };
+    auto choose = [&](QAction *item, const std::filesystem::path &file) {
+        chosen = file;
+        messages.clear();
+        item->trigger();
+        EXPECT_TRUE(form->Records().WaitTransfer());
+        EXPECT_EQ(messages.size(), 1u);
+        return messages.empty() ? std::string() : messages.back();
+    };
+
+    const std::string exported = choose(form->Menus().MExportRecord, dir / "carried.zorv-record");
+    EXPECT_NE(exported.find((dir / "carried.zorv-record").string()), std::string::npos) << exported;
+    EXPECT_NE(exported.find("записей: 3"), std::string::npos) << exported;
+    ASSERT_EQ(RecordStore::OpenForReading(dir / "carried.zorv-record").Store->ReadAll().size(), 3u);
+
+    ASSERT_TRUE(ExportRecord(dir / "laptop/record.sqlite", dir / "laptop.zorv-record").ok());
+    const std::string added = choose(form->Menus().MImportRecord, dir / "laptop.zorv-record");
+    EXPECT_NE(added.find("записей: 1"), std::string::npos) << added;
+    const std::string again = choose(form->Menus().MImportRecord, dir / "laptop.zorv-record");
+    EXPECT_NE(again.find("ничего не добавлено"), std::string::npos) << again;
+    dir.write("notes.txt", "not a record\n");
+    const std::string refused = choose(form->Menus().MImportRecord, dir / "notes.txt");
+    EXPECT_NE(refused.find("не запись ответов этой программы"), std::string::npos) << refused;
+
+    // A cancelled dialog does nothing.
+    messages.clear();
+    chosen.clear();
+    form->Menus().MImportRecord->trigger();
+    EXPECT_FALSE(form->Records().Transferring());
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(asked, 5);
+    EXPECT_EQ(Only<AnswerEntry>(Closed()).size(), 3u);
 }
 
 } // namespace
