@@ -2,7 +2,7 @@
 #include "training/practice_sound.h"
 
 #include "signal/keying_timeline.h"
-#include "signal/pcm16.h"
+#include "signal/chain_mix.h"
 
 namespace zorv {
 
@@ -37,7 +37,7 @@ PracticeSound RenderPracticeSound(const Text &text, const KeyingSpeed &speed, co
     std::vector<float> samples(sound.Frames, 0.0f);
     keyed.Render(samples, 0);
     std::vector<int16_t> pcm(samples.size());
-    ToPcm16(samples, pcm);
+    ToDeviceSamples(samples, pcm);
     sound.Pcm.resize(pcm.size() * 2);
     for (std::size_t i = 0; i < pcm.size(); ++i) {
         const auto v = static_cast<uint16_t>(pcm[i]);
