@@ -54,7 +54,7 @@ const char *Help =
     "  --attack A         edge ramp in half milliseconds, 1..13 (default 4)\n"
     "  --shape S          sine or square (default square)\n"
     "\n"
-    "The keyed tone (any of these makes a 16-bit file):\n"
+    "The keyed tone (any of these makes a 16-bit file; not with the trainer's sound's):\n"
     "  --wpm C            character speed in words per minute (PARIS, 50 units a word: 5 x C\n"
     "                     characters a minute), 5..100 (default 20)\n"
     "  --farnsworth E     effective speed in wpm, 1..C: the gaps between characters and words\n"
@@ -230,8 +230,9 @@ struct Request {
     std::string output, alphabet, textFile;
     bool patterns = false;
     std::vector<std::string> texts;
-    bool keyed = false;          // an option of the keyed tone was given: a 16-bit file
-    bool effectiveGiven = false; // --farnsworth; else the effective speed is the character speed
+    bool keyed = false;                     // an option of the keyed tone was given: a 16-bit file
+    std::string keyedOption, trainerOption; // the first option given of each sound
+    bool effectiveGiven = false;            // --farnsworth; else the effective speed is the character speed
     KeyingSpeed speed;
     int rate = 44100;
     KeyedToneSettings tone;
@@ -248,7 +249,8 @@ struct Request {
 // (or the choices) that the value is outside.
 struct Option {
     const char *Name;
-    bool Keyed; // one of the keyed tone's: any of them makes the 16-bit file
+    bool Keyed;    // one of the keyed tone's: any of them makes the 16-bit file
+    bool OneSound; // belongs to one of the two sounds (all but -o and --alphabet)
     std::optional<std::string> (*Set)(Request &request, const std::string &value);
 };
 
@@ -288,42 +290,42 @@ std::optional<std::string> Real(const std::string &value, double min, double max
 }
 
 const Option Options[] = {
-    {"--speed", false, EngineInt<30, 200, &MorseSettings::Speed>},
-    {"--ratio", false, EngineTenths<25, 45, &MorseSettings::DashRatio>},
-    {"--spacing", false, EngineTenths<10, 60, &MorseSettings::Spacing>},
-    {"--tone", false, EngineInt<8, 38, &MorseSettings::TonePeriod>},
-    {"--attack", false, EngineInt<1, 13, &MorseSettings::Attack>},
-    {"--shape", false,
+    {"--speed", false, true, EngineInt<30, 200, &MorseSettings::Speed>},
+    {"--ratio", false, true, EngineTenths<25, 45, &MorseSettings::DashRatio>},
+    {"--spacing", false, true, EngineTenths<10, 60, &MorseSettings::Spacing>},
+    {"--tone", false, true, EngineInt<8, 38, &MorseSettings::TonePeriod>},
+    {"--attack", false, true, EngineInt<1, 13, &MorseSettings::Attack>},
+    {"--shape", false, true,
      [](Request &, const std::string &value) -> std::optional<std::string> {
          if (value != "sine" && value != "square")
              return "sine or square";
          Engine().SineMode = value == "sine";
          return std::nullopt;
      }},
-    {"--alphabet", false,
+    {"--alphabet", false, false,
      [](Request &r, const std::string &value) -> std::optional<std::string> {
          r.alphabet = value;
          return std::nullopt;
      }},
-    {"-o", false,
+    {"-o", false, false,
      [](Request &r, const std::string &value) -> std::optional<std::string> {
          r.output = value;
          return std::nullopt;
      }},
-    {"--wpm", true,
+    {"--wpm", true, true,
      [](Request &r, const std::string &value) {
          return Real(value, CharacterWpmRange.Min, CharacterWpmRange.Max, r.speed.CharacterWpm);
      }},
-    {"--farnsworth", true,
+    {"--farnsworth", true, true,
      [](Request &r, const std::string &value) {
          r.effectiveGiven = true;
          return Real(value, EffectiveWpmRange.Min, EffectiveWpmRange.Max, r.speed.EffectiveWpm);
      }},
-    {"--word-space", true,
+    {"--word-space", true, true,
      [](Request &r, const std::string &value) {
          return Real(value, ExtraWordUnitsRange.Min, ExtraWordUnitsRange.Max, r.speed.ExtraWordUnits);
      }},
-    {"--rate", true,
+    {"--rate", true, true,
      [](Request &r, const std::string &value) -> std::optional<std::string> {
          const auto v = ParseInt(value);
          if (!v || !IsSampleRate(*v))
@@ -331,19 +333,19 @@ const Option Options[] = {
          r.rate = *v;
          return std::nullopt;
      }},
-    {"--pitch", true,
+    {"--pitch", true, true,
      [](Request &r, const std::string &value) {
          return Real(value, PitchRange.Min, PitchRange.Max, r.tone.PitchHz);
      }},
-    {"--rise", true,
+    {"--rise", true, true,
      [](Request &r, const std::string &value) {
          return Real(value, RiseRange.Min, RiseRange.Max, r.tone.RiseMs);
      }},
-    {"--volume", true,
+    {"--volume", true, true,
      [](Request &r, const std::string &value) {
          return Real(value, VolumeRange.Min, VolumeRange.Max, r.band.VolumeDb);
      }},
-    {"--seed", true,
+    {"--seed", true, true,
      [](Request &r, const std::string &value) -> std::optional<std::string> {
          const auto v = ParseSeed(value);
          if (!v)
@@ -351,17 +353,17 @@ const Option Options[] = {
          r.band.Seed = *v;
          return std::nullopt;
      }},
-    {"--snr", true,
+    {"--snr", true, true,
      [](Request &r, const std::string &value) {
          r.band.On = r.band.Noise = true;
          return Real(value, SnrRange.Min, SnrRange.Max, r.band.SnrDb);
      }},
-    {"--bandwidth", true,
+    {"--bandwidth", true, true,
      [](Request &r, const std::string &value) {
          r.band.On = true;
          return Real(value, BandwidthRange.Min, BandwidthRange.Max, r.band.BandwidthHz);
      }},
-    {"--qsb", true,
+    {"--qsb", true, true,
      [](Request &r, const std::string &value) -> std::optional<std::string> {
          r.band.On = true;
          const std::string range = "DEPTH_DB:RATE_HZ, " + RangeText(QsbDepthRange.Min, QsbDepthRange.Max) + ":" +
@@ -373,12 +375,12 @@ const Option Options[] = {
              return range;
          return std::nullopt;
      }},
-    {"--qrn", true,
+    {"--qrn", true, true,
      [](Request &r, const std::string &value) {
          r.band.On = true;
          return Real(value, QrnRateRange.Min, QrnRateRange.Max, r.band.QrnPerSecond);
      }},
-    {"--text-file", true,
+    {"--text-file", true, true,
      [](Request &r, const std::string &value) -> std::optional<std::string> {
          if (value.empty())
              return "a file name";
@@ -657,6 +659,9 @@ int main(int argc, char **argv) {
         if (const auto range = option->Set(request, value))
             return Bad("bad value for " + arg + ": \"" + value + "\" (" + *range + ")");
         request.keyed = request.keyed || option->Keyed;
+        std::string &first = option->Keyed ? request.keyedOption : request.trainerOption;
+        if (first.empty() && option->OneSound)
+            first = arg;
     }
     if (request.output.empty())
         return Bad("no output file (-o OUT.wav)");
@@ -666,6 +671,9 @@ int main(int argc, char **argv) {
     if (request.texts.empty() && request.textFile.empty())
         return Bad(request.patterns ? "no pattern given" : "no text given");
 
+    if (request.keyed && !request.trainerOption.empty())
+        return Bad(request.trainerOption + " sets the trainer's 8-bit sound and " + request.keyedOption +
+                   " the keyed tone: give the options of one of them");
     if (request.keyed) {
         if (!request.effectiveGiven)
             request.speed.EffectiveWpm = request.speed.CharacterWpm;

@@ -328,6 +328,9 @@ TEST_F(ZorvCwKeyed, EveryOptionAtAndPastItsLimits) {
              Case{{"--qrn", "-1"}, "(0..20)"},
              Case{{"--qrn", "20.5"}, "(0..20)"},
              Case{{"--wpm"}, "needs a value"},
+             Case{{"--shape", "sine", "--rise", "3"},
+                  "--shape sets the trainer's 8-bit sound and --rise the keyed tone: give the options of one "
+                  "of them"},
          }) {
         std::vector<std::string> args = k.options;
         if (k.options.size() > 1)
