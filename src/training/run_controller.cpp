@@ -65,15 +65,15 @@ RunController::~RunController() {
     // The timers go before the clock they run on, which outlives this controller.
     arbTimer_.reset();
     timer1_.reset();
-    memTimer_.reset();
 }
 
 void RunController::SetClock(Clock &clock) {
     arbTimer_.reset();
     timer1_.reset();
-    memTimer_.reset();
     clock_ = &clock;
     results_.SetClock(clock);
+    schedule_.SetClock(clock);
+    text_.SetClock(clock);
     // The phase timer: its tick is the step of the phase; its activation events pause a run.
     arbTimer_ = std::make_unique<PhaseTimer>(clock);
     arbTimer_->SetEnabled(false);
@@ -85,11 +85,6 @@ void RunController::SetClock(Clock &clock) {
     // Whole seconds: the countdown of exercise 4, the Repeat delay of exercise 3.
     timer1_ = std::make_unique<PhaseTimer>(clock);
     timer1_->SetOnTimer([this] { Timer1Tick(); });
-    // The delay before each character the text window sends.
-    memTimer_ = std::make_unique<PhaseTimer>(clock);
-    memTimer_->SetInterval(1000);
-    memTimer_->SetActiveOnly(true);
-    memTimer_->SetOnTimer([this] { MemTimerTimer(); });
 }
 
 RunView &RunController::View() {
@@ -363,7 +358,7 @@ void RunController::ArbTimerDeactivate() {
     // What the paused step would have played later is taken back; the step plays it itself when
     // its timer, counting afresh from the reactivation, ticks.
     if (phase_ != RunPhase::Idle &&
-        (phase_ == RunPhase::TextSending ? memTimer_->ActiveOnly() : arbTimer_->ActiveOnly()))
+        (phase_ == RunPhase::TextSending ? text_.Timer().ActiveOnly() : arbTimer_->ActiveOnly()))
         WithdrawQueued();
     if (!arbTimer_->ActiveOnly())
         return;
@@ -393,7 +388,7 @@ void RunController::Shutdown() {
     // Nothing of a run goes on: no tick, no next sound.
     arbTimer_->SetEnabled(false);
     timer1_->SetEnabled(false);
-    memTimer_->SetEnabled(false);
+    text_.Timer().SetEnabled(false);
     phase_ = RunPhase::Idle;
     run_.Sequence.clear();
     // A sound still playing is cut off, and nothing queued after it sounds.
@@ -401,16 +396,6 @@ void RunController::Shutdown() {
 }
 
 // Playback.
-
-uint32_t RunController::TimedTick(const PhaseTimer &timer) const {
-    return timer.InTick() ? static_cast<uint32_t>(timer.DueMs()) : clock_->GetTickCount();
-}
-
-double RunController::SoundMoment(const PhaseTimer &timer, double afterMs) const {
-    const double due = static_cast<double>(TimedTick(timer)) + afterMs;
-    const double now = clock_->GetTickCount();
-    return now - due > PlaceableLateMs ? now : due;
-}
 
 // The one place a sound is handed to the channel, placed at the output at its start, after
 // whatever is queued there. Every sound of a run goes through here.
@@ -434,18 +419,13 @@ void RunController::HandAhead(double startTick, int item, bool late) {
     HandToChannel(SoundTimeline::Source::Tones, sound);
 }
 
-std::optional<TimelineSound> RunController::TakeAheadSound() {
-    std::optional<TimelineSound> sound = timeline_.TakeAhead();
-    // Its sound begins now: no button takes a click while it plays.
-    if (sound && !sound->Ended) {
-        inputBlocked_ = true;
-        View().BlockInput(true);
-    }
-    return sound;
+void RunController::SoundBegins() {
+    inputBlocked_ = true;
+    View().BlockInput(true);
 }
 
 std::optional<double> RunController::TakeAhead() {
-    const std::optional<TimelineSound> sound = TakeAheadSound();
+    const std::optional<TimelineSound> sound = schedule_.TakeAhead();
     return sound ? std::optional<double>(sound->StartTick) : std::nullopt;
 }
 
@@ -461,7 +441,7 @@ void RunController::RewindChains() {
     // What is still queued ahead sounds already and goes to its step; the chain goes on after it.
     const std::size_t ahead = timeline_.AheadCount();
     if (phase_ == RunPhase::TextSending) {
-        textQueuePos_ = std::min(textPos_ + ahead, textItems_.size());
+        text_.Rewind();
         return;
     }
     if (phase_ != RunPhase::Countdown && phase_ != RunPhase::Calls && phase_ != RunPhase::Groups)
@@ -471,82 +451,6 @@ void RunController::RewindChains() {
     queueEndCall_ = false;
     for (std::size_t k = 0; k < ahead; ++k)
         SkipGroupSound();
-}
-
-void RunController::ArmAt(PhaseTimer &timer, double fromTick, int32_t intervalMs) {
-    timer.SetInterval(intervalMs);
-    timer.EnableFrom(static_cast<uint32_t>(static_cast<uint64_t>(std::floor(fromTick))));
-}
-
-double RunController::StartAfter(const TimelineSound &last, const MorseSettings &engine, bool &late) const {
-    const auto startTick = static_cast<uint32_t>(static_cast<uint64_t>(last.StartTick));
-    const int32_t interval = PauseAfter(startTick, static_cast<uint16_t>(startTick), last.PatternMs, last.GapUnits,
-                                        engine.DotLen, engine.Spacing)
-                                 .IntervalMs;
-    const double now = clock_->GetTickCount();
-    late = now > last.StartTick + interval;
-    return late ? now : last.StartTick + interval;
-}
-
-bool RunController::QueueChain(NextSound next, std::optional<TimelineSound> before, std::optional<double> firstAt,
-                               const MorseSettings &engine) {
-    bool late = false;
-    const double horizon = clock_->GetTickCount() + QueueAheadMs;
-    if (const TimelineSound *last = timeline_.LastAhead())
-        before = *last;
-    while (!before || before->StartTick < horizon) {
-        std::optional<TimelineSound> sound = (this->*next)();
-        if (!sound)
-            break;
-        bool soundLate = false;
-        if (before) {
-            sound->StartTick = StartAfter(*before, engine, soundLate);
-            // A new block of an endless run starts a millisecond on, so its first step comes after
-            // the block's end.
-            if (sound->BlockStart && before->Phase == RunPhase::Groups)
-                sound->StartTick += 1.0;
-        } else {
-            sound->StartTick = firstAt.value_or(clock_->GetTickCount());
-        }
-        sound->Ahead = true;
-        sound->Late = soundLate;
-        if (!HandToChannel(SoundTimeline::Source::Tones, *sound, engine)) {
-            // The channel's fault is shown; the step of this sound plays it itself.
-            RewindChains();
-            break;
-        }
-        late = late || soundLate;
-        before = sound;
-    }
-    return late;
-}
-
-std::optional<TimelineSound> RunController::TakeOrPlay(NextSound next, PhaseTimer &timer,
-                                                       const MorseSettings &engine) {
-    if (std::optional<TimelineSound> sound = TakeAheadSound())
-        return sound;
-    // Nothing on the channel for this moment: the chain's first sound, or one taken back while the
-    // program was away.
-    std::optional<TimelineSound> sound = (this->*next)();
-    if (!sound)
-        return sound;
-    sound->StartTick = SoundMoment(timer);
-    inputBlocked_ = true;
-    View().BlockInput(true);
-    HandToChannel(SoundTimeline::Source::Tones, *sound, engine);
-    return sound;
-}
-
-void RunController::ArmForNext(PhaseTimer &timer, const TimelineSound &taken, const MorseSettings &engine) {
-    double at = 0;
-    if (const TimelineSound *next = timeline_.FirstAhead()) {
-        at = next->StartTick;
-    } else {
-        bool late = false;
-        at = StartAfter(taken, engine, late);
-    }
-    const double from = std::floor(taken.StartTick);
-    ArmAt(timer, from, std::max<int32_t>(1, static_cast<int32_t>(std::floor(at) - from)));
 }
 
 void RunController::PlayPattern(std::u32string_view pattern, std::optional<double> startTick) {
@@ -607,11 +511,11 @@ void RunController::WaveDone(double endTick) {
     case RunPhase::TextSending:
         // A sound of the main window's, played out into the text window's sending, arms nothing.
         if (sound.Phase == RunPhase::TextSending)
-            TextSendDone(sound, endTick);
+            text_.SoundDone(sound, endTick);
         break;
     case RunPhase::TestLoop:
         // The next repetition, rendered at the last tick, goes on the channel now.
-        ArmAt(*arbTimer_, endTick, arbTimer_->Interval());
+        SoundSchedule::ArmAt(*arbTimer_, endTick, arbTimer_->Interval());
         HandAhead(endTick + arbTimer_->Interval());
         break;
     case RunPhase::Presentation:
@@ -677,7 +581,7 @@ void RunController::RenderPresented() {
 // half a second after this one, a second and a half after a character's last.
 void RunController::NextPresentation(double endTick) {
     const int32_t interval = run_.PlaysLeft != 0 ? 500 : 1500;
-    ArmAt(*arbTimer_, endTick, interval);
+    SoundSchedule::ArmAt(*arbTimer_, endTick, interval);
     presentPlays_ = DecidePresentation();
     presentDecided_ = true;
     if (presentPlays_) {
@@ -696,7 +600,7 @@ void RunController::PresentTimer() {
         // while the program was away).
         if (!TakeAhead()) {
             RenderPresented();
-            PlayPattern({}, SoundMoment(*arbTimer_));
+            PlayPattern({}, schedule_.SoundMoment(*arbTimer_));
         }
         return;
     }
@@ -737,7 +641,7 @@ void RunController::TestTimer() {
     arbTimer_->SetEnabled(false);
     // The repetition is on the channel already, but the first.
     if (!TakeAhead())
-        PlayPattern({}, SoundMoment(*arbTimer_));
+        PlayPattern({}, schedule_.SoundMoment(*arbTimer_));
     // The next repetition is rendered now, with the settings of this moment; the end of this one
     // puts it on the channel.
     TMorse::MakePattern(U"...-");

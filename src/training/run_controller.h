@@ -37,9 +37,10 @@
 #include "training/phase_timer.h"
 #include "training/random_source.h"
 #include "training/run_view.h"
+#include "training/sound_schedule.h"
 #include "training/sound_timeline.h"
 #include "training/spoken_results.h"
-#include "training/text_layout.h"
+#include "training/text_sender.h"
 #include "training/trainer_state.h"
 #include "training/typed_keys.h"
 #include "training/wave_bridge.h"
@@ -49,7 +50,10 @@ namespace zorv {
 
 class Clock;
 
-class RunController : private TypedKeys::Host, private SpokenResults::Host {
+class RunController : private TypedKeys::Host,
+                      private SpokenResults::Host,
+                      private SoundSchedule::Host,
+                      private TextSender::Host {
   public:
     RunController(TrainerState &course, const ContentFolder &content, Clock &clock);
     ~RunController();
@@ -57,7 +61,7 @@ class RunController : private TypedKeys::Host, private SpokenResults::Host {
     RunController &operator=(const RunController &) = delete;
 
     void SetView(RunView *view) { view_ = view; }
-    void SetTextView(TextView *view) { textView_ = view; }
+    void SetTextView(TextView *view) { text_.SetView(view); }
     // The timers run on this clock; only before anything runs (tests put in a virtual one).
     void SetClock(Clock &clock);
     void SetRandomSource(std::unique_ptr<RandomSource> random) { random_ = std::move(random); }
@@ -66,7 +70,7 @@ class RunController : private TypedKeys::Host, private SpokenResults::Host {
     void SetSpeakRecordings(bool on) { speakRecordings_ = on; } // "Merkwörter"
     void SetCountdown(bool on) { countdown_ = on; }             // "Timer"
     void SetActiveOnly(bool on);                                // "Active", for the phase timer
-    void SetActiveChecked(bool on) { activeChecked_ = on; }     // "Active", for the text window
+    void SetActiveChecked(bool on) { text_.SetActiveChecked(on); } // "Active", for the text window
     void SetMode(SendMode mode);                                // "Normal", "x 2", "Only", "Weakest"
     // Every rebuild of the lesson or the exercise returns to "Normal", and shows it.
     void ReturnToNormal();
@@ -123,18 +127,18 @@ class RunController : private TypedKeys::Host, private SpokenResults::Host {
     // A listening that still sounds is cut off.
     void StopListening();
 
-    // The text window, which keys at a speed of its own.
-    void SetTextSpeed(int32_t speed) { textEngine_.Speed = speed; }
-    void TextWindowOpened();
-    void MemPlayBtnClick();
-    void MemPausBtnClick();
-    void TextWindowClosing();
+    // The text window, which keys at a speed of its own (text_sender.h).
+    void SetTextSpeed(int32_t speed) { text_.SetSpeed(speed); }
+    void TextWindowOpened() { text_.Opened(run_, course_); }
+    void MemPlayBtnClick() { text_.PlayClick(); }
+    void MemPausBtnClick() { text_.PauseClick(); }
+    void TextWindowClosing() { text_.Closing(); }
     // The text window opened at the end of a group run has closed.
     void TextWindowClosed();
-    bool TextSending() const { return textSending_; }
+    bool TextSending() const { return text_.Sending(); }
 
     // Where the run stands.
-    RunPhase Phase() const { return phase_; }
+    RunPhase Phase() const override { return phase_; }
     bool Idle() const override { return !IsExercisePhase(phase_); }
     bool TestRunning() const { return phase_ == RunPhase::TestLoop; }
     bool Playing() const override { return timeline_.Playing(); }
@@ -160,7 +164,7 @@ class RunController : private TypedKeys::Host, private SpokenResults::Host {
     // The timers: the phase timer, the plain whole-second timer, the text window's timer.
     PhaseTimer &ArbTimer() { return *arbTimer_; }
     PhaseTimer &Timer1() { return *timer1_; }
-    PhaseTimer &MemTimer() { return *memTimer_; }
+    PhaseTimer &MemTimer() { return text_.Timer(); }
     WaveBridge &WaveTarget() { return bridge_; }
 
   private:
@@ -178,7 +182,8 @@ class RunController : private TypedKeys::Host, private SpokenResults::Host {
     void Timer1Tick();
     void UpdateStartTest();
 
-    // Playback: the one place a sound is handed to the channel, and what leads to it.
+    // Playback: the one place a sound is handed to the channel, and what leads to it; where each
+    // sound starts is the schedule's (sound_schedule.h).
     void PlayPattern(std::u32string_view pattern = {}, std::optional<double> startTick = {});
     void PlayRecording(double startTick);
     // Hands a sound to the channel: the tones rendered last (on `engine`, the program's unless the
@@ -188,45 +193,21 @@ class RunController : private TypedKeys::Host, private SpokenResults::Host {
     // The band conditions the channel plays a sound under: given only when they change, so with
     // band conditions off the channel is told nothing at all.
     void HandBand(const TimelineSound &sound);
+    bool HandTones(const TimelineSound &sound, const MorseSettings &engine) override {
+        return HandToChannel(SoundTimeline::Source::Tones, sound, engine);
+    }
+    void SoundBegins() override;
     // The pattern rendered last, queued now for the next step of the phase at startTick.
     void HandAhead(double startTick, int item = 0, bool late = false);
-    // The sound handed ahead for this step: its start, or none when the step must play it itself
+    // The start of the sound handed ahead for this step, or none when the step must play it itself
     // (nothing was handed, or it was taken back while the program was away).
     std::optional<double> TakeAhead();
-    std::optional<TimelineSound> TakeAheadSound();
     // Takes back the sounds queued for steps that have not come, unless they sound already.
-    void WithdrawQueued();
-    // Arms a timer to tick at a moment counted from a tick that may have passed already.
-    static void ArmAt(PhaseTimer &timer, double fromTick, int32_t intervalMs);
-    uint32_t TimedTick(const PhaseTimer &timer) const;
-    // Where a sound that a step plays itself starts: the moment the step fell due (plus afterMs),
-    // or now when the step came so late that the device could not place it there any more; the
-    // rhythm then goes on from where the sound really starts.
-    double SoundMoment(const PhaseTimer &timer, double afterMs = 0) const;
-    static constexpr double PlaceableLateMs = 10; // well inside the device's latency
-    void PrepareNext();
-
-    // Chains of sounds that follow each other by the pause rule (a group run, the text window's
-    // sending): each renders its next sound and moves its cursor on, or has none left.
-    using NextSound = std::optional<TimelineSound> (RunController::*)();
-    // Where the sound after `last` starts by the pause rule: its interval on from last's start, or
-    // now when that moment has passed (a window held up for longer than the sounds queued), so
-    // the rhythm resumes from now instead of in a burst.
-    double StartAfter(const TimelineSound &last, const MorseSettings &engine, bool &late) const;
-    // Queues the chain's next sounds until one starts QueueAheadMs past now: the first at firstAt
-    // when nothing of the chain is queued and no sound went before, each later one after the one
-    // before. True when one of them had to start late.
-    bool QueueChain(NextSound next, std::optional<TimelineSound> before, std::optional<double> firstAt,
-                    const MorseSettings &engine);
-    static constexpr double QueueAheadMs = 2000;
-    // The step's sound: the one queued ahead for it, or the chain's next played now at the step's
-    // moment; none when the chain has ended.
-    std::optional<TimelineSound> TakeOrPlay(NextSound next, PhaseTimer &timer, const MorseSettings &engine);
-    // Arms the timer for the step of the chain's next sound: at its start when it is queued, else
-    // where the pause rule puts it after `taken`.
-    void ArmForNext(PhaseTimer &timer, const TimelineSound &taken, const MorseSettings &engine);
+    void WithdrawQueued() override;
     // After sounds were taken back, the chains go on from the first that no longer sounds.
-    void RewindChains();
+    void RewindChains() override;
+    void SetPhase(RunPhase phase) override { phase_ = phase; }
+    void PrepareNext();
 
     // The phases' steps.
     void PresentTimer();
@@ -272,14 +253,6 @@ class RunController : private TypedKeys::Host, private SpokenResults::Host {
     void ShowKeyHeld(int answerNo, int keyNo, bool held) override;
     void TypedClick(const CharButton &button) override { CharClick(button); }
 
-    // The text window's sending (run_text.cpp).
-    void StartSending();
-    void MemTimerTimer();
-    void TextSendDone(const TimelineSound &sound, double endTick);
-    std::optional<TimelineSound> NextTextSound();
-    // The text window's engine: the program's sound settings at the window's own speed.
-    const MorseSettings &TextEngine();
-
     // Announcements (spoken_results.h): what the eye has just read, for the view and the voice.
     void Announce(const Text &text) { results_.Announce(text); }
     void ShowAnnounced(const Text &text) override;
@@ -293,7 +266,6 @@ class RunController : private TypedKeys::Host, private SpokenResults::Host {
     bool HoldForSpeech();
 
     RunView &View();
-    TextView &TextWindow();
     // The row of the exercise shown, and whether "Weiter" is earned at a moment of its run.
     const ExerciseRule &Rule() const { return RuleOf(course_.ExerciseNo); }
     bool WeiterDue(WeiterMoment moment) const;
@@ -303,13 +275,13 @@ class RunController : private TypedKeys::Host, private SpokenResults::Host {
     const ContentFolder &content_;
     Clock *clock_;
     RunView *view_ = nullptr;
-    TextView *textView_ = nullptr;
     std::unique_ptr<RandomSource> random_ = std::make_unique<ClockRandomSource>();
     WaveBridge bridge_;
     std::unique_ptr<PhaseTimer> arbTimer_;
     std::unique_ptr<PhaseTimer> timer1_;
-    std::unique_ptr<PhaseTimer> memTimer_;
     SoundTimeline timeline_{bridge_};
+    SoundSchedule schedule_{timeline_, *clock_, *this};
+    TextSender text_{timeline_, schedule_, *this};
 
     RunState run_;
     RunPhase phase_ = RunPhase::Idle;
@@ -324,7 +296,6 @@ class RunController : private TypedKeys::Host, private SpokenResults::Host {
     bool speakRecordings_ = false;
     bool countdown_ = true;
     bool activeOnly_ = false;
-    bool activeChecked_ = false;
     bool inputBlocked_ = false; // a sound plays: no click is taken
     bool away_ = false;         // the program is inactive with "Active" checked: Start and Test wait
     bool weiter_ = false;
@@ -345,24 +316,10 @@ class RunController : private TypedKeys::Host, private SpokenResults::Host {
     Text typed_; // the character the answer being checked was typed as; empty for a click
     TypedKeys keys_{course_, *this};
 
-    // The text window's sending.
-    std::vector<TextItem> textItems_;
-    std::size_t textPos_ = 0;    // TextPos: index of the next character to send
-    std::size_t textQueuePos_ = 0; // the next character to queue ahead
-    // The delay before the first character of a sending: the pause computed last, 1000 ms
-    // before any was computed.
-    int32_t textPauseMs_ = 1000;
-    MorseSettings textEngine_;
     BandConditions band_;          // the learner's, for group runs and the text window's sending
     BandConditions listenBand_;    // what Listen hands the channel for its sound
     bool listening_ = false;       // Listen hands its sound now
     MorseSettings listenEngine_;   // the sound Listen plays, rendered with the program's settings
-    int32_t madeTextSpeed_ = 0; // the speed its elements were made at
-    std::size_t pauseMark_ = 0;  // PauseMark: the position saved by Pause; 0 means none
-    bool selectPending_ = false; // SelectPending: highlight the current group at the next tick
-    bool pauseDown_ = false;     // the pause button is shown down
-    bool textSending_ = false;   // the play button shows the sending caption
-    bool firstTextStep_ = false; // the sending's first character has not been sent yet
 };
 
 } // namespace zorv

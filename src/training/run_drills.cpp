@@ -181,9 +181,9 @@ bool RunController::NextDrillItem(RunPhase phase) {
     if (run_.ItemPos >= run_.ItemCount)
         return false;
     // Counted from the answer, or from the moment the correction's last step fell due.
-    const double from = TimedTick(*arbTimer_);
+    const double from = schedule_.TimedTick(*arbTimer_);
     phase_ = phase;
-    ArmAt(*arbTimer_, from, NextItemDelayMs);
+    SoundSchedule::ArmAt(*arbTimer_, from, NextItemDelayMs);
     HandDrillItemAhead(from + NextItemDelayMs);
     View().ShowItemsLeft(run_.ItemCount - run_.ItemPos);
     return true;
@@ -216,7 +216,7 @@ void RunController::DrillTimer() {
         return;
     // The drill plays the code alone: a recording would give the answer away.
     run_.SpeakAfter = false;
-    PlayPattern(*asked, SoundMoment(*arbTimer_));
+    PlayPattern(*asked, schedule_.SoundMoment(*arbTimer_));
 }
 
 void RunController::AnswerClick(const CharButton *button) {
@@ -253,7 +253,7 @@ void RunController::LessonDrillTimer() {
     PrepareNext();
     run_.SpeakAfter = false;
     if (!run_.CurrentCode.empty())
-        PlayPattern({}, SoundMoment(*arbTimer_));
+        PlayPattern({}, schedule_.SoundMoment(*arbTimer_));
 }
 
 void RunController::KeyAnswerClick(const CharButton *button) {
@@ -342,7 +342,7 @@ std::optional<Text> RunController::CorrectedCode() const {
 // The end of a replay (and of its recording): the next replay goes on the channel now, a step
 // after this one's end as heard, or the step that ends the correction is armed.
 void RunController::NextCorrection(double endTick) {
-    ArmAt(*arbTimer_, endTick, CorrectionStepMs);
+    SoundSchedule::ArmAt(*arbTimer_, endTick, CorrectionStepMs);
     --run_.CorrectionPlaysLeft;
     correctionDecided_ = true;
     const std::optional<Text> asked = CorrectedCode();
@@ -365,7 +365,7 @@ void RunController::CorrectionTimer() {
             return;
         run_.SpeakAfter = true;
         if (const std::optional<Text> asked = CorrectedCode())
-            PlayPattern(*asked, SoundMoment(*arbTimer_));
+            PlayPattern(*asked, schedule_.SoundMoment(*arbTimer_));
         return;
     }
     View().ShowBigText({});

@@ -59,7 +59,7 @@ void RunController::StartCountdown() {
     const int32_t interval = IntroIntervalMs(e.DotLen, e.Spacing);
     Arm(RunPhase::Calls, interval);
     // The first call's moment is known: it goes on the channel now, and the sounds after it.
-    QueueChain(&RunController::NextGroupSound, {}, clock_->GetTickCount() + static_cast<double>(interval), e);
+    schedule_.QueueChain([this] { return NextGroupSound(); }, {}, clock_->GetTickCount() + static_cast<double>(interval), e);
 }
 
 std::optional<TimelineSound> RunController::NextGroupSound() {
@@ -122,7 +122,7 @@ void RunController::CountdownTimer() {
         // A second to go: the first characters go on the channel now, the first a millisecond
         // after the last second, so that it is ready at the device long before its moment.
         if (run_.Countdown == 1)
-            QueueChain(&RunController::NextGroupSound, {}, static_cast<double>(TimedTick(*timer1_)) + 1000.0 + 1.0,
+            schedule_.QueueChain([this] { return NextGroupSound(); }, {}, static_cast<double>(schedule_.TimedTick(*timer1_)) + 1000.0 + 1.0,
                        Engine());
         return;
     }
@@ -132,8 +132,8 @@ void RunController::CountdownTimer() {
     // The step of the first character, at its moment; it plays the character itself if it was
     // taken back while the program was away.
     const TimelineSound *ahead = timeline_.FirstAhead();
-    const double start = ahead ? ahead->StartTick : SoundMoment(*timer1_, 1.0);
-    ArmAt(*arbTimer_, start - 1.0, 1);
+    const double start = ahead ? ahead->StartTick : schedule_.SoundMoment(*timer1_, 1.0);
+    SoundSchedule::ArmAt(*arbTimer_, start - 1.0, 1);
 }
 
 // The step of each sound of the run, the calls before the groups included: its sound is on the
@@ -141,7 +141,7 @@ void RunController::CountdownTimer() {
 // the books, tops the queue up and is armed for the next sound's moment.
 void RunController::GroupTimer() {
     arbTimer_->SetEnabled(false);
-    const std::optional<TimelineSound> sound = TakeOrPlay(&RunController::NextGroupSound, *arbTimer_, Engine());
+    const std::optional<TimelineSound> sound = schedule_.TakeOrPlay([this] { return NextGroupSound(); }, *arbTimer_, Engine());
     if (!sound || (sound->Phase == RunPhase::Groups && sound->Item >= run_.ItemCount)) {
         EndBlock(sound);
         return;
@@ -166,15 +166,15 @@ void RunController::GroupTimer() {
         run_.GroupCharPos = run_.ItemPos % static_cast<int32_t>(TextGroupSize);
     }
     // The label is red from a sound that had to start late through that sound's step.
-    const bool late = QueueChain(&RunController::NextGroupSound, sound, {}, Engine());
+    const bool late = schedule_.QueueChain([this] { return NextGroupSound(); }, sound, {}, Engine());
     View().ShowTooSlow(late || sound->Late || timeline_.AnyLateAhead());
-    ArmForNext(*arbTimer_, *sound, Engine());
+    schedule_.ArmForNext(*arbTimer_, *sound, Engine());
 }
 
 // The block is complete: the step after its last character, or the end call's.
 void RunController::EndBlock(const std::optional<TimelineSound> &endCall) {
     timer1_->SetEnabled(false);
-    const double due = endCall ? endCall->StartTick : SoundMoment(*arbTimer_);
+    const double due = endCall ? endCall->StartTick : schedule_.SoundMoment(*arbTimer_);
     // The run is complete from its last character on: a first pass is done now, whatever happens
     // while its last sound plays out or its text is shown.
     outcome_.Items = run_.ItemCount;
@@ -187,7 +187,7 @@ void RunController::EndBlock(const std::optional<TimelineSound> &endCall) {
     // The last buffer plays out; the run, and no other, ends when it has.
     View().ShowBusy(true);
     UpdateStartTest();
-    ArmAt(*arbTimer_, due,
+    SoundSchedule::ArmAt(*arbTimer_, due,
           static_cast<int32_t>(static_cast<int64_t>(std::max(Engine().WaveLen, 0)) * 1000 / ToneRate));
 }
 
