@@ -8,15 +8,16 @@
 namespace zorv {
 
 int RiseSamples(const KeyedToneSettings &tone, const KeyingSpeed &speed, int rate) {
-    const double set = tone.RiseMs * rate / 1000;
-    const double third = DotSamples(speed, rate) / 3;
+    const double set = NearestInRange(RiseRange, tone.RiseMs) * rate / 1000;
+    const double third = DotSamples(NearestInRange(speed), rate) / 3;
     // Rounded down, so the clamped rise is never more than a third of a dot.
     return std::max(1, static_cast<int>(std::floor(std::min(set, third))));
 }
 
 KeyedTone::KeyedTone(KeyingTimeline &timeline, const KeyingSpeed &speed, int rate,
                      const KeyedToneSettings &tone)
-    : timeline_(timeline), cyclesPerFrame_(tone.PitchHz / rate), peak_(tone.Peak) {
+    : timeline_(timeline), cyclesPerFrame_(NearestInRange(PitchRange, tone.PitchHz) / rate),
+      peak_(tone.Peak) {
     const int rise = zorv::RiseSamples(tone, speed, rate);
     rise_.resize(static_cast<std::size_t>(rise));
     // Sampled at the middle of each sample's span, so the rising edge and the falling one (the

@@ -33,8 +33,8 @@ int RiseSamples(const KeyedToneSettings &tone, const KeyingSpeed &speed, int rat
 
 class KeyedTone : public ChainSource {
   public:
-    // The timeline is keyed as the tone renders; it must outlive the tone. The settings must be in
-    // range (PitchRange, RiseRange).
+    // The timeline is keyed as the tone renders; it must outlive the tone. A pitch or rise out of
+    // its range (PitchRange, RiseRange) is taken at the nearest bound.
     KeyedTone(KeyingTimeline &timeline, const KeyingSpeed &speed, int rate, const KeyedToneSettings &tone);
 
     // Adds the samples of frames firstFrame .. firstFrame + out.size() - 1 into out. Spans asked for

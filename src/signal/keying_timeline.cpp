@@ -34,8 +34,9 @@ std::optional<char32_t> TextCharacters::Next() {
 
 KeyingTimeline::KeyingTimeline(const KeyingSpeed &speed, int rate, CharacterStream &text,
                                CodeOfCharacter codeOf)
-    : unit_(UnitSamples(speed, rate)), charGap_(CharacterGapSamples(speed, rate)),
-      wordGap_(WordGapSamples(speed, rate)), text_(text), codeOf_(std::move(codeOf)) {}
+    : unit_(UnitSamples(NearestInRange(speed), rate)),
+      charGap_(CharacterGapSamples(NearestInRange(speed), rate)),
+      wordGap_(WordGapSamples(NearestInRange(speed), rate)), text_(text), codeOf_(std::move(codeOf)) {}
 
 void KeyingTimeline::Rewind() {
     text_.Rewind();

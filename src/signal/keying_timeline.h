@@ -61,7 +61,8 @@ CodeOfCharacter CodesOf(const AlphabetTables &tables);
 
 class KeyingTimeline {
   public:
-    // The speed must be in range (KeyingSpeedError) and the rate one of SampleRates.
+    // A speed out of its ranges is keyed at the nearest bound (NearestInRange); the rate is one of
+    // SampleRates (any positive rate keys exactly).
     KeyingTimeline(const KeyingSpeed &speed, int rate, CharacterStream &text, CodeOfCharacter codeOf);
 
     // The next mark; nullopt once the text is keyed, or at a character without code (Unknown).

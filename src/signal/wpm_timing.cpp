@@ -25,6 +25,20 @@ bool IsSampleRate(int rate) {
     return std::find(SampleRates.begin(), SampleRates.end(), rate) != SampleRates.end();
 }
 
+double NearestInRange(const KeyingRange &range, double value) {
+    if (!(value >= range.Min))
+        return range.Min;
+    return value > range.Max ? range.Max : value;
+}
+
+KeyingSpeed NearestInRange(const KeyingSpeed &speed) {
+    KeyingSpeed near;
+    near.CharacterWpm = NearestInRange(CharacterWpmRange, speed.CharacterWpm);
+    near.EffectiveWpm = std::min(NearestInRange(EffectiveWpmRange, speed.EffectiveWpm), near.CharacterWpm);
+    near.ExtraWordUnits = NearestInRange(ExtraWordUnitsRange, speed.ExtraWordUnits);
+    return near;
+}
+
 std::optional<std::string> KeyingSpeedError(const KeyingSpeed &speed) {
     if (!InRange(CharacterWpmRange, speed.CharacterWpm))
         return RangeError(CharacterWpmRange, speed.CharacterWpm);

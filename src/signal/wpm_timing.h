@@ -44,6 +44,11 @@ inline constexpr bool InRange(const KeyingRange &range, double value) {
 
 bool IsSampleRate(int rate);
 
+// The value at the nearest bound of its range when it is outside (a NaN at the lower bound).
+double NearestInRange(const KeyingRange &range, double value);
+// Every setting taken into its range, the effective speed at most the character speed.
+KeyingSpeed NearestInRange(const KeyingSpeed &speed);
+
 // The first setting out of its range, as a message that names the setting and its range; nullopt
 // when every one is in range.
 std::optional<std::string> KeyingSpeedError(const KeyingSpeed &speed);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <ostream>
 #include <random>
@@ -228,7 +229,10 @@ TEST(KeyedTone, RiseIsTheSetOneUpToAThirdOfADot) {
         int rate, samples;
     };
     for (const Case k : {Case{5, 20, 48000, 240}, Case{5, 100, 48000, 192}, Case{5, 100, 44100, 176},
-                         Case{20, 60, 48000, 320}, Case{20, 5, 44100, 882}, Case{1, 100, 44100, 44}}) {
+                         Case{20, 60, 48000, 320}, Case{20, 5, 44100, 882}, Case{1, 100, 44100, 44},
+                         // out of its range: at the nearest bound
+                         Case{0, 20, 44100, 44}, Case{50, 5, 44100, 882}, Case{-3, 20, 48000, 48},
+                         Case{std::numeric_limits<double>::quiet_NaN(), 20, 48000, 48}}) {
         EXPECT_EQ(RiseSamples({600, k.riseMs, 1}, {k.wpm, k.wpm, 0}, k.rate), k.samples)
             << k.riseMs << " ms, " << k.wpm;
     }

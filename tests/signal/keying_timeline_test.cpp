@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -117,6 +118,22 @@ TEST(KeyingTimeline, BlanksSeparateWordsAndTheTextEndsWithItsGap) {
     EXPECT_TRUE(none.marks.empty());
     EXPECT_EQ(none.end, 0u);
     EXPECT_FALSE(none.unknown);
+}
+
+// A speed from outside (a setting, another module) is never keyed past its ranges: a Farnsworth
+// speed far above the character speed would make the gaps negative.
+TEST(KeyingTimeline, ASpeedOutOfRangeIsKeyedAtTheNearestBound) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        KeyingSpeed given, keyed;
+    };
+    for (const Case k : {Case{{200, 300, -5}, {100, 100, 0}}, Case{{20, 90, 0}, {20, 20, 0}},
+                         Case{{2, 0.1, 99}, {5, 1, 40}}, Case{{nan, nan, nan}, {5, 1, 0}}}) {
+        EXPECT_EQ(NearestInRange(k.given), k.keyed);
+        const Keyed given = Key(U"paris ", k.given), keyed = Key(U"paris ", k.keyed);
+        EXPECT_EQ(given.marks, keyed.marks);
+        EXPECT_EQ(given.end, keyed.end);
+    }
 }
 
 TEST(KeyingTimeline, StopsAtACharacterWithoutCode) {
