@@ -136,4 +136,17 @@ void FromDeviceSamples(std::span<const int16_t> in, std::span<float> out) {
         out[i] = static_cast<float>(in[i]) / 32768.0f;
 }
 
+void AddBand(SignalChain &chain, std::span<int16_t> samples, uint64_t firstFrame, std::span<float> scratch) {
+    if (!chain.On() || scratch.empty())
+        return;
+    for (std::size_t at = 0; at < samples.size(); at += scratch.size()) {
+        const std::size_t n = std::min(scratch.size(), samples.size() - at);
+        const std::span<float> bus = scratch.first(n);
+        const std::span<int16_t> part = samples.subspan(at, n);
+        FromDeviceSamples(part, bus);
+        chain.Process(bus, firstFrame + at);
+        ToDeviceSamples(bus, part);
+    }
+}
+
 } // namespace zorv

@@ -75,9 +75,15 @@ class SignalChain {
     double release_ = 0;
 };
 
-// Float samples of full scale 1 to the device's 16 bits: rounded to the nearest, kept inside them.
+// Float samples of full scale 1 to 16 bits: the one place where the chain's samples become the
+// integers a file or a device takes. Rounded to the nearest, held inside 16 bits (never wrapped), a
+// NaN silence.
 void ToDeviceSamples(std::span<const float> in, std::span<int16_t> out);
 // And back, exactly: each 16-bit sample over 32768.
 void FromDeviceSamples(std::span<const int16_t> in, std::span<float> out);
+
+// The band put around 16-bit samples of the wanted signal in place, through float samples of the
+// scratch's size at a time: how a device adds the chain to what it plays.
+void AddBand(SignalChain &chain, std::span<int16_t> samples, uint64_t firstFrame, std::span<float> scratch);
 
 } // namespace zorv

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <tuple>
 
+#include "signal/chain_mix.h"
+#include "signal/sample_conversion.h"
+
 namespace zorv {
 
 double MemoryAudioDevice::Played::EndTick() const {
@@ -164,6 +167,30 @@ int32_t MemoryAudioDevice::Close() {
     open_ = false;
     prepared_ = false;
     return WAVE_OK;
+}
+
+void MemoryAudioDevice::SetBandConditions(const BandConditions &conditions, const WantedSignal &wanted) {
+    band_ = conditions;
+    wanted_ = wanted;
+}
+
+std::vector<int16_t> MemoryAudioDevice::RenderOutput(int rate, uint64_t frames, std::string &error) const {
+    std::vector<int16_t> out(static_cast<std::size_t>(frames), 0);
+    std::vector<int16_t> converted;
+    for (const Played &played : history_) {
+        if (!ConvertForDevice(played.Format, played.Data, rate, converted, error))
+            return {};
+        const auto start = static_cast<uint64_t>(std::max<double>(0, std::nearbyint(played.StartTick * rate / 1000.0)));
+        for (std::size_t i = 0; i < converted.size() && start + i < frames; ++i)
+            out[static_cast<std::size_t>(start + i)] = converted[i];
+    }
+    if (band_.On) {
+        SignalChain chain;
+        chain.Configure(band_, wanted_, rate);
+        std::vector<float> scratch(SignalChain::BlockFrames);
+        AddBand(chain, out, 0, scratch);
+    }
+    return out;
 }
 
 } // namespace zorv

@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "signal/audio_device.h"
@@ -44,6 +45,15 @@ class MemoryAudioDevice : public AudioDevice {
     int32_t Reset() override;
     int32_t Unprepare() override;
     int32_t Close() override;
+    void SetBandConditions(const BandConditions &conditions, const WantedSignal &wanted) override;
+
+    const BandConditions &Band() const { return band_; }
+    const WantedSignal &Wanted() const { return wanted_; }
+    // The output's timeline as the real device plays it, `frames` long at a device rate: each
+    // buffer of the history converted to 16 bits at the rate (sample_conversion.h) and placed at
+    // the frame of its start tick (tick 0 at frame 0), with the band conditions set last around
+    // them. Empty, with error set, when a buffer cannot be converted.
+    std::vector<int16_t> RenderOutput(int rate, uint64_t frames, std::string &error) const;
 
     // The next call of this kind fails with the code (once).
     void FailNext(Call call, int32_t result) { failures_[call] = result; }
@@ -92,6 +102,8 @@ class MemoryAudioDevice : public AudioDevice {
     uint64_t serial_ = 0;
     std::vector<Played> history_;
     std::vector<Played> withdrawn_;
+    BandConditions band_;
+    WantedSignal wanted_;
 };
 
 } // namespace zorv

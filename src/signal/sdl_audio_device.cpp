@@ -26,7 +26,30 @@ DevicePacing::Options PacingOptions(const SdlAudioDevice::Options &o) {
 } // namespace
 
 SdlAudioDevice::Core::Core(Options o)
-    : options(o), pacing_(PacingOptions(o), o.Rate), raceGuard_(o.RaceWindowMs) {}
+    : options(o), pacing_(PacingOptions(o), o.Rate), raceGuard_(o.RaceWindowMs), bus_(SignalChain::BlockFrames) {}
+
+void SdlAudioDevice::Core::SetBandConditions(const BandConditions &conditions, const WantedSignal &wanted) {
+    std::unique_ptr<SignalChain> made;
+    if (conditions.On) {
+        made = std::make_unique<SignalChain>();
+        made->Configure(conditions, wanted, options.Rate);
+    }
+    {
+        std::lock_guard lock(mutex);
+        chain.swap(made);
+    }
+    wake_.notify_all(); // a resting device wakes to play the band
+    // The chain given up is freed here, on the caller's thread.
+}
+
+void SdlAudioDevice::Core::SetChannelOpen(bool open) {
+    {
+        std::lock_guard lock(mutex);
+        channelOpen = open;
+    }
+    wake_.notify_all();
+}
+
 
 void SdlAudioDevice::Core::Enqueue(std::shared_ptr<Conversion> job) {
     {
@@ -136,7 +159,7 @@ void SdlAudioDevice::Core::Callback(void *self, Uint8 *stream, int len) {
 // end comes; the frames the rest took are counted as silence played. Returns whether it rested,
 // with wall moved on to the moment it woke.
 bool SdlAudioDevice::Core::RestLocked(std::unique_lock<std::mutex> &lock, double &wall) {
-    if (!queue.empty()) {
+    if (!queue.empty() || (chain && channelOpen)) {
         emptySince_ = -1;
         return false;
     }
@@ -147,7 +170,7 @@ bool SdlAudioDevice::Core::RestLocked(std::unique_lock<std::mutex> &lock, double
         output.Driver == "disk" || !raceGuard_.Cleared())
         return false;
     pacing_.Rest(wall, framesFetched);
-    wake_.wait(lock, [this] { return !queue.empty() || closing_ || stopping; });
+    wake_.wait(lock, [this] { return !queue.empty() || closing_ || stopping || (chain && channelOpen); });
     wall = SteadyMs();
     // The buffer that woke it starts where it was placed; one placed too late for that, at once.
     framesFetched =
@@ -212,6 +235,8 @@ void SdlAudioDevice::Core::Fill(int16_t *out, int frames) {
     }
     if (queue.empty() && emptySince_ < 0)
         emptySince_ = wall;
+    if (chain && channelOpen)
+        AddBand(*chain, std::span<int16_t>(out, static_cast<std::size_t>(frames)), first, bus_);
     lock.unlock();
     for (auto &[finished, endTick] : ended)
         if (finished)
@@ -258,6 +283,7 @@ int32_t SdlAudioDevice::Open(const WaveFormat &format) {
     format_ = format;
     DropPrepared();
     open_ = true;
+    core_->SetChannelOpen(true);
     return WAVE_OK;
 }
 
@@ -328,6 +354,7 @@ int32_t SdlAudioDevice::Close() {
         return WAVE_STILLPLAYING;
     DropPrepared();
     open_ = false;
+    core_->SetChannelOpen(false);
     return WAVE_OK;
 }
 
@@ -337,6 +364,10 @@ std::string SdlAudioDevice::ErrorText(int32_t result) const {
     if ((result == WAVE_ERROR || result == WAVE_NODRIVER) && !core_->lastError.empty())
         text += " (" + core_->lastError + ")";
     return text;
+}
+
+void SdlAudioDevice::SetBandConditions(const BandConditions &conditions, const WantedSignal &wanted) {
+    core_->SetBandConditions(conditions, wanted);
 }
 
 bool SdlAudioDevice::Playing() const {

@@ -100,6 +100,10 @@ class SdlAudioDevice : public AudioDevice {
     int32_t Unprepare() override;
     int32_t Close() override;
     std::string ErrorText(int32_t result) const override;
+    // On, the band (signal chain, chain_mix.h) is mixed around the buffers at the device rate while
+    // the channel is open, and the device does not rest meanwhile; off, every sample is the
+    // converted buffers' own, as without it.
+    void SetBandConditions(const BandConditions &conditions, const WantedSignal &wanted) override;
 
     // Of the open output (empty and 0 until it is open).
     std::string DriverName() const;

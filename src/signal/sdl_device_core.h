@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "signal/chain_mix.h"
 #include "signal/device_pacing.h"
 #include "signal/sdl_audio_device.h"
 #include "signal/sdl_output.h"
@@ -48,6 +49,10 @@ class SdlAudioDevice::Core {
     void Stop();
     bool Playing() const;
     bool Resting() const;
+    // Band conditions for what plays from the next period on; the chain is made here, off the
+    // audio thread, and handed over whole.
+    void SetBandConditions(const BandConditions &conditions, const WantedSignal &wanted);
+    void SetChannelOpen(bool open);
 
     const Options options;
 
@@ -73,6 +78,10 @@ class SdlAudioDevice::Core {
     uint64_t placedCount = 0; // records ever made; placed keeps the latest
     uint64_t framesFetched = 0;
     std::vector<Placed> placed;
+    // The band around the wanted signal, null while band conditions are off; and whether the
+    // channel is open (the band sounds only then, through the gaps too).
+    std::unique_ptr<SignalChain> chain;
+    bool channelOpen = false;
 
   private:
     static void Callback(void *self, Uint8 *stream, int len);
@@ -96,6 +105,7 @@ class SdlAudioDevice::Core {
     std::condition_variable wake_; // a resting audio thread waits here for a write
     bool closing_ = false;         // the output is being closed: a resting audio thread goes on
     double emptySince_ = -1;       // wall moment the queue was last seen empty, -1: not empty
+    std::vector<float> bus_;       // the chain's samples of one stretch of a period
 };
 
 } // namespace zorv

@@ -311,10 +311,10 @@ TEST(DeviceSamples, RoundTripExactlyAndStayInsideSixteenBits) {
     std::vector<int16_t> back(samples.size());
     ToDeviceSamples(floats, back);
     EXPECT_EQ(back, samples);
-    const std::vector<float> wild{2.0f, -2.0f, std::numeric_limits<float>::quiet_NaN()};
-    std::vector<int16_t> clamped(wild.size());
-    ToDeviceSamples(wild, clamped);
-    EXPECT_EQ(clamped, (std::vector<int16_t>{32767, -32768, 0}));
+    const std::vector<float> wild{2.0f, -2.0f, std::numeric_limits<float>::quiet_NaN(), 0.5f / 32768};
+    std::vector<int16_t> held(wild.size());
+    ToDeviceSamples(wild, held);
+    EXPECT_EQ(held, (std::vector<int16_t>{32767, -32768, 0, 0}));
 }
 
 } // namespace
