@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -14,6 +15,8 @@
 #include <cstring>
 #include <optional>
 #include <sys/socket.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 #include "content/content_folder.h"
@@ -46,6 +49,25 @@ void OnTerminationSignal(int number) {
     char byte = static_cast<char>(number);
     [[maybe_unused]] ssize_t put = ::write(signalPipe[0], &byte, 1);
 }
+
+// The system's fonts are listed on a thread of their own while the start reads its files and
+// builds the windows: the list (fontconfig's configuration and the caches of every font) takes
+// milliseconds that the first text measured on the GUI thread would otherwise wait for. Qt's font
+// database is thread-safe; a GUI thread that needs it sooner waits for the list. Kept until the
+// end of the application object's scope.
+class FontListing {
+  public:
+    FontListing() {
+        try {
+            thread_ = std::jthread([] { QFontDatabase::families(); });
+        } catch (const std::system_error &) {
+            // No thread to be had: the GUI thread lists the fonts when it first needs them.
+        }
+    }
+
+  private:
+    std::jthread thread_;
+};
 
 // The text window's checked copies go to the answer record, tied to the last group run. The text
 // window tells of each check through OnCopyChecked.
@@ -90,6 +112,11 @@ void CreateWindows(Windows &w, const std::filesystem::path &settingsFile, const 
                    int course) {
     // The record's messages come before the course's language file is read with the keyboard.
     UseProgramTexts(ReadProgramTexts(ContentFolder(contentDir), course));
+    BuildWindows(w, settingsFile, contentDir, course);
+}
+
+void BuildWindows(Windows &w, const std::filesystem::path &settingsFile, const std::filesystem::path &contentDir,
+                  int course) {
     w.AForm = std::make_unique<TAForm>(settingsFile, contentDir);
     w.AForm->SetCourse(course);
     w.MemForm = std::make_unique<TMemForm>(*w.AForm);
@@ -185,6 +212,7 @@ int RunApplication(int argc, char **argv, int course, bool lastUsed) {
     int exitCode = 0;
     {
         QApplication app(argc, argv);
+        const FontListing fonts;
         InitApplication(app);
         if (lastUsed) {
             std::optional<int> last = LastUsedCourse(DefaultSettingsFolder());
@@ -194,13 +222,15 @@ int RunApplication(int argc, char **argv, int course, bool lastUsed) {
                 return 0; // the learner closed the choice: nothing was started, nothing is made
             course = *last;
         }
-        UseCourseLanguage(app, DefaultContentDir(), course);
+        const std::filesystem::path contentDir = DefaultContentDir();
+        UseCourseLanguage(app, contentDir, course);
         const std::filesystem::path settingsFile = CourseRecordFile(DefaultSettingsFolder(), course);
         InstanceLock lock(settingsFile); // kept until the windows are gone and the record is saved
         if (lock.state() == InstanceLock::State::HeldElsewhere)
             return TellCourseAlreadyOpen(lock);
         Windows windows;
-        CreateWindows(windows, settingsFile, DefaultContentDir(), course);
+        // The course's program texts are in use since UseCourseLanguage.
+        BuildWindows(windows, settingsFile, contentDir, course);
         // The learner's answer record, in the per-user data folder; none when no folder is found.
         windows.AForm->SetRecordFile(DefaultRecordFile());
         CloseOnTerminationSignals(*windows.AForm);

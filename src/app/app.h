@@ -43,6 +43,9 @@ std::filesystem::path DefaultContentDir();
 // them and starts course `course` (its keyboard number) with the record `settingsFile`.
 void CreateWindows(Windows &windows, const std::filesystem::path &settingsFile,
                    const std::filesystem::path &contentDir, int course = RussianCourse);
+// The same with the program texts already in use (UseCourseLanguage read them for course `course`).
+void BuildWindows(Windows &windows, const std::filesystem::path &settingsFile,
+                  const std::filesystem::path &contentDir, int course = RussianCourse);
 
 // SIGTERM, SIGINT and SIGHUP, and the end of the desktop session, close the main window the same
 // way its close box does, so progress is saved.
