@@ -11,18 +11,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "content/atomic_file.h"
 #include "content/program_texts.h"
 
 namespace zorv {
 namespace {
-
-TemporaryFileMaker temporaryFileMaker = nullptr;
-
-int MakeTemporaryFile(std::string &pattern) {
-    if (temporaryFileMaker)
-        return temporaryFileMaker(pattern);
-    return ::mkstemp(pattern.data());
-}
 
 // A failure that more space would have avoided.
 bool IsLackOfSpace(int error) {
@@ -31,48 +24,6 @@ bool IsLackOfSpace(int error) {
 
 std::string ErrorText(const std::filesystem::path &file, int error) {
     return Say(ProgramText::FileError, {file.string(), SystemErrorText(error)});
-}
-
-// Reads up to `size` bytes; fewer only at the end of the file.
-bool ReadUpTo(int fd, uint8_t *data, std::size_t size, std::size_t &got) {
-    got = 0;
-    while (got < size) {
-        ssize_t n = ::read(fd, data + got, size - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            break;
-        got += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-bool WriteAll(int fd, const uint8_t *data, std::size_t size) {
-    while (size > 0) {
-        ssize_t put = ::write(fd, data, size);
-        if (put < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += put;
-        size -= static_cast<std::size_t>(put);
-    }
-    return true;
-}
-
-// Copies the rest of `from` to `to` in chunks, so a file of any length costs one chunk of memory.
-bool CopyRest(int from, int to) {
-    uint8_t chunk[65536];
-    for (;;) {
-        std::size_t got = 0;
-        if (!ReadUpTo(from, chunk, sizeof chunk, got) || !WriteAll(to, chunk, got))
-            return false;
-        if (got < sizeof chunk)
-            return true;
-    }
 }
 
 // The settings file opened for reading: never blocks (a FIFO), never makes a terminal ours.
@@ -129,43 +80,18 @@ SettingsIo RewriteInPlace(const std::filesystem::path &file, const Settings &rec
 }
 
 // Replaces `file` by the record followed by the rest of `tail` (from its current position, when
-// given): a temporary file beside it is written and synced, then renamed over it.
+// given). With no room for the new file the record is rewritten in place.
 SettingsIo WriteAtomically(const std::filesystem::path &file, const Settings &record, int tail = -1) {
-    std::error_code ec;
-    std::filesystem::path folder = file.parent_path();
-    if (!folder.empty()) {
-        std::filesystem::create_directories(folder, ec);
-        if (ec)
-            return {ErrorText(folder, ec.value())};
-    }
     // A file that exists but may not be written is refused, as overwriting it in place would be.
     if (::access(file.c_str(), F_OK) == 0 && ::access(file.c_str(), W_OK) != 0)
         return {ErrorText(file, errno)};
-
-    std::string temp = file.native() + ".XXXXXX";
-    int fd = MakeTemporaryFile(temp);
-    if (fd < 0)
-        return IsLackOfSpace(errno) ? RewriteInPlace(file, record, errno)
-                                    : SettingsIo{ErrorText(file, errno)};
-    struct stat old {};
-    mode_t mode = ::stat(file.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-    bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, record.data(), record.size()) &&
-              (tail < 0 || CopyRest(tail, fd)) && ::fsync(fd) == 0;
-    int error = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (ok && ::rename(temp.c_str(), file.c_str()) != 0) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return IsLackOfSpace(error) ? RewriteInPlace(file, record, error)
-                                    : SettingsIo{ErrorText(file, error)};
-    }
-    return {};
+    const FileReplaced replaced =
+        ReplaceFile(file, std::string_view(reinterpret_cast<const char *>(record.data()), record.size()), tail);
+    if (replaced.ok())
+        return {};
+    if (replaced.where == file && IsLackOfSpace(replaced.error))
+        return RewriteInPlace(file, record, replaced.error);
+    return {ErrorText(replaced.where, replaced.error)};
 }
 
 // Whether `name` is one of the record's temporary files: its name, a dot and six of the letters
@@ -224,10 +150,6 @@ std::filesystem::path UserSettingsFolder(const char *xdgConfigHome, const char *
 
 std::filesystem::path UserSettingsFolder() {
     return UserSettingsFolder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
-}
-
-void SetTemporaryFileMaker(TemporaryFileMaker maker) {
-    temporaryFileMaker = maker;
 }
 
 SettingsIo LoadKund(const std::filesystem::path &file, Settings &settings) {

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include "content/atomic_file.h"
+
 namespace zorv {
 
 using Settings = std::array<uint8_t, 7>;
@@ -58,14 +60,9 @@ SettingsIo LoadKund(const std::filesystem::path &file, Settings &settings);
 // temporary file that then replaces the old one, so a crash never leaves a half-written record.
 // When the temporary file cannot be made or written for lack of space (a full disk or quota) and
 // the record exists, the 7 bytes are rewritten in place with one write, which needs no new space;
-// only when that fails too is the save reported as failed.
+// only when that fails too is the save reported as failed. The temporary file is made by
+// ReplaceFile's maker (atomic_file.h), which tests replace.
 SettingsIo KundSpeichern(const std::filesystem::path &file, const Settings &current);
-
-// How the writer makes its temporary file from a mkstemp pattern: returns the open descriptor and
-// fills in the pattern, or -1 with errno set. Tests put one in that fails as a full disk does;
-// nullptr restores mkstemp.
-using TemporaryFileMaker = int (*)(std::string &pattern);
-void SetTemporaryFileMaker(TemporaryFileMaker maker);
 
 // Brings every byte of a loaded record into the range the trainer works with; a valid record is
 // returned unchanged. Lesson at least 1, exercise 1..4, speed 30..200, tone period 8..38,

@@ -1,16 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "content/user_settings.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <fstream>
 #include <sstream>
+
+#include "content/atomic_file.h"
+#include "content/program_texts.h"
 
 namespace zorv {
 namespace {
@@ -78,39 +75,10 @@ std::string WriteUserSettings(const std::filesystem::path &file, const UserSetti
     for (const auto &[name, value] : settings.Values)
         if (Storable(name, value))
             text << name << '=' << value << '\n';
-    const std::string content = text.str();
 
-    std::error_code ec;
-    if (!file.parent_path().empty())
-        std::filesystem::create_directories(file.parent_path(), ec);
-    if (ec)
-        return file.parent_path().string() + ": " + ec.message();
-    std::string temp = file.native() + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        return file.string() + ": " + std::strerror(errno);
-    bool ok = ::fchmod(fd, 0644) == 0;
-    for (std::size_t at = 0; ok && at < content.size();) {
-        const ssize_t put = ::write(fd, content.data() + at, content.size() - at);
-        if (put < 0 && errno == EINTR)
-            continue;
-        ok = put > 0;
-        at += put > 0 ? static_cast<std::size_t>(put) : 0;
-    }
-    ok = ok && ::fsync(fd) == 0;
-    int error = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (ok && ::rename(temp.c_str(), file.c_str()) != 0) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return file.string() + ": " + std::strerror(error ? error : EIO);
-    }
+    const FileReplaced replaced = ReplaceFile(file, text.str());
+    if (!replaced.ok())
+        return Say(ProgramText::FileError, {replaced.where.string(), SystemErrorText(replaced.error)});
     return {};
 }
 

@@ -10,7 +10,8 @@
 //                                     it has unset or unreadable
 //
 // Unknown names are kept as they are, so a newer version's choices survive an older one. The file
-// is written beside its name and renamed over it, so a crash never leaves half of it.
+// is replaced whole (atomic_file.h), so a crash never leaves half of it; what cannot be written is
+// said in the course's language.
 #include <filesystem>
 #include <map>
 #include <string>

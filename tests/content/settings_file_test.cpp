@@ -16,10 +16,17 @@
 #include <iterator>
 #include <set>
 
+#include "failing_file_makers.h"
 #include "temp_dir.h"
 
 namespace zorv {
 namespace {
+
+using test::FullDiskOnCreate;
+using test::FullDiskOnWrite;
+using test::NoPermissionOnCreate;
+using test::QuotaOnCreate;
+using test::TemporaryFileMakerScope;
 
 TEST(SettingsFile, MissingFileIsCreatedWithStartDefaults) {
     test::TempDir dir;
@@ -124,34 +131,6 @@ TEST(SettingsFile, TheFolderComesFromTheEnvironmentByteForByte) {
     // Without a usable HOME the home of the password database serves; it is absolute.
     EXPECT_TRUE(UserSettingsFolder(nullptr, nullptr).is_absolute());
 }
-
-// What a full disk does to the writer's temporary file, put in place of mkstemp.
-int FullDiskOnCreate(std::string &) {
-    errno = ENOSPC;
-    return -1;
-}
-int QuotaOnCreate(std::string &) {
-    errno = EDQUOT;
-    return -1;
-}
-// The temporary file is made, but every write to it fails as on a full disk (/dev/full).
-int FullDiskOnWrite(std::string &pattern) {
-    int fd = ::mkstemp(pattern.data());
-    int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
-    if (fd < 0 || full < 0 || ::dup2(full, fd) < 0)
-        return -1;
-    ::close(full);
-    return fd;
-}
-int NoPermissionOnCreate(std::string &) {
-    errno = EACCES;
-    return -1;
-}
-
-struct TemporaryFileMakerScope {
-    explicit TemporaryFileMakerScope(TemporaryFileMaker maker) { SetTemporaryFileMaker(maker); }
-    ~TemporaryFileMakerScope() { SetTemporaryFileMaker(nullptr); }
-};
 
 // With no room for a temporary file the existing record is rewritten in place, its tail kept;
 // a failure for another reason, or with no record to rewrite, is reported and changes nothing.
