@@ -3,40 +3,16 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "content/key_text_section.h"
 #include "content/program_texts.h"
 
 namespace zorv {
 namespace {
 
 using K = AccessKey;
-
-bool IsBlank(char32_t c) {
-    return c == U' ' || c == U'\t';
-}
-
-Text Trimmed(const Text &text) {
-    std::size_t from = 0;
-    std::size_t to = text.size();
-    while (from < to && IsBlank(text[from]))
-        ++from;
-    while (to > from && IsBlank(text[to - 1]))
-        --to;
-    return text.substr(from, to - from);
-}
-
-// Which of %1 and %2 a text holds.
-int Placeholders(const Text &text) {
-    return (text.find(U"%1") != Text::npos ? 1 : 0) | (text.find(U"%2") != Text::npos ? 2 : 0);
-}
-
-const AccessTextEntry *EntryNamed(const std::string &name) {
-    for (const AccessTextEntry &e : AccessTextTable)
-        if (name == e.name)
-            return &e;
-    return nullptr;
-}
 
 } // namespace
 
@@ -167,46 +143,16 @@ AccessibleTexts::AccessibleTexts() {
 AccessibleTexts ParseAccessibleTexts(const std::vector<Text> &lines, std::vector<std::string> *warnings,
                                      const std::string &fileName) {
     AccessibleTexts texts;
-    auto warn = [&](std::size_t lineNo, const std::string &what) {
-        if (warnings)
-            warnings->push_back(Say(ProgramText::AtLine, {fileName, std::to_string(lineNo), what}));
-    };
-    bool inSection = false;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const Text &line = lines[i];
-        if (line == AccessSectionHeader) {
-            inSection = true;
-            continue;
-        }
-        if (!line.empty() && line.front() == U'<') {
-            inSection = false;
-            continue;
-        }
-        if (!inSection || Trimmed(line).empty())
-            continue;
-        const std::size_t lineNo = i + 1;
-        const std::size_t equals = line.find(U'=');
-        if (equals == Text::npos) {
-            warn(lineNo, Say(ProgramText::NotKeyText, {Utf8Encode(line)}));
-            continue;
-        }
-        const std::string name = Utf8Encode(Trimmed(line.substr(0, equals)));
-        const Text text = Trimmed(line.substr(equals + 1));
-        const AccessTextEntry *entry = EntryNamed(name);
-        if (!entry) {
-            warn(lineNo, Say(ProgramText::UnknownKey, {name, Utf8Encode(AccessSectionHeader)}));
-            continue;
-        }
-        if (text.empty()) {
-            warn(lineNo, Say(ProgramText::EmptyText, {name}));
-            continue;
-        }
-        if (Placeholders(text) != Placeholders(entry->english)) {
-            warn(lineNo, Say(ProgramText::WrongPlaceholders, {name, Utf8Encode(entry->english)}));
-            continue;
-        }
-        texts.Set(entry->key, text);
-    }
+    ReadKeyTextSection(
+        lines, AccessSectionHeader,
+        [](const std::string &name) -> std::optional<SectionKey> {
+            for (const AccessTextEntry &e : AccessTextTable)
+                if (name == e.name)
+                    return SectionKey{static_cast<std::size_t>(e.key), e.english};
+            return std::nullopt;
+        },
+        [&texts](std::size_t key, const Text &text) { texts.Set(static_cast<AccessKey>(key), text); }, warnings,
+        fileName);
     return texts;
 }
 

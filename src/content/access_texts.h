@@ -22,8 +22,9 @@
 // German); of three, the East Slavic rule: 1, 21, 31 take the first, 2-4, 22-24 the second, 0, 5-20, 25
 // the third (Russian). A number with a fraction takes the second form of two or three.
 //
-// A text holds exactly the placeholders its English text holds (%1, %2); one that lacks or adds a
-// placeholder would lose or garble a value, so it is reported and the English text is used.
+// A text holds exactly the placeholders its English text holds (%1 to %9); one that lacks or adds
+// a placeholder would lose or garble a value, so it is reported and the English text is used. The
+// section is read by the reader of every section of named texts (key_text_section.h).
 #include <array>
 #include <string>
 #include <vector>

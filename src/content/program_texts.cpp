@@ -5,42 +5,16 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "content/code_page.h"
+#include "content/key_text_section.h"
 #include "content/language_file.h"
 
 namespace zorv {
 namespace {
 
 using P = ProgramText;
-
-bool IsBlank(char32_t c) { return c == U' ' || c == U'\t'; }
-
-Text Trimmed(const Text &text) {
-    std::size_t from = 0;
-    std::size_t to = text.size();
-    while (from < to && IsBlank(text[from]))
-        ++from;
-    while (to > from && IsBlank(text[to - 1]))
-        --to;
-    return text.substr(from, to - from);
-}
-
-// Which of %1, %2 and %3 a text holds.
-int Placeholders(std::string_view text) {
-    int found = 0;
-    for (int n = 1; n <= 9; ++n)
-        if (text.find("%" + std::to_string(n)) != std::string_view::npos)
-            found |= 1 << n;
-    return found;
-}
-
-const ProgramTextEntry *EntryNamed(const std::string &name) {
-    for (const ProgramTextEntry &e : ProgramTextTable)
-        if (name == e.name)
-            return &e;
-    return nullptr;
-}
 
 // The errors whose words the language files give; any other keeps the system's own.
 struct ErrorName {
@@ -237,46 +211,16 @@ ProgramTexts CurrentProgramTexts() { return *Texts(); }
 ProgramTexts ParseProgramTexts(const std::vector<Text> &lines, std::vector<std::string> *warnings,
                                const std::string &fileName) {
     ProgramTexts texts;
-    auto warn = [&](std::size_t lineNo, const std::string &what) {
-        if (warnings)
-            warnings->push_back(Say(P::AtLine, {fileName, std::to_string(lineNo), what}));
-    };
-    bool inSection = false;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const Text &line = lines[i];
-        if (line == ProgramTextsHeader) {
-            inSection = true;
-            continue;
-        }
-        if (!line.empty() && line.front() == U'<') {
-            inSection = false;
-            continue;
-        }
-        if (!inSection || Trimmed(line).empty())
-            continue;
-        const std::size_t equals = line.find(U'=');
-        if (equals == Text::npos) {
-            warn(i + 1, Say(P::NotKeyText, {Utf8Encode(line)}));
-            continue;
-        }
-        const std::string name = Utf8Encode(Trimmed(line.substr(0, equals)));
-        const Text value = Trimmed(line.substr(equals + 1));
-        const std::string text = Utf8Encode(value);
-        const ProgramTextEntry *entry = EntryNamed(name);
-        if (!entry) {
-            warn(i + 1, Say(P::UnknownKey, {name, Utf8Encode(ProgramTextsHeader)}));
-            continue;
-        }
-        if (value.empty()) {
-            warn(i + 1, Say(P::EmptyText, {name}));
-            continue;
-        }
-        if (Placeholders(text) != Placeholders(entry->builtIn)) {
-            warn(i + 1, Say(P::WrongPlaceholders, {name, entry->builtIn}));
-            continue;
-        }
-        texts.Set(entry->key, text);
-    }
+    ReadKeyTextSection(
+        lines, ProgramTextsHeader,
+        [](const std::string &name) -> std::optional<SectionKey> {
+            for (const ProgramTextEntry &e : ProgramTextTable)
+                if (name == e.name)
+                    return SectionKey{static_cast<std::size_t>(e.key), Utf8Decode(e.builtIn)};
+            return std::nullopt;
+        },
+        [&texts](std::size_t key, const Text &text) { texts.Set(static_cast<ProgramText>(key), Utf8Encode(text)); },
+        warnings, fileName);
     return texts;
 }
 

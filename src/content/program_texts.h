@@ -10,7 +10,8 @@
 //   ENOTDIR=Kein Verzeichnis
 //   ...
 //
-// One `Key=text` a line, as in "<Access>"; the section ends at the next line that begins with "<".
+// One `Key=text` a line, read as "<Access>" is (key_text_section.h); the section ends at the next
+// line that begins with "<".
 // A key the file leaves out keeps its built-in text: the window's caption as it is designed, the
 // message in English. A text must hold exactly the placeholders of its built-in one (%1 to %9).
 //

@@ -8,6 +8,7 @@
 #include <set>
 #include <sys/stat.h>
 
+#include "content/access_texts.h"
 #include "content/courses.h"
 #include "content/settings_file.h"
 #include "content_fixture.h"
@@ -117,6 +118,9 @@ TEST_F(ProgramTextsTest, ShippedLanguageFilesGiveEveryTextInTheirOwnLanguage) {
         std::vector<std::string> warnings;
         const ProgramTexts texts = ParseProgramTexts(lines, &warnings, course.languageFile);
         EXPECT_TRUE(warnings.empty()) << warnings.front();
+        // The screen reader's section, read by the same reader, refuses no line either.
+        ParseAccessibleTexts(lines, &warnings, course.languageFile);
+        EXPECT_EQ(warnings, std::vector<std::string>{});
         if (course.keyboardNo == 1)
             continue;
         for (ProgramText key : {P::HelpItem, P::NotFound, P::CourseAlreadyOpen, P::ReadBeyondEnd, P::SoundRacing,
