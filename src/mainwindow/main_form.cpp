@@ -140,15 +140,23 @@ void TAForm::CopySettingsToState() {
     engine.TonePeriod = ToneRange.Clamp(s[SavedTone]);
 }
 
+bool TAForm::LoadRecord(int course) {
+    // A damaged record is brought into the ranges the trainer works with.
+    SettingsIo io = LoadCourseRecord(settingsFile_, course, state_.Saved);
+    state_.Saved = ClampLoaded(state_.Saved);
+    CopySettingsToState();
+    // A settings error is shown once the record is in use: a close while its box is open then
+    // saves the values the program runs with.
+    if (!io.ok())
+        ShowMessage(QString::fromStdString(io.error), this);
+    return !shutDown_;
+}
+
 void TAForm::FormActivate() {
     // A window closed before its first activation (a termination signal at start) is not started.
     if (activated_ || shutDown_)
         return;
     activated_ = true;
-
-    // 1. The course's record; a damaged record is brought into the ranges the trainer works with.
-    SettingsIo io = LoadCourseRecord(settingsFile_, course_, state_.Saved);
-    state_.Saved = ClampLoaded(state_.Saved);
 
     // 2-3. The character buttons; outside a run a click plays.
     buttons_.CreateAnswerButtons(5, [this](TMButton *button) { FreiClick(button); });
@@ -156,16 +164,9 @@ void TAForm::FormActivate() {
 
     // 4. The phase timer (the run controller's) is disabled until a run or the Test loop starts it.
 
-    // 5. Course position and sound settings from the record.
-    CopySettingsToState();
-
-    // A settings error is shown once the record is in use: a close while its box is open then
-    // saves the values the program runs with.
-    if (!io.ok()) {
-        ShowMessage(QString::fromStdString(io.error), this);
-        if (shutDown_)
-            return;
-    }
+    // 1, 5. The course's record, and the course position and sound settings from it.
+    if (!LoadRecord(course_))
+        return;
 
     // 6. The course's keyboard: the Russian one unless another course was asked for.
     SelectCourseKeyboard();

@@ -224,6 +224,10 @@ class TAForm : public QMainWindow,
     void BuildCourseControls();
     void BuildBottomStrip(QWidget *client);
     void CopySettingsToState();
+    // Start-up steps 1 and 5: course k's record (settingsFile_) in the state, brought into the
+    // trainer's ranges, and its settings in use; a record that cannot be used is told. False when
+    // the window was closed meanwhile.
+    bool LoadRecord(int course);
     // Start-up step 6: the course's keyboard; the Russian course when its layout is refused.
     void SelectCourseKeyboard();
     void SaveSettings(uint8_t maxExercise);

@@ -37,15 +37,8 @@ void TAForm::SelectCourseKeyboard() {
         return;
     course_ = RussianCourse;
     settingsFile_ = CourseRecordFile(settingsFile_.parent_path(), RussianCourse);
-    SettingsIo io = LoadCourseRecord(settingsFile_, RussianCourse, state_.Saved);
-    state_.Saved = ClampLoaded(state_.Saved);
-    CopySettingsToState();
-    if (!io.ok()) {
-        ShowMessage(QString::fromStdString(io.error), this);
-        if (shutDown_)
-            return;
-    }
-    SelectCourseKeyboard();
+    if (LoadRecord(RussianCourse))
+        SelectCourseKeyboard();
 }
 
 void TAForm::MCourseClick() {

@@ -277,18 +277,20 @@ TEST_F(CourseTest, TheCourseDialogOpensOnTheCourseInUse) {
 
 // A course whose layout cannot be had: the layout's message, then the course's own message, and
 // the Russian course with its own record and keys that take answers, never a window without them.
+// A system that has every layout but the German one.
+class WithoutGermanLayout : public KeyboardLayouts {
+  public:
+    std::string ActiveLayoutName() const override { return active; }
+    bool LoadAndActivate(const std::string &id) override {
+        if (id == "00000407")
+            return false;
+        active = id;
+        return true;
+    }
+    std::string active = "00000409";
+};
+
 TEST_F(CourseTest, ACourseWhoseLayoutIsRefusedFallsBackToTheRussianCourse) {
-    class WithoutGermanLayout : public KeyboardLayouts {
-      public:
-        std::string ActiveLayoutName() const override { return active; }
-        bool LoadAndActivate(const std::string &id) override {
-            if (id == "00000407")
-                return false;
-            active = id;
-            return true;
-        }
-        std::string active = "00000409";
-    };
     Write("CWK.dat", Record(4, 3, 3));
     TAForm &form = StartCourse(2, std::make_unique<WithoutGermanLayout>());
     ASSERT_EQ(messages.size(), 2u);
@@ -312,6 +314,34 @@ TEST_F(CourseTest, ACourseWhoseLayoutIsRefusedFallsBackToTheRussianCourse) {
     Close();
     EXPECT_EQ(Read("CWK.dat"), Record(5, 3, 3));
     EXPECT_EQ(Read("CWK-german.dat"), Record(1, 1, 2)); // made at the start, never used
+}
+
+// The Russian record a refused course falls back to is read as any record at the start: one that
+// is cut short is told in the refused course's words and gives the first lesson, one whose values
+// lie outside the trainer's ranges is brought into them.
+TEST_F(CourseTest, TheRussianRecordOfAFallbackIsToldAndBroughtIntoRangeLikeAnyRecord) {
+    struct Case {
+        const char *what;
+        std::string record;
+        std::size_t messages;
+        int lesson, speed;
+    };
+    const std::string outOfRange = {4, 3, static_cast<char>(250), 23, 30, 8, 3};
+    for (const Case &c : {Case{"cut short", std::string("\x04\x03", 2), 3, 1, 60},
+                          Case{"out of range", outOfRange, 2, 4, 200}}) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        Write("CWK.dat", c.record);
+        TAForm &form = StartCourse(2, std::make_unique<WithoutGermanLayout>());
+        ASSERT_EQ(messages.size(), c.messages);
+        if (c.messages == 3) {
+            EXPECT_EQ(messages[2], (records / "CWK.dat").string() + ": Lesen über das Dateiende hinaus");
+        }
+        EXPECT_EQ(form.Course(), RussianCourse);
+        EXPECT_EQ(form.State().LessonNo, c.lesson);
+        EXPECT_EQ(Engine().Speed, c.speed);
+        Close();
+    }
 }
 
 // Damaged content of another course is told like the Russian course's: one box naming the file
