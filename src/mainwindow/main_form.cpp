@@ -195,7 +195,7 @@ void TAForm::FormActivate() {
 
     // 19. The keyboards are offered once the whole course is done.
     const bool courseDone = state_.MaxLesson > state_.LastLesson;
-    menus_.Keyboard1->setEnabled(courseDone);
+    OfferKeyboards(courseDone);
 
     // 20. Whether runs pause while the program is not the active application.
     run_->SetActiveOnly(ActWinBox->isChecked());

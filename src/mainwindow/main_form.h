@@ -175,6 +175,8 @@ class TAForm : public QMainWindow,
     // loaders return false when an input/output error (or the missing language index) ends the
     // selection.
     void EnglishClick(QAction *item);
+    // The keyboard menu offered or not, as the state keeps it.
+    void OfferKeyboards(bool offered);
     bool LoadCourseOrder(int keyboardNo);
     bool LoadLanguage(int keyboardNo);
     void ApplyLanguage();

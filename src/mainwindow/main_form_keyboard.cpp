@@ -32,6 +32,11 @@ void TAForm::SetKeyboardLayouts(std::unique_ptr<KeyboardLayouts> layouts) {
     layouts_ = std::move(layouts);
 }
 
+void TAForm::OfferKeyboards(bool offered) {
+    state_.KeyboardsOffered = offered;
+    menus_.Keyboard1->setEnabled(offered);
+}
+
 void TAForm::EnglishClick(QAction *item) {
     // The keyboard in use, which an input/output error while loading the new one brings back.
     const KeyboardContent::InUse inUse = keyboardContent_.KeyboardInUse();
@@ -84,7 +89,7 @@ void TAForm::EnglishClick(QAction *item) {
 
     // 11-13. The on-screen keyboard and the key assignments.
     buttons_.LayOutKeys();
-    if (menus_.Keyboard1->isEnabled())
+    if (state_.KeyboardsOffered)
         state_.LayoutChanged = true;
     AssignKeys();
 }

@@ -62,7 +62,7 @@ void TAForm::ShowActivity(Activity activity) {
     StartBtn->setText(ToQString(state_.ButtonTexts[activity == Activity::Exercise ? 2 : 1]));
     TestBtn->setText(QString::fromStdString(Say(activity == Activity::TestLoop ? ProgramText::TestStop : ProgramText::Test)));
     InfPanel->setEnabled(idle);
-    menus_.Keyboard1->setEnabled(idle && state_.MaxLesson > state_.LastLesson);
+    OfferKeyboards(idle && state_.MaxLesson > state_.LastLesson);
     menus_.MBand->setEnabled(idle);
     ActWinBox->setEnabled(idle);
     if (activity == Activity::Exercise)

@@ -129,6 +129,7 @@ struct TrainerState {
     std::string ActiveLayoutId;    // the layout id active before the selection
     bool Starting = true;          // the start-up sequence is running
     bool LayoutChanged = false;    // the keyboard was changed from the menu
+    bool KeyboardsOffered = false; // the keyboard menu is offered: the whole course is done, no run goes on
 
     // Interface texts, 1-based.
     std::array<Text, 8> MenuTexts{};

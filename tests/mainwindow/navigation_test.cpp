@@ -582,6 +582,7 @@ TEST_F(NavigationTest, StartUpBuildsTheStoredPositionAndOffersWhatItReached) {
             EXPECT_EQ(form->Navigation().ZeichRB->isEnabled(), c.signs) << where;
             EXPECT_EQ(form->Navigation().AllRB->isEnabled(), c.all) << where;
             EXPECT_EQ(form->Menus().Keyboard1->isEnabled(), c.keyboards) << where;
+            EXPECT_EQ(form->State().KeyboardsOffered, c.keyboards) << where;
             EXPECT_EQ(form->TimeCB->isChecked(), !c.keyboards) << where;
         }
         form->hide();
