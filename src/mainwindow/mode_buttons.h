@@ -31,13 +31,16 @@ struct ModeRow {
 };
 
 // In the order of the window, which is also the Tab order.
-inline const std::array<ModeRow, 4> &ModeTable() {
-    static const std::array<ModeRow, 4> table = {{
+inline constexpr std::size_t ModeCount = 5;
+inline const std::array<ModeRow, ModeCount> &ModeTable() {
+    static const std::array<ModeRow, ModeCount> table = {{
         {SendMode::Normal, "NormalRB", {182, 4, 62, 17}, "Normal", std::nullopt, ProgramText::Normal, AccessKey::Normal},
         {SendMode::Double, "DoopRB", {182, 22, 62, 17}, "x 2", std::nullopt, ProgramText::Double, AccessKey::Double},
         {SendMode::Only, "OnlyRB", {182, 40, 62, 17}, "Only", std::nullopt, ProgramText::Only, AccessKey::Only},
-        // Beside the counter, which it never covers: the counter shows during drills only.
-        {SendMode::Weakest, "WeakRB", {294, 12, 66, 17}, "Weakest", RecordText::WeakestMode, std::nullopt,
+        // Beside the counter, which they never cover: the counter shows during drills only.
+        {SendMode::Weakest, "WeakRB", {294, 3, 66, 17}, "Weakest", RecordText::WeakestMode, std::nullopt,
+         std::nullopt},
+        {SendMode::DueToday, "DueRB", {294, 20, 66, 17}, "Due today", RecordText::DueTodayMode, std::nullopt,
          std::nullopt},
     }};
     return table;
@@ -50,7 +53,7 @@ class ModeButtons {
     void Build(QWidget *strip, std::function<void(SendMode)> chosen);
     QRadioButton *Button(SendMode mode) const { return buttons_[Index(mode)]; }
     // Every button, in the order of the table.
-    const std::array<QRadioButton *, 4> &Buttons() const { return buttons_; }
+    const std::array<QRadioButton *, ModeCount> &Buttons() const { return buttons_; }
     // The button of the mode in use is checked.
     void Show(SendMode mode);
     // The captions of the course's language.
@@ -61,7 +64,7 @@ class ModeButtons {
   private:
     static std::size_t Index(SendMode mode) { return static_cast<std::size_t>(mode); }
 
-    std::array<QRadioButton *, 4> buttons_{};
+    std::array<QRadioButton *, ModeCount> buttons_{};
 };
 
 } // namespace zorv

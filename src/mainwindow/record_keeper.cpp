@@ -85,6 +85,13 @@ void RecordKeeper::Open() {
     run.OnAnswer([this](const AnswerEvent &answer) { RecordAnswer(answer); });
     run.OnRunEnd([this](const RunOutcome &outcome) { RecordRun(outcome); });
     run.SetWeakResults([this] { return writer_ ? writer_->Recent(Course()) : ResultsByChar{}; });
+    run.SetDueChars([this] {
+        Text due;
+        if (writer_)
+            for (const std::string &key : writer_->Due(Course(), LocalDayNumber(RecordNowMs())))
+                due += TextChar(key);
+        return due;
+    });
 }
 
 void RecordKeeper::TellReport(const RecordReport &report) {
@@ -110,6 +117,7 @@ void RecordKeeper::Close() {
     run.OnAnswer({});
     run.OnRunEnd({});
     run.SetWeakResults({});
+    run.SetDueChars({});
     if (stats_)
         stats_->StopWork();
     // An export or import in progress ends before the writer it waits on goes.

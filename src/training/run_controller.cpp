@@ -130,9 +130,9 @@ void RunController::SetActiveOnly(bool on) {
 
 void RunController::SetMode(SendMode mode) {
     mode_ = mode;
-    // "Normal" sends every character of the lesson: no mark is left over. "Weakest" weighs the
-    // characters by the record, so a mark would mean nothing there either.
-    if (mode == SendMode::Normal || mode == SendMode::Weakest)
+    // "Normal" sends every character of the lesson: no mark is left over. "Weakest" and "Due today"
+    // draw by the record, so a mark would mean nothing there either.
+    if (mode == SendMode::Normal || mode == SendMode::Weakest || mode == SendMode::DueToday)
         ClearMarks();
 }
 
@@ -220,10 +220,13 @@ void RunController::Timer1Tick() {
 }
 
 void RunController::GenerateSequence(int n, int a) {
-    if (mode_ == SendMode::Weakest) {
+    if (mode_ == SendMode::Weakest || mode_ == SendMode::DueToday) {
         // Exercise 2 and a first pass draw as Normal there, and so does an empty record.
         const ResultsByChar results = weakResults_ ? weakResults_() : ResultsByChar{};
-        zorv::GenerateWeakSequence(course_, run_, n, a, results, *random_);
+        if (mode_ == SendMode::DueToday)
+            zorv::GenerateDueSequence(course_, run_, n, a, dueChars_ ? dueChars_() : Text{}, results, *random_);
+        else
+            zorv::GenerateWeakSequence(course_, run_, n, a, results, *random_);
         return;
     }
     SequenceMode mode;

@@ -71,13 +71,15 @@ class RunController : private TypedKeys::Host,
     void SetCountdown(bool on) { countdown_ = on; }             // "Timer"
     void SetActiveOnly(bool on);                                // "Active", for the phase timer
     void SetActiveChecked(bool on) { text_.SetActiveChecked(on); } // "Active", for the text window
-    void SetMode(SendMode mode);                                // "Normal", "x 2", "Only", "Weakest"
+    void SetMode(SendMode mode); // "Normal", "x 2", "Only", "Weakest", "Due today"
     // Every rebuild of the lesson or the exercise returns to "Normal", and shows it.
     void ReturnToNormal();
     SendMode Mode() const { return mode_; }
     // The learner's latest results per character of the course, which "Weakest" draws by; none, or
     // an empty answer, draws as "Normal".
     void SetWeakResults(std::function<ResultsByChar()> results) { weakResults_ = std::move(results); }
+    // The characters due for review today, the most urgent first ("Due today").
+    void SetDueChars(std::function<Text()> due) { dueChars_ = std::move(due); }
 
     // "Weiter": the course says when it is earned; a Test loop or a stopped run gives it back.
     void SetWeiter(bool available);
@@ -311,6 +313,7 @@ class RunController : private TypedKeys::Host,
     std::function<void(const AnswerEvent &)> onAnswer_;
     std::function<void(const RunOutcome &)> onRunEnd_;
     std::function<ResultsByChar()> weakResults_;
+    std::function<Text()> dueChars_;
 
     SpokenResults results_{timeline_, *clock_, *this};
     Text typed_; // the character the answer being checked was typed as; empty for a click

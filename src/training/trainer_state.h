@@ -57,8 +57,9 @@ bool IsExercisePhase(RunPhase phase);
 
 // What exercise-4 runs draw: every character of the lesson, marked ones twice in a row, or only the
 // marked ones ("Normal", "x 2", "Only"); "Weakest" draws the lesson's characters of exercises 3
-// and 4 by the learner's latest results (weak_draw.h).
-enum class SendMode { Normal, Double, Only, Weakest };
+// and 4 by the learner's latest results (weak_draw.h); "Due today" asks the characters due for
+// review first, then draws as "Weakest".
+enum class SendMode { Normal, Double, Only, Weakest, DueToday };
 
 // The state of the run in progress, owned by the run controller (run_controller.h). The names are
 // those of the program's design, so the rules read the same here as there.

@@ -6,6 +6,7 @@
 //   ErrorScore(results)         a character's error score from its results, oldest first
 //   WeakWeight(score)           its weight, ∝ (1 + score)²
 //   GenerateWeakSequence(...)   the drill order, as GenerateSequence gives it, but weighted
+//   GenerateDueSequence(...)    the characters due for review first, then the weighted draw
 #include <map>
 #include <vector>
 
@@ -36,5 +37,12 @@ using ResultsByChar = std::map<char32_t, std::vector<bool>>;
 // pass of a new lesson's groups, which introduce characters the learner has not answered yet.
 SequenceOutcome GenerateWeakSequence(const TrainerState &state, RunState &run, int n, int a,
                                      const ResultsByChar &results, RandomSource &random);
+
+// "Due today": the characters of `due` (those due for review, the most urgent first) that are in
+// the pool come first, each once, then the rest of the n items as GenerateWeakSequence draws them;
+// no two neighbours are equal when the pool has two characters or more. Exercise 2 and a first
+// pass, which introduce characters, draw as "Weakest" does there, and so does a day with nothing due.
+SequenceOutcome GenerateDueSequence(const TrainerState &state, RunState &run, int n, int a, const Text &due,
+                                    const ResultsByChar &results, RandomSource &random);
 
 } // namespace zorv

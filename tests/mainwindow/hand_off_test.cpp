@@ -11,6 +11,7 @@
 #include <set>
 
 #include "record/record_store.h"
+#include "record/review_schedule.h"
 #include "run_fixture.h"
 #include "shell/mbutton.h"
 
@@ -19,7 +20,7 @@ namespace {
 
 using test::RunFixture;
 
-enum class Mode { Normal, Double, Only, Weakest };
+enum class Mode { Normal, Double, Only, Weakest, DueToday };
 
 struct Row {
     const char *name;
@@ -43,6 +44,7 @@ class HandOffTest : public RunFixture {
         QRadioButton *button = row.mode == Mode::Double    ? form->Modes().Button(SendMode::Double)
                                : row.mode == Mode::Only    ? form->Modes().Button(SendMode::Only)
                                : row.mode == Mode::Weakest ? form->Modes().Button(SendMode::Weakest)
+                               : row.mode == Mode::DueToday ? form->Modes().Button(SendMode::DueToday)
                                                            : form->Modes().Button(SendMode::Normal);
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
         EXPECT_TRUE(button->isChecked()) << row.name;
@@ -76,9 +78,9 @@ class HandOffTest : public RunFixture {
     void Check(const Row &row, const Text &drawn) {
         const std::string where = row.name;
         const Text marked = Marked(row);
-        if (row.mode == Mode::Weakest) {
+        if (row.mode == Mode::Weakest || row.mode == Mode::DueToday) {
             for (char32_t c : marked) {
-                EXPECT_FALSE(TAForm::IsMarked(KeyOf(c))) << where << ": Weakest marks nothing";
+                EXPECT_FALSE(TAForm::IsMarked(KeyOf(c))) << where << ": Weakest and Due today mark nothing";
             }
         }
         ASSERT_FALSE(drawn.empty()) << where;
@@ -135,6 +137,10 @@ const std::vector<Row> Rows = {
     {"exercise 3, Weakest without a record", 3, Mode::Weakest, {}},
     {"exercise 4, Weakest in a first pass", 4, Mode::Weakest, {}, true},
     {"exercise 2, Weakest: the new characters", 2, Mode::Weakest, {}},
+    // Without a record nothing is due: "Due today" draws as Weakest does.
+    {"exercise 4, Due today without a record", 4, Mode::DueToday, {0, 1}},
+    {"exercise 3, Due today without a record", 3, Mode::DueToday, {}},
+    {"exercise 2, Due today: the new characters", 2, Mode::DueToday, {}},
 };
 
 TEST_F(HandOffTest, ModeMarksAndExerciseDecideTheCharactersDrawn) {
@@ -201,6 +207,47 @@ TEST_F(HandOffTest, XTwoIsNotForcedOff) {
     Check(row, drawn);
     EXPECT_TRUE(Rs().DoubleOn);
     EXPECT_GT(EqualNeighbours(drawn), 0);
+}
+
+// "Due today" on a record made here: one character first answered three days ago and one yesterday
+// are due (the older first); the rest of the lesson, first answered today, is not. The run asks the
+// two first, then draws the whole lesson.
+TEST_F(HandOffTest, DueTodayAsksTheCharactersDueInTheRecordFirst) {
+    for (int exercise : {3, 4}) {
+        SCOPED_TRACE(exercise);
+        Start(Lesson, exercise);
+        const Text lesson = S().LessonChars;
+        form->FormClose();
+        TearDown();
+        SetUp();
+        const int64_t now = RecordNowMs(), day = 24LL * 60 * 60 * 1000;
+        {
+            RecordOpen open = RecordStore::OpenForWriting(RecordFile());
+            ASSERT_NE(open.Store, nullptr) << open.Detail;
+            std::vector<RecordEntry> answers;
+            for (std::size_t i = 0; i < lesson.size(); ++i) {
+                AnswerEntry a;
+                a.Course = "russian", a.Lesson = Lesson, a.Exercise = 3, a.Asked = a.Answered = lesson[i];
+                a.Right = true;
+                a.WhenMs = i == 4 ? now - 3 * day : i == 1 ? now - day : now - 1000;
+                answers.push_back(a);
+            }
+            ASSERT_TRUE(open.Store->Append(answers).ok());
+        }
+        // The days are the local calendar's: near midnight "yesterday" may be two days back, which
+        // keeps the order.
+        ASSERT_LT(LocalDayNumber(now - 3 * day), LocalDayNumber(now - day));
+        Start(Lesson, exercise);
+        ASSERT_TRUE(form->Record()->WaitIdle()); // the record's schedule is in
+        const Text drawn = Draw({"Due today with a record", exercise, Mode::DueToday, {}}, false);
+        ASSERT_GE(drawn.size(), 3u);
+        EXPECT_EQ(drawn.substr(0, 2), (Text{lesson[4], lesson[1]}));
+        EXPECT_GT(Distinct(drawn).size(), 3u);
+        EXPECT_EQ(EqualNeighbours(drawn), 0);
+        TearDown();
+        SetUp();
+        std::filesystem::remove_all(RecordFile().parent_path());
+    }
 }
 
 } // namespace

@@ -143,5 +143,58 @@ TEST_F(WeakDrawTest, EntriesAreCoursePositionsOfThePool) {
     EXPECT_FALSE(Run.DoubleOn);
 }
 
+// "Due today": the due characters of the pool first, each once and the most urgent first, then the
+// weighted draw, n items in all without equal neighbours; where nothing due is in the pool, or in
+// exercise 2 and a first pass, the draw of "Weakest".
+TEST_F(WeakDrawTest, TheDueCharactersComeFirstThenTheWeakestDraw) {
+    struct Case {
+        const char *what;
+        int lesson, exercise, n;
+        Text due;
+        Text first; // the characters the run opens with; empty: exactly the Weakest draw
+        bool firstPass = false;
+    };
+    const Case cases[] = {
+        {"two due in the lesson", 3, 3, 36, U"sm", U"sm"},
+        {"due outside the lesson are left out", 3, 3, 36, U"zstq", U"st"},
+        {"more due than items", 3, 3, 3, U"tmoeish", U"tmo"},
+        {"the same character twice is asked once", 3, 3, 36, U"ss", U"s"},
+        {"groups", 4, 4, 60, U"h", U"h"},
+        {"nothing due", 3, 3, 36, U"", U""},
+        {"only characters of other lessons due", 3, 3, 36, U"zq", U""},
+        {"exercise 2 introduces its characters", 3, 2, 20, U"s", U""},
+        {"a first pass introduces its characters", State.MaxLesson, 4, 60, U"t", U"", true},
+        {"a pool of two", 1, 3, 9, U"m", U"m"},
+    };
+    const ResultsByChar results = {{U'o', Alternating(10)}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Enter(c.lesson, c.exercise);
+        State.FirstPass = c.firstPass;
+        const int a = c.exercise == 2 ? static_cast<int>(State.NewChars.size()) : Pool();
+        if (c.lesson == 1)
+            Run.GroupChars = State.LessonChars = U"tm";
+        const int pool = c.lesson == 1 ? 2 : a;
+        SeededRandomSource weakRandom(5), dueRandom(5);
+        GenerateWeakSequence(State, Run, c.n, pool, results, weakRandom);
+        const std::vector<int32_t> weak = Run.Sequence;
+        Run.Sequence.clear();
+        GenerateDueSequence(State, Run, c.n, pool, c.due, results, dueRandom);
+        if (c.first.empty()) {
+            EXPECT_EQ(Run.Sequence, weak);
+            continue;
+        }
+        ASSERT_EQ(Run.Sequence.size(), static_cast<std::size_t>(c.n));
+        for (std::size_t i = 0; i < c.first.size(); ++i)
+            EXPECT_EQ(State.CharOrder[static_cast<std::size_t>(Run.Sequence[i] - 1)], c.first[i]) << i;
+        for (std::size_t i = 0; i < Run.Sequence.size(); ++i) {
+            EXPECT_GT(Pos(State.CharOrder[static_cast<std::size_t>(Run.Sequence[i] - 1)],
+                          State.LessonChars.substr(0, static_cast<std::size_t>(pool))), 0) << i;
+            if (i > 0)
+                EXPECT_NE(Run.Sequence[i], Run.Sequence[i - 1]) << i;
+        }
+    }
+}
+
 } // namespace
 } // namespace zorv
