@@ -51,8 +51,6 @@ class NoView final : public RunView {
 
 NoView noView;
 
-constexpr int CallItem = -1; // the calls before the groups are no group character
-
 } // namespace
 
 RunController::RunController(TrainerState &course, const ContentFolder &content, Clock &clock)
@@ -85,6 +83,7 @@ void RunController::SetClock(Clock &clock) {
     // Whole seconds: the countdown of exercise 4, the Repeat delay of exercise 3.
     timer1_ = std::make_unique<PhaseTimer>(clock);
     timer1_->SetOnTimer([this] { Timer1Tick(); });
+    groups_.SetClock(clock, {arbTimer_.get(), timer1_.get()});
 }
 
 RunView &RunController::View() {
@@ -111,6 +110,16 @@ bool RunController::HoldForSpeech() {
 void RunController::ResumeHeldStep() {
     if (phase_ == RunPhase::Drill || phase_ == RunPhase::LessonDrill || phase_ == RunPhase::Correction)
         Arm(phase_, SpokenResults::AfterSpeechDelayMs);
+}
+
+void RunController::TextWindowClosed() {
+    if (!shutDown_)
+        groups_.TextClosed();
+}
+
+void RunController::WeiterAfterText() {
+    if (WeiterDue(WeiterMoment::TextClosed))
+        Announce(EarnWeiter());
 }
 
 Text RunController::EarnWeiter() {
@@ -193,10 +202,10 @@ void RunController::Tick() {
         break;
     case RunPhase::Calls:
     case RunPhase::Groups:
-        GroupTimer();
+        groups_.Step();
         break;
     case RunPhase::EndWait:
-        EndWaitTimer();
+        groups_.EndWaitStep();
         break;
     case RunPhase::TestLoop:
         TestTimer();
@@ -212,7 +221,7 @@ void RunController::Tick() {
 
 void RunController::Timer1Tick() {
     if (phase_ == RunPhase::Countdown)
-        CountdownTimer();
+        groups_.CountdownStep();
     else if (Rule().OffersRepeat && !Idle())
         RepeatReadyTimer();
     else
@@ -269,7 +278,7 @@ void RunController::StartBtnClick() {
             StartLessonDrill();
             break;
         case ExerciseKind::Groups:
-            StartGroups();
+            groups_.Start();
             break;
         }
         return;
@@ -449,11 +458,7 @@ void RunController::RewindChains() {
     }
     if (phase_ != RunPhase::Countdown && phase_ != RunPhase::Calls && phase_ != RunPhase::Groups)
         return;
-    queueIntroLeft_ = run_.IntroLeft;
-    queuePos_ = run_.ItemPos;
-    queueEndCall_ = false;
-    for (std::size_t k = 0; k < ahead; ++k)
-        SkipGroupSound();
+    groups_.Rewind(ahead);
 }
 
 void RunController::PlayPattern(std::u32string_view pattern, std::optional<double> startTick) {
@@ -535,7 +540,7 @@ void RunController::WaveDone(double endTick) {
         break;
     case RunPhase::Calls:
     case RunPhase::Groups:
-        GroupDone(sound.Item, endTick);
+        groups_.SoundDone(sound.Item, endTick);
         break;
     case RunPhase::Idle:      // a free play has ended, or a stopped run's last sound
     case RunPhase::Countdown: // the countdown counts on its own

@@ -34,6 +34,7 @@
 #include "content/content_folder.h"
 #include "signal/band_conditions.h"
 #include "training/exercise_rules.h"
+#include "training/group_run.h"
 #include "training/phase_timer.h"
 #include "training/random_source.h"
 #include "training/run_view.h"
@@ -53,7 +54,8 @@ class Clock;
 class RunController : private TypedKeys::Host,
                       private SpokenResults::Host,
                       private SoundSchedule::Host,
-                      private TextSender::Host {
+                      private TextSender::Host,
+                      private GroupRun::Host {
   public:
     RunController(TrainerState &course, const ContentFolder &content, Clock &clock);
     ~RunController();
@@ -68,7 +70,7 @@ class RunController : private TypedKeys::Host,
 
     // Options the user sets; the windows hand them over whenever they change.
     void SetSpeakRecordings(bool on) { speakRecordings_ = on; } // "Merkwörter"
-    void SetCountdown(bool on) { countdown_ = on; }             // "Timer"
+    void SetCountdown(bool on) { groups_.SetCountdown(on); }    // "Timer"
     void SetActiveOnly(bool on);                                // "Active", for the phase timer
     void SetActiveChecked(bool on) { text_.SetActiveChecked(on); } // "Active", for the text window
     void SetMode(SendMode mode); // "Normal", "x 2", "Only", "Weakest", "Due today"
@@ -172,7 +174,7 @@ class RunController : private TypedKeys::Host,
   private:
     // Start and stop (run_controller.cpp).
     void BeginRun();
-    void EndRun();
+    void EndRun() override;
     void FinishRun(RunOutcome::End how);
     void StartPresentation();
     void StartNewCharDrill();
@@ -182,7 +184,7 @@ class RunController : private TypedKeys::Host,
     void Arm(RunPhase phase, int32_t intervalMs);
     void Tick();
     void Timer1Tick();
-    void UpdateStartTest();
+    void UpdateStartTest() override;
 
     // Playback: the one place a sound is handed to the channel, and what leads to it; where each
     // sound starts is the schedule's (sound_schedule.h).
@@ -218,18 +220,10 @@ class RunController : private TypedKeys::Host,
     void NextPresentation(double endTick);
     void TestTimer();
 
-    // The groups of exercise 4 (run_groups.cpp).
-    void StartGroups();
-    void StartCountdown();
-    void CountdownTimer();
-    void GroupTimer();
-    void EndBlock(const std::optional<TimelineSound> &endCall);
-    void EndWaitTimer();
-    void GroupDone(int item, double endTick);
-    // The group run's chain: the calls, the group characters (block after block when endless),
-    // the end call; and its cursor moved on without rendering.
-    std::optional<TimelineSound> NextGroupSound();
-    void SkipGroupSound();
+    // The groups of exercise 4 (group_run.h).
+    void Draw(int n, int a) override { GenerateSequence(n, a); }
+    void Complete() override { FinishRun(RunOutcome::End::Completed); }
+    void WeiterAfterText() override;
 
     // Answers (run_drills.cpp).
     void FreiClick(const CharButton &button);
@@ -267,7 +261,7 @@ class RunController : private TypedKeys::Host,
     // A drill's step that would sound now waits while the voice speaks or has a text to say.
     bool HoldForSpeech();
 
-    RunView &View();
+    RunView &View() override;
     // The row of the exercise shown, and whether "Weiter" is earned at a moment of its run.
     const ExerciseRule &Rule() const { return RuleOf(course_.ExerciseNo); }
     bool WeiterDue(WeiterMoment moment) const;
@@ -287,16 +281,11 @@ class RunController : private TypedKeys::Host,
 
     RunState run_;
     RunPhase phase_ = RunPhase::Idle;
-    // Where the group run's chain stands: calls left to queue, the next character, the end call.
-    int32_t queueIntroLeft_ = 0;
-    int32_t queuePos_ = 0;
-    bool queueEndCall_ = false;
     bool presentDecided_ = false;    // the end of the last play decided the next step of the presentation
     bool presentPlays_ = false;      // and that step plays
     bool correctionDecided_ = false; // the end of the last replay counted the next step's
     SendMode mode_ = SendMode::Normal;
     bool speakRecordings_ = false;
-    bool countdown_ = true;
     bool activeOnly_ = false;
     bool inputBlocked_ = false; // a sound plays: no click is taken
     bool away_ = false;         // the program is inactive with "Active" checked: Start and Test wait
@@ -307,7 +296,6 @@ class RunController : private TypedKeys::Host,
     // The outcome of the run in progress, and the answers' bookkeeping.
     RunOutcome outcome_;
     RunOutcome lastOutcome_;
-    bool textAfterRun_ = false; // the text window was opened by a finished group run
     int repeatsThisItem_ = 0;
     uint32_t askedEndTick_ = 0;
     std::function<void(const AnswerEvent &)> onAnswer_;
@@ -318,6 +306,7 @@ class RunController : private TypedKeys::Host,
     SpokenResults results_{timeline_, *clock_, *this};
     Text typed_; // the character the answer being checked was typed as; empty for a click
     TypedKeys keys_{course_, *this};
+    GroupRun groups_{course_, run_, outcome_, schedule_, timeline_, results_, *this};
 
     BandConditions band_;          // the learner's, for group runs and the text window's sending
     BandConditions listenBand_;    // what Listen hands the channel for its sound

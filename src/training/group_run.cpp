@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The groups of exercise 4: the countdown or the calls, the group characters with the real speed
-// measured as they are heard, the end call, the wait for the last sound and the text window after
-// it. Every sound of the run is known from its start, so the sounds go on the timeline two seconds
-// ahead, chained by the pause rule; each step only takes its sound and keeps the books.
+#include "training/group_run.h"
+
 #include <algorithm>
 
 #include "signal/morse.h"
 #include "training/accessible_names.h"
 #include "training/clock.h"
-#include "training/run_controller.h"
+#include "training/exercise_rules.h"
+#include "training/phase_timer.h"
 #include "training/run_timing.h"
+#include "training/spoken_results.h"
+#include "training/text_layout.h"
 
 namespace zorv {
 namespace {
@@ -18,51 +19,58 @@ constexpr int CallItem = -1; // the calls before the groups are no group charact
 
 } // namespace
 
-void RunController::StartGroups() {
+void GroupRun::SetClock(const Clock &clock, Timers timers) {
+    clock_ = &clock;
+    timers_ = timers;
+}
+
+void GroupRun::Start() {
     // 1. No key can be played while groups are sent.
-    View().ShowButtons(ButtonPage::NoButtons);
+    host_.View().ShowButtons(ButtonPage::NoButtons);
     // 2-4. One flat list of group characters; the procedure signs are never sent in groups.
-    run_.ItemCount = Rule().ItemsPerChar * course_.GroupCount;
+    run_.ItemCount = RuleOf(course_.ExerciseNo).ItemsPerChar * course_.GroupCount;
     run_.Sequence.assign(static_cast<std::size_t>(run_.ItemCount), 0);
     run_.GroupChars = course_.LessonChars;
     if (course_.LessonChars.find(U'@') != Text::npos && run_.GroupChars.size() >= 2)
         run_.GroupChars.resize(run_.GroupChars.size() - 2);
-    GenerateSequence(run_.ItemCount, static_cast<int>(run_.GroupChars.size()));
+    host_.Draw(run_.ItemCount, static_cast<int>(run_.GroupChars.size()));
     // 5. No keyboard answers while sending.
     run_.ItemPos = 0;
     run_.GroupCharPos = 0;
-    View().TakeKeys(false);
+    host_.View().TakeKeys(false);
     // 6-7.
-    arbTimer_->SetEnabled(false);
-    phase_ = RunPhase::Groups;
-    arbTimer_->SetInterval(1);
-    timer1_->SetInterval(1000);
+    timers_.Step->SetEnabled(false);
+    host_.SetPhase(RunPhase::Groups);
+    timers_.Step->SetInterval(1);
+    timers_.Second->SetInterval(1000);
     // 8-9.
-    View().MakeSpeedPanel(NominalSpeedCaption(Engine().Speed));
+    host_.View().MakeSpeedPanel(NominalSpeedCaption(Engine().Speed));
     StartCountdown();
 }
 
-void RunController::StartCountdown() {
+void GroupRun::StartCountdown() {
     run_.IntroLeft = countdown_ ? 0 : 4;
     queueIntroLeft_ = run_.IntroLeft;
     queuePos_ = 0;
     queueEndCall_ = false;
     if (countdown_) {
         run_.Countdown = 5;
-        View().ShowBigText(U"5");
-        View().Announce(U"5"); // the screen reader's, not the voice's: it is no result
-        phase_ = RunPhase::Countdown;
-        timer1_->SetEnabled(true);
+        host_.View().ShowBigText(U"5");
+        host_.View().Announce(U"5"); // the screen reader's, not the voice's: it is no result
+        host_.SetPhase(RunPhase::Countdown);
+        timers_.Second->SetEnabled(true);
         return;
     }
     const MorseSettings &e = Engine();
     const int32_t interval = IntroIntervalMs(e.DotLen, e.Spacing);
-    Arm(RunPhase::Calls, interval);
+    host_.SetPhase(RunPhase::Calls);
+    timers_.Step->SetInterval(interval);
+    timers_.Step->SetEnabled(true);
     // The first call's moment is known: it goes on the channel now, and the sounds after it.
-    schedule_.QueueChain([this] { return NextGroupSound(); }, {}, clock_->GetTickCount() + static_cast<double>(interval), e);
+    schedule_.QueueChain(Chain(), {}, clock_->GetTickCount() + static_cast<double>(interval), e);
 }
 
-std::optional<TimelineSound> RunController::NextGroupSound() {
+std::optional<TimelineSound> GroupRun::NextSound() {
     TimelineSound sound;
     sound.Phase = RunPhase::Groups;
     if (queueIntroLeft_ > 0) {
@@ -77,7 +85,7 @@ std::optional<TimelineSound> RunController::NextGroupSound() {
     }
     if (queuePos_ >= run_.ItemCount && course_.GroupCount == EndlessGroups && run_.ItemCount > 0) {
         // Endless: a new block follows at once, its real speed measured afresh.
-        GenerateSequence(run_.ItemCount, static_cast<int>(run_.GroupChars.size()));
+        host_.Draw(run_.ItemCount, static_cast<int>(run_.GroupChars.size()));
         queuePos_ = 0;
     }
     if (queuePos_ < run_.ItemCount) {
@@ -103,7 +111,7 @@ std::optional<TimelineSound> RunController::NextGroupSound() {
     return std::nullopt;
 }
 
-void RunController::SkipGroupSound() {
+void GroupRun::SkipSound() {
     if (queueIntroLeft_ > 0)
         --queueIntroLeft_;
     else if (queuePos_ < run_.ItemCount)
@@ -114,34 +122,34 @@ void RunController::SkipGroupSound() {
         queueEndCall_ = true;
 }
 
-void RunController::CountdownTimer() {
+void GroupRun::CountdownStep() {
     if (run_.Countdown - 1 > 0) {
         --run_.Countdown;
-        View().ShowBigText(Text(1, static_cast<char32_t>(U'0' + run_.Countdown)));
-        View().Announce(Text(1, static_cast<char32_t>(U'0' + run_.Countdown)));
+        host_.View().ShowBigText(Text(1, static_cast<char32_t>(U'0' + run_.Countdown)));
+        host_.View().Announce(Text(1, static_cast<char32_t>(U'0' + run_.Countdown)));
         // A second to go: the first characters go on the channel now, the first a millisecond
         // after the last second, so that it is ready at the device long before its moment.
         if (run_.Countdown == 1)
-            schedule_.QueueChain([this] { return NextGroupSound(); }, {}, static_cast<double>(schedule_.TimedTick(*timer1_)) + 1000.0 + 1.0,
+            schedule_.QueueChain(Chain(), {}, static_cast<double>(schedule_.TimedTick(*timers_.Second)) + 1000.0 + 1.0,
                        Engine());
         return;
     }
-    View().ShowBigText({});
-    timer1_->SetEnabled(false);
-    phase_ = RunPhase::Groups;
+    host_.View().ShowBigText({});
+    timers_.Second->SetEnabled(false);
+    host_.SetPhase(RunPhase::Groups);
     // The step of the first character, at its moment; it plays the character itself if it was
     // taken back while the program was away.
     const TimelineSound *ahead = timeline_.FirstAhead();
-    const double start = ahead ? ahead->StartTick : schedule_.SoundMoment(*timer1_, 1.0);
-    SoundSchedule::ArmAt(*arbTimer_, start - 1.0, 1);
+    const double start = ahead ? ahead->StartTick : schedule_.SoundMoment(*timers_.Second, 1.0);
+    SoundSchedule::ArmAt(*timers_.Step, start - 1.0, 1);
 }
 
 // The step of each sound of the run, the calls before the groups included: its sound is on the
 // channel already (but the first, or one taken back while the program was away); the step keeps
 // the books, tops the queue up and is armed for the next sound's moment.
-void RunController::GroupTimer() {
-    arbTimer_->SetEnabled(false);
-    const std::optional<TimelineSound> sound = schedule_.TakeOrPlay([this] { return NextGroupSound(); }, *arbTimer_, Engine());
+void GroupRun::Step() {
+    timers_.Step->SetEnabled(false);
+    const std::optional<TimelineSound> sound = schedule_.TakeOrPlay(Chain(), *timers_.Step, Engine());
     if (!sound || (sound->Phase == RunPhase::Groups && sound->Item >= run_.ItemCount)) {
         EndBlock(sound);
         return;
@@ -152,10 +160,10 @@ void RunController::GroupTimer() {
     if (sound->Phase == RunPhase::Calls) {
         --run_.IntroLeft;
         if (run_.IntroLeft <= 0)
-            phase_ = RunPhase::Groups;
+            host_.SetPhase(RunPhase::Groups);
     } else {
         if (sound->BlockStart) {
-            View().RevealSpeedPanel();
+            host_.View().RevealSpeedPanel();
             run_.RunStartTick = static_cast<int32_t>(static_cast<uint32_t>(sound->StartTick));
             run_.PauseTick = 0;
             run_.PausedTotal = 0;
@@ -166,15 +174,15 @@ void RunController::GroupTimer() {
         run_.GroupCharPos = run_.ItemPos % static_cast<int32_t>(TextGroupSize);
     }
     // The label is red from a sound that had to start late through that sound's step.
-    const bool late = schedule_.QueueChain([this] { return NextGroupSound(); }, sound, {}, Engine());
-    View().ShowTooSlow(late || sound->Late || timeline_.AnyLateAhead());
-    schedule_.ArmForNext(*arbTimer_, *sound, Engine());
+    const bool late = schedule_.QueueChain(Chain(), sound, {}, Engine());
+    host_.View().ShowTooSlow(late || sound->Late || timeline_.AnyLateAhead());
+    schedule_.ArmForNext(*timers_.Step, *sound, Engine());
 }
 
 // The block is complete: the step after its last character, or the end call's.
-void RunController::EndBlock(const std::optional<TimelineSound> &endCall) {
-    timer1_->SetEnabled(false);
-    const double due = endCall ? endCall->StartTick : schedule_.SoundMoment(*arbTimer_);
+void GroupRun::EndBlock(const std::optional<TimelineSound> &endCall) {
+    timers_.Second->SetEnabled(false);
+    const double due = endCall ? endCall->StartTick : schedule_.SoundMoment(*timers_.Step);
     // The run is complete from its last character on: a first pass is done now, whatever happens
     // while its last sound plays out or its text is shown.
     outcome_.Items = run_.ItemCount;
@@ -182,18 +190,18 @@ void RunController::EndBlock(const std::optional<TimelineSound> &endCall) {
     outcome_.FirstPass = course_.FirstPass && course_.LessonNo == course_.MaxLesson;
     if (outcome_.FirstPass)
         course_.FirstPass = false;
-    FinishRun(RunOutcome::End::Completed);
-    phase_ = RunPhase::EndWait;
+    host_.Complete();
+    host_.SetPhase(RunPhase::EndWait);
     // The last buffer plays out; the run, and no other, ends when it has.
-    View().ShowBusy(true);
-    UpdateStartTest();
-    SoundSchedule::ArmAt(*arbTimer_, due,
+    host_.View().ShowBusy(true);
+    host_.UpdateStartTest();
+    SoundSchedule::ArmAt(*timers_.Step, due,
           static_cast<int32_t>(static_cast<int64_t>(std::max(Engine().WaveLen, 0)) * 1000 / ToneRate));
 }
 
 // The real speed after every character but the last of the block, at the end of the character as
 // heard; the caption changes after each group. The calls before the groups (item -1) count nothing.
-void RunController::GroupDone(int item, double endTick) {
+void GroupRun::SoundDone(int item, double endTick) {
     const int sent = item + 1;
     if (sent > 0 && sent < run_.ItemCount) {
         if (std::optional<int32_t> speed = RealSpeedOf(
@@ -201,30 +209,37 @@ void RunController::GroupDone(int item, double endTick) {
                 static_cast<uint32_t>(run_.RunStartTick), static_cast<uint32_t>(run_.PausedTotal)))
             run_.RealSpeed = *speed;
         if (sent % static_cast<int>(TextGroupSize) == 0) {
-            View().ShowSpeedCaption(RealSpeedCaption(run_.RealSpeed));
+            host_.View().ShowSpeedCaption(RealSpeedCaption(run_.RealSpeed));
             outcome_.RealSpeed = run_.RealSpeed; // what a stopped run showed last
         }
     }
 }
 
-void RunController::EndWaitTimer() {
-    arbTimer_->SetEnabled(false);
-    View().ShowBusy(false);
-    EndRun();
-    textAfterRun_ = true;
-    Announce(GroupsEndSaid(course_.Access, run_.RealSpeed, Engine().Speed));
-    View().OpenText();
+void GroupRun::Rewind(std::size_t stillAhead) {
+    queueIntroLeft_ = run_.IntroLeft;
+    queuePos_ = run_.ItemPos;
+    queueEndCall_ = false;
+    for (std::size_t k = 0; k < stillAhead; ++k)
+        SkipSound();
 }
 
-void RunController::TextWindowClosed() {
-    if (!textAfterRun_ || shutDown_)
+void GroupRun::EndWaitStep() {
+    timers_.Step->SetEnabled(false);
+    host_.View().ShowBusy(false);
+    host_.EndRun();
+    textAfterRun_ = true;
+    results_.Announce(GroupsEndSaid(course_.Access, run_.RealSpeed, Engine().Speed));
+    host_.View().OpenText();
+}
+
+void GroupRun::TextClosed() {
+    if (!textAfterRun_)
         return;
     textAfterRun_ = false;
-    View().DropSpeedPanel();
-    View().ShowButtons(ButtonPage::FreePlay);
+    host_.View().DropSpeedPanel();
+    host_.View().ShowButtons(ButtonPage::FreePlay);
     // A first pass only introduced the new characters: the exercise is to be done once more.
-    if (WeiterDue(WeiterMoment::TextClosed))
-        Announce(EarnWeiter());
+    host_.WeiterAfterText();
     run_.Sequence.clear();
 }
 
