@@ -40,7 +40,8 @@ struct SpinRow {
 
 const std::array<SpinRow, TBandForm::SpinCount> SpinRows = {{
     {SnrRange, "SnrSpin", P::BandSnr, K::BandSnr, 1, 1, &BandConditions::SnrDb},
-    {BandwidthRange, "BandwidthSpin", P::BandBandwidth, K::BandBandwidth, 0, 50, &BandConditions::BandwidthHz},
+    {BandwidthRange, "BandwidthSpin", P::BandBandwidth, K::BandBandwidth, 0, 50,
+     &BandConditions::BandwidthHz},
     {QsbDepthRange, "QsbDepthSpin", P::BandQsbDepth, K::BandQsbDepth, 1, 1, &BandConditions::QsbDepthDb},
     {QsbRateRange, "QsbRateSpin", P::BandQsbRate, K::BandQsbRate, 2, 0.05, &BandConditions::QsbRateHz},
     {QrmStationsRange, "QrmStationsSpin", P::BandQrmStations, K::BandQrmStations, 0, 1, nullptr},

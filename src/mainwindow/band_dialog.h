@@ -31,17 +31,28 @@ class TBandForm : public QDialog {
     BandConditions Values() const;
 
     // One spin per bounded value, in the order of the dialog.
-    enum Spin { Snr, Bandwidth, QsbDepth, QsbRate, QrmStations, QrmLevel, QrnRate, QrnLevel, Volume, SpinCount };
+    enum Spin {
+        Snr,
+        Bandwidth,
+        QsbDepth,
+        QsbRate,
+        QrmStations,
+        QrmLevel,
+        QrnRate,
+        QrnLevel,
+        Volume,
+        SpinCount
+    };
     // The range each spin keeps to.
     static const BandRange &RangeOf(Spin spin);
 
-    QCheckBox *BandOnBox = nullptr; // the whole on or off
-    QCheckBox *NoiseBox = nullptr;  // band noise on or off
+    QCheckBox *BandOnBox = nullptr;                  // the whole on or off
+    QCheckBox *NoiseBox = nullptr;                   // band noise on or off
     std::array<QDoubleSpinBox *, SpinCount> Spins{}; // by Spin
     std::array<QLabel *, SpinCount> Captions{};      // each spin's caption, its buddy
-    QPushButton *ListenBtn = nullptr;     // a few seconds under the values shown
-    QPushButton *BandOkBtn = nullptr;     // takes the values shown
-    QPushButton *BandCancelBtn = nullptr; // keeps the values the dialog opened with
+    QPushButton *ListenBtn = nullptr;                // a few seconds under the values shown
+    QPushButton *BandOkBtn = nullptr;                // takes the values shown
+    QPushButton *BandCancelBtn = nullptr;            // keeps the values the dialog opened with
 
   private:
     // Only what is on can be changed: the whole, and band noise within it.

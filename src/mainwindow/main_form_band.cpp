@@ -26,8 +26,9 @@ void TAForm::MBandClick() {
     // Between runs only: a run plays under the conditions it started with.
     if (!run_->Idle() || run_->TestRunning() || shutDown_)
         return;
-    TBandForm dialog(run_->Band(), state_.Access, QLocale(CourseOf(course_).voiceLocale),
-                     [this](const BandConditions &band) { run_->Listen(band); }, this);
+    TBandForm dialog(
+        run_->Band(), state_.Access, QLocale(CourseOf(course_).voiceLocale),
+        [this](const BandConditions &band) { run_->Listen(band); }, this);
     const bool taken = dialog.exec() == QDialog::Accepted;
     run_->StopListening();
     if (!taken || shutDown_)

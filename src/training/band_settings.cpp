@@ -8,8 +8,7 @@ namespace zorv {
 namespace {
 
 // Each kept value with its range and its default: one list for reading, writing and bounding.
-template <typename Visit>
-void ForEachValue(BandConditions &c, Visit visit) {
+template <typename Visit> void ForEachValue(BandConditions &c, Visit visit) {
     const BandConditions d;
     visit(SnrRange, c.SnrDb, d.SnrDb);
     visit(BandwidthRange, c.BandwidthHz, d.BandwidthHz);
@@ -48,7 +47,9 @@ BandConditions ReadBandConditions(const UserSettings &settings) {
     BandConditions c;
     c.On = settings.Flag(BandOnSetting, c.On);
     c.Noise = settings.Flag(BandNoiseSetting, c.Noise);
-    ForEachValue(c, [&](const BandRange &range, double &value, double) { value = settings.Number(range.Name, value); });
+    ForEachValue(c, [&](const BandRange &range, double &value, double) {
+        value = settings.Number(range.Name, value);
+    });
     c.QrmStations = WithinStations(settings.Number(QrmStationsRange.Name, c.QrmStations), c.QrmStations);
     return WithinRanges(c);
 }
@@ -57,7 +58,8 @@ void KeepBandConditions(UserSettings &settings, const BandConditions &conditions
     BandConditions c = WithinRanges(conditions);
     settings.SetFlag(BandOnSetting, c.On);
     settings.SetFlag(BandNoiseSetting, c.Noise);
-    ForEachValue(c, [&](const BandRange &range, double &value, double) { settings.SetNumber(range.Name, value); });
+    ForEachValue(
+        c, [&](const BandRange &range, double &value, double) { settings.SetNumber(range.Name, value); });
     settings.SetNumber(QrmStationsRange.Name, c.QrmStations);
 }
 

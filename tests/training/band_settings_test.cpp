@@ -89,12 +89,12 @@ TEST(BandSettings, EveryValueIsReadInsideItsRange) {
             {Text(f.range.Min - span / 100), f.range.Min}, // just past
             {Text(f.range.Max + span / 100), f.range.Max},
             {Text(f.range.Min - 1e6), f.range.Min},
-            {"1e999", def},   // no finite number
+            {"1e999", def}, // no finite number
             {"-inf", def},
             {"nan", def},
             {"", def},
             {"5 dB", def},
-            {"1,5", def},     // the comma of a locale is not the file's
+            {"1,5", def}, // the comma of a locale is not the file's
         };
         for (const Case &c : cases) {
             UserSettings s;
