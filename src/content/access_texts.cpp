@@ -132,6 +132,14 @@ const std::array<AccessTextEntry, static_cast<std::size_t>(AccessKey::Count)> Ac
     {K::BandQrnLevel, "BandQrnLevel", U"Level of the static in decibels"},
     {K::BandVolume, "BandVolume", U"Volume in decibels"},
     {K::BandListenDesc, "BandListenDesc", U"Plays a few seconds of Morse under these conditions"},
+    {K::SendingWindow, "SendingWindow", U"Sending practice: key with the keys or the mouse, the text is decoded as you send"},
+    {K::SendingPad, "SendingPad", U"Keying area"},
+    {K::SendingText, "SendingText", U"Decoded text"},
+    {K::SendingFistText, "SendingFistText", U"The figures of your fist"},
+    {K::SendingChart, "SendingChart", U"Chart: the length of each element against its ideal"},
+    {K::SendingSpeed, "SendingSpeed", U"Keyer speed, %1 words per minute"},
+    {K::SendingMode, "SendingMode", U"Kind of key"},
+    {K::SendingKeys, "SendingKeys", U"Keys for the paddles"},
 }};
 // clang-format on
 

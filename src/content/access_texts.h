@@ -162,6 +162,15 @@ enum class AccessKey {
     BandQrnLevel,
     BandVolume,
     BandListenDesc,
+    // The sending window.
+    SendingWindow,
+    SendingPad,
+    SendingText,
+    SendingFistText,
+    SendingChart,
+    SendingSpeed,
+    SendingMode,
+    SendingKeys,
     Count
 };
 

@@ -16,6 +16,7 @@
 
 #include "content/program_texts.h"
 #include "content/settings_file.h"
+#include "sending/sending_window.h"
 #include "shell/controls.h"
 #include "shell/mbutton.h"
 #include "shell/message_box.h"
@@ -77,11 +78,14 @@ TAForm::~TAForm() {
     SetWaveErrorReporter({});
     SetOutputReplacedHandler({});
     run_.reset();
+    // Its timer runs on the window's clock, which goes before the window's children do.
+    delete std::exchange(sending_, nullptr);
 }
 
 void TAForm::SetClock(std::unique_ptr<Clock> clock) {
     // The controller's timers move to the new clock before the old one goes.
     run_->SetClock(*clock);
+    delete std::exchange(sending_, nullptr); // made again on the new clock when next opened
     clock_ = std::move(clock);
 }
 
@@ -109,6 +113,15 @@ QDialog *TAForm::AboutBox() {
     if (!aboutBox_ && makeAboutBox_)
         aboutBox_ = std::exchange(makeAboutBox_, nullptr)();
     return aboutBox_;
+}
+
+void TAForm::MSendingClick() {
+    if (!sending_)
+        sending_ = new SendingWindow(Time(), AlphabetTables{state_.Alphabet, state_.MorseCodes}, state_.Access,
+                                     SettingsFolder(), this);
+    sending_->show();
+    sending_->raise();
+    sending_->activateWindow();
 }
 
 QDialog *TAForm::GrForm() {

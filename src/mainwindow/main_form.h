@@ -48,6 +48,7 @@ class QRadioButton;
 
 namespace zorv {
 
+class SendingWindow;
 class TCheckBox;
 class TImage;
 class TMButton;
@@ -120,6 +121,8 @@ class TAForm : public QMainWindow,
     void MStatsClick() { records_.ShowStats(); }
     void MExportRecordClick() { records_.ExportRecord(); }
     void MImportRecordClick() { records_.ImportRecord(); }
+    // Opens the sending window (made at the first call, with the course's alphabet of that moment).
+    void MSendingClick();
     // The program's tick of an input event, from the event's own time stamp.
     uint32_t EventTick(const QInputEvent &event);
 
@@ -311,6 +314,7 @@ class TAForm : public QMainWindow,
 
     // Declared first: the run controller's timers go before the clock they run on.
     std::unique_ptr<Clock> clock_;
+    SendingWindow *sending_ = nullptr; // the sending window, once opened
     TrainerState state_;
     std::filesystem::path settingsFile_;
     std::filesystem::path contentDir_;

@@ -103,7 +103,7 @@ void TAForm::BuildForm() {
     menus_.Build(menuBar(), ToQString(courseTexts_.MenuItem), // the course's, at start-up
                  {[this] { MCourseClick(); }, [this] { MStatsClick(); }, [this] { MBandClick(); }, [this] { MExitClick(); },
                   [this] { Contence1Click(); }, [this] { abClick(); }, [this](QAction *item) { EnglishClick(item); },
-                  [this] { MExportRecordClick(); }, [this] { MImportRecordClick(); }});
+                  [this] { MExportRecordClick(); }, [this] { MImportRecordClick(); }, [this] { MSendingClick(); }});
 
     BdPanel = Make<TPanel>(client, "BdPanel", {2, 8, 121, 281});
     sound_.BuildPages(BdPanel);

@@ -34,6 +34,10 @@ void MainMenus::Build(QMenuBar *bar, const QString &courseItem, Handlers handler
     MBand->setObjectName("MBand");
     MBand->setShortcut(QKeySequence(Qt::ControlModifier | Qt::Key_B));
     QObject::connect(MBand, &QAction::triggered, MBand, handlers.band);
+    MSending = MMenu->addAction(QString::fromStdString(Say(ProgramText::SendingItem)));
+    MSending->setObjectName("MSending");
+    MSending->setShortcut(QKeySequence(Qt::ControlModifier | Qt::Key_K));
+    QObject::connect(MSending, &QAction::triggered, MSending, handlers.sending);
     MMenu->addSeparator();
     MExit = MMenu->addAction("Exit");
     MExit->setObjectName("MExit");
@@ -107,6 +111,7 @@ void MainMenus::ApplyTexts(const std::array<Text, 8> &menuTexts, const Text &sta
     ab->setText(ToQString(menuTexts[7]));
     MStats->setText(ToQString(statsItem));
     MBand->setText(QString::fromStdString(Say(ProgramText::BandItem)));
+    MSending->setText(QString::fromStdString(Say(ProgramText::SendingItem)));
     Contence1->setText(helpItem);
 }
 

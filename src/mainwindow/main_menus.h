@@ -23,6 +23,7 @@ class MainMenus {
         std::function<void()> course, stats, band, exit, help, about;
         std::function<void(QAction *)> keyboard; // a keyboard item chosen
         std::function<void()> exportRecord, importRecord;
+        std::function<void()> sending;
     };
 
     // The menus on `bar`; `courseItem` is the course item's caption at start-up.
@@ -44,6 +45,7 @@ class MainMenus {
     QAction *MExportRecord = nullptr; // its item "Export record…": the whole record into one file
     QAction *MImportRecord = nullptr; // its item "Import record…": such a file merged into the record
     QAction *MBand = nullptr;   // its item that opens the band conditions dialog (Ctrl+B)
+    QAction *MSending = nullptr; // its item that opens the sending window (Ctrl+K)
     QMenu *Keyboard1 = nullptr; // the keyboard menu, offered once the whole course is done
     QAction *English = nullptr; // keyboard item: international (Latin alphabet)
     QAction *German = nullptr;  // keyboard item: German

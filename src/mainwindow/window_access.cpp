@@ -45,6 +45,8 @@
 #include "content/user_settings.h"
 #include "shell/message_box.h"
 #include "mainwindow/window_access.h"
+
+#include "content/program_texts.h"
 #include "textwindow/text_window_keys.h"
 
 namespace zorv {
@@ -416,6 +418,7 @@ void WindowAccess::ShowShortcuts() {
         row(KeyText(shortcut.keys), t[shortcut.action]);
     row(KeyText(w.Menus().MStats->shortcut()), w.RecordCaptions()[RecordText::Title]);
     row(KeyText(w.Menus().MBand->shortcut()), t[K::BandWindow]);
+    row(KeyText(w.Menus().MSending->shortcut()), Utf8Decode(Say(ProgramText::SendingTitle)));
     row(KeyText(w.Menus().MExit->shortcut()),
         w.State().MenuTexts[2].empty() ? Text(U"Exit") : w.State().MenuTexts[2]);
     row(Q(t[K::KeyTab]) + ", " + Q(t[K::KeyShift]) + "+" + Q(t[K::KeyTab]), t[K::NextControl]);

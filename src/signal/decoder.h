@@ -59,6 +59,8 @@ class Decoder {
     void Restart();
 
     std::u32string TakeText();
+    // A character or a word gap under way: Idle has something to give later.
+    bool Pending() const { return keyDown_ || charOpen_ || (afterChar_ && !spaceGiven_); }
     const std::deque<TimedElement> &Elements() const { return log_; }
     double UnitMs() const { return unit_; }
     double Wpm() const;

@@ -4,10 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "signal/wpm_timing.h"
+
 namespace zorv {
 
-double DotMsAtWpm(double wpm) { return 1200.0 / wpm; }
-double WpmOfDotMs(double dotMs) { return 1200.0 / dotMs; }
+// The unit of the chain's timing, counted in milliseconds as samples at a rate of 1000.
+double DotMsAtWpm(double wpm) { return UnitSamples(KeyingSpeed{wpm, wpm, 0}, 1000); }
+double WpmOfDotMs(double dotMs) { return DotMsAtWpm(1) / dotMs; }
 
 std::optional<KeyEdge> ContactDebouncer::Feed(bool down, double ms) {
     raw_ = down;

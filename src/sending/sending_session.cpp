@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "sending/sending_session.h"
+
+#include <algorithm>
+
+namespace zorv {
+
+SendingSession::SendingSession(const AlphabetTables &tables, KeyerMode mode, double wpm)
+    : keyer_(mode, wpm), decoder_(tables, wpm) {}
+
+void SendingSession::SetMode(KeyerMode mode, double ms) {
+    keyer_.RunTo(ms);
+    keyer_.SetMode(mode);
+    Decode();
+}
+
+void SendingSession::Input(KeyInput input, bool down, double ms) {
+    keyer_.Input(input, down, ms);
+    Decode();
+}
+
+void SendingSession::RunTo(double ms) {
+    keyer_.RunTo(ms);
+    Decode();
+    decoder_.Idle(keyer_.Now());
+    text_ += decoder_.TakeText();
+}
+
+void SendingSession::AllUp(double ms) {
+    keyer_.AllUp(ms);
+    Decode();
+}
+
+void SendingSession::Restart() {
+    keyer_.AllUp(keyer_.Now());
+    keyer_.TakeEdges();
+    decoder_.Restart();
+    text_.clear();
+}
+
+void SendingSession::Decode() {
+    for (const KeyEdge &e : keyer_.TakeEdges()) {
+        decoder_.Idle(e.ms);
+        decoder_.Key(e);
+    }
+    text_ += decoder_.TakeText();
+}
+
+std::u32string SendingSession::TakeText() {
+    std::u32string out;
+    out.swap(text_);
+    return out;
+}
+
+std::optional<double> SendingSession::NextTick(double ms) const {
+    std::optional<double> next = keyer_.NextChange();
+    if (decoder_.Pending())
+        next = std::min(next.value_or(ms + DecoderTickMs), ms + DecoderTickMs);
+    return next;
+}
+
+} // namespace zorv

@@ -1,0 +1,346 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "sending/sending_window.h"
+
+#include <QComboBox>
+#include <QCloseEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "content/program_texts.h"
+#include "content/user_settings.h"
+#include "sending/fist_chart.h"
+#include "shell/accessible.h"
+#include "shell/announcer.h"
+#include "shell/qt_text.h"
+#include "training/clock.h"
+#include "training/phase_timer.h"
+
+namespace zorv {
+namespace {
+
+using P = ProgramText;
+
+inline constexpr const char *ModeSetting = "sending-keyer";
+inline constexpr const char *KeysSetting = "sending-keys";
+inline constexpr const char *SpeedSetting = "sending-wpm";
+
+QString Caption(ProgramText key) { return QString::fromStdString(Say(key)); }
+
+// The keying area: every key and button pressed here is a paddle (or the straight key), Tab still
+// leaves it and Escape still closes the window.
+class KeyingPad final : public QWidget {
+  public:
+    KeyingPad(SendingWindow &window, QWidget *parent) : QWidget(parent), window_(window) {
+        setFocusPolicy(Qt::StrongFocus);
+        setMinimumSize(320, 70);
+        setAttribute(Qt::WA_KeyCompression, false);
+    }
+    void SetCaption(const QString &caption) {
+        caption_ = caption;
+        update();
+    }
+
+  protected:
+    void keyPressEvent(QKeyEvent *e) override { Key(e, true); }
+    void keyReleaseEvent(QKeyEvent *e) override { Key(e, false); }
+    void mousePressEvent(QMouseEvent *e) override { Button(e, true); }
+    void mouseReleaseEvent(QMouseEvent *e) override { Button(e, false); }
+    void focusOutEvent(QFocusEvent *e) override {
+        window_.PadReleased();
+        QWidget::focusOutEvent(e);
+    }
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.fillRect(rect(), window_.Session().KeyDown() ? palette().highlight() : palette().base());
+        p.setPen(window_.Session().KeyDown() ? palette().color(QPalette::HighlightedText)
+                                             : palette().color(QPalette::Text));
+        p.drawText(rect().adjusted(6, 4, -6, -4), Qt::AlignCenter | Qt::TextWordWrap, caption_);
+        if (hasFocus()) {
+            p.setPen(QPen(palette().color(QPalette::Highlight), 2));
+            p.drawRect(rect().adjusted(1, 1, -1, -1));
+        }
+    }
+
+  private:
+    void Key(QKeyEvent *e, bool down) {
+        const auto paddle = PaddleOfKey(window_.Preset(), e->key(), e->nativeScanCode());
+        if (!paddle) {
+            QWidget::keyPressEvent(e); // Escape and the dialog's own keys go on
+            return;
+        }
+        e->accept();
+        if (!e->isAutoRepeat()) // a key held down repeats its press: one press is all it is
+            window_.PadInput(*paddle, down, e->timestamp());
+    }
+    void Button(QMouseEvent *e, bool down) {
+        if (const auto paddle = PaddleOfButton(e->button())) {
+            e->accept();
+            window_.PadInput(*paddle, down, e->timestamp());
+        }
+    }
+    SendingWindow &window_;
+    QString caption_;
+};
+
+} // namespace
+
+SendingWindow::SendingWindow(Clock &clock, const AlphabetTables &tables, const AccessibleTexts &access,
+                             std::filesystem::path settingsFolder, QWidget *parent)
+    : QDialog(parent), clock_(clock), access_(access), settingsFolder_(std::move(settingsFolder)),
+      session_(tables, KeyerMode::IambicB, 20), timer_(std::make_unique<PhaseTimer>(clock)) {
+    setObjectName("SendingForm");
+    setWindowTitle(Caption(P::SendingTitle));
+    setAccessibleName(ToQString(access_[AccessKey::SendingWindow]));
+    setModal(false);
+
+    // The learner's choices, each one left at its default when it is not one the program knows.
+    const UserSettings settings = ReadUserSettings(settingsFolder_ / UserSettingsFileName);
+    const auto value = [&](const char *name) {
+        const auto it = settings.Values.find(name);
+        return it == settings.Values.end() ? std::string() : it->second;
+    };
+    const KeyerMode mode = ModeOfName(value(ModeSetting)).value_or(KeyerMode::IambicB);
+    preset_ = PresetOfName(value(KeysSetting)).value_or(SendingKeyPreset::Brackets);
+    int wpm = 20;
+    if (const std::string w = value(SpeedSetting); !w.empty() && w.size() <= 3 &&
+                                                   w.find_first_not_of("0123456789") == std::string::npos)
+        wpm = std::stoi(w);
+    if (wpm < KeyerMinWpm || wpm > KeyerMaxWpm)
+        wpm = 20;
+    session_.SetMode(mode, 0);
+    session_.SetSpeed(wpm);
+
+    SendingModeCB = new QComboBox(this);
+    SendingModeCB->setObjectName("SendingModeCB");
+    for (ProgramText t : {P::SendingStraight, P::SendingIambicA, P::SendingIambicB, P::SendingUltimatic})
+        SendingModeCB->addItem(Caption(t));
+    SendingModeCB->setCurrentIndex(static_cast<int>(mode));
+    SendingModeCB->setAccessibleName(ToQString(access_[AccessKey::SendingMode]));
+
+    SendingKeysCB = new QComboBox(this);
+    SendingKeysCB->setObjectName("SendingKeysCB");
+    SendingKeysCB->addItem(Caption(P::SendingBrackets));
+    SendingKeysCB->addItem(Caption(P::SendingCtrl));
+    SendingKeysCB->setCurrentIndex(static_cast<int>(preset_));
+    SendingKeysCB->setAccessibleName(ToQString(access_[AccessKey::SendingKeys]));
+
+    SendingSpeedSE = new QSpinBox(this);
+    SendingSpeedSE->setObjectName("SendingSpeedSE");
+    SendingSpeedSE->setRange(static_cast<int>(KeyerMinWpm), static_cast<int>(KeyerMaxWpm));
+    SendingSpeedSE->setValue(wpm);
+    AccessibleFacts speedFacts;
+    speedFacts.name = [this] {
+        return ToQString(Fill(access_[AccessKey::SendingSpeed], Utf8Decode(std::to_string(SendingSpeedSE->value()))));
+    };
+    speedFacts.value = [this] { return static_cast<double>(SendingSpeedSE->value()); };
+    SetAccessibleFacts(SendingSpeedSE, std::move(speedFacts));
+
+    auto *pad = new KeyingPad(*this, this);
+    SendingPad = pad;
+    SendingPad->setObjectName("SendingPad");
+    pad->SetCaption(Caption(P::SendingPad));
+    SendingPad->setAccessibleName(ToQString(access_[AccessKey::SendingPad]));
+    SendingPad->setAccessibleDescription(Caption(P::SendingPad));
+
+    SendingText = new QPlainTextEdit(this);
+    SendingText->setObjectName("SendingText");
+    SendingText->setReadOnly(true);
+    SendingText->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    SendingText->setAccessibleName(ToQString(access_[AccessKey::SendingText]));
+    SendingText->setMinimumHeight(60);
+
+    SendingChart = new FistChart(this);
+    SendingChart->setObjectName("SendingChart");
+    SendingChart->setAccessibleName(ToQString(access_[AccessKey::SendingChart]));
+
+    SendingFistLb = new QLabel(this);
+    SendingFistLb->setObjectName("SendingFistLb");
+    SendingFistLb->setWordWrap(true);
+    SendingFistLb->setAccessibleName(ToQString(access_[AccessKey::SendingFistText]));
+    SendingFistLb->setFocusPolicy(Qt::TabFocus);
+
+    SendingStatusLb = new QLabel(this);
+    SendingStatusLb->setObjectName("SendingStatusLb");
+    SendingStatusLb->setWordWrap(true);
+
+    SendingNewBtn = new QPushButton(Caption(P::SendingNew), this);
+    SendingNewBtn->setObjectName("SendingNewBtn");
+    SendingNewBtn->setAutoDefault(false);
+    SendingCloseBtn = new QPushButton(Caption(P::SendingClose), this);
+    SendingCloseBtn->setObjectName("SendingCloseBtn");
+    SendingCloseBtn->setAutoDefault(false);
+    announcer_ = new Announcer(this);
+
+    auto *choices = new QFormLayout;
+    auto *modeLabel = new QLabel(Caption(P::SendingMode), this);
+    modeLabel->setBuddy(SendingModeCB);
+    auto *keysLabel = new QLabel(Caption(P::SendingKeys), this);
+    keysLabel->setBuddy(SendingKeysCB);
+    auto *speedLabel = new QLabel(Caption(P::SendingSpeed), this);
+    speedLabel->setBuddy(SendingSpeedSE);
+    choices->addRow(modeLabel, SendingModeCB);
+    choices->addRow(keysLabel, SendingKeysCB);
+    choices->addRow(speedLabel, SendingSpeedSE);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(SendingNewBtn);
+    buttons->addWidget(SendingCloseBtn);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(choices);
+    layout->addWidget(SendingPad, 2);
+    layout->addWidget(new QLabel(Caption(P::SendingDecoded), this));
+    layout->addWidget(SendingText, 2);
+    layout->addWidget(new QLabel(Caption(P::SendingFist), this));
+    layout->addWidget(SendingChart, 1);
+    layout->addWidget(SendingFistLb);
+    layout->addWidget(SendingStatusLb);
+    layout->addLayout(buttons);
+    setTabOrder(SendingModeCB, SendingKeysCB);
+    setTabOrder(SendingKeysCB, SendingSpeedSE);
+    setTabOrder(SendingSpeedSE, SendingPad);
+    setTabOrder(SendingPad, SendingText);
+    setTabOrder(SendingText, SendingChart);
+    setTabOrder(SendingChart, SendingFistLb);
+    setTabOrder(SendingFistLb, SendingNewBtn);
+    setTabOrder(SendingNewBtn, SendingCloseBtn);
+    resize(560, 520);
+
+    connect(SendingModeCB, &QComboBox::activated, this, &SendingWindow::ModeChosen);
+    connect(SendingKeysCB, &QComboBox::activated, this, &SendingWindow::KeysChosen);
+    connect(SendingSpeedSE, &QSpinBox::valueChanged, this, &SendingWindow::SpeedChosen);
+    connect(SendingNewBtn, &QPushButton::clicked, this, &SendingWindow::NewSending);
+    connect(SendingCloseBtn, &QPushButton::clicked, this, &QDialog::close);
+    timer_->SetInterval(static_cast<int32_t>(SendingSession::DecoderTickMs));
+    timer_->SetOnTimer([this] { Tick(); });
+    SendingPad->setFocus();
+    Show();
+}
+
+SendingWindow::~SendingWindow() {
+    // Hidden while its parts still live: hiding lets the keys go and moves the focus out of the pad.
+    hide();
+    gone_ = true;
+}
+
+double SendingWindow::Now() const { return static_cast<double>(clock_.GetTickCount()); }
+
+void SendingWindow::PadInput(KeyInput input, bool down, uint64_t stamp) {
+    if (gone_)
+        return;
+    const double ms = stamps_.TickOf(stamp, clock_.GetTickCount());
+    session_.Input(input, down, ms);
+    Show();
+    ArmTick();
+}
+
+void SendingWindow::PadReleased() {
+    if (gone_)
+        return;
+    session_.AllUp(Now());
+    Show();
+    ArmTick();
+}
+
+void SendingWindow::Tick() {
+    timer_->SetEnabled(false);
+    session_.RunTo(Now());
+    Show();
+    ArmTick();
+}
+
+void SendingWindow::ArmTick() {
+    const double now = Now();
+    const auto next = session_.NextTick(now);
+    if (!next) {
+        timer_->SetEnabled(false);
+        return;
+    }
+    timer_->SetInterval(static_cast<int32_t>(std::clamp(std::ceil(*next - now), 0.0, 1000.0)));
+    timer_->SetEnabled(true);
+}
+
+void SendingWindow::Show() {
+    SendingPad->update();
+    const std::u32string text = session_.TakeText();
+    if (text.empty())
+        return;
+    SendingText->moveCursor(QTextCursor::End);
+    SendingText->insertPlainText(ToQString(text));
+    SendingText->ensureCursorVisible();
+    const FistFigures fist = session_.Fist();
+    SendingChart->Show(session_.Elements(), fist.unitMs);
+    QStringList sentences;
+    for (const std::string &s : FistSentences(fist))
+        sentences << QString::fromStdString(s);
+    SendingFistLb->setText(sentences.join('\n'));
+    SendingChart->setAccessibleDescription(sentences.join(' '));
+    // Each character as it is decoded, wherever the focus is: the learner hears what was sent.
+    if (const QString said = ToQString(text).trimmed(); !said.isEmpty())
+        announcer_->Say(said);
+}
+
+void SendingWindow::ModeChosen(int index) {
+    const auto mode = static_cast<KeyerMode>(std::clamp(index, 0, 3));
+    session_.SetMode(mode, Now());
+    Show();
+    Save(ModeSetting, ModeName(mode));
+    SendingPad->setFocus();
+}
+
+void SendingWindow::KeysChosen(int index) {
+    session_.AllUp(Now());
+    preset_ = index == 1 ? SendingKeyPreset::Ctrls : SendingKeyPreset::Brackets;
+    Save(KeysSetting, PresetName(preset_));
+    SendingPad->setFocus();
+}
+
+void SendingWindow::SpeedChosen(int wpm) {
+    session_.SetSpeed(wpm);
+    AccessibleValueChanged(SendingSpeedSE);
+    Save(SpeedSetting, std::to_string(wpm));
+}
+
+void SendingWindow::NewSending() {
+    session_.Restart();
+    SendingText->clear();
+    SendingFistLb->clear();
+    SendingChart->Show({}, 0);
+    ArmTick();
+    SendingPad->setFocus();
+}
+
+void SendingWindow::Save(const std::string &name, const std::string &value) {
+    const std::filesystem::path file = settingsFolder_ / UserSettingsFileName;
+    UserSettings settings = ReadUserSettings(file);
+    settings.Values[name] = value;
+    const std::string error = WriteUserSettings(file, settings);
+    SendingStatusLb->setText(error.empty() ? QString() : QString::fromStdString(Say(P::FileError, {file.string(), error})));
+}
+
+void SendingWindow::closeEvent(QCloseEvent *event) {
+    PadReleased();
+    QDialog::closeEvent(event);
+}
+
+void SendingWindow::hideEvent(QHideEvent *event) {
+    PadReleased();
+    timer_->SetEnabled(false);
+    QDialog::hideEvent(event);
+}
+
+void SendingWindow::changeEvent(QEvent *event) {
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+        PadReleased();
+    QDialog::changeEvent(event);
+}
+
+} // namespace zorv

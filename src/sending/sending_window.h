@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The sending window: the learner keys with a straight key or paddles on the keyboard ("[" and
+// "]", or the left and right Ctrl) or the mouse buttons inside the keying area, the text is
+// decoded as it is sent, and the fist figures and their chart follow each character. The keyer,
+// the keys and the speed are the learner's, kept in the preferences file.
+//
+// Each input keeps the time stamp of its event (mapped onto the program's tick), so a window held
+// up by the GUI thread does not change what was keyed. Losing the focus or closing the window lets
+// every key go at once: a key held down never stays down.
+#include <QDialog>
+#include <filesystem>
+#include <memory>
+
+#include "content/access_texts.h"
+#include "content/alphabet.h"
+#include "sending/sending_keys.h"
+#include "sending/sending_session.h"
+#include "training/event_time.h"
+
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+
+namespace zorv {
+
+class Announcer;
+class Clock;
+class FistChart;
+class PhaseTimer;
+
+class SendingWindow final : public QDialog {
+  public:
+    SendingWindow(Clock &clock, const AlphabetTables &tables, const AccessibleTexts &access,
+                  std::filesystem::path settingsFolder, QWidget *parent);
+    ~SendingWindow() override;
+
+    // A paddle of the keying area down or up, its event stamped `stamp` (the input event's time).
+    void PadInput(KeyInput input, bool down, uint64_t stamp);
+    // The keying area lost the keys: every input up now.
+    void PadReleased();
+
+    // Controls, by form name.
+    QComboBox *SendingModeCB = nullptr;  // the keyer: straight key, iambic A or B, ultimatic
+    QComboBox *SendingKeysCB = nullptr;  // the paddles' keys: "[" and "]", or left and right Ctrl
+    QSpinBox *SendingSpeedSE = nullptr;  // the keyer's speed in words per minute
+    QWidget *SendingPad = nullptr;       // the keying area: keys and mouse buttons key here
+    QPlainTextEdit *SendingText = nullptr; // the text decoded
+    FistChart *SendingChart = nullptr;   // each element's length against its ideal
+    QLabel *SendingFistLb = nullptr;     // the fist in sentences
+    QLabel *SendingStatusLb = nullptr;   // a message where the learner must act
+    QPushButton *SendingNewBtn = nullptr;   // starts a new sending
+    QPushButton *SendingCloseBtn = nullptr; // closes the window
+
+    SendingKeyPreset Preset() const { return preset_; }
+    const SendingSession &Session() const { return session_; }
+
+  protected:
+    void closeEvent(QCloseEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+  private:
+    double Now() const;
+    void Tick();
+    void Show();
+    void ArmTick();
+    void ModeChosen(int index);
+    void KeysChosen(int index);
+    void SpeedChosen(int wpm);
+    void NewSending();
+    void Save(const std::string &name, const std::string &value);
+
+    Clock &clock_;
+    AccessibleTexts access_;
+    std::filesystem::path settingsFolder_;
+    SendingKeyPreset preset_ = SendingKeyPreset::Brackets;
+    SendingSession session_;
+    EventTickMap stamps_;
+    std::unique_ptr<PhaseTimer> timer_;
+    Announcer *announcer_ = nullptr;
+    bool gone_ = false; // being destroyed: the pad's last events find nothing to key
+};
+
+} // namespace zorv

@@ -1,0 +1,213 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The sending window as a learner keys it: paddles and a straight key on the keyboard and the
+// mouse, in the keying area, on a virtual clock, each event with its own time stamp.
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <gtest/gtest.h>
+
+#include "content/program_texts.h"
+#include "content/user_settings.h"
+#include "hand_keying.h"
+#include "sending/fist_chart.h"
+#include "sending/sending_window.h"
+#include "shell/qt_text.h"
+#include "temp_dir.h"
+#include "training/clock.h"
+
+namespace zorv {
+namespace {
+
+class SendingWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override { Open(); }
+    void TearDown() override {
+        window.reset();
+        UseProgramTexts(ProgramTexts{});
+    }
+    void Open(const AccessibleTexts &access = AccessibleTexts{}) {
+        window.reset();
+        window = std::make_unique<SendingWindow>(clock, tables, access, dir.path(), nullptr);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        window->SendingPad->setFocus();
+        QApplication::processEvents();
+    }
+    // The clock moved on to `ms`, every tick on the way run.
+    void At(double ms) {
+        if (ms > clock.GetTickCount())
+            clock.Advance(static_cast<uint64_t>(ms) - clock.GetTickCount());
+    }
+    // A key of the keying area pressed or let go at `ms`, handled `lateMs` after it happened.
+    void Key(KeyInput paddle, bool down, double ms, double lateMs = 0) {
+        At(ms + lateMs);
+        const bool ctrl = window->Preset() == SendingKeyPreset::Ctrls;
+        const int key = ctrl ? Qt::Key_Control : paddle == KeyInput::Dot ? Qt::Key_BracketLeft : Qt::Key_BracketRight;
+        const quint32 scan = ctrl ? (paddle == KeyInput::Dot ? LeftCtrlScanCode : RightCtrlScanCode)
+                                  : (paddle == KeyInput::Dot ? BracketLeftScanCode : BracketRightScanCode);
+        QKeyEvent event(down ? QEvent::KeyPress : QEvent::KeyRelease, key, {}, scan, 0, 0,
+                        ctrl ? QString() : QString(paddle == KeyInput::Dot ? "[" : "]"));
+        event.setTimestamp(static_cast<quint64>(ms));
+        QApplication::sendEvent(window->SendingPad, &event);
+    }
+    void Button(Qt::MouseButton button, bool down, double ms) {
+        At(ms);
+        const QPointF at(20, 20);
+        QMouseEvent event(down ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, at,
+                          window->SendingPad->mapToGlobal(at), button, down ? button : Qt::NoButton, {});
+        event.setTimestamp(static_cast<quint64>(ms));
+        QApplication::sendEvent(window->SendingPad, &event);
+    }
+    // The text on paddles: each element's paddle pressed a little before the keyer needs it and let
+    // go while the element sounds, three units between letters and seven between words.
+    double Paddle(const std::u32string &text, double from, double wpm, double lateMs = 0) {
+        const double unit = DotMsAtWpm(wpm);
+        double t = from;
+        for (char32_t c : text) {
+            if (c == U' ') {
+                t += 4 * unit;
+                continue;
+            }
+            const Text code = CodeOf(c, tables);
+            for (std::size_t i = 0; i < code.size(); ++i) {
+                const KeyInput paddle = code[i] == U'-' ? KeyInput::Dash : KeyInput::Dot;
+                Key(paddle, true, i == 0 ? t : t - unit / 2, lateMs);
+                Key(paddle, false, t + unit / 2, lateMs);
+                t += (code[i] == U'-' ? 3 : 1) * unit + unit;
+            }
+            t += 2 * unit;
+        }
+        At(t + 20 * unit);
+        return t + 20 * unit;
+    }
+    std::string Decoded() const { return window->SendingText->toPlainText().trimmed().toStdString(); }
+    void Choose(QComboBox *box, int index) {
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+    }
+
+    VirtualClock clock{1000};
+    test::TempDir dir;
+    AlphabetTables tables = test::EnglishTables();
+    std::unique_ptr<SendingWindow> window;
+};
+
+TEST_F(SendingWindowTest, PaddlesOnTheBracketKeysKeyTheTextInEveryPaddleMode) {
+    for (int mode : {1, 2, 3}) { // iambic A, iambic B, ultimatic
+        Choose(window->SendingModeCB, mode);
+        window->SendingNewBtn->click();
+        Paddle(U"cq de paris", clock.GetTickCount() + 100, 20);
+        EXPECT_EQ(Decoded(), "cq de paris") << "mode " << mode;
+    }
+    EXPECT_NE(window->SendingFistLb->text().toStdString().find("You sent at 20 words per minute"), std::string::npos)
+        << window->SendingFistLb->text().toStdString();
+    EXPECT_FALSE(window->SendingChart->Bars().empty());
+}
+
+TEST_F(SendingWindowTest, TheCtrlKeysAreThePaddlesWhenChosenAndKeepTheirStampsWhenHandledLate) {
+    Choose(window->SendingKeysCB, 1);
+    Choose(window->SendingModeCB, 2);
+    window->SendingSpeedSE->setValue(25);
+    // Every event handled 40 ms after it happened, the first one at once.
+    Key(KeyInput::Dot, true, 1100);
+    Key(KeyInput::Dot, false, 1120);
+    Paddle(U"ar test", 1600, 25, 40);
+    EXPECT_EQ(Decoded(), "e ar test");
+}
+
+TEST_F(SendingWindowTest, AStraightKeyOnAKeyOrTheMouseFollowsTheHandAndItsSpeed) {
+    Choose(window->SendingModeCB, 0);
+    test::HandKeying hand(3);
+    hand.Key(U"cq cq", test::HandTiming{.wpm = 15, .jitter = 0.15}, tables);
+    // Speeding up after a pause, as a learner does.
+    hand.Key(U" de dl1abc", test::HandTiming{.wpm = 24, .jitter = 0.15, .wordGap = 10}, tables);
+    for (const KeyEdge &e : hand.Edges())
+        Key(KeyInput::Dot, e.down, e.ms + 200);
+    At(hand.End() + 3000);
+    EXPECT_EQ(Decoded(), "cq cq de dl1abc");
+    EXPECT_NEAR(window->Session().FollowedWpm(), 24, 3);
+
+    window->SendingNewBtn->click();
+    EXPECT_EQ(Decoded(), "");
+    test::HandKeying mouse(4);
+    mouse.Key(U"k", test::HandTiming{.wpm = 18}, tables);
+    const double from = clock.GetTickCount() + 100;
+    for (const KeyEdge &e : mouse.Edges())
+        Button(Qt::LeftButton, e.down, e.ms - 1000 + from);
+    At(from + 3000);
+    EXPECT_EQ(Decoded(), "k");
+}
+
+TEST_F(SendingWindowTest, LosingTheFocusOrClosingLetsAHeldKeyGo) {
+    Choose(window->SendingModeCB, 0);
+    Key(KeyInput::Dot, true, 2000);
+    At(2100);
+    EXPECT_TRUE(window->Session().KeyDown());
+    window->SendingText->setFocus(); // the keying area loses the keys: no release will come
+    QApplication::processEvents();
+    EXPECT_FALSE(window->Session().KeyDown());
+    window->SendingPad->setFocus();
+    QApplication::processEvents();
+    Key(KeyInput::Dash, true, 3000);
+    window->close();
+    EXPECT_FALSE(window->Session().KeyDown());
+    // A key held for minutes, with the window ticking all the while, is a hold and nothing more.
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    window->SendingPad->setFocus();
+    QApplication::processEvents();
+    window->SendingNewBtn->click();
+    Key(KeyInput::Dot, true, 4000);
+    At(4000 + 180000);
+    Key(KeyInput::Dot, false, 4000 + 180000);
+    At(4000 + 183000);
+    EXPECT_EQ(Decoded(), "<hold>");
+}
+
+TEST_F(SendingWindowTest, KeepsTheLearnersChoicesAndSpeaksTheCoursesLanguage) {
+    Choose(window->SendingModeCB, 3);
+    Choose(window->SendingKeysCB, 1);
+    window->SendingSpeedSE->setValue(32);
+    const UserSettings saved = ReadUserSettings(dir.path() / UserSettingsFileName);
+    EXPECT_EQ(saved.Values.at("sending-keyer"), "ultimatic");
+    EXPECT_EQ(saved.Values.at("sending-keys"), "ctrl");
+    EXPECT_EQ(saved.Values.at("sending-wpm"), "32");
+
+    const ContentFolder data(ZORV_SOURCE_DIR "/data");
+    UseProgramTexts(ReadProgramTexts(data, 2));
+    Open(ReadAccessibleTexts(data, "Deutsch.lng", CodePage::Windows1252).texts);
+    EXPECT_EQ(window->SendingModeCB->currentIndex(), 3);
+    EXPECT_EQ(window->Preset(), SendingKeyPreset::Ctrls);
+    EXPECT_EQ(window->Session().Speed(), 32);
+    EXPECT_EQ(window->windowTitle().toStdString(), "Gebeübung");
+    EXPECT_EQ(window->SendingNewBtn->text().toStdString(), "Neu geben");
+    const auto said = [](QWidget *w) {
+        QAccessibleInterface *i = QAccessible::queryAccessibleInterface(w);
+        return i ? i->text(QAccessible::Name).toStdString() : std::string();
+    };
+    EXPECT_EQ(said(window->SendingSpeedSE), "Tempo der Taste, 32 Wörter pro Minute");
+    EXPECT_EQ(said(window->SendingPad), "Gebefeld");
+    EXPECT_EQ(said(window->SendingChart), "Diagramm: die Länge jedes Elements gegen seine ideale Länge");
+    // Every control the Tab key reaches is named (a spin box's own line edit speaks as the spin box).
+    for (QWidget *w = window->SendingModeCB->nextInFocusChain(); w != window->SendingModeCB; w = w->nextInFocusChain())
+        if (w->focusPolicy() & Qt::TabFocus && w->isVisible() && !qobject_cast<QSpinBox *>(w->parentWidget()))
+            EXPECT_FALSE(said(w).empty()) << w->objectName().toStdString();
+}
+
+TEST_F(SendingWindowTest, AFileOfChoicesWithValuesItDoesNotKnowLeavesTheDefaults) {
+    dir.write(UserSettingsFileName, "sending-keyer=sideways\nsending-keys=feet\nsending-wpm=900\n");
+    Open();
+    EXPECT_EQ(window->SendingModeCB->currentIndex(), 2);
+    EXPECT_EQ(window->Preset(), SendingKeyPreset::Brackets);
+    EXPECT_EQ(window->SendingSpeedSE->value(), 20);
+}
+
+} // namespace
+} // namespace zorv
