@@ -6,7 +6,8 @@
 
 namespace zorv {
 namespace {
-constexpr int BarWidth = 4;
+constexpr int MinBarWidth = 4;
+constexpr int MaxBarWidth = 14;
 constexpr double TopRatio = 2.0; // a bar twice its ideal reaches the top
 } // namespace
 
@@ -18,7 +19,7 @@ FistChart::FistChart(QWidget *parent) : QWidget(parent) {
 void FistChart::Show(const std::deque<TimedElement> &elements, double unitMs) {
     bars_.clear();
     if (unitMs > 0) {
-        const std::size_t fit = static_cast<std::size_t>(std::max(1, width() / BarWidth));
+        const std::size_t fit = static_cast<std::size_t>(std::max(1, width() / MinBarWidth));
         const std::size_t from = elements.size() > fit ? elements.size() - fit : 0;
         for (std::size_t i = from; i < elements.size(); ++i)
             bars_.emplace_back(elements[i].kind, elements[i].ms / (IdealUnits(elements[i].kind) * unitMs));
@@ -31,15 +32,17 @@ void FistChart::paintEvent(QPaintEvent *) {
     p.fillRect(rect(), palette().base());
     const int h = height() - 2;
     const auto yOf = [&](double ratio) { return 1 + h - static_cast<int>(std::min(ratio, TopRatio) / TopRatio * h); };
-    const QColor mark = palette().color(QPalette::Text);
+    const QColor mark = palette().color(QPalette::Highlight);
     const QColor gap = palette().color(QPalette::Mid);
+    const int bar = bars_.empty() ? MaxBarWidth
+                                  : std::clamp(width() / static_cast<int>(bars_.size()), MinBarWidth, MaxBarWidth);
     for (std::size_t i = 0; i < bars_.size(); ++i) {
         const bool isMark = bars_[i].first == ElementKind::Dot || bars_[i].first == ElementKind::Dash;
-        const int x = static_cast<int>(i) * BarWidth;
+        const int x = static_cast<int>(i) * bar;
         const int top = yOf(bars_[i].second);
-        p.fillRect(x, top, BarWidth - 1, 1 + h - top, isMark ? mark : gap);
+        p.fillRect(x, top, bar - 1, 1 + h - top, isMark ? mark : gap);
     }
-    p.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DashLine));
+    p.setPen(QPen(palette().color(QPalette::Text), 1, Qt::DashLine));
     p.drawLine(0, yOf(1.0), width(), yOf(1.0));
 }
 

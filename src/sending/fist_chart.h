@@ -2,7 +2,7 @@
 #pragma once
 // The fist as a picture: one bar for each element of the sending (the newest ones that fit), its
 // height the element's length against its ideal at the measured speed; the line across is the
-// ideal, so a bar above it was too long and one below too short. Marks are drawn dark, gaps light.
+// ideal, so a bar above it was too long and one below too short. Marks are drawn in the highlight colour, gaps in grey.
 #include <QWidget>
 #include <deque>
 

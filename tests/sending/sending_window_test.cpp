@@ -196,9 +196,12 @@ TEST_F(SendingWindowTest, KeepsTheLearnersChoicesAndSpeaksTheCoursesLanguage) {
     EXPECT_EQ(said(window->SendingPad), "Gebefeld");
     EXPECT_EQ(said(window->SendingChart), "Diagramm: die Länge jedes Elements gegen seine ideale Länge");
     // Every control the Tab key reaches is named (a spin box's own line edit speaks as the spin box).
-    for (QWidget *w = window->SendingModeCB->nextInFocusChain(); w != window->SendingModeCB; w = w->nextInFocusChain())
-        if (w->focusPolicy() & Qt::TabFocus && w->isVisible() && !qobject_cast<QSpinBox *>(w->parentWidget()))
+    for (QWidget *w = window->SendingModeCB->nextInFocusChain(); w != window->SendingModeCB;
+         w = w->nextInFocusChain()) {
+        if (w->focusPolicy() & Qt::TabFocus && w->isVisible() && !qobject_cast<QSpinBox *>(w->parentWidget())) {
             EXPECT_FALSE(said(w).empty()) << w->objectName().toStdString();
+        }
+    }
 }
 
 TEST_F(SendingWindowTest, AFileOfChoicesWithValuesItDoesNotKnowLeavesTheDefaults) {
