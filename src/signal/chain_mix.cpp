@@ -18,7 +18,8 @@ double FromDb(double db) {
 }
 
 // The seeds of the sources, apart from one another whatever the user's seed.
-enum SeedSalt : uint64_t { NoiseSalt = 0x6e6f697365ULL, StaticSalt = 0x737461746963ULL, QsbSalt = 0x717362ULL };
+enum SeedSalt : uint64_t { NoiseSalt = 0x6e6f697365ULL, StaticSalt = 0x737461746963ULL, QsbSalt = 0x717362ULL,
+                        QrmSalt = 0x71726d00ULL };
 
 // The peak of Gaussian noise counted for the headroom: four standard deviations (exceeded by one
 // sample in 16000; the limiter takes those).
@@ -66,14 +67,27 @@ void SignalChain::Configure(const BandConditions &in, const WantedSignal &wanted
     noise_.Configure(band_, rate_, noisePower, c.Seed ^ NoiseSalt, BlockFrames);
     const double crashPower = tonePower * std::pow(10.0, c.QrnLevelDb / 10);
     static_.Configure(band_, rate_, c.QrnPerSecond, crashPower, c.Seed ^ StaticSalt, BlockFrames);
+    const double tonePeak = std::min(1.0, wanted_.KeyDownRms * std::numbers::sqrt2);
+    const std::array<QrmStation, 3> stations = QrmStationsFor(c);
+    double qrmPeak = 0;
+    for (std::size_t i = 0; i < qrm_.size(); ++i) {
+        qrm_[i].reset();
+        if (static_cast<int>(i) >= c.QrmStations)
+            continue;
+        const double peak = tonePeak * FromDb(stations[i].LevelDb);
+        qrm_[i] = std::make_unique<QrmSource>(stations[i], QrmPitch(wanted_.PitchHz, stations[i].OffsetHz), peak,
+                                              rate_, c.Seed ^ (QrmSalt + i));
+        qrmPeak += peak;
+    }
+    qrmFilter_.Design(band_, rate_);
+    qrmBus_.assign(BlockFrames, 0.0f);
     BandRandom phase(c.Seed ^ QsbSalt);
     qsbPhase_ = 2 * std::numbers::pi * phase.Uniform();
 
-    // The headroom: the wanted signal's peak (a sine's; a square's is its RMS) with the static's
-    // and the noise's counted at four standard deviations, all at once.
-    const double tonePeak = std::min(1.0, wanted_.KeyDownRms * std::numbers::sqrt2);
+    // The headroom: the wanted signal's peak (a sine's; a square's is its RMS) and the other
+    // stations' with the static's and the noise's counted at four standard deviations, all at once.
     const double crashPeak = c.QrnPerSecond > 0 ? GaussianPeak * std::sqrt(crashPower) : 0;
-    const double peak = tonePeak + GaussianPeak * std::sqrt(noisePower) + crashPeak;
+    const double peak = tonePeak + GaussianPeak * std::sqrt(noisePower) + crashPeak + qrmPeak;
     const double headroom = peak > LimitPeak ? LimitPeak / peak : 1.0;
     mixGain_ = headroom * FromDb(c.VolumeDb);
     limiterGain_ = 1;
@@ -102,6 +116,16 @@ void SignalChain::ProcessBlock(std::span<float> bus, uint64_t firstFrame) {
     std::fill(band.begin(), band.end(), 0.0f);
     noise_.Render(band, firstFrame);
     static_.Render(band, firstFrame);
+    if (qrm_[0]) {
+        const std::span<float> qrm(qrmBus_.data(), bus.size());
+        std::fill(qrm.begin(), qrm.end(), 0.0f);
+        for (const auto &station : qrm_)
+            if (station)
+                station->Render(qrm, firstFrame);
+        qrmFilter_.Process(qrm);
+        for (std::size_t i = 0; i < bus.size(); ++i)
+            band[i] += qrm[i];
+    }
     const double depth = conditions_.QsbDepthDb;
     for (std::size_t i = 0; i < bus.size(); ++i) {
         double wanted = bus[i];

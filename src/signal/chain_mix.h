@@ -12,6 +12,7 @@
 // headroom), so the ratios stay as set; the limiter only catches the rare peak left over.
 //
 // Configure makes everything (it allocates); Process neither allocates nor locks.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -19,6 +20,7 @@
 
 #include "signal/band_conditions.h"
 #include "signal/band_filter.h"
+#include "signal/band_qrm.h"
 #include "signal/band_sources.h"
 #include "signal/chain_source.h"
 
@@ -50,6 +52,8 @@ class SignalChain {
     const WantedSignal &Wanted() const { return wanted_; }
     int Rate() const { return rate_; }
     const FilterBand &Band() const { return band_; }
+    // The other stations on the band, as many as the conditions put there (null for the rest).
+    const QrmSource *Station(int i) const { return qrm_[static_cast<std::size_t>(i)].get(); }
     // The gain the whole mix is brought to before the limiter (the headroom times the volume).
     double MixGain() const { return mixGain_; }
 
@@ -68,7 +72,9 @@ class SignalChain {
     FilterBand band_;
     BandNoise noise_;
     StaticCrashes static_;
-    std::vector<float> bandBus_;
+    std::array<std::unique_ptr<QrmSource>, 3> qrm_;
+    ReceiveFilter qrmFilter_;
+    std::vector<float> bandBus_, qrmBus_;
     double qsbPhase_ = 0;
     double mixGain_ = 1;
     double limiterGain_ = 1;

@@ -199,12 +199,96 @@ TEST(Qrn, CrashesComeAtTheirRateAndReachTheirLevel) {
     }
 }
 
+TEST(Qrm, StationsAreDrawnInsideTheirRanges) {
+    BandConditions conditions;
+    conditions.QrmLevelDb = QrmLevelRange.Max;
+    for (uint64_t seed = 0; seed < 200; ++seed) {
+        conditions.Seed = seed;
+        for (const QrmStation &s : QrmStationsFor(conditions)) {
+            EXPECT_TRUE(InRange(QrmOffsetRange, std::abs(s.OffsetHz))) << s.OffsetHz;
+            EXPECT_TRUE(InRange(QrmWpmRange, s.Wpm)) << s.Wpm;
+            EXPECT_TRUE(InRange(QrmLevelRange, s.LevelDb)) << s.LevelDb;
+            EXPECT_GE(s.LevelDb, conditions.QrmLevelDb - 4);
+        }
+    }
+    // Near the ends of the keyed tone's range a station goes to the other side of the pitch.
+    EXPECT_EQ(QrmPitch(300, -200), 500);
+    EXPECT_EQ(QrmPitch(1900, 300), 1600);
+    EXPECT_EQ(QrmPitch(600, 250), 850);
+}
+
+// The lengths of the marks of a keyed sine in samples: its peak envelope (the greatest |x| over a
+// period) against half its top.
+std::vector<std::size_t> MarkLengths(const std::vector<float> &out, std::size_t period) {
+    std::vector<float> envelope(out.size(), 0.0f);
+    for (std::size_t i = 0; i < out.size(); ++i)
+        for (std::size_t k = i >= period / 2 ? i - period / 2 : 0; k < std::min(out.size(), i + period / 2 + 1); ++k)
+            envelope[i] = std::max(envelope[i], std::abs(out[k]));
+    const float half = *std::max_element(envelope.begin(), envelope.end()) / 2;
+    std::vector<std::size_t> lengths;
+    std::size_t begin = 0;
+    for (std::size_t i = 1; i < envelope.size(); ++i) {
+        if (envelope[i - 1] < half && envelope[i] >= half)
+            begin = i;
+        if (envelope[i - 1] >= half && envelope[i] < half && begin > 0)
+            lengths.push_back(i - begin);
+    }
+    return lengths;
+}
+
+TEST(Qrm, AStationKeysAtItsPitchAndSpeed) {
+    for (const uint64_t seed : {3u, 8u, 21u}) {
+        BandConditions conditions = Quiet();
+        conditions.QrmStations = 1;
+        conditions.BandwidthHz = BandwidthRange.Max;
+        conditions.Seed = seed;
+        const QrmStation station = QrmStationsFor(conditions)[0];
+        const double pitch = QrmPitch(1000, station.OffsetHz);
+        SCOPED_TRACE(testing::Message() << "seed " << seed << ": " << pitch << " Hz, " << station.Wpm << " wpm");
+        SignalChain chain;
+        chain.Configure(conditions, WantedSignal{1000, 0.5}, 48000);
+        ASSERT_NE(chain.Station(0), nullptr);
+        EXPECT_EQ(chain.Station(1), nullptr);
+        const std::vector<float> out = Render(chain, nullptr, 30);
+        const auto spectrum = Welch(out, 48000, 16384);
+        const auto loudest = std::max_element(spectrum.Power.begin(), spectrum.Power.end()) - spectrum.Power.begin();
+        EXPECT_NEAR(loudest * spectrum.BinHz, pitch, spectrum.BinHz);
+        std::vector<std::size_t> marks = MarkLengths(out, static_cast<std::size_t>(48000 / pitch) + 1);
+        ASSERT_GT(marks.size(), 20u);
+        std::sort(marks.begin(), marks.end());
+        // The dots: every mark shorter than twice the shortest.
+        double sum = 0;
+        std::size_t dots = 0;
+        for (const std::size_t m : marks)
+            if (m < 2 * marks.front())
+                sum += static_cast<double>(m), ++dots;
+        const double dotSeconds = sum / dots / 48000;
+        EXPECT_NEAR(1.2 / dotSeconds, station.Wpm, station.Wpm * 0.05);
+    }
+}
+
+TEST(Qrm, EveryStationIsHeardAtItsOwnPitch) {
+    BandConditions conditions = Quiet();
+    conditions.QrmStations = 3;
+    conditions.BandwidthHz = BandwidthRange.Max;
+    conditions.Seed = 5;
+    SignalChain chain;
+    chain.Configure(conditions, WantedSignal{1000, 0.5}, 44100);
+    const auto spectrum = Welch(Render(chain, nullptr, 30), 44100, 16384);
+    const double floor = spectrum.Between(0, 22050) / spectrum.Power.size();
+    for (const QrmStation &station : QrmStationsFor(conditions)) {
+        const double pitch = QrmPitch(1000, station.OffsetHz);
+        EXPECT_GT(Decibels(spectrum.Between(pitch - 3, pitch + 3) / floor), 20) << pitch << " Hz";
+    }
+}
+
 TEST(Chain, OneSeedReplaysTheSameSamplesWhateverTheBlocks) {
     BandConditions conditions;
     conditions.On = true;
     conditions.SnrDb = 0;
     conditions.QsbDepthDb = 12;
     conditions.QrnPerSecond = 8;
+    conditions.QrmStations = 2;
     conditions.Seed = 42;
     const auto render = [&](uint64_t seed, std::size_t block) {
         conditions.Seed = seed;
