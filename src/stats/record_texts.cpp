@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 
 #include "content/code_page.h"
@@ -453,6 +454,33 @@ Text TransferMessage(const RecordTexts &texts, const TransferResult &result, con
         break;
     }
     return FillNumbered(texts[RecordText::ImportRecordBusy], {file, detail});
+}
+
+std::vector<Text> DueListLines(const RecordTexts &texts, const ReviewMap &schedule, int64_t today) {
+    if (schedule.empty())
+        return {texts[RecordText::DueNothing]};
+    // Day offset -> the keys due then, the most urgent first (today's: the longest overdue first).
+    std::map<int64_t, std::vector<std::pair<std::pair<int64_t, int>, const std::string *>>> byDay;
+    byDay[0];
+    for (const auto &[key, item] : schedule)
+        byDay[std::max<int64_t>(item.DueDay - today, 0)].push_back({{item.DueDay, item.BoxDays}, &key});
+    std::vector<Text> lines;
+    for (auto &[offset, keys] : byDay) {
+        std::stable_sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        Text names;
+        for (const auto &k : keys)
+            names += (names.empty() ? U"" : U" ") + RecordCharName(TextChar(*k.second));
+        if (names.empty())
+            names = U"\u2013";
+        const Text count = Utf8Decode(std::to_string(keys.size()));
+        if (offset == 0)
+            lines.push_back(FillNumbered(texts[RecordText::DueTodayLine], {count, names}));
+        else if (offset == 1)
+            lines.push_back(FillNumbered(texts[RecordText::DueTomorrowLine], {count, names}));
+        else
+            lines.push_back(FillNumbered(texts[RecordText::DueLaterLine], {Utf8Decode(std::to_string(offset)), count, names}));
+    }
+    return lines;
 }
 
 } // namespace zorv

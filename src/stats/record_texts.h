@@ -11,6 +11,7 @@
 //   BuiltInRecordTexts(keyboardNo)                -> English (1), German (2), Russian (3), Turkish (4)
 //   RecordReportMessage(texts, report)            -> the one message of a program start about the record
 //   TransferMessage(texts, result, file, export)  -> what an export or import of the record did
+//   DueListLines(texts, schedule, today)          -> the statistics window's list of reviews to come
 //
 // "%1" and "%2" in a text stand for a file or folder and for the system's words; in the copy
 // check's texts "%1" to "%4" stand for numbers and characters.
@@ -29,6 +30,7 @@
 #include "record/copy_check.h"
 #include "record/record_transfer.h"
 #include "record/record_writer.h"
+#include "record/review_schedule.h"
 
 namespace zorv {
 
@@ -125,5 +127,10 @@ Text RecordReportMessage(const RecordTexts &texts, const RecordReport &report);
 
 // The message after "Export record…" (`exported`) or "Import record…" of `file`.
 Text TransferMessage(const RecordTexts &texts, const TransferResult &result, const Text &file, bool exported);
+
+// What is due for review and when: a line for today (the overdue with it), then one for each later
+// day with characters due, "Tomorrow: 2 — а б", "In 4 days: 1 — в"; the characters by their names,
+// the most urgent first. A schedule without characters: one line that says nothing is due.
+std::vector<Text> DueListLines(const RecordTexts &texts, const ReviewMap &schedule, int64_t today);
 
 } // namespace zorv

@@ -136,6 +136,19 @@ TStatsForm::TStatsForm(QWidget *parent) : QDialog(parent) {
     DaySummary = makeSummary(DayChart, "DaySummary");
     SpeedSummary = makeSummary(SpeedChart, "SpeedSummary");
 
+    // The reviews to come beside the table; a Tab stop that a screen reader names with its title.
+    DueTitle = new QLabel(this);
+    DueTitle->setObjectName("DueTitle");
+    QFont bold = DueTitle->font();
+    bold.setBold(true);
+    DueTitle->setFont(bold);
+    DueList = new QLabel(this);
+    DueList->setObjectName("DueList");
+    DueList->setWordWrap(true);
+    DueList->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    DueList->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    DueList->setFocusPolicy(Qt::TabFocus);
+
     StatusLabel = new QLabel(this);
     StatusLabel->setObjectName("StatusLabel");
     StatusLabel->setWordWrap(true);
@@ -163,8 +176,14 @@ TStatsForm::TStatsForm(QWidget *parent) : QDialog(parent) {
         charts->addLayout(column, 1); // halves, whatever the length of either summary
 
     }
+    auto *due = new QVBoxLayout;
+    due->addWidget(DueTitle);
+    due->addWidget(DueList, 1);
+    auto *top = new QHBoxLayout;
+    top->addWidget(CharGrid, 3);
+    top->addLayout(due, 1);
     auto *body = new QVBoxLayout;
-    body->addWidget(CharGrid, 3);
+    body->addLayout(top, 3);
     body->addLayout(charts, 2);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(StatusLabel, 1);
@@ -176,6 +195,9 @@ TStatsForm::TStatsForm(QWidget *parent) : QDialog(parent) {
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(body, 1);
     layout->addLayout(buttons);
+    // Tab goes as the eye reads: the table, the list beside it, then the charts below.
+    setTabOrder(CharGrid, DueList);
+    setTabOrder(DueList, DayChart);
 
     ChooseExportFolder = [this] { return QFileDialog::getExistingDirectory(this, ExportBtn->text()); };
     ConfirmReplace = [this](const QString &question) {
@@ -208,6 +230,9 @@ void TStatsForm::SetTexts(const RecordTexts &texts) {
     if (reading_)
         StatusLabel->setText(T(RecordText::Reading));
     ShowChartSummaries();
+    DueTitle->setText(T(RecordText::DueTitle));
+    DueList->setAccessibleName(T(RecordText::DueTitle));
+    ShowDueList();
 }
 
 void TStatsForm::SetAccessTexts(const AccessibleTexts &texts) {
@@ -249,6 +274,8 @@ struct TStatsForm::Figures {
     std::vector<CharacterStats> Rows;
     std::vector<DayAccuracy> Days;
     std::vector<RunSpeed> Runs;
+    ReviewMap Schedule;
+    int64_t Today = 0; // the local day the schedule was read for
     std::string Error;
     bool Readable = false; // the record exists and opened
 };
@@ -257,7 +284,8 @@ namespace {
 
 // What the window shows, read on the reading thread.
 void ReadFigures(const StatsSource &source, std::vector<CharacterStats> &rows, std::vector<DayAccuracy> &days,
-                 std::vector<RunSpeed> &runs, std::string &error, bool &readable) {
+                 std::vector<RunSpeed> &runs, ReviewMap &schedule, int64_t &today, std::string &error,
+                 bool &readable) {
     if (source.BeforeReading)
         source.BeforeReading();
     RecordOpen open = RecordStore::OpenForReading(source.RecordFile);
@@ -268,6 +296,8 @@ void ReadFigures(const StatsSource &source, std::vector<CharacterStats> &rows, s
         rows = std::move(stats.Characters);
         days = std::move(stats.Days);
         runs = std::move(stats.Runs);
+        today = LocalDayNumber(now);
+        schedule = ReviewSchedule(ReadReviewAnswers(*open.Store, source.Course, &error), today);
     } else if (!open.Missing) {
         error = open.Detail;
     } else {
@@ -298,7 +328,8 @@ void TStatsForm::StartReading() {
         reader_.join(); // done already: it posted its figures before it ended
     reader_ = std::thread([this, source = source_] {
         auto figures = std::make_shared<Figures>();
-        ReadFigures(source, figures->Rows, figures->Days, figures->Runs, figures->Error, figures->Readable);
+        ReadFigures(source, figures->Rows, figures->Days, figures->Runs, figures->Schedule, figures->Today,
+                    figures->Error, figures->Readable);
         // Queued to this window; a window gone by then takes its events with it.
         QMetaObject::invokeMethod(this, [this, figures] { ShowFigures(*figures); }, Qt::QueuedConnection);
     });
@@ -316,11 +347,21 @@ void TStatsForm::ShowFigures(const Figures &figures) {
     days_ = figures.Days;
     runs_ = figures.Runs;
     ShowChartSummaries();
+    schedule_ = figures.Schedule;
+    today_ = figures.Today;
+    ShowDueList();
     const std::string &error = figures.Error;
     StatusLabel->setText(error.empty() ? QString() : T(RecordText::CannotRead).arg(QString::fromStdString(error)));
     StatusLabel->setVisible(!error.empty());
     readOk_ = error.empty();
     ExportBtn->setEnabled(figures.Readable && !exporting_);
+}
+
+void TStatsForm::ShowDueList() {
+    QStringList lines;
+    for (const Text &line : DueListLines(texts_, schedule_, today_))
+        lines << Q(line);
+    DueList->setText(lines.join('\n'));
 }
 
 void TStatsForm::FillTable(const std::vector<CharacterStats> &rows) {

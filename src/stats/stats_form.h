@@ -26,6 +26,7 @@
 #include "content/text.h"
 #include "record/record_entries.h"
 #include "record/record_stats.h"
+#include "record/review_schedule.h"
 #include "stats/record_texts.h"
 
 class QChartView;
@@ -90,6 +91,8 @@ class TStatsForm : public QDialog {
     QLabel *DayChartEmpty = nullptr;  // "no data yet" over an empty day chart
     QLabel *SpeedChartEmpty = nullptr; // and over an empty speed chart
     QLabel *StatusLabel = nullptr;    // reading, or why the record could not be read, else empty
+    QLabel *DueTitle = nullptr;       // "Due for review", over the list
+    QLabel *DueList = nullptr;        // how many characters are due today and on each day to come, and which
     QProgressBar *ExportBar = nullptr; // the export's progress, while it runs
     QPushButton *CancelExportBtn = nullptr; // cancels the export, while it runs
     QLabel *DaySummary = nullptr;     // the day chart in words, below it
@@ -102,6 +105,7 @@ class TStatsForm : public QDialog {
     QString T(RecordText t) const;
     void StartReading();
     void ShowFigures(const Figures &figures);
+    void ShowDueList();
     void FillTable(const std::vector<CharacterStats> &rows);
     void FillDayChart(const std::vector<DayAccuracy> &days);
     void FillSpeedChart(const std::vector<RunSpeed> &runs);
@@ -118,6 +122,8 @@ class TStatsForm : public QDialog {
     std::thread reader_, exporter_;
     std::vector<DayAccuracy> days_; // what the charts show, for their summaries
     std::vector<RunSpeed> runs_;
+    ReviewMap schedule_; // what the list of reviews shows, read for the local day today_
+    int64_t today_ = 0;
 };
 
 } // namespace zorv

@@ -106,6 +106,7 @@ class Lesson:
         self.args = args
         self.table = morse_table(args.data)
         sections, self.access = read_language(Path(args.data) / "Russian.lng", "cp1251")
+        self.record_texts = set(sections.get("<Record>", []))
         self.buttons = sections["<Buttons>"]
         self.log = []
         self.heard = []
@@ -246,7 +247,7 @@ class Lesson:
 
     def statistics(self):
         """Ctrl+S: the statistics window tells its charts in words, the group run just made among
-        them, and Tab goes from the table to the charts."""
+        them, and Tab goes from the table to the list of reviews beside it, then to the charts."""
         before = {id(d) for d in self.trainer.dialogs()}
         self.desktop.key("ctrl+s")
         stats = wait_for(lambda: next((d for d in self.trainer.dialogs() if id(d) not in before), None), 10,
@@ -255,15 +256,21 @@ class Lesson:
         chart = wait_for(lambda: next((n for n in walk(stats) if (n.description or "").startswith(runs)), None),
                          10, f"a chart described as {runs!r}")
         self.log.append(f"Ctrl+S: the speed chart {chart.name!r} says {chart.description!r}")
-        # The window opens on the table; Tab goes on to the day chart, not to the next cell.
+        # The window opens on the table; Tab goes on to the list of reviews named by its title in
+        # the course's language, then to the day chart, not to the next cell.
         import pyatspi
         day = self.access["DayCount"].split("%")[0]
         table = next(n for n in walk(stats) if n.getRoleName() == "table")
         day_chart = next(n for n in walk(stats) if (n.description or "").startswith(day))
+        due = next(n for n in walk(stats) if n.name and n.name in self.record_texts and
+                   has_state(n, pyatspi.STATE_FOCUSABLE) and n.getRoleName() == "label")
         wait_for(lambda: has_state(table, pyatspi.STATE_FOCUSED), 5, "the focus on the table")
         self.desktop.key("Tab")
-        wait_for(lambda: has_state(day_chart, pyatspi.STATE_FOCUSED), 5, "Tab from the table to the day chart")
-        self.log.append(f"Tab: from the table to the {day_chart.getRoleName()} {day_chart.name!r}: "
+        wait_for(lambda: has_state(due, pyatspi.STATE_FOCUSED), 5, "Tab from the table to the list of reviews")
+        self.log.append(f"Tab: from the table to the list {due.name!r}")
+        self.desktop.key("Tab")
+        wait_for(lambda: has_state(day_chart, pyatspi.STATE_FOCUSED), 5, "Tab from the list to the day chart")
+        self.log.append(f"Tab: on to the {day_chart.getRoleName()} {day_chart.name!r}: "
                         f"{day_chart.description!r}")
         if self.args.screenshots:
             time.sleep(0.3)

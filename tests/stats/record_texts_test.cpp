@@ -134,5 +134,21 @@ TEST(RecordTexts, ShippedLanguageFilesHoldTheSectionInFull) {
     }
 }
 
+// The list of reviews: today first with the overdue (the longest overdue first), then each later
+// day that has characters due, the signals by their names; an empty schedule says so.
+TEST(RecordTexts, TheDueListGivesEachDayItsCountAndCharacters) {
+    const RecordTexts english = BuiltInRecordTexts(1);
+    auto lines = [&](const ReviewMap &schedule) {
+        std::vector<std::string> out;
+        for (const Text &line : DueListLines(english, schedule, 100))
+            out.push_back(U8(line));
+        return out;
+    };
+    EXPECT_EQ(lines({}), (std::vector<std::string>{"Nothing is due for review yet."}));
+    EXPECT_EQ(lines({{"a", {1, 100}}, {"b", {4, 97}}, {"@", {2, 101}}, {"c", {16, 116}}, {"d", {8, 101}}}),
+              (std::vector<std::string>{"Today: 2 — b a", "Tomorrow: 2 — <ka> d", "In 16 days: 1 — c"}));
+    EXPECT_EQ(lines({{"a", {2, 103}}}), (std::vector<std::string>{"Today: 0 — –", "In 3 days: 1 — a"}));
+}
+
 } // namespace
 } // namespace zorv

@@ -232,11 +232,40 @@ TEST_F(StatsFormTest, EachChartIsSummedUpInWordsAndTabGoesFromTheTableToTheChart
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     form.CharGrid->setFocus();
     std::vector<QWidget *> stops;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 5; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         stops.push_back(QApplication::focusWidget());
     }
-    EXPECT_EQ(stops, (std::vector<QWidget *>{form.DayChart, form.SpeedChart, form.ExportBtn, form.CloseBtn}));
+    EXPECT_EQ(stops, (std::vector<QWidget *>{form.DueList, form.DayChart, form.SpeedChart, form.ExportBtn,
+                                             form.CloseBtn}));
+}
+
+// The reviews to come, from a record made here: what is due today (the overdue with it), tomorrow
+// and later, each day with its count and characters; a screen reader names the list by its title.
+TEST_F(StatsFormTest, TheDueListShowsHowManyAreDueAndWhen) {
+    {
+        RecordOpen open = RecordStore::OpenForWriting(File);
+        ASSERT_TRUE(open.Store);
+        std::vector<RecordEntry> entries{
+            Answer(U'и', U'и', Now - 5 * Day, 400), Answer(U'и', U'и', Now - 4 * Day, 400), // box 2
+            Answer(U'и', U'и', Now - 2 * Day, 400),                                         // box 4
+            Answer(U'е', U'е', Now - 3 * Day, 400), // due two days ago
+            Answer(U'т', U'т', Now - Day, 400),     // due today
+            Answer(U'а', U'а', Now, 400),           // due tomorrow
+        };
+        AnswerEntry other = Answer(U'н', U'н', Now - 3 * Day, 400);
+        other.Course = "German"; // another course's
+        entries.emplace_back(other);
+        ASSERT_TRUE(open.Store->Append(entries).ok());
+    }
+    TStatsForm form;
+    ASSERT_TRUE(Load(form, Source()));
+    EXPECT_EQ(form.DueTitle->text(), "Due for review");
+    EXPECT_EQ(form.DueList->text(), QString::fromUtf8("Today: 2 — е т\nTomorrow: 1 — а\nIn 2 days: 1 — и"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(form.DueList)->text(QAccessible::Name), "Due for review");
+
+    form.SetTexts(BuiltInRecordTexts(3)); // the course's language, without reading again
+    EXPECT_EQ(form.DueList->text(), QString::fromUtf8("Сегодня: 2 — е т\nЗавтра: 1 — а\nЧерез 2 дн.: 1 — и"));
 }
 
 TEST_F(StatsFormTest, WithoutARecordEveryCharacterTaughtIsListedUnanswered) {
@@ -248,6 +277,7 @@ TEST_F(StatsFormTest, WithoutARecordEveryCharacterTaughtIsListedUnanswered) {
     EXPECT_TRUE(Points(form.DayChart).empty());
     EXPECT_FALSE(fs::exists(File)); // looking creates nothing
     EXPECT_FALSE(form.ExportBtn->isEnabled());
+    EXPECT_EQ(form.DueList->text(), "Nothing is due for review yet.");
 }
 
 TEST_F(StatsFormTest, ARecordThatCannotBeReadIsSaidInTheWindow) {
