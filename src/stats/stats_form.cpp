@@ -148,6 +148,8 @@ TStatsForm::TStatsForm(QWidget *parent) : QDialog(parent) {
     DueList->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     DueList->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     DueList->setFocusPolicy(Qt::TabFocus);
+    // As wide as a line of a few characters; the table keeps the rest.
+    DueList->setMinimumWidth(DueList->fontMetrics().horizontalAdvance(QString(16, QChar(u'M'))));
 
     StatusLabel = new QLabel(this);
     StatusLabel->setObjectName("StatusLabel");
@@ -180,8 +182,8 @@ TStatsForm::TStatsForm(QWidget *parent) : QDialog(parent) {
     due->addWidget(DueTitle);
     due->addWidget(DueList, 1);
     auto *top = new QHBoxLayout;
-    top->addWidget(CharGrid, 3);
-    top->addLayout(due, 1);
+    top->addWidget(CharGrid, 1);
+    top->addLayout(due);
     auto *body = new QVBoxLayout;
     body->addLayout(top, 3);
     body->addLayout(charts, 2);
