@@ -119,11 +119,8 @@ void BuildWindows(Windows &w, const std::filesystem::path &settingsFile, const s
                   int course) {
     w.AForm = std::make_unique<TAForm>(settingsFile, contentDir);
     w.AForm->SetCourse(course);
-    w.MemForm = std::make_unique<TMemForm>(*w.AForm);
-    w.AForm->SetSecondaryWindows(w.MemForm.get(), nullptr, nullptr);
-    ConnectCopyCheck(*w.MemForm, *w.AForm);
-    // The about and congratulation windows are built when first opened, with the screen reader
-    // texts the main window gave last.
+    // The text, about and congratulation windows are built when first opened, the about window
+    // with the screen reader texts the main window gave last.
     auto accessTexts = std::make_shared<const AccessibleTexts *>(nullptr);
     QObject::connect(w.AForm.get(), &TAForm::AccessTextsChanged, w.AForm.get(),
                      [&w, accessTexts](const AccessibleTexts *texts) {
@@ -132,6 +129,11 @@ void BuildWindows(Windows &w, const std::filesystem::path &settingsFile, const s
                              w.AboutBox->SetAccessibleTexts(texts);
                      });
     w.AForm->SetLaterWindows(
+        [&w]() -> QDialog * {
+            w.MemForm = std::make_unique<TMemForm>(*w.AForm);
+            ConnectCopyCheck(*w.MemForm, *w.AForm);
+            return w.MemForm.get();
+        },
         [&w, accessTexts]() -> QDialog * {
             w.AboutBox = std::make_unique<TAboutBox>(w.AForm->Content(), w.AForm.get());
             if (*accessTexts)

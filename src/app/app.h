@@ -18,8 +18,8 @@ class TMemForm;
 class TAboutBox;
 class TGrForm;
 
-// The four windows, kept until the program ends: the main and text windows made at the start, the
-// about and congratulation windows when first opened.
+// The four windows, kept until the program ends: the main window made at the start, the others
+// when first opened.
 struct Windows {
     std::unique_ptr<TAForm> AForm;
     std::unique_ptr<TMemForm> MemForm;
@@ -39,8 +39,8 @@ std::filesystem::path DefaultSettingsFile();
 // The content folder: data/ beside the executable, else ../share/zorv-mtr/.
 std::filesystem::path DefaultContentDir();
 
-// Creates the main and text windows, and the makers of the others; the main window is wired to
-// them and starts course `course` (its keyboard number) with the record `settingsFile`.
+// Creates the main window and the makers of the others; the main window is wired to them and
+// starts course `course` (its keyboard number) with the record `settingsFile`.
 void CreateWindows(Windows &windows, const std::filesystem::path &settingsFile,
                    const std::filesystem::path &contentDir, int course = RussianCourse);
 // The same with the program texts already in use (UseCourseLanguage read them for course `course`).

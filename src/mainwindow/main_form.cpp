@@ -89,24 +89,37 @@ void TAForm::SetClock(std::unique_ptr<Clock> clock) {
     clock_ = std::move(clock);
 }
 
-void TAForm::SetSecondaryWindows(QDialog *memForm, QDialog *aboutBox, QDialog *grForm) {
+void TAForm::UseTextWindow(QDialog *memForm) {
     if (memForm_)
         disconnect(memForm_, &QDialog::finished, this, nullptr);
     memForm_ = memForm;
     // The text window opened by a finished group run hands the run its close.
     if (memForm_)
         connect(memForm_, &QDialog::finished, this, [this] { run_->TextWindowClosed(); });
+}
+
+void TAForm::SetSecondaryWindows(QDialog *memForm, QDialog *aboutBox, QDialog *grForm) {
+    UseTextWindow(memForm);
     aboutBox_ = aboutBox;
     grForm_ = grForm;
+    makeMemForm_ = nullptr;
     makeAboutBox_ = nullptr;
     makeGrForm_ = nullptr;
 }
 
-void TAForm::SetLaterWindows(WindowMaker aboutBox, WindowMaker grForm) {
+void TAForm::SetLaterWindows(WindowMaker memForm, WindowMaker aboutBox, WindowMaker grForm) {
+    UseTextWindow(nullptr);
     aboutBox_ = nullptr;
     grForm_ = nullptr;
+    makeMemForm_ = std::move(memForm);
     makeAboutBox_ = std::move(aboutBox);
     makeGrForm_ = std::move(grForm);
+}
+
+QDialog *TAForm::TextWindow() {
+    if (!memForm_ && makeMemForm_)
+        UseTextWindow(std::exchange(makeMemForm_, nullptr)());
+    return memForm_;
 }
 
 QDialog *TAForm::AboutBox() {

@@ -77,11 +77,12 @@ class TAForm : public QMainWindow,
 
     // The secondary windows, created after this one by the application.
     void SetSecondaryWindows(QDialog *memForm, QDialog *aboutBox, QDialog *grForm);
-    // The about and congratulation windows made when they are first opened instead: neither shows
-    // at the start, and the start does not wait for them to be built.
+    // The text, about and congratulation windows made when they are first opened instead: none
+    // shows at the start, and the start does not wait for them to be built.
     using WindowMaker = std::function<QDialog *()>;
-    void SetLaterWindows(WindowMaker aboutBox, WindowMaker grForm);
+    void SetLaterWindows(WindowMaker memForm, WindowMaker aboutBox, WindowMaker grForm);
     // Each made by its maker on the first call.
+    QDialog *TextWindow();
     QDialog *AboutBox();
     QDialog *GrForm();
 
@@ -236,6 +237,8 @@ class TAForm : public QMainWindow,
     // Start-up step 6: the course's keyboard; the Russian course when its layout is refused.
     void SelectCourseKeyboard();
     void SaveSettings(uint8_t maxExercise);
+    // The text window in use from now on, its close handed to the run.
+    void UseTextWindow(QDialog *memForm);
     void ConnectRunControls();
 
     // RunView: what the run controller shows (main_form_run.cpp).
@@ -325,6 +328,7 @@ class TAForm : public QMainWindow,
     QDialog *memForm_ = nullptr;
     QDialog *aboutBox_ = nullptr;
     QDialog *grForm_ = nullptr;
+    WindowMaker makeMemForm_;
     WindowMaker makeAboutBox_;
     WindowMaker makeGrForm_;
     bool activated_ = false;

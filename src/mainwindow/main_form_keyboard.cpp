@@ -145,7 +145,7 @@ void TAForm::ApplyLanguage() {
 
     access_.ApplyAccessTexts();
 
-    // The text window takes its captions from the same tables.
+    // The text window takes its captions from the same tables (one built later reads them then).
     if (memForm_) {
         QEvent changed(QEvent::LanguageChange);
         QCoreApplication::sendEvent(memForm_, &changed);

@@ -153,13 +153,14 @@ void TAForm::ShowBusy(bool busy) {
 }
 
 void TAForm::OpenText() {
-    if (!memForm_) {
+    QDialog *memForm = TextWindow();
+    if (!memForm) {
         run_->TextWindowClosed();
         return;
     }
     // Modal over the whole program; its close comes back through finished().
-    memForm_->setWindowModality(Qt::ApplicationModal);
-    memForm_->show();
+    memForm->setWindowModality(Qt::ApplicationModal);
+    memForm->show();
 }
 
 } // namespace zorv

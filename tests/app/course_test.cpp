@@ -29,6 +29,7 @@
 #include "signal/morse.h"
 #include "signal_program.h"
 #include "temp_dir.h"
+#include "textwindow/mem_form.h"
 #include "mainwindow/course_form.h"
 #include "mainwindow/main_form.h"
 
@@ -99,18 +100,18 @@ TEST_F(CourseTest, EachCourseStartsInItsLanguageWithItsLessonOneAndItsOwnRecord)
     struct Case {
         int course;
         const char *record;
-        QString lesson, exercise, letters, speed, start, menu, keyboardMenu, courseItem, help;
+        QString lesson, exercise, letters, speed, start, menu, keyboardMenu, courseItem, help, textClose;
         Text lessonOne;
         QString presented; // the first new character with its memory aid
         const char *helpWords;
     };
     const Case cases[] = {
         {2, "CWK-german.dat", "Lektion", "Übung", "Buchstaben", "Tempo", "Start", "Menü", "Tastatur", "Kurs…",
-         "Hilfe", U"etin", "e\n\rElf", "nach Gehör"},
+         "Hilfe", "Schließen", U"etin", "e\n\rElf", "nach Gehör"},
         {1, "CWK-international.dat", "Lesson", "Exercise", "Letters", "Speed", "Start", "Menu", "Keyboard",
-         "Course…", "Help", U"tmoe", "t\n\rTALL", "by ear"},
+         "Course…", "Help", "Close", U"tmoe", "t\n\rTALL", "by ear"},
         {4, "CWK-turkish.dat", "Ders", "Alıştırma", "Harfler", "Hız", "Başla", "Menü", "Klavye", "Kurs…",
-         "Yardım", U"eant", "e\n\rel", "kulaktan"},
+         "Yardım", "Kapat", U"eant", "e\n\rel", "kulaktan"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.record);
@@ -130,6 +131,11 @@ TEST_F(CourseTest, EachCourseStartsInItsLanguageWithItsLessonOneAndItsOwnRecord)
         EXPECT_EQ(form.Menus().Keyboard1->title(), c.keyboardMenu);
         EXPECT_EQ(form.Menus().MCourse->text(), c.courseItem);
         EXPECT_FALSE(form.Menus().Keyboard1->isEnabled()); // until this course is complete
+        // The text window is built when a finished group run first opens it, in the course's words.
+        EXPECT_EQ(windows->MemForm, nullptr);
+        ASSERT_NE(form.TextWindow(), nullptr);
+        EXPECT_EQ(form.TextWindow(), windows->MemForm.get());
+        EXPECT_EQ(windows->MemForm->MemClBtn->text(), c.textClose);
 
         // Lesson 1: the new characters on the answer buttons, only they enabled on the keys, and
         // the keys in the course's rows.

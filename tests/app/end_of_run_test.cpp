@@ -64,7 +64,7 @@ TEST(EndOfRunChild, Program) {
             slowed = true;
             while (Engine().Speed > 30)
                 form.Sound().SpeedSBDownClick(form.Sound().SpeedSB);
-        } else if (moment == "wait" ? run.Phase() == RunPhase::EndWait : windows.MemForm->isVisible()) {
+        } else if (moment == "wait" ? run.Phase() == RunPhase::EndWait : (windows.MemForm && windows.MemForm->isVisible())) {
             told = true;
             std::printf("READY %.0f\n", CpuMs());
             std::fflush(stdout);
