@@ -153,6 +153,17 @@ void TAForm::showEvent(QShowEvent *event) {
         });
 }
 
+void TAForm::paintEvent(QPaintEvent *event) {
+    QMainWindow::paintEvent(event);
+    painted_ = true;
+    // The sound output the start-up left for after the first frame opens once it is on the screen.
+    if (std::exchange(audioAfterFirstFrame_, false))
+        QTimer::singleShot(0, this, [this] {
+            if (!shutDown_)
+                StartAudioOutput();
+        });
+}
+
 void TAForm::CopySettingsToState() {
     const Settings &s = state_.Saved;
     MorseSettings &engine = Engine();
@@ -208,10 +219,16 @@ void TAForm::FormActivate() {
     // 15. The mode icons of the idle state.
     ArrangeModeIcons(Activity::Idle);
 
-    // 16. The signal engine object; the sound output opens now, so a missing device is reported
-    // at start rather than at the first sound.
+    // 16. The signal engine object; the sound output opens at start, so a missing device is
+    // reported at start rather than at the first sound. A window on the screen has its first frame
+    // painted first: the device's thread loads the sound library meanwhile otherwise, which holds
+    // the loader's lock that every new thread and loaded library of the frame waits for. A sound
+    // asked for before opens the output itself.
     Morse = std::make_unique<TMorse>();
-    StartAudioOutput();
+    if (isVisible() && !painted_)
+        audioAfterFirstFrame_ = true;
+    else
+        StartAudioOutput();
     if (shutDown_)
         return;
 

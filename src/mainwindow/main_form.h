@@ -220,6 +220,7 @@ class TAForm : public QMainWindow,
 
   protected:
     void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
@@ -332,6 +333,8 @@ class TAForm : public QMainWindow,
     WindowMaker makeAboutBox_;
     WindowMaker makeGrForm_;
     bool activated_ = false;
+    bool painted_ = false;              // the window's first frame is on the screen
+    bool audioAfterFirstFrame_ = false; // the start-up left the sound output for after it
     bool shutDown_ = false;
     // The sound output was replaced during a run: the run was stopped, and starts anew once the
     // message about the output has been read.

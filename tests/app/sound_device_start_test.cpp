@@ -104,5 +104,32 @@ TEST_F(BlockingDevice, ATerminationSignalEndsTheProgramWhileTheDeviceOpens) {
     EXPECT_EQ(dir_.read("zorv-mtr/CWK.dat"), FirstStart);
 }
 
+// The program opens its sound output at start, once its window is painted, with no sound asked
+// for: SDL's disk driver makes its file then, and fills it with the silence it plays.
+TEST(SoundDeviceStart, TheProgramOpensItsOutputAtStartAfterTheFirstFrame) {
+    test::TempDir dir;
+    const std::filesystem::path output = dir / "output.raw";
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", QString::fromStdString(dir.path().string()));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("SDL_AUDIODRIVER", "disk");
+    env.insert("SDL_DISKAUDIOFILE", QString::fromStdString(output.string()));
+    process.setProcessEnvironment(env);
+    process.setProgram(ZORV_BINARY_DIR "/zorv-mtr");
+    process.start();
+    ASSERT_TRUE(process.waitForStarted(5000));
+    const bool opened = QTest::qWaitFor(
+        [&] {
+            std::error_code ec;
+            return std::filesystem::file_size(output, ec) > 0 && !ec;
+        },
+        10000);
+    test::SignalProgram(process, SIGTERM);
+    if (!process.waitForFinished(5000))
+        process.kill();
+    EXPECT_TRUE(opened) << "the sound output was not opened at start";
+}
+
 } // namespace
 } // namespace zorv
