@@ -38,7 +38,7 @@ const char *Usage =
     "               [--shape sine|square] [--alphabet FILE] [--pattern] -o OUT.wav TEXT...\n"
     "       zorv-cw [--wpm C] [--farnsworth E] [--word-space U] [--rate 44100|48000] [--pitch HZ]\n"
     "               [--rise MS] [--volume DB] [--seed N] [--snr DB] [--bandwidth HZ]\n"
-    "               [--qsb DEPTH_DB:RATE_HZ] [--qrn PER_S] [--alphabet FILE] [--pattern]\n"
+    "               [--qsb DEPTH_DB:RATE_HZ] [--qrm N] [--qrn PER_S] [--alphabet FILE] [--pattern]\n"
     "               [--text-file FILE] -o OUT.wav TEXT...\n";
 
 const char *Help =
@@ -73,6 +73,8 @@ const char *Help =
     "  --bandwidth HZ     the receive filter around the pitch, 100..2400 Hz (default 500)\n"
     "  --qsb D:R          fading of the tone, D dB deep (max/min), R fades a second,\n"
     "                     0..30:0.05..2\n"
+    "  --qrm N            other stations, 0..3, keying calls and contacts 50..800 Hz beside the\n"
+    "                     pitch, each at its own speed and about 6 dB below the tone\n"
     "  --qrn PER_S        static crashes a second, 0..20, at 6 dB below the tone\n"
     "                     (with the band the tone and the band together are kept inside 16 bits)\n"
     "  --text-file FILE   the text is read from FILE (UTF-8) instead of the arguments\n"
@@ -373,6 +375,15 @@ const Option Options[] = {
              Real(value.substr(0, colon), QsbDepthRange.Min, QsbDepthRange.Max, r.band.QsbDepthDb) ||
              Real(value.substr(colon + 1), QsbRateRange.Min, QsbRateRange.Max, r.band.QsbRateHz))
              return range;
+         return std::nullopt;
+     }},
+    {"--qrm", true, true,
+     [](Request &r, const std::string &value) -> std::optional<std::string> {
+         r.band.On = true;
+         const auto v = ParseInt(value);
+         if (!v || !InRange(QrmStationsRange, *v))
+             return RangeText(QrmStationsRange.Min, QrmStationsRange.Max);
+         r.band.QrmStations = *v;
          return std::nullopt;
      }},
     {"--qrn", true, true,

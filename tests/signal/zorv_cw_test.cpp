@@ -14,6 +14,7 @@
 
 #include "engine_fixture.h"
 #include "keying_fixture.h"
+#include "signal/band_qrm.h"
 #include "signal/chain_mix.h"
 #include "signal/keyed_tone.h"
 #include "spectrum.h"
@@ -323,6 +324,11 @@ TEST_F(ZorvCwKeyed, EveryOptionAtAndPastItsLimits) {
              Case{{"--qsb", "10:2.1"}, "(DEPTH_DB:RATE_HZ, 0..30:0.05..2)"},
              Case{{"--qsb", "10"}, "(DEPTH_DB:RATE_HZ, 0..30:0.05..2)"},
              Case{{"--qsb", "10:"}, "(DEPTH_DB:RATE_HZ, 0..30:0.05..2)"},
+             Case{{"--qrm", "0"}, ""},
+             Case{{"--qrm", "3"}, ""},
+             Case{{"--qrm", "4"}, "(0..3)"},
+             Case{{"--qrm", "-1"}, "(0..3)"},
+             Case{{"--qrm", "1.5"}, "(0..3)"},
              Case{{"--qrn", "0"}, ""},
              Case{{"--qrn", "20"}, ""},
              Case{{"--qrn", "-1"}, "(0..20)"},
@@ -477,10 +483,44 @@ TEST_F(ZorvCwBand, FadingStaticAndTheSeed) {
     EXPECT_NE(dir_.read("a.wav"), dir_.read("c.wav"));
 }
 
+// Other stations key beside the tone, each at the pitch the band gives it, heard through a receive
+// filter wide enough to let them in.
+TEST_F(ZorvCwBand, OtherStationsKeyAtTheirOwnPitches) {
+    const std::vector<float> quiet = Samples({"--qrm", "0", "--bandwidth", "2400"}, "qrm0.wav");
+    const std::vector<float> busy =
+        Samples({"--qrm", "2", "--bandwidth", "2400", "--seed", "11"}, "qrm2.wav");
+    ASSERT_EQ(busy.size(), quiet.size());
+    // The wanted tone taken out: the same samples as without the stations, but for the mix's gain.
+    double both = 0, alone = 0;
+    for (std::size_t i = 0; i < busy.size(); ++i) {
+        both += static_cast<double>(busy[i]) * quiet[i];
+        alone += static_cast<double>(quiet[i]) * quiet[i];
+    }
+    const auto gain = static_cast<float>(both / alone);
+    std::vector<float> others(busy.size());
+    for (std::size_t i = 0; i < busy.size(); ++i)
+        others[i] = busy[i] - gain * quiet[i];
+    EXPECT_GT(PowerOf(others), 0.01 * PowerOf(quiet)) << "the stations are heard";
+    BandConditions conditions;
+    conditions.On = true;
+    conditions.QrmStations = 2;
+    conditions.Seed = 11;
+    conditions.BandwidthHz = 2400;
+    const auto stations = QrmStationsFor(conditions);
+    const test::PowerSpectrum spectrum = test::Welch(others, Rate);
+    for (int s = 0; s < 2; ++s) {
+        const double pitch = QrmPitch(Pitch, stations[static_cast<std::size_t>(s)].OffsetHz);
+        const double around = spectrum.Between(pitch - 30, pitch + 30);
+        const double beside =
+            spectrum.Between(pitch + 60, pitch + 120) + spectrum.Between(pitch - 120, pitch - 60);
+        EXPECT_GT(test::Decibels(around / beside), 10) << "station " << s << " at " << pitch << " Hz";
+    }
+}
+
 // Everything at its loudest stays inside 16 bits, below the limiter's peak.
 TEST_F(ZorvCwBand, TheLoudestBandStaysInsideSixteenBits) {
     for (const std::vector<std::string> &options : std::vector<std::vector<std::string>>{
-             {"--snr", "-10", "--bandwidth", "2400", "--qrn", "20", "--volume", "0"},
+             {"--snr", "-10", "--bandwidth", "2400", "--qrm", "3", "--qrn", "20", "--volume", "0"},
              {"--snr", "30", "--qsb", "30:2", "--bandwidth", "100"}}) {
         const std::vector<float> samples = Samples(options, "loud.wav");
         ASSERT_FALSE(samples.empty());
