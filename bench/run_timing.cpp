@@ -12,10 +12,13 @@
 // processes, a disk writer) and ends them after it; --cpus K keeps the measurement and its load on
 // K processors, as on a learner's two-core machine. --stall MS holds the GUI thread for MS
 // milliseconds once half the run's characters have begun (a window that blocks, as a statistics
-// window opened on a large record once did): the sounds queued ahead must not move.
+// window opened on a large record once did): the sounds queued ahead must not move. --band SNR
+// plays the runs under band conditions (band noise at SNR dB in 500 Hz, as the learner's band
+// conditions set it): the noise then fills the gaps, and the onsets are those of the wanted signal
+// found above the noise (at 20 dB and more the noise never reaches the onset threshold).
 //
 //   build/bench/run_timing [--speeds 30,60,120,200] [--spacings 10,20] [--groups N] [--load N]
-//                          [--cpus K] [--stall MS] [--verbose] [--keep DIR]
+//                          [--cpus K] [--stall MS] [--band SNR] [--verbose] [--keep DIR]
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
@@ -80,7 +83,8 @@ struct Result {
     double load = 0; // load average at the end
 };
 
-Result RunCase(const Case &c, int groups, const std::filesystem::path &dir, bool verbose, int stallMs) {
+Result RunCase(const Case &c, int groups, const std::filesystem::path &dir, bool verbose, int stallMs,
+               const BandConditions &band) {
     Result result;
     const std::filesystem::path raw = dir / "run_timing.raw";
     SdlAudioDevice *device = bench::StartDiskDevice(raw);
@@ -96,6 +100,7 @@ Result RunCase(const Case &c, int groups, const std::filesystem::path &dir, bool
     // As the program runs: its answer record is written at the end of each run.
     form.SetRecordFile(dir / "share" / "record.sqlite");
     form.SetSecondaryWindows(&memForm, nullptr, nullptr);
+    form.Run().SetBandConditions(band);
     form.FormActivate();
     form.show();
     form.State().GroupCount = groups;
@@ -209,6 +214,7 @@ int main(int argc, char **argv) {
     bench::CaseOptions options;
     std::filesystem::path dir = bench::WorkDir("zorv-run-timing");
     int stallMs = 0;
+    BandConditions band; // off
     for (int i = 1; i < argc; ++i) {
         if (bench::TakeCaseOption(options, argc, argv, i))
             continue;
@@ -216,10 +222,18 @@ int main(int argc, char **argv) {
             dir = argv[++i];
         } else if (std::string(argv[i]) == "--stall" && i + 1 < argc) {
             stallMs = std::max(0, std::atoi(argv[++i]));
+        } else if (std::string(argv[i]) == "--band" && i + 1 < argc) {
+            band.On = true;
+            band.SnrDb = std::atof(argv[++i]);
+            band.BandwidthHz = 500;
+            if (!InRange(SnrRange, band.SnrDb)) {
+                std::cerr << "--band: the SNR lies in " << SnrRange.Min << " … " << SnrRange.Max << " dB\n";
+                return 2;
+            }
         } else {
             std::cerr
                 << "usage: run_timing [--speeds 30,60,120,200] [--spacings 10,20] [--groups N] [--load N] "
-                   "[--cpus K] [--stall MS] [--verbose] [--keep DIR]\n";
+                   "[--cpus K] [--stall MS] [--band SNR] [--verbose] [--keep DIR]\n";
             return 2;
         }
     }
@@ -228,9 +242,11 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     bench::ReportToStandardError();
     std::filesystem::create_directories(dir);
-    std::printf("exercise-4 runs of %d groups through the main window, SDL disk driver, program clock, %s%s\n",
+    std::printf("exercise-4 runs of %d groups through the main window, SDL disk driver, program clock, %s%s%s\n",
                 groups, loadWords.c_str(),
-                stallMs > 0 ? (", the GUI thread held " + std::to_string(stallMs) + " ms halfway").c_str() : "");
+                stallMs > 0 ? (", the GUI thread held " + std::to_string(stallMs) + " ms halfway").c_str() : "",
+                band.On ? (", band noise at " + std::to_string(static_cast<int>(band.SnrDb)) + " dB SNR in 500 Hz").c_str()
+                        : "");
     std::printf("%4s %4s %6s %5s %9s %9s %9s %7s %9s %7s %6s %5s\n", "cpm", "sp", "timer", "gaps", "median",
                 "p95", "max", "shown", "measured", "diff", "cpu", "load");
     bool ok = true;
@@ -240,7 +256,7 @@ int main(int argc, char **argv) {
                 Result r;
                 {
                     const bench::LoadGenerator generator(load, dir);
-                    r = RunCase(Case{speed, spacing, timer}, groups, dir, verbose, stallMs);
+                    r = RunCase(Case{speed, spacing, timer}, groups, dir, verbose, stallMs, band);
                     r.load = bench::LoadAverage();
                 }
                 if (!r.ok) {
