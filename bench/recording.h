@@ -52,8 +52,9 @@ inline std::vector<int16_t> ReadRaw(const std::filesystem::path &raw) {
 
 // Onsets of the elements in the recording: runs above the threshold, with dips shorter than 2 ms
 // (zero crossings of the tone) bridged.
+inline constexpr int OnsetThreshold = 6000;
 inline std::vector<std::size_t> ElementOnsets(const std::vector<int16_t> &samples, int rate) {
-    const int threshold = 6000;
+    const int threshold = OnsetThreshold;
     const auto bridge = static_cast<std::size_t>(rate / 500);
     std::vector<std::size_t> onsets;
     bool inside = false;

@@ -7,7 +7,8 @@
 //   - the real speed the window last showed against the speed measured from the recording over the
 //     same characters;
 //   - the CPU time the process used per second of the run;
-//   - the load average seen at the end of the case.
+//   - the load average seen at the end of the case;
+//   - the floor: the RMS of the samples below the onset threshold (the band's noise, if any).
 // --load N starts N load processes for each case (a user's build: CPU-bound workers, short-lived
 // processes, a disk writer) and ends them after it; --cpus K keeps the measurement and its load on
 // K processors, as on a learner's two-core machine. --stall MS holds the GUI thread for MS
@@ -29,6 +30,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -81,6 +83,7 @@ struct Result {
     double cpuPercent = 0;
     double seconds = 0;
     double load = 0; // load average at the end
+    double floorDb = -200; // RMS of the samples quieter than the onset threshold, dB of full scale
 };
 
 Result RunCase(const Case &c, int groups, const std::filesystem::path &dir, bool verbose, int stallMs,
@@ -165,6 +168,16 @@ Result RunCase(const Case &c, int groups, const std::filesystem::path &dir, bool
     const std::vector<int16_t> samples = bench::ReadRaw(raw);
     std::filesystem::remove(raw);
     const std::vector<std::size_t> onsets = bench::ElementOnsets(samples, rate);
+    // What sounds between the elements: silence without band conditions, the band's noise with them.
+    double quiet = 0;
+    std::size_t quietCount = 0;
+    for (const int16_t sample : samples)
+        if (std::abs(sample) < bench::OnsetThreshold) {
+            quiet += static_cast<double>(sample) * sample;
+            ++quietCount;
+        }
+    if (quiet > 0)
+        result.floorDb = 10 * std::log10(quiet / static_cast<double>(quietCount) / (32768.0 * 32768.0));
     std::size_t expected = 0;
     for (const auto &sound : sounds)
         expected += static_cast<std::size_t>(bench::Elements(sound.first));
@@ -247,8 +260,8 @@ int main(int argc, char **argv) {
                 stallMs > 0 ? (", the GUI thread held " + std::to_string(stallMs) + " ms halfway").c_str() : "",
                 band.On ? (", band noise at " + std::to_string(static_cast<int>(band.SnrDb)) + " dB SNR in 500 Hz").c_str()
                         : "");
-    std::printf("%4s %4s %6s %5s %9s %9s %9s %7s %9s %7s %6s %5s\n", "cpm", "sp", "timer", "gaps", "median",
-                "p95", "max", "shown", "measured", "diff", "cpu", "load");
+    std::printf("%4s %4s %6s %5s %9s %9s %9s %7s %9s %7s %6s %5s %7s\n", "cpm", "sp", "timer", "gaps", "median",
+                "p95", "max", "shown", "measured", "diff", "cpu", "load", "floor");
     bool ok = true;
     for (int speed : speeds)
         for (int spacing : spacings)
@@ -266,9 +279,9 @@ int main(int argc, char **argv) {
                 }
                 const double diff =
                     r.measuredSpeed > 0 ? (r.shownSpeed - r.measuredSpeed) / r.measuredSpeed * 100.0 : 0.0;
-                std::printf("%4d %4d %6s %5zu %s %7d %9.2f %6.2f%% %5.2f%% %5.1f\n", speed, spacing,
+                std::printf("%4d %4d %6s %5zu %s %7d %9.2f %6.2f%% %5.2f%% %5.1f %5.0fdB\n", speed, spacing,
                             timer ? "on" : "off", r.errorsMs.size(), bench::ErrorFigures(r.errorsMs).c_str(),
-                            r.shownSpeed, r.measuredSpeed, diff, r.cpuPercent, r.load);
+                            r.shownSpeed, r.measuredSpeed, diff, r.cpuPercent, r.load, r.floorDb);
                 std::fflush(stdout);
             }
     return ok ? 0 : 1;
