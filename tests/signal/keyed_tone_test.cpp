@@ -140,6 +140,8 @@ TEST(KeyedTone, KeepsItsPowerAroundThePitch) {
         const double near = spectrum.Between(pitch - 250, pitch + 250);
         const double far = spectrum.FartherThan(pitch, 500);
         EXPECT_GE(test::Decibels(near / far), k.atLeastDb) << k.wpm << " wpm";
+        RecordProperty("db_below_at_" + std::to_string(static_cast<int>(k.wpm)) + "_wpm",
+                       std::to_string(test::Decibels(near / far)));
     }
 }
 

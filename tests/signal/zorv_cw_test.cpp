@@ -440,6 +440,8 @@ TEST_F(ZorvCwBand, NoiseRunsThroughTheGapsAtTheSetSnr) {
                              test::Welch(gaps, Rate).Total() * PowerOf(gaps);
         const double tone = PowerOf(down) - PowerOf(gaps);
         EXPECT_NEAR(test::Decibels(tone / noise), snr, 0.5) << "the gaps are noise, at the set SNR";
+        RecordProperty("snr_set_" + std::to_string(static_cast<int>(snr)) + "_measured",
+                       std::to_string(test::Decibels(tone / noise)));
     }
 }
 
@@ -459,6 +461,7 @@ TEST_F(ZorvCwBand, FadingStaticAndTheSeed) {
         softest = std::min(softest, static_cast<double>(peak));
     }
     EXPECT_NEAR(20 * std::log10(loudest / softest), 20, 1.5);
+    RecordProperty("qsb_20_db_measured", std::to_string(20 * std::log10(loudest / softest)));
 
     // Static crashes sound in the gaps, which are silence without them.
     const std::vector<float> crashes = Samples({"--qrn", "5"}, "qrn.wav");
