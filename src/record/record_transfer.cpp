@@ -218,6 +218,14 @@ TransferResult ExportRecord(const fs::path &record, const fs::path &target, int 
     if (fs::is_directory(target, ec))
         return Fail(TransferFault::WriteFailed,
                     target.string() + ": " + std::generic_category().message(EISDIR));
+    // The record itself (or its journal) chosen as the target would be replaced under the writer
+    // that holds it open, and what it writes next would be lost.
+    for (const char *suffix : {"", "-journal", "-wal"}) {
+        fs::path own = record;
+        own += suffix;
+        if (fs::equivalent(target, own, ec))
+            return Fail(TransferFault::WriteFailed, target.string() + ": the answer record itself");
+    }
     const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
     ScratchFile part(folder / ("." + target.filename().string() + ".part-" + RandomSuffix()));
 

@@ -362,6 +362,11 @@ TEST(RecordTransfer, AnExportThatCannotBeWrittenLeavesNoFile) {
     EXPECT_EQ(ExportRecord(record, dir / "folder").Fault, TransferFault::WriteFailed);
     EXPECT_TRUE(fs::is_empty(dir / "folder"));
     EXPECT_EQ(ExportRecord(record, dir / "no/such/folder/file").Fault, TransferFault::WriteFailed);
+    // The record itself, by another name: refused, and the record as it was.
+    const std::string before = dir.read("data/record.sqlite");
+    EXPECT_EQ(ExportRecord(record, dir / "data/../data/record.sqlite").Fault, TransferFault::WriteFailed);
+    EXPECT_EQ(dir.read("data/record.sqlite"), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "data"), fs::directory_iterator()), 1);
 
     std::string result = test::InChild([&]() -> std::string {
         std::string outcome;
