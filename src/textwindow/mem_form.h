@@ -2,7 +2,7 @@
 #pragma once
 // The text keying window: after a group run it shows the characters just sent in groups of five and
 // keys them again at a speed of its own, highlighting the group being sent, with pause, resume and
-// stop. It is a view of the run controller, which does the sending (run_text.cpp); the window keeps
+// stop. It is a view of the run controller, which does the sending (text_sender.h); the window keeps
 // only its own speed. Below the groups the learner types the copy and checks it
 // (mem_form_copy.cpp): each character copied wrong or missed is marked in the groups, the share
 // copied right is shown, and the check is handed on for the record. A learner who copies has the

@@ -19,12 +19,12 @@ constexpr int CallItem = -1; // the calls before the groups are no group charact
 
 } // namespace
 
-void GroupRun::SetClock(const Clock &clock, Timers timers) {
+void GroupRun::SetClock(const Clock &clock, ExerciseTimers timers) {
     clock_ = &clock;
     timers_ = timers;
 }
 
-void GroupRun::Start() {
+void GroupRun::StartGroups() {
     // 1. No key can be played while groups are sent.
     host_.View().ShowButtons(ButtonPage::NoButtons);
     // 2-4. One flat list of group characters; the procedure signs are never sent in groups.
@@ -122,7 +122,7 @@ void GroupRun::SkipSound() {
         queueEndCall_ = true;
 }
 
-void GroupRun::CountdownStep() {
+void GroupRun::CountdownTimer() {
     if (run_.Countdown - 1 > 0) {
         --run_.Countdown;
         host_.View().ShowBigText(Text(1, static_cast<char32_t>(U'0' + run_.Countdown)));
@@ -147,7 +147,7 @@ void GroupRun::CountdownStep() {
 // The step of each sound of the run, the calls before the groups included: its sound is on the
 // channel already (but the first, or one taken back while the program was away); the step keeps
 // the books, tops the queue up and is armed for the next sound's moment.
-void GroupRun::Step() {
+void GroupRun::GroupTimer() {
     timers_.Step->SetEnabled(false);
     const std::optional<TimelineSound> sound = schedule_.TakeOrPlay(Chain(), *timers_.Step, Engine());
     if (!sound || (sound->Phase == RunPhase::Groups && sound->Item >= run_.ItemCount)) {
@@ -223,7 +223,7 @@ void GroupRun::Rewind(std::size_t stillAhead) {
         SkipSound();
 }
 
-void GroupRun::EndWaitStep() {
+void GroupRun::EndWaitTimer() {
     timers_.Step->SetEnabled(false);
     host_.View().ShowBusy(false);
     host_.EndRun();

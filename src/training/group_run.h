@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "content/text.h"
-#include "training/run_view.h"
+#include "training/exercise_host.h"
 #include "training/sound_schedule.h"
 #include "training/trainer_state.h"
 
@@ -22,26 +22,12 @@ class SpokenResults;
 class GroupRun {
   public:
     // What the group run needs of the run engine.
-    class Host {
+    class Host : public ExerciseHost {
       public:
-        virtual ~Host() = default;
-        virtual RunView &View() = 0;
-        virtual void SetPhase(RunPhase phase) = 0;
-        // The run's characters drawn anew: n of the pool's first a, by the mode set.
-        virtual void Draw(int n, int a) = 0;
-        // The run has reached its end: its outcome is told.
-        virtual void Complete() = 0;
-        // Nothing of the run goes on; the window is idle again.
-        virtual void EndRun() = 0;
         // Start and Test take a click or not, as the phase now says.
         virtual void UpdateStartTest() = 0;
         // The text window shown after the run has closed: "Weiter", if it is due now.
         virtual void WeiterAfterText() = 0;
-    };
-    // The timers of the run engine: the step of each sound, and whole seconds (the countdown).
-    struct Timers {
-        PhaseTimer *Step = nullptr;
-        PhaseTimer *Second = nullptr;
     };
 
     GroupRun(TrainerState &course, RunState &run, RunOutcome &outcome, SoundSchedule &schedule,
@@ -49,15 +35,15 @@ class GroupRun {
         : course_(course), run_(run), outcome_(outcome), schedule_(schedule), timeline_(timeline),
           results_(results), host_(host) {}
 
-    void SetClock(const Clock &clock, Timers timers);
+    void SetClock(const Clock &clock, ExerciseTimers timers);
     // "Timer": a countdown from 5 before the groups; without it, calls before them and an end call.
     void SetCountdown(bool on) { countdown_ = on; }
 
-    void Start();
+    void StartGroups();
     // The steps: a whole second of the countdown, each sound's step, the end of the wait.
-    void CountdownStep();
-    void Step();
-    void EndWaitStep();
+    void CountdownTimer();
+    void GroupTimer();
+    void EndWaitTimer();
     // The end of a sound of the run at the device, as heard.
     void SoundDone(int item, double endTick);
     // After sounds were taken back, the chain goes on from the first that no longer sounds.
@@ -84,7 +70,7 @@ class GroupRun {
     SpokenResults &results_;
     Host &host_;
     const Clock *clock_ = nullptr;
-    Timers timers_;
+    ExerciseTimers timers_;
 
     bool countdown_ = true;
     // Where the chain stands: calls left to queue, the next character, the end call.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The run engine's start and stop, its dispatch on the phase, playback, and the steps of the
-// presentation (exercise 1), the groups (exercise 4) and the Test loop. The drills of exercises 2
-// and 3 are in run_drills.cpp, the text window's sending in run_text.cpp.
+// The run engine's start and stop, its dispatch on the phase, playback, free play and marks, and
+// the steps of the presentation (exercise 1) and the Test loop. The drills of exercises 2 and 3 are
+// answer_drill.h, the groups of exercise 4 group_run.h, the text window's sending text_sender.h.
 #include "training/run_controller.h"
 
 #include <algorithm>
@@ -84,6 +84,7 @@ void RunController::SetClock(Clock &clock) {
     timer1_ = std::make_unique<PhaseTimer>(clock);
     timer1_->SetOnTimer([this] { Timer1Tick(); });
     groups_.SetClock(clock, {arbTimer_.get(), timer1_.get()});
+    drill_.SetClock(clock, {arbTimer_.get(), timer1_.get()});
 }
 
 RunView &RunController::View() {
@@ -175,6 +176,53 @@ void RunController::Arm(RunPhase phase, int32_t intervalMs) {
     arbTimer_->SetEnabled(true);
 }
 
+// A click, or a typed key on its release: what it does depends on the phase alone.
+void RunController::CharClick(const CharButton &button) {
+    // No click reaches a button while a sound plays.
+    if (inputBlocked_ && !button.Typed)
+        return;
+    switch (phase_) {
+    case RunPhase::Idle:
+    case RunPhase::TestLoop:
+        FreiClick(button);
+        break;
+    case RunPhase::Drill:
+    case RunPhase::AwaitAnswer:
+    case RunPhase::LessonDrill:
+        if (Rule().Answers == AnswerButtons::Answer && button.AnswerNo > 0)
+            drill_.AnswerClick(&button);
+        else if (Rule().Answers == AnswerButtons::Keys && button.KeyNo > 0)
+            drill_.KeyAnswerClick(&button);
+        break;
+    default: // the presentation only shows, a correction takes no answer, groups take no input
+        break;
+    }
+}
+
+void RunController::FreiClick(const CharButton &button) {
+    // 1. With exercise 4 selected, "x 2" and "Only" pick their characters by marking them.
+    if ((mode_ == SendMode::Double || mode_ == SendMode::Only) && Rule().MarksApply && !course_.FirstPass &&
+        !button.Char.empty()) {
+        const int p = Pos(button.Char[0], course_.Alphabet);
+        if (p >= 1 && p < static_cast<int>(run_.MarkedChars.size())) {
+            bool &marked = run_.MarkedChars[static_cast<std::size_t>(p)];
+            marked = !marked;
+            View().ShowMarked(button.Char[0], marked);
+        }
+    }
+    // 2. The code, then its recording.
+    if (!Playing()) {
+        run_.SpeakAfter = true;
+        run_.WaveFileName = RecordingFileName(button.Char);
+        PlayPattern(button.Code);
+    }
+}
+
+void RunController::RepBtnClick() {
+    if (!Idle())
+        drill_.RepBtnClick();
+}
+
 // Start and Test take a click unless the program is away (with "Active") or the wait at the end
 // of a group run is on; Test only outside runs.
 void RunController::UpdateStartTest() {
@@ -192,20 +240,20 @@ void RunController::Tick() {
         PresentTimer();
         break;
     case RunPhase::Drill:
-        DrillTimer();
+        drill_.DrillTimer();
         break;
     case RunPhase::LessonDrill:
-        LessonDrillTimer();
+        drill_.LessonDrillTimer();
         break;
     case RunPhase::Correction:
-        CorrectionTimer();
+        drill_.CorrectionTimer();
         break;
     case RunPhase::Calls:
     case RunPhase::Groups:
-        groups_.Step();
+        groups_.GroupTimer();
         break;
     case RunPhase::EndWait:
-        groups_.EndWaitStep();
+        groups_.EndWaitTimer();
         break;
     case RunPhase::TestLoop:
         TestTimer();
@@ -221,9 +269,9 @@ void RunController::Tick() {
 
 void RunController::Timer1Tick() {
     if (phase_ == RunPhase::Countdown)
-        groups_.CountdownStep();
+        groups_.CountdownTimer();
     else if (Rule().OffersRepeat && !Idle())
-        RepeatReadyTimer();
+        drill_.RepeatReadyTimer();
     else
         timer1_->SetEnabled(false);
 }
@@ -272,13 +320,13 @@ void RunController::StartBtnClick() {
             StartPresentation();
             break;
         case ExerciseKind::NewCharDrill:
-            StartNewCharDrill();
+            drill_.StartNewCharDrill();
             break;
         case ExerciseKind::LessonDrill:
-            StartLessonDrill();
+            drill_.StartLessonDrill();
             break;
         case ExerciseKind::Groups:
-            groups_.Start();
+            groups_.StartGroups();
             break;
         }
         return;
@@ -421,13 +469,11 @@ bool RunController::HandToChannel(SoundTimeline::Source source, const TimelineSo
     return handed;
 }
 
-void RunController::HandAhead(double startTick, int item, bool late) {
+void RunController::HandAhead(double startTick) {
     TimelineSound sound;
     sound.Phase = phase_;
-    sound.Item = item;
     sound.StartTick = startTick;
     sound.Ahead = true;
-    sound.Late = late;
     HandToChannel(SoundTimeline::Source::Tones, sound);
 }
 
@@ -533,10 +579,7 @@ void RunController::WaveDone(double endTick) {
     case RunPhase::LessonDrill:
     case RunPhase::AwaitAnswer:
     case RunPhase::Correction:
-        if (run_.CorrectionPlaysLeft > 0)
-            NextCorrection(endTick);
-        else
-            AnswerAwaited(endTick);
+        drill_.SoundDone(endTick);
         break;
     case RunPhase::Calls:
     case RunPhase::Groups:
@@ -549,18 +592,6 @@ void RunController::WaveDone(double endTick) {
     }
     // A result waiting for a quiet moment is said now if the channel leaves room.
     results_.SayWhenQuiet();
-}
-
-void RunController::PrepareNext() {
-    const auto pos = static_cast<std::size_t>(run_.ItemPos);
-    run_.CurrentCode.clear();
-    // A position outside the sequence or the order renders nothing rather than reading past them.
-    if (pos < run_.Sequence.size()) {
-        const int32_t coursePos = run_.Sequence[pos];
-        if (coursePos >= 1 && static_cast<std::size_t>(coursePos) <= course_.CharOrder.size())
-            run_.CurrentCode = CodeOf(course_, course_.CharOrder[static_cast<std::size_t>(coursePos - 1)]);
-    }
-    TMorse::MakePattern(run_.CurrentCode);
 }
 
 // What the next play of the presentation is: the same character again, the next new one, or

@@ -17,11 +17,14 @@
 // last sample is heard, which the end of each buffer reports. Stop, a deactivation that pauses the
 // run and the window's close take back what has not begun to sound.
 //
-// The step names are those of the program's design: StartBtnClick, WaveDone, PresentTimer,
-// DrillTimer, LessonDrillTimer, CorrectionTimer, CountdownTimer, GroupTimer (the calls before the
-// groups and the groups), TestTimer, MemTimerTimer. The windows keep the handlers of their own events under the same names
-// (StartBtnClick, TestBtnClick, RepBtnClick, WaveDone, the click and key handlers, MemPlayBtnClick)
-// and call these; the timers' steps are the controller's alone, as the timers are.
+// The step names are those of the program's design: StartBtnClick, WaveDone, PresentTimer and
+// TestTimer here; DrillTimer, LessonDrillTimer, CorrectionTimer and RepeatReadyTimer in the drills
+// (answer_drill.h); CountdownTimer and GroupTimer (the calls before the groups and the groups) in
+// the group run (group_run.h); MemTimerTimer in the text window's sending (text_sender.h). Each of
+// those units keeps its own state and reaches the controller only through a small Host interface.
+// The windows keep the handlers of their own events under the same names (StartBtnClick,
+// TestBtnClick, RepBtnClick, WaveDone, the click and key handlers, MemPlayBtnClick) and call these;
+// the timers' steps are the controller's and its units' alone, as the timers are.
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -33,6 +36,7 @@
 
 #include "content/content_folder.h"
 #include "signal/band_conditions.h"
+#include "training/answer_drill.h"
 #include "training/exercise_rules.h"
 #include "training/group_run.h"
 #include "training/phase_timer.h"
@@ -55,7 +59,8 @@ class RunController : private TypedKeys::Host,
                       private SpokenResults::Host,
                       private SoundSchedule::Host,
                       private TextSender::Host,
-                      private GroupRun::Host {
+                      private GroupRun::Host,
+                      private AnswerDrill::Host {
   public:
     RunController(TrainerState &course, const ContentFolder &content, Clock &clock);
     ~RunController();
@@ -134,8 +139,8 @@ class RunController : private TypedKeys::Host,
     // The text window, which keys at a speed of its own (text_sender.h).
     void SetTextSpeed(int32_t speed) { text_.SetSpeed(speed); }
     void TextWindowOpened() { text_.Opened(run_, course_); }
-    void MemPlayBtnClick() { text_.PlayClick(); }
-    void MemPausBtnClick() { text_.PauseClick(); }
+    void MemPlayBtnClick() { text_.MemPlayBtnClick(); }
+    void MemPausBtnClick() { text_.MemPausBtnClick(); }
     void TextWindowClosing() { text_.Closing(); }
     // The text window opened at the end of a group run has closed.
     void TextWindowClosed();
@@ -161,7 +166,7 @@ class RunController : private TypedKeys::Host,
     void SetSpeech(Speech *speech) { results_.SetSpeech(speech); }
 
     // Listeners: each answer checked, and each run's outcome when it ends.
-    void OnAnswer(std::function<void(const AnswerEvent &)> listener) { onAnswer_ = std::move(listener); }
+    void OnAnswer(std::function<void(const AnswerEvent &)> listener) { drill_.OnAnswer(std::move(listener)); }
     void OnRunEnd(std::function<void(const RunOutcome &)> listener) { onRunEnd_ = std::move(listener); }
     const RunOutcome &LastOutcome() const { return lastOutcome_; }
 
@@ -188,7 +193,7 @@ class RunController : private TypedKeys::Host,
 
     // Playback: the one place a sound is handed to the channel, and what leads to it; where each
     // sound starts is the schedule's (sound_schedule.h).
-    void PlayPattern(std::u32string_view pattern = {}, std::optional<double> startTick = {});
+    void PlayPattern(std::u32string_view pattern = {}, std::optional<double> startTick = {}) override;
     void PlayRecording(double startTick);
     // Hands a sound to the channel: the tones rendered last (on `engine`, the program's unless the
     // text window's), or the recording loaded last.
@@ -202,7 +207,7 @@ class RunController : private TypedKeys::Host,
     }
     void SoundBegins() override;
     // The pattern rendered last, queued now for the next step of the phase at startTick.
-    void HandAhead(double startTick, int item = 0, bool late = false);
+    void HandAhead(double startTick) override;
     // The start of the sound handed ahead for this step, or none when the step must play it itself
     // (nothing was handed, or it was taken back while the program was away).
     std::optional<double> TakeAhead();
@@ -211,7 +216,6 @@ class RunController : private TypedKeys::Host,
     // After sounds were taken back, the chains go on from the first that no longer sounds.
     void RewindChains() override;
     void SetPhase(RunPhase phase) override { phase_ = phase; }
-    void PrepareNext();
 
     // The phases' steps.
     void PresentTimer();
@@ -225,25 +229,8 @@ class RunController : private TypedKeys::Host,
     void Complete() override { FinishRun(RunOutcome::End::Completed); }
     void WeiterAfterText() override;
 
-    // Answers (run_drills.cpp).
+    // Free play and marks; the drills of exercises 2 and 3 are answer_drill.h.
     void FreiClick(const CharButton &button);
-    void DrillTimer();
-    void AnswerClick(const CharButton *button);
-    void LessonDrillTimer();
-    void KeyAnswerClick(const CharButton *button);
-    void ShowCorrection(int index, char32_t answered);
-    void CorrectionTimer();
-    void NextCorrection(double endTick);
-    std::optional<Text> CorrectedCode() const;
-    void RepeatReadyTimer();
-    void BeginDrill(RunPhase phase);
-    void HandDrillItemAhead(double start);
-    bool NextDrillItem(RunPhase phase);
-    void EndDrill(const Text &said = {});
-    void AnswerAwaited(double endTick);
-    void Report(const CharButton *button, char32_t asked, bool right, bool unchecked = false);
-    std::optional<Text> AskedCode() const;
-    char32_t AskedChar() const;
 
     // Typed answers (typed_keys.h).
     void ShowKeyHeld(int answerNo, int keyNo, bool held) override;
@@ -254,7 +241,7 @@ class RunController : private TypedKeys::Host,
     void ShowAnnounced(const Text &text) override;
     void ResumeHeldStep() override;
     // "Weiter" earned: shown, and what to say about it (nothing when it was available already).
-    Text EarnWeiter();
+    Text EarnWeiter() override;
     // A drill's result as said: after the character the answer's key gave, when a key gave it (a
     // screen reader's key echo names the key, which in another alphabet is not that character).
     Text AnswerTold(bool right, const Text &shown) const;
@@ -265,7 +252,7 @@ class RunController : private TypedKeys::Host,
     // The row of the exercise shown, and whether "Weiter" is earned at a moment of its run.
     const ExerciseRule &Rule() const { return RuleOf(course_.ExerciseNo); }
     bool WeiterDue(WeiterMoment moment) const;
-    WeiterFacts WeiterFactsAt(WeiterMoment moment) const; // the course and the run as they stand
+    WeiterFacts WeiterFactsAt(WeiterMoment moment) const override; // the course and the run as they stand
 
     TrainerState &course_;
     const ContentFolder &content_;
@@ -283,7 +270,6 @@ class RunController : private TypedKeys::Host,
     RunPhase phase_ = RunPhase::Idle;
     bool presentDecided_ = false;    // the end of the last play decided the next step of the presentation
     bool presentPlays_ = false;      // and that step plays
-    bool correctionDecided_ = false; // the end of the last replay counted the next step's
     SendMode mode_ = SendMode::Normal;
     bool speakRecordings_ = false;
     bool activeOnly_ = false;
@@ -296,17 +282,14 @@ class RunController : private TypedKeys::Host,
     // The outcome of the run in progress, and the answers' bookkeeping.
     RunOutcome outcome_;
     RunOutcome lastOutcome_;
-    int repeatsThisItem_ = 0;
-    uint32_t askedEndTick_ = 0;
-    std::function<void(const AnswerEvent &)> onAnswer_;
     std::function<void(const RunOutcome &)> onRunEnd_;
     std::function<ResultsByChar()> weakResults_;
     std::function<Text()> dueChars_;
 
     SpokenResults results_{timeline_, *clock_, *this};
-    Text typed_; // the character the answer being checked was typed as; empty for a click
     TypedKeys keys_{course_, *this};
     GroupRun groups_{course_, run_, outcome_, schedule_, timeline_, results_, *this};
+    AnswerDrill drill_{course_, run_, outcome_, schedule_, results_, *this};
 
     BandConditions band_;          // the learner's, for group runs and the text window's sending
     BandConditions listenBand_;    // what Listen hands the channel for its sound

@@ -41,7 +41,7 @@ void TextSender::SetClock(Clock &clock) {
     timer_ = std::make_unique<PhaseTimer>(clock);
     timer_->SetInterval(1000);
     timer_->SetActiveOnly(true);
-    timer_->SetOnTimer([this] { Tick(); });
+    timer_->SetOnTimer([this] { MemTimerTimer(); });
 }
 
 TextView &TextSender::View() {
@@ -63,7 +63,7 @@ void TextSender::Opened(const RunState &run, const TrainerState &course) {
     timer_->SetActiveOnly(activeChecked_);
 }
 
-void TextSender::PlayClick() {
+void TextSender::MemPlayBtnClick() {
     // 1. Stop: the next tick finds nothing left to send, and the character queued for it is taken
     // back.
     if (sending_) {
@@ -74,10 +74,10 @@ void TextSender::PlayClick() {
         View().ShowPause(true, pauseDown_);
         return;
     }
-    Start();
+    StartSending();
 }
 
-void TextSender::Start() {
+void TextSender::StartSending() {
     // The text window opens only after a run, and is modal: nothing else runs now.
     if (host_.Phase() != RunPhase::Idle && host_.Phase() != RunPhase::TextSending)
         return;
@@ -108,9 +108,9 @@ void TextSender::Start() {
     pauseMark_ = 0;
 }
 
-void TextSender::PauseClick() {
+void TextSender::MemPausBtnClick() {
     if (pauseMark_ > 0) {
-        Start();
+        StartSending();
         return;
     }
     // Position 0 (nothing sent yet) counts as no pause: sending simply ends. The characters queued
@@ -153,7 +153,7 @@ std::optional<TimelineSound> TextSender::NextSound() {
     return sound;
 }
 
-void TextSender::Tick() {
+void TextSender::MemTimerTimer() {
     // 1.
     timer_->SetEnabled(false);
     std::optional<TimelineSound> sound = schedule_.TakeAhead();

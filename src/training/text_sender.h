@@ -49,8 +49,8 @@ class TextSender {
 
     // The window opens: always idle, with the text of the run just finished.
     void Opened(const RunState &run, const TrainerState &course);
-    void PlayClick();
-    void PauseClick();
+    void MemPlayBtnClick();
+    void MemPausBtnClick();
     // Whatever closes the window: sending stops after the character at the device.
     void Closing();
     // The end of a buffer the window sent.
@@ -65,8 +65,8 @@ class TextSender {
   private:
     TextView &View();
     // Starts sending, from the position Pause saved or else from the beginning.
-    void Start();
-    void Tick();
+    void StartSending();
+    void MemTimerTimer();
     std::optional<TimelineSound> NextSound();
     // The program's sound settings at the window's own speed.
     const MorseSettings &Engine();
