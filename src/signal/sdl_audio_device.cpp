@@ -29,6 +29,15 @@ SdlAudioDevice::Core::Core(Options o)
     : options(o), pacing_(PacingOptions(o), o.Rate), raceGuard_(o.RaceWindowMs), bus_(SignalChain::BlockFrames) {}
 
 void SdlAudioDevice::Core::SetBandConditions(const BandConditions &conditions, const WantedSignal &wanted) {
+    {
+        // The same again (the channel hands them at every open): the band plays on as it is,
+        // rather than starting its noise over at each sound.
+        std::lock_guard lock(mutex);
+        if (conditions.On == (chain != nullptr) && (!conditions.On || (conditions == bandSet_ && wanted == wantedSet_)))
+            return;
+        bandSet_ = conditions;
+        wantedSet_ = wanted;
+    }
     std::unique_ptr<SignalChain> made;
     if (conditions.On) {
         made = std::make_unique<SignalChain>();

@@ -106,6 +106,8 @@ class SdlAudioDevice::Core {
     bool closing_ = false;         // the output is being closed: a resting audio thread goes on
     double emptySince_ = -1;       // wall moment the queue was last seen empty, -1: not empty
     std::vector<float> bus_;       // the chain's samples of one stretch of a period
+    BandConditions bandSet_;       // what the chain was made from
+    WantedSignal wantedSet_;
 };
 
 } // namespace zorv

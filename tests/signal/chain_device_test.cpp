@@ -203,6 +203,9 @@ class BandAtTheDisk : public ::testing::Test {
             EXPECT_TRUE(cv.wait_for(lock, 3s, [&] { return ends.size() == 1; }));
             const double next = ends[0] + 300;
             lock.unlock();
+            // Handed again as the channel does at each open: the band plays on, not started over.
+            if (band)
+                device.SetBandConditions(*band, wanted);
             EXPECT_EQ(device.Prepare(sound), WAVE_OK);
             EXPECT_EQ(device.Write(next, done), WAVE_OK);
             lock.lock();
