@@ -12,7 +12,11 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <optional>
 #include <set>
 
 #include "content/user_settings.h"
@@ -36,8 +40,9 @@ class BandRecordingDevice : public MemoryAudioDevice {
         std::size_t buffersBefore;
     };
     std::vector<Given> given;
-    void SetBandConditions(const BandConditions &conditions, const WantedSignal &) override {
+    void SetBandConditions(const BandConditions &conditions, const WantedSignal &wanted) override {
         given.push_back({conditions, History().size()});
+        MemoryAudioDevice::SetBandConditions(conditions, wanted);
     }
     // Whether the buffer at index k was written under band conditions that are on.
     bool HeardUnderBand(std::size_t k) const {
@@ -54,8 +59,8 @@ class BandRecordingDevice : public MemoryAudioDevice {
 void PrintTo(const BandConditions &c, std::ostream *os) {
     *os << (c.On ? "on" : "off") << (c.Noise ? " noise " : " no noise ") << c.SnrDb << " dB " << c.BandwidthHz
         << " Hz, QSB " << c.QsbDepthDb << " dB " << c.QsbRateHz << " Hz, QRM " << c.QrmStations << " at "
-        << c.QrmLevelDb << " dB, QRN " << c.QrnPerSecond << "/s at " << c.QrnLevelDb << " dB, volume " << c.VolumeDb
-        << " dB, seed " << c.Seed;
+        << c.QrmLevelDb << " dB, QRN " << c.QrnPerSecond << "/s at " << c.QrnLevelDb << " dB, volume "
+        << c.VolumeDb << " dB, seed " << c.Seed;
 }
 
 namespace {
@@ -130,8 +135,9 @@ class BandTest : public RunFixture {
         };
         check(d.BandOnBox, true);
         check(d.NoiseBox, true);
-        const double values[] = {c.SnrDb,         c.BandwidthHz, c.QsbDepthDb,   c.QsbRateHz, double(c.QrmStations),
-                                 c.QrmLevelDb,    c.QrnPerSecond, c.QrnLevelDb,  c.VolumeDb};
+        const double values[] = {c.SnrDb,        c.BandwidthHz,         c.QsbDepthDb,
+                                 c.QsbRateHz,    double(c.QrmStations), c.QrmLevelDb,
+                                 c.QrnPerSecond, c.QrnLevelDb,          c.VolumeDb};
         for (int i = 0; i < TBandForm::SpinCount; ++i)
             Type(d.Spins[i], d.Spins[i]->textFromValue(values[i]));
         check(d.NoiseBox, c.Noise);
@@ -211,13 +217,23 @@ TEST_F(BandTest, EverySpinStopsAtBothBoundsOfItsRange) {
                 const char *what;
             };
             const Case cases[] = {
-                {[&] { for (int k = 0; k < 100; ++k) QTest::keyClick(spin, Qt::Key_PageUp); }, range.Max, "paged up"},
+                {[&] {
+                     for (int k = 0; k < 100; ++k)
+                         QTest::keyClick(spin, Qt::Key_PageUp);
+                 },
+                 range.Max, "paged up"},
                 {[&] { QTest::keyClick(spin, Qt::Key_Up); }, range.Max, "up at the top"},
                 {[&] { Type(spin, spin->textFromValue(range.Max + step)); }, range.Max, "typed past the top"},
-                {[&] { Type(spin, spin->textFromValue(range.Max * 10 + 1000)); }, range.Max, "typed far past"},
-                {[&] { for (int k = 0; k < 100; ++k) QTest::keyClick(spin, Qt::Key_PageDown); }, range.Min, "paged down"},
+                {[&] { Type(spin, spin->textFromValue(range.Max * 10 + 1000)); }, range.Max,
+                 "typed far past"},
+                {[&] {
+                     for (int k = 0; k < 100; ++k)
+                         QTest::keyClick(spin, Qt::Key_PageDown);
+                 },
+                 range.Min, "paged down"},
                 {[&] { QTest::keyClick(spin, Qt::Key_Down); }, range.Min, "down at the bottom"},
-                {[&] { Type(spin, spin->textFromValue(range.Min - step)); }, range.Min, "typed past the bottom"},
+                {[&] { Type(spin, spin->textFromValue(range.Min - step)); }, range.Min,
+                 "typed past the bottom"},
                 {[&] { Type(spin, spin->textFromValue(range.Max)); }, range.Max, "typed at the top"},
                 {[&] { Type(spin, spin->textFromValue(range.Min)); }, range.Min, "typed at the bottom"},
             };
@@ -270,7 +286,8 @@ TEST_F(BandTest, TheDialogIsWorkedByKeysAloneAndOnlyWhatIsOnTakesTheFocus) {
             press(Qt::Key_Tab);
             on.push_back(focused());
         }
-        EXPECT_EQ(on, (std::vector<QWidget *>{d.NoiseBox, d.Spins[TBandForm::Snr], d.Spins[TBandForm::Bandwidth]}));
+        EXPECT_EQ(
+            on, (std::vector<QWidget *>{d.NoiseBox, d.Spins[TBandForm::Snr], d.Spins[TBandForm::Bandwidth]}));
         press(Qt::Key_Down); // the bandwidth one step down
         QTest::keyClick(focused(), Qt::Key_Tab, Qt::ShiftModifier);
         QTest::keyClicks(focused(), "-7"); // the SNR, selected as Tab reached it
@@ -293,7 +310,8 @@ TEST_F(BandTest, EveryControlHasACaptionAndANameInTheCoursesLanguage) {
         for (QWidget *w : d.findChildren<QWidget *>()) {
             if (!w->isVisible() || w->focusPolicy() == Qt::NoFocus || qobject_cast<QLineEdit *>(w))
                 continue;
-            const QString name = w->accessibleName().isEmpty() ? w->property("text").toString() : w->accessibleName();
+            const QString name =
+                w->accessibleName().isEmpty() ? w->property("text").toString() : w->accessibleName();
             EXPECT_FALSE(name.isEmpty()) << w->objectName().toStdString();
         }
         for (QLabel *caption : d.Captions)
@@ -413,6 +431,78 @@ TEST_F(BandTest, TheMenuItemWaitsForTheEndOfARun) {
     for (int t = 0; t < 5000 && !R().Idle(); ++t)
         clock->Advance(1);
     EXPECT_TRUE(form->Menus().MBand->isEnabled());
+}
+
+} // namespace
+} // namespace zorv
+
+namespace zorv {
+namespace {
+
+// Listen through the program's own sound output, SDL's disk driver on the real clock: what it
+// writes is what a learner hears. Off, the gaps between the characters are silence to the sample,
+// as they are without band conditions; on, the band sounds through them.
+class BandOnTheDevice : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const char *driver = std::getenv("SDL_AUDIODRIVER");
+        saved_ = driver ? std::optional<std::string>(driver) : std::nullopt;
+        ReleaseAudioDevice();
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", (dir / "out.raw").c_str(), 1);
+        Engine().RestoreDefaultSettings();
+    }
+    void TearDown() override {
+        ReleaseAudioDevice();
+        unsetenv("SDL_DISKAUDIOFILE");
+        if (saved_)
+            setenv("SDL_AUDIODRIVER", saved_->c_str(), 1);
+        else
+            unsetenv("SDL_AUDIODRIVER");
+    }
+    // Of the samples from the first sound to the last, the share that is exact silence.
+    double SilentShare(const BandConditions &band) {
+        std::filesystem::create_directories(dir / "config");
+        const std::string record{1, 1, 60, 23, 10, 8, 3};
+        dir.write("config/CWK.dat", record);
+        {
+            TAForm form(dir / "config" / "CWK.dat", ZORV_BINARY_DIR "/data");
+            form.FormActivate();
+            form.show();
+            QTimer::singleShot(0, &form, [&] {
+                auto *dialog = form.findChild<TBandForm *>();
+                ASSERT_NE(dialog, nullptr);
+                if (dialog->BandOnBox->isChecked() != band.On)
+                    dialog->BandOnBox->click();
+                dialog->ListenBtn->click();
+                QTest::qWait(2500); // the first characters and the gaps after them
+                dialog->reject();
+            });
+            form.Menus().MBand->trigger();
+            form.FormClose();
+        }
+        ReleaseAudioDevice();
+        const std::string bytes = dir.read("out.raw");
+        std::vector<int16_t> samples(bytes.size() / 2);
+        std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+        const auto first = std::find_if(samples.begin(), samples.end(), [](int16_t s) { return s != 0; });
+        const auto last =
+            std::find_if(samples.rbegin(), samples.rend(), [](int16_t s) { return s != 0; }).base();
+        EXPECT_GT(last - first, 44100) << "less than a second sounded";
+        if (last - first <= 0)
+            return 1;
+        return double(std::count(first, last, int16_t{0})) / double(last - first);
+    }
+    test::TempDir dir;
+    std::optional<std::string> saved_;
+};
+
+TEST_F(BandOnTheDevice, OffTheGapsAreSilenceAndOnTheBandSoundsThroughThem) {
+    BandConditions band;
+    band.On = false;
+    EXPECT_GT(SilentShare(band), 0.3);
+    band.On = true;
+    EXPECT_LT(SilentShare(band), 0.01);
 }
 
 } // namespace
