@@ -51,15 +51,17 @@ TransferResult CountEntries(SqliteDb &db) {
     if (!(r = db.QueryInt("SELECT count(*) FROM answers", count.Answers)).ok() ||
         !(r = db.QueryInt("SELECT count(*) FROM group_runs", count.GroupRuns)).ok() ||
         !(r = db.QueryInt("SELECT count(*) FROM copy_checks", count.CopyChecks)).ok() ||
-        !(r = db.QueryInt("SELECT count(*) FROM presentations", count.Presentations)).ok())
+        !(r = db.QueryInt("SELECT count(*) FROM presentations", count.Presentations)).ok() ||
+        !(r = db.QueryInt("SELECT count(*) FROM practice_attempts", count.PracticeAttempts)).ok())
         return Fail(TransferFault::Damaged, r.text);
     return result;
 }
 
 // The tables an import reads, and what each of their rows must be to be an entry this program
 // wrote: a file that passes the schema's checks can still hold rows of any value.
-constexpr const char *ImportedTables[] = {"answers", "group_runs", "copy_checks", "copy_errors",
-                                          "presentations"};
+constexpr const char *ImportedTables[] = {"answers",        "group_runs",     "copy_checks",
+                                          "copy_errors",    "presentations",  "practice_attempts",
+                                          "practice_items", "practice_errors"};
 
 constexpr const char *RowChecks[] = {
     "SELECT count(*) FROM answers WHERE NOT (typeof(when_ms) = 'integer' AND typeof(course) = 'text' "
@@ -84,11 +86,25 @@ constexpr const char *RowChecks[] = {
     "SELECT count(*) FROM presentations WHERE NOT (typeof(when_ms) = 'integer' AND typeof(course) = 'text' "
     "AND length(course) BETWEEN 1 AND 100 AND typeof(lesson) = 'integer' AND typeof(characters) = 'text' "
     "AND length(characters) <= 1000 AND typeof(uid) = 'text' AND length(uid) BETWEEN 1 AND 200)",
+    "SELECT count(*) FROM practice_attempts WHERE NOT (typeof(when_ms) = 'integer' AND typeof(course) = "
+    "'text' "
+    "AND length(course) BETWEEN 1 AND 100 AND typeof(mode) = 'text' AND length(mode) <= 100 "
+    "AND typeof(settings) = 'text' AND length(settings) <= 100000 AND finished IN (0, 1) "
+    "AND typeof(score) = 'integer' AND typeof(item_count) = 'integer' AND typeof(uid) = 'text' "
+    "AND length(uid) BETWEEN 1 AND 200)",
+    "SELECT count(*) FROM practice_items WHERE NOT (typeof(attempt_id) = 'integer' AND typeof(seq) = "
+    "'integer' "
+    "AND typeof(sent) = 'text' AND length(sent) <= 100000 AND typeof(copied) = 'text' "
+    "AND length(copied) <= 100000 AND typeof(wpm) = 'integer' AND typeof(score) = 'integer' "
+    "AND typeof(errors) = 'integer' AND (reaction_ms IS NULL OR typeof(reaction_ms) = 'integer') "
+    "AND repeated IN (0, 1))",
+    "SELECT count(*) FROM practice_errors WHERE NOT (typeof(attempt_id) = 'integer' AND typeof(ch) = 'text' "
+    "AND length(ch) <= 1 AND typeof(errors) = 'integer')",
     // An id twice in one file (a file without our unique indexes).
     "SELECT (SELECT count(*) - count(DISTINCT uid) FROM answers) + (SELECT count(*) - count(DISTINCT uid) "
     "FROM group_runs) + (SELECT count(*) - count(DISTINCT run_key) FROM group_runs) + "
     "(SELECT count(*) - count(DISTINCT uid) FROM copy_checks) + (SELECT count(*) - count(DISTINCT uid) "
-    "FROM presentations)",
+    "FROM presentations) + (SELECT count(*) - count(DISTINCT uid) FROM practice_attempts)",
 };
 
 // Opens the copy of the file to import and makes it a record of this version, or says why not.
@@ -124,6 +140,9 @@ TransferResult PrepareImport(const fs::path &copy) {
     if (version > RecordStore::SchemaVersion)
         return Fail(TransferFault::NewerVersion, "schema version " + std::to_string(version));
 
+    if (!(r = UpgradeRecordSchema(db)).ok() || !(r = GiveMissingUids(db)).ok())
+        return damaged(r);
+    // Each table an entry comes from is a table (a view could stand for anything), in this version.
     int64_t tables = 0;
     std::string names;
     for (const char *table : ImportedTables)
@@ -134,8 +153,6 @@ TransferResult PrepareImport(const fs::path &copy) {
         return damaged(r);
     if (tables != static_cast<int64_t>(std::size(ImportedTables)))
         return Fail(TransferFault::Damaged, "tables of the record are missing");
-    if (!(r = UpgradeRecordSchema(db)).ok() || !(r = GiveMissingUids(db)).ok())
-        return damaged(r);
     for (const char *check : RowChecks) {
         int64_t bad = 0;
         if (!(r = db.QueryInt(check, bad)).ok())
@@ -150,41 +167,71 @@ TransferResult PrepareImport(const fs::path &copy) {
 // The merge, in the record's connection with the prepared copy attached as `src`. Entries go in in
 // the order they happened; a group run whose key the record already gives to another run takes a
 // new one, and its copy checks with it.
-constexpr const char *MergeSteps[] = {
-    "INSERT INTO main.answers(when_ms, course, lesson, exercise, speed, asked, answered, correct, attempt, "
-    "reaction_ms, uid) SELECT when_ms, course, lesson, exercise, speed, asked, answered, correct, attempt, "
-    "reaction_ms, uid FROM src.answers i WHERE NOT EXISTS (SELECT 1 FROM main.answers m WHERE m.uid = i.uid) "
-    "ORDER BY when_ms, id",
-
-    "CREATE TEMP TABLE run_keys(old INTEGER PRIMARY KEY, new INTEGER NOT NULL)",
-    "INSERT INTO temp.run_keys SELECT run_key, CASE WHEN EXISTS (SELECT 1 FROM main.group_runs m "
-    "WHERE m.run_key = i.run_key) THEN (random() & 0x3fffffffffffffff) + 1 ELSE run_key END "
-    "FROM src.group_runs i WHERE NOT EXISTS (SELECT 1 FROM main.group_runs m WHERE m.uid = i.uid)",
-    "INSERT INTO main.group_runs(run_key, when_ms, course, lesson, speed_set, real_speed, group_count, "
-    "spacing, "
-    "sent, ended_by_itself, uid) SELECT k.new, when_ms, course, lesson, speed_set, real_speed, group_count, "
-    "spacing, sent, ended_by_itself, uid FROM src.group_runs i JOIN temp.run_keys k ON k.old = i.run_key "
-    "ORDER BY when_ms, id",
-
-    "CREATE TEMP TABLE new_checks(old_id INTEGER PRIMARY KEY, uid TEXT NOT NULL, run_key INTEGER NOT NULL)",
-    "INSERT INTO temp.new_checks SELECT i.id, i.uid, coalesce((SELECT m.run_key FROM src.group_runs r "
-    "JOIN main.group_runs m ON m.uid = r.uid WHERE r.run_key = i.run_key), i.run_key) FROM src.copy_checks i "
-    "WHERE NOT EXISTS (SELECT 1 FROM main.copy_checks m WHERE m.uid = i.uid)",
-    "INSERT INTO main.copy_checks(run_key, when_ms, copy_text, right_count, wrong_count, missing_count, "
-    "extra_count, percent_right, uid) SELECT n.run_key, when_ms, copy_text, right_count, wrong_count, "
-    "missing_count, extra_count, percent_right, i.uid FROM src.copy_checks i JOIN temp.new_checks n "
-    "ON n.old_id = i.id ORDER BY when_ms, i.id",
-    "INSERT INTO main.copy_errors(check_id, ch, errors) SELECT m.id, e.ch, e.errors FROM src.copy_errors e "
-    "JOIN temp.new_checks n ON n.old_id = e.check_id JOIN main.copy_checks m ON m.uid = n.uid ORDER BY "
-    "e.rowid",
-
-    "INSERT INTO main.presentations(when_ms, course, lesson, characters, uid) SELECT when_ms, course, "
-    "lesson, "
-    "characters, uid FROM src.presentations i WHERE NOT EXISTS (SELECT 1 FROM main.presentations m "
-    "WHERE m.uid = i.uid) ORDER BY when_ms, id",
-
-    "DROP TABLE temp.run_keys",
-    "DROP TABLE temp.new_checks",
+struct MergeStep {
+    const char *Sql;
+    int64_t TransferCounts::*Added; // the count of the entries it adds, if it adds entries
+};
+constexpr MergeStep MergeSteps[] = {
+    {"INSERT INTO main.answers(when_ms, course, lesson, exercise, speed, asked, answered, correct, attempt, "
+     "reaction_ms, uid) SELECT when_ms, course, lesson, exercise, speed, asked, answered, correct, attempt, "
+     "reaction_ms, uid FROM src.answers i WHERE NOT EXISTS (SELECT 1 FROM main.answers m WHERE m.uid = "
+     "i.uid) "
+     "ORDER BY when_ms, id",
+     &TransferCounts::Answers},
+    {"CREATE TEMP TABLE run_keys(old INTEGER PRIMARY KEY, new INTEGER NOT NULL)", nullptr},
+    {"INSERT INTO temp.run_keys SELECT run_key, CASE WHEN EXISTS (SELECT 1 FROM main.group_runs m "
+     "WHERE m.run_key = i.run_key) THEN (random() & 0x3fffffffffffffff) + 1 ELSE run_key END "
+     "FROM src.group_runs i WHERE NOT EXISTS (SELECT 1 FROM main.group_runs m WHERE m.uid = i.uid)",
+     nullptr},
+    {"INSERT INTO main.group_runs(run_key, when_ms, course, lesson, speed_set, real_speed, group_count, "
+     "spacing, "
+     "sent, ended_by_itself, uid) SELECT k.new, when_ms, course, lesson, speed_set, real_speed, group_count, "
+     "spacing, sent, ended_by_itself, uid FROM src.group_runs i JOIN temp.run_keys k ON k.old = i.run_key "
+     "ORDER BY when_ms, id",
+     &TransferCounts::GroupRuns},
+    {"CREATE TEMP TABLE new_checks(old_id INTEGER PRIMARY KEY, uid TEXT NOT NULL, run_key INTEGER NOT NULL)",
+     nullptr},
+    {"INSERT INTO temp.new_checks SELECT i.id, i.uid, coalesce((SELECT m.run_key FROM src.group_runs r "
+     "JOIN main.group_runs m ON m.uid = r.uid WHERE r.run_key = i.run_key), i.run_key) FROM src.copy_checks "
+     "i "
+     "WHERE NOT EXISTS (SELECT 1 FROM main.copy_checks m WHERE m.uid = i.uid)",
+     nullptr},
+    {"INSERT INTO main.copy_checks(run_key, when_ms, copy_text, right_count, wrong_count, missing_count, "
+     "extra_count, percent_right, uid) SELECT n.run_key, when_ms, copy_text, right_count, wrong_count, "
+     "missing_count, extra_count, percent_right, i.uid FROM src.copy_checks i JOIN temp.new_checks n "
+     "ON n.old_id = i.id ORDER BY when_ms, i.id",
+     &TransferCounts::CopyChecks},
+    {"INSERT INTO main.copy_errors(check_id, ch, errors) SELECT m.id, e.ch, e.errors FROM src.copy_errors e "
+     "JOIN temp.new_checks n ON n.old_id = e.check_id JOIN main.copy_checks m ON m.uid = n.uid ORDER BY "
+     "e.rowid",
+     nullptr},
+    {"INSERT INTO main.presentations(when_ms, course, lesson, characters, uid) SELECT when_ms, course, "
+     "lesson, "
+     "characters, uid FROM src.presentations i WHERE NOT EXISTS (SELECT 1 FROM main.presentations m "
+     "WHERE m.uid = i.uid) ORDER BY when_ms, id",
+     &TransferCounts::Presentations},
+    {"DROP TABLE temp.run_keys", nullptr},
+    {"DROP TABLE temp.new_checks", nullptr},
+    {"CREATE TEMP TABLE new_attempts(old_id INTEGER PRIMARY KEY, uid TEXT NOT NULL)", nullptr},
+    {"INSERT INTO temp.new_attempts SELECT id, uid FROM src.practice_attempts i WHERE NOT EXISTS (SELECT 1 "
+     "FROM main.practice_attempts m WHERE m.uid = i.uid)",
+     nullptr},
+    {"INSERT INTO main.practice_attempts(when_ms, course, mode, settings, finished, score, item_count, uid) "
+     "SELECT when_ms, course, mode, settings, finished, score, item_count, i.uid FROM src.practice_attempts "
+     "i "
+     "JOIN temp.new_attempts n ON n.old_id = i.id ORDER BY when_ms, i.id",
+     &TransferCounts::PracticeAttempts},
+    {"INSERT INTO main.practice_items(attempt_id, seq, sent, copied, wpm, score, errors, reaction_ms, "
+     "repeated) "
+     "SELECT m.id, e.seq, e.sent, e.copied, e.wpm, e.score, e.errors, e.reaction_ms, e.repeated "
+     "FROM src.practice_items e JOIN temp.new_attempts n ON n.old_id = e.attempt_id "
+     "JOIN main.practice_attempts m ON m.uid = n.uid ORDER BY e.rowid",
+     nullptr},
+    {"INSERT INTO main.practice_errors(attempt_id, ch, errors) SELECT m.id, e.ch, e.errors "
+     "FROM src.practice_errors e JOIN temp.new_attempts n ON n.old_id = e.attempt_id "
+     "JOIN main.practice_attempts m ON m.uid = n.uid ORDER BY e.rowid",
+     nullptr},
+    {"DROP TABLE temp.new_attempts", nullptr},
 };
 
 } // namespace
@@ -331,22 +378,11 @@ TransferResult ImportRecord(const fs::path &record, const fs::path &source, int 
     };
     if (!(r = db.Exec("BEGIN IMMEDIATE")).ok())
         return fail(r);
-    int64_t *counts[std::size(MergeSteps)] = {&result.Count.Answers,
-                                              nullptr,
-                                              nullptr,
-                                              &result.Count.GroupRuns,
-                                              nullptr,
-                                              nullptr,
-                                              &result.Count.CopyChecks,
-                                              nullptr,
-                                              &result.Count.Presentations,
-                                              nullptr,
-                                              nullptr};
-    for (std::size_t step = 0; step < std::size(MergeSteps); ++step) {
-        if (!(r = db.Exec(MergeSteps[step])).ok())
+    for (const MergeStep &step : MergeSteps) {
+        if (!(r = db.Exec(step.Sql)).ok())
             return fail(r);
-        if (counts[step])
-            *counts[step] = sqlite3_changes64(db.Handle());
+        if (step.Added)
+            result.Count.*step.Added = sqlite3_changes64(db.Handle());
     }
     if (!(r = db.Exec("COMMIT")).ok())
         return fail(r);

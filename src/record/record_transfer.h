@@ -37,10 +37,12 @@ enum class TransferFault {
 
 const char *TransferFaultName(TransferFault fault);
 
-// Entries of each kind (a copy check with its errors is one).
+// Entries of each kind (a copy check with its errors is one, and so is a practice attempt with its
+// items and errors).
 struct TransferCounts {
     int64_t Answers = 0, GroupRuns = 0, CopyChecks = 0, Presentations = 0;
-    int64_t Total() const { return Answers + GroupRuns + CopyChecks + Presentations; }
+    int64_t PracticeAttempts = 0; // each with its items and errors
+    int64_t Total() const { return Answers + GroupRuns + CopyChecks + Presentations + PracticeAttempts; }
     friend bool operator==(const TransferCounts &, const TransferCounts &) = default;
 };
 

@@ -21,7 +21,8 @@ namespace fs = std::filesystem;
 } // namespace
 
 void PrintTo(const TransferCounts &c, std::ostream *out) {
-    *out << "{" << c.Answers << ", " << c.GroupRuns << ", " << c.CopyChecks << ", " << c.Presentations << "}";
+    *out << "{" << c.Answers << ", " << c.GroupRuns << ", " << c.CopyChecks << ", " << c.Presentations << ", "
+         << c.PracticeAttempts << "}";
 }
 
 namespace {
@@ -81,6 +82,9 @@ std::vector<std::string> Sorted(const std::vector<RecordEntry> &entries) {
                     t += ":" + std::to_string(v.ErrorsPerChar.size()) + ":" + std::to_string(v.Right);
                 if constexpr (std::is_same_v<std::decay_t<decltype(v)>, GroupRunEntry>)
                     t += ":" + std::to_string(v.RealSpeed);
+                if constexpr (std::is_same_v<std::decay_t<decltype(v)>, PracticeAttemptEntry>)
+                    t += ":" + std::to_string(v.Items.size()) + ":" + std::to_string(v.ErrorsPerChar.size()) + ":" +
+                         std::to_string(v.Score);
             },
             e);
         texts.push_back(t);
@@ -93,6 +97,16 @@ void Append(const fs::path &file, std::vector<RecordEntry> entries) {
     RecordOpen open = RecordStore::OpenForWriting(file, 200);
     ASSERT_TRUE(open.Store) << open.Detail;
     ASSERT_TRUE(open.Store->Append(entries).ok());
+}
+
+// A practice attempt with `items` items and an error per character of `errors`.
+PracticeAttemptEntry Attempt(int64_t when, int items, const Text &errors) {
+    PracticeAttemptEntry attempt{when, "international", "callsigns", "start=20", true, 10 * items, {}, {}};
+    for (int i = 0; i < items; ++i)
+        attempt.Items.push_back({U"DL1ABC", U"DL1ABD", 20 + i, 10, 1, 900, i == 0});
+    for (char32_t c : errors)
+        attempt.ErrorsPerChar.emplace_back(c, 1);
+    return attempt;
 }
 
 // A group run and its copy check `at` ms apart from the other entries, with the given run key.
@@ -154,7 +168,7 @@ TEST(RecordTransfer, RecordsCarriedBothWaysEndAsTheUnionAndTwiceIsOnce) {
     test::TempDir dir;
     const fs::path laptop = dir / "laptop/record.sqlite", desktop = dir / "desktop/record.sqlite";
     std::vector<RecordEntry> first{test::Answer(U'а', U'а', 100), test::Answer(U'б', U'в', 200),
-                                   PresentationEntry{300, "Russian", 1, U"етаи"}};
+                                   PresentationEntry{300, "Russian", 1, U"етаи"}, Attempt(350, 3, U"C")};
     for (RecordEntry &e : RunWithCheck(7, 400, 41))
         first.push_back(e);
     Append(laptop, first);
@@ -164,24 +178,25 @@ TEST(RecordTransfer, RecordsCarriedBothWaysEndAsTheUnionAndTwiceIsOnce) {
     ASSERT_TRUE(ExportRecord(laptop, dir / "from-laptop").ok());
     TransferResult in = ImportRecord(desktop, dir / "from-laptop");
     ASSERT_TRUE(in.ok()) << in.Detail;
-    EXPECT_EQ(in.Count, (TransferCounts{2, 1, 1, 1}));
+    EXPECT_EQ(in.Count, (TransferCounts{2, 1, 1, 1, 1}));
     EXPECT_EQ(ImportRecord(desktop, dir / "from-laptop").Count, TransferCounts{});
 
     // Both go on training apart.
     Append(laptop, {test::Answer(U'г', U'г', 600)});
-    Append(desktop, {test::Answer(U'д', U'е', 700), PresentationEntry{800, "German", 2, U"aber"}});
+    Append(desktop, {test::Answer(U'д', U'е', 700), PresentationEntry{800, "German", 2, U"aber"},
+                     Attempt(900, 2, U"DB")});
 
     ASSERT_TRUE(ExportRecord(desktop, dir / "from-desktop").ok());
     in = ImportRecord(laptop, dir / "from-desktop");
     ASSERT_TRUE(in.ok()) << in.Detail;
-    EXPECT_EQ(in.Count, (TransferCounts{2, 1, 1, 1})); // the desktop's own; the laptop's came back as nothing
+    EXPECT_EQ(in.Count, (TransferCounts{2, 1, 1, 1, 1})); // the desktop's own; the laptop's came back as nothing
     EXPECT_EQ(ImportRecord(laptop, dir / "from-desktop").Count, TransferCounts{});
     ASSERT_TRUE(ExportRecord(laptop, dir / "from-laptop").ok());
     in = ImportRecord(desktop, dir / "from-laptop");
     EXPECT_EQ(in.Count, (TransferCounts{1, 0, 0, 0}));
 
     const std::vector<RecordEntry> onLaptop = ReadAll(laptop), onDesktop = ReadAll(desktop);
-    EXPECT_EQ(onLaptop.size(), 11u);
+    EXPECT_EQ(onLaptop.size(), 13u);
     EXPECT_EQ(Sorted(onLaptop), Sorted(onDesktop));
     // Each copy check still belongs to its own run, though the keys met.
     ExpectChecksWithTheirRuns(laptop);
