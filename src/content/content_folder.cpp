@@ -9,6 +9,7 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "content/atomic_file.h"
 #include "content/code_page.h"
 #include "content/program_texts.h"
 
@@ -295,21 +296,10 @@ std::string ContentFolder::WriteFile(std::string_view name, std::string_view byt
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return shown + " is not a regular file.";
+        return Say(ProgramText::NotRegularFile, {shown});
     }
-    bool ok = true;
-    int error = 0;
-    for (std::size_t at = 0; ok && at < bytes.size();) {
-        ssize_t put = ::write(fd, bytes.data() + at, bytes.size() - at);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put < 0) {
-            ok = false;
-            error = errno;
-        } else {
-            at += static_cast<std::size_t>(put);
-        }
-    }
+    bool ok = WriteAll(fd, bytes.data(), bytes.size());
+    int error = ok ? 0 : errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
         error = errno;
