@@ -140,6 +140,7 @@ const std::array<AccessTextEntry, static_cast<std::size_t>(AccessKey::Count)> Ac
     {K::SendingSpeed, "SendingSpeed", U"Keyer speed, %1 words per minute"},
     {K::SendingMode, "SendingMode", U"Kind of key"},
     {K::SendingKeys, "SendingKeys", U"Keys for the paddles"},
+    {K::SendingPortName, "SendingPortName", U"Key or keyer on a port"},
 }};
 // clang-format on
 

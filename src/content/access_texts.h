@@ -171,6 +171,7 @@ enum class AccessKey {
     SendingSpeed,
     SendingMode,
     SendingKeys,
+    SendingPortName,
     Count
 };
 

@@ -162,6 +162,13 @@ enum class ProgramText {
     SendingFist,
     SendingNew,
     SendingClose,
+    SendingPort,
+    SendingPortNone,
+    SendingSerialItem,
+    SendingMidiItem,
+    SendingPortFailed,
+    SendingPortGone,
+    SendingMidiFlood,
     // The system's errors, by their errno names.
     ENOENT_,
     EACCES_,

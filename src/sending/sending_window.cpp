@@ -32,6 +32,9 @@ using P = ProgramText;
 inline constexpr const char *ModeSetting = "sending-keyer";
 inline constexpr const char *KeysSetting = "sending-keys";
 inline constexpr const char *SpeedSetting = "sending-wpm";
+inline constexpr const char *PortSetting = "sending-port";
+// The serial lines are read this often; a MIDI port's messages keep their own times.
+inline constexpr int32_t PortPollMs = 2;
 
 QString Caption(ProgramText key) { return QString::fromStdString(Say(key)); }
 
@@ -96,7 +99,8 @@ class KeyingPad final : public QWidget {
 SendingWindow::SendingWindow(Clock &clock, const AlphabetTables &tables, const AccessibleTexts &access,
                              std::filesystem::path settingsFolder, QWidget *parent)
     : QDialog(parent), clock_(clock), access_(access), settingsFolder_(std::move(settingsFolder)),
-      session_(tables, KeyerMode::IambicB, 20), timer_(std::make_unique<PhaseTimer>(clock)) {
+      session_(tables, KeyerMode::IambicB, 20), timer_(std::make_unique<PhaseTimer>(clock)),
+      portTimer_(std::make_unique<PhaseTimer>(clock)) {
     setObjectName("SendingForm");
     setWindowTitle(Caption(P::SendingTitle));
     setAccessibleName(ToQString(access_[AccessKey::SendingWindow]));
@@ -144,6 +148,15 @@ SendingWindow::SendingWindow(Clock &clock, const AlphabetTables &tables, const A
     speedFacts.value = [this] { return static_cast<double>(SendingSpeedSE->value()); };
     SetAccessibleFacts(SendingSpeedSE, std::move(speedFacts));
 
+    SendingPortCB = new QComboBox(this);
+    SendingPortCB->setObjectName("SendingPortCB");
+    SendingPortCB->addItem(Caption(P::SendingPortNone));
+    ports_ = AvailablePorts();
+    for (const PortChoice &port : ports_)
+        SendingPortCB->addItem(QString::fromStdString(
+            Say(port.kind == PortChoice::Serial ? P::SendingSerialItem : P::SendingMidiItem, {port.name})));
+    SendingPortCB->setAccessibleName(ToQString(access_[AccessKey::SendingPortName]));
+
     auto *pad = new KeyingPad(*this, this);
     SendingPad = pad;
     SendingPad->setObjectName("SendingPad");
@@ -190,6 +203,9 @@ SendingWindow::SendingWindow(Clock &clock, const AlphabetTables &tables, const A
     choices->addRow(modeLabel, SendingModeCB);
     choices->addRow(keysLabel, SendingKeysCB);
     choices->addRow(speedLabel, SendingSpeedSE);
+    auto *portLabel = new QLabel(Caption(P::SendingPort), this);
+    portLabel->setBuddy(SendingPortCB);
+    choices->addRow(portLabel, SendingPortCB);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(SendingNewBtn);
@@ -206,7 +222,8 @@ SendingWindow::SendingWindow(Clock &clock, const AlphabetTables &tables, const A
     layout->addLayout(buttons);
     setTabOrder(SendingModeCB, SendingKeysCB);
     setTabOrder(SendingKeysCB, SendingSpeedSE);
-    setTabOrder(SendingSpeedSE, SendingPad);
+    setTabOrder(SendingSpeedSE, SendingPortCB);
+    setTabOrder(SendingPortCB, SendingPad);
     setTabOrder(SendingPad, SendingText);
     setTabOrder(SendingText, SendingChart);
     setTabOrder(SendingChart, SendingFistLb);
@@ -218,9 +235,18 @@ SendingWindow::SendingWindow(Clock &clock, const AlphabetTables &tables, const A
     connect(SendingKeysCB, &QComboBox::activated, this, &SendingWindow::KeysChosen);
     connect(SendingSpeedSE, &QSpinBox::valueChanged, this, &SendingWindow::SpeedChosen);
     connect(SendingNewBtn, &QPushButton::clicked, this, &SendingWindow::NewSending);
+    connect(SendingPortCB, &QComboBox::activated, this, &SendingWindow::PortChosen);
     connect(SendingCloseBtn, &QPushButton::clicked, this, &QDialog::close);
     timer_->SetInterval(static_cast<int32_t>(SendingSession::DecoderTickMs));
     timer_->SetOnTimer([this] { Tick(); });
+    portTimer_->SetInterval(PortPollMs);
+    portTimer_->SetOnTimer([this] { PollPort(); });
+    // The port the learner used last, when it is there again.
+    for (std::size_t i = 0; i < ports_.size(); ++i)
+        if (!value(PortSetting).empty() && ports_[i].name == value(PortSetting)) {
+            SendingPortCB->setCurrentIndex(static_cast<int>(i + 1));
+            PortChosen(static_cast<int>(i + 1));
+        }
     SendingPad->setFocus();
     Show();
 }
@@ -318,6 +344,69 @@ void SendingWindow::NewSending() {
     SendingPad->setFocus();
 }
 
+void SendingWindow::PortChosen(int index) {
+    UsePort(nullptr);
+    if (index <= 0 || static_cast<std::size_t>(index) > ports_.size()) {
+        Save(PortSetting, "");
+        return;
+    }
+    const PortChoice &choice = ports_[static_cast<std::size_t>(index - 1)];
+    std::string error;
+    std::unique_ptr<KeyPort> port = OpenPort(choice, error);
+    if (!port) {
+        // Unplugged or busy: said where the learner looks, and the keys of the window go on.
+        SendingPortCB->setCurrentIndex(0);
+        SendingStatusLb->setText(QString::fromStdString(error));
+        announcer_->Say(SendingStatusLb->text());
+        return;
+    }
+    UsePort(std::move(port));
+    Save(PortSetting, choice.name);
+}
+
+void SendingWindow::UsePort(std::unique_ptr<KeyPort> port) {
+    if (port_)
+        PadReleased(); // what the old port held down goes up with it
+    port_ = std::move(port);
+    portOffset_.reset();
+    portTimer_->SetEnabled(port_ != nullptr && isVisible());
+}
+
+void SendingWindow::PollPort() {
+    if (!port_)
+        return;
+    const PortPoll poll = port_->Poll();
+    const double now = clock_.GetTickCount();
+    std::optional<double> newest;
+    for (const PortEdge &e : poll.edges)
+        if (e.stampMs && (!newest || *e.stampMs > *newest))
+            newest = e.stampMs;
+    if (newest) {
+        // A lag far beyond any hold-up of the GUI thread means the clocks moved apart: start again.
+        const double lag = now - *newest;
+        if (!portOffset_ || lag < *portOffset_ || lag > *portOffset_ + EventTickMap::MaxHoldUpMs)
+            portOffset_ = lag;
+    }
+    for (const PortEdge &e : poll.edges)
+        session_.Input(e.input, e.down, e.stampMs ? *e.stampMs + *portOffset_ : now);
+    if (!poll.notice.empty())
+        SendingStatusLb->setText(QString::fromStdString(poll.notice));
+    if (!poll.failure.empty()) {
+        SendingStatusLb->setText(QString::fromStdString(poll.failure));
+        announcer_->Say(SendingStatusLb->text());
+        SendingPortCB->setCurrentIndex(0);
+        port_.reset();
+        portTimer_->SetEnabled(false);
+        session_.AllUp(now);
+    }
+    // The polls come often enough to keep the keyer and the decoder going; the session's own tick is
+    // armed only when something new came, or re-arming it at each poll would put it off for ever.
+    session_.RunTo(now);
+    Show();
+    if (!poll.edges.empty() || !poll.failure.empty())
+        ArmTick();
+}
+
 void SendingWindow::Save(const std::string &name, const std::string &value) {
     const std::filesystem::path file = settingsFolder_ / UserSettingsFileName;
     UserSettings settings = ReadUserSettings(file);
@@ -331,9 +420,15 @@ void SendingWindow::closeEvent(QCloseEvent *event) {
     QDialog::closeEvent(event);
 }
 
+void SendingWindow::showEvent(QShowEvent *event) {
+    portTimer_->SetEnabled(port_ != nullptr);
+    QDialog::showEvent(event);
+}
+
 void SendingWindow::hideEvent(QHideEvent *event) {
     PadReleased();
     timer_->SetEnabled(false);
+    portTimer_->SetEnabled(false);
     QDialog::hideEvent(event);
 }
 

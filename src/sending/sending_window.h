@@ -14,6 +14,7 @@
 
 #include "content/access_texts.h"
 #include "content/alphabet.h"
+#include "sending/key_ports.h"
 #include "sending/sending_keys.h"
 #include "sending/sending_session.h"
 #include "training/event_time.h"
@@ -41,11 +42,16 @@ class SendingWindow final : public QDialog {
     void PadInput(KeyInput input, bool down, uint64_t stamp);
     // The keying area lost the keys: every input up now.
     void PadReleased();
+    // Keys from a port (a serial port's lines, a MIDI keyer) from now on, beside the keying area's;
+    // nullptr for none. The window polls it while it is shown.
+    void UsePort(std::unique_ptr<KeyPort> port);
+    bool HasPort() const { return port_ != nullptr; }
 
     // Controls, by form name.
     QComboBox *SendingModeCB = nullptr;  // the keyer: straight key, iambic A or B, ultimatic
     QComboBox *SendingKeysCB = nullptr;  // the paddles' keys: "[" and "]", or left and right Ctrl
     QSpinBox *SendingSpeedSE = nullptr;  // the keyer's speed in words per minute
+    QComboBox *SendingPortCB = nullptr;  // a key or keyer on a serial port or MIDI, or none
     QWidget *SendingPad = nullptr;       // the keying area: keys and mouse buttons key here
     QPlainTextEdit *SendingText = nullptr; // the text decoded
     FistChart *SendingChart = nullptr;   // each element's length against its ideal
@@ -59,6 +65,7 @@ class SendingWindow final : public QDialog {
 
   protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void changeEvent(QEvent *event) override;
 
@@ -71,6 +78,8 @@ class SendingWindow final : public QDialog {
     void KeysChosen(int index);
     void SpeedChosen(int wpm);
     void NewSending();
+    void PortChosen(int index);
+    void PollPort();
     void Save(const std::string &name, const std::string &value);
 
     Clock &clock_;
@@ -80,6 +89,12 @@ class SendingWindow final : public QDialog {
     SendingSession session_;
     EventTickMap stamps_;
     std::unique_ptr<PhaseTimer> timer_;
+    std::vector<PortChoice> ports_; // the ports listed after the first item (none)
+    std::unique_ptr<KeyPort> port_;
+    // The program's tick minus the port's clock: the smallest lag seen between a message's stamp and
+    // the poll that read it (the newest message of a poll happened no later than the poll).
+    std::optional<double> portOffset_;
+    std::unique_ptr<PhaseTimer> portTimer_;
     Announcer *announcer_ = nullptr;
     bool gone_ = false; // being destroyed: the pad's last events find nothing to key
 };
