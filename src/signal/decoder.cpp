@@ -146,12 +146,21 @@ void Decoder::Classify() {
             m.dash = m.ms > split;
         return;
     }
-    // All alike: dots or dashes, whichever the unit followed so far makes them nearer to.
+    // All alike: dots or dashes, whichever the unit makes them nearer to. The gaps between them are
+    // the character's own unit (a sender who slows down keys his gaps slower too); a single mark has
+    // only the unit followed so far.
     double mean = 0;
     for (const Mark &m : marks_)
         mean += m.ms;
     mean /= static_cast<double>(n);
-    const bool dashes = mean > std::sqrt(ratio_) * unit_;
+    double unit = unit_;
+    if (!gaps_.empty()) {
+        double gaps = 0;
+        for (double g : gaps_)
+            gaps += g;
+        unit = std::sqrt(unit_ * gaps / static_cast<double>(gaps_.size()) / elementRatio_);
+    }
+    const bool dashes = mean > std::sqrt(ratio_) * unit;
     for (Mark &m : marks_)
         m.dash = dashes;
 }
@@ -290,7 +299,9 @@ void Decoder::Learn() {
         sum += g / elementRatio_, gaps += g, ++count;
     if (count == 0)
         return;
-    const double weight = 1 - std::pow(KeepPerSample, count);
+    // A lone mark (e or t) says the least: a dot taken for a dash there would teach a unit a third
+    // too short, and the next letters would follow it; it moves the unit half as far.
+    const double weight = (1 - std::pow(KeepPerSample, count)) * (marks_.size() == 1 ? 0.5 : 1.0);
     unit_ = std::clamp(unit_ + weight * (sum / count - unit_), MinUnitMs, MaxUnitMs);
     if (!gaps_.empty()) {
         const double ratio = gaps / static_cast<double>(gaps_.size()) / unit_;

@@ -96,6 +96,9 @@ INSTANTIATE_TEST_SUITE_P(Table, DecoderFollows,
                                            Followed{{25, 15}, 0.2, 6}, Followed{{20, 30}, 0.2, 7},
                                            Followed{{30, 20}, 0.2, 8}, Followed{{15, 25}, 0.2, 9},
                                            Followed{{15, 25}, 0.2, 10},
+                                           // Slowing down: dots taken for lone dashes once taught a
+                                           // unit a third too short.
+                                           Followed{{25, 15}, 0.2, 5},
                                            // Letters run together, or spaced widely.
                                            Followed{{20}, 0.1, 11, 1.8, 5}, Followed{{20}, 0.2, 12, 5, 11}),
                          [](const auto &info) {
