@@ -141,6 +141,15 @@ const std::array<AccessTextEntry, static_cast<std::size_t>(AccessKey::Count)> Ac
     {K::SendingMode, "SendingMode", U"Kind of key"},
     {K::SendingKeys, "SendingKeys", U"Keys for the paddles"},
     {K::SendingPortName, "SendingPortName", U"Key or keyer on a port"},
+    {K::PracticeWindow, "PracticeWindow", U"Practice"},
+    {K::PracticeModeDesc, "PracticeModeDesc", U"What is sent, and how it is scored"},
+    {K::PracticeSpeedName, "PracticeSpeedName", U"Speed, %1 words per minute"},
+    {K::PracticeEffectiveName, "PracticeEffectiveName", U"Farnsworth speed, %1 words per minute"},
+    {K::PracticeAnswer, "PracticeAnswer", U"Your copy: type what you hear, then Enter"},
+    {K::PracticeResults, "PracticeResults", U"Results: sent, typed, difference, speed, score"},
+    {K::PracticeRepeatDesc, "PracticeRepeatDesc", U"Sends it again, for half the score (F6)"},
+    {K::PracticeSaidRight, "PracticeSaidRight", U"Right: %1"},
+    {K::PracticeSaidWrong, "PracticeSaidWrong", U"Wrong: sent %1, typed %2"},
 }};
 // clang-format on
 

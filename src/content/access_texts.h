@@ -172,6 +172,16 @@ enum class AccessKey {
     SendingMode,
     SendingKeys,
     SendingPortName,
+    // The practice window.
+    PracticeWindow,
+    PracticeModeDesc,
+    PracticeSpeedName,
+    PracticeEffectiveName,
+    PracticeAnswer,
+    PracticeResults,
+    PracticeRepeatDesc,
+    PracticeSaidRight,
+    PracticeSaidWrong,
     Count
 };
 
