@@ -284,6 +284,9 @@ void TAForm::FormClose() {
     if (activated_)
         SaveSettings(state_.MaxExercise);
     // 3-4. Nothing of a run goes on: no tick, no next sound; a sound still playing is cut off.
+    // A practice attempt under way is kept as cut short.
+    if (practice_)
+        practice_->reject();
     run_->Shutdown();
     // 5. The engine object exists only when the start-up got that far.
     Morse.reset();

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@
 #include "mainwindow/sound_panel.h"
 #include "training/trainer_state.h"
 #include "mainwindow/window_access.h"
+#include "practice/practice_form.h"
+#include "practice/practice_host.h"
 #include "textwindow/mem_form.h"
 
 class QAction;
@@ -60,7 +63,8 @@ class TAForm : public QMainWindow,
               private RunView,
               private NavigationPanel::Window,
               private RecordKeeper::Window,
-              public WindowAccess::Window {
+              public WindowAccess::Window,
+              private PracticeHost {
     Q_OBJECT
   public:
     static constexpr int ClientWidth = 618;
@@ -139,6 +143,11 @@ class TAForm : public QMainWindow,
     void MBandClick();
     // The learner's band conditions kept in preferences.conf, for the run controller.
     void LoadBandConditions();
+    // The practice window (practice_form.h), between runs, in front of this one until it closes;
+    // made when first opened, in the mode given or the one kept.
+    void MPracticeClick() { OpenPractice(std::nullopt); }
+    void OpenPractice(std::optional<PracticeMode> mode);
+    TPracticeForm *Practice() const { return practice_.get(); }
 
     // The sound settings panel: its controls and handlers (sound_panel.h).
     SoundPanel &Sound() override { return sound_; }
@@ -319,6 +328,16 @@ class TAForm : public QMainWindow,
     // Declared first: the run controller's timers go before the clock they run on.
     std::unique_ptr<Clock> clock_;
     SendingWindow *sending_ = nullptr; // the sending window, once opened
+    // The practice window's host (main_form_practice.cpp).
+    Clock &PracticeClock() override { return *clock_; }
+    const TrainerState &PracticeCourse() override { return state_; }
+    ContentFolder PracticeContentFolder() override { return content_; }
+    RandomSource &PracticeRandom() override { return run_->Random(); }
+    void KeepPracticeAttempt(PracticeAttemptEntry attempt) override;
+    std::optional<int> BestPracticeScore(const std::string &mode) override;
+    int64_t WallMsAt(uint32_t tick) override { return records_.WallMsAt(tick); }
+    std::filesystem::path PracticeSettingsFile() override;
+    std::unique_ptr<TPracticeForm> practice_;
     TrainerState state_;
     std::filesystem::path settingsFile_;
     std::filesystem::path contentDir_;

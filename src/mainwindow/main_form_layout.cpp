@@ -103,7 +103,8 @@ void TAForm::BuildForm() {
     menus_.Build(menuBar(), ToQString(courseTexts_.MenuItem), // the course's, at start-up
                  {[this] { MCourseClick(); }, [this] { MStatsClick(); }, [this] { MBandClick(); }, [this] { MExitClick(); },
                   [this] { Contence1Click(); }, [this] { abClick(); }, [this](QAction *item) { EnglishClick(item); },
-                  [this] { MExportRecordClick(); }, [this] { MImportRecordClick(); }, [this] { MSendingClick(); }});
+                  [this] { MExportRecordClick(); }, [this] { MImportRecordClick(); }, [this] { MSendingClick(); },
+                  [this] { MPracticeClick(); }});
 
     BdPanel = Make<TPanel>(client, "BdPanel", {2, 8, 121, 281});
     sound_.BuildPages(BdPanel);

@@ -38,6 +38,10 @@ void MainMenus::Build(QMenuBar *bar, const QString &courseItem, Handlers handler
     MSending->setObjectName("MSending");
     MSending->setShortcut(QKeySequence(Qt::ControlModifier | Qt::Key_K));
     QObject::connect(MSending, &QAction::triggered, MSending, handlers.sending);
+    MPractice = MMenu->addAction(QString::fromStdString(Say(ProgramText::PracticeItem)));
+    MPractice->setObjectName("MPractice");
+    MPractice->setShortcut(QKeySequence(Qt::ControlModifier | Qt::Key_P));
+    QObject::connect(MPractice, &QAction::triggered, MPractice, handlers.practice);
     MMenu->addSeparator();
     MExit = MMenu->addAction("Exit");
     MExit->setObjectName("MExit");
@@ -112,6 +116,7 @@ void MainMenus::ApplyTexts(const std::array<Text, 8> &menuTexts, const Text &sta
     MStats->setText(ToQString(statsItem));
     MBand->setText(QString::fromStdString(Say(ProgramText::BandItem)));
     MSending->setText(QString::fromStdString(Say(ProgramText::SendingItem)));
+    MPractice->setText(QString::fromStdString(Say(ProgramText::PracticeItem)));
     Contence1->setText(helpItem);
 }
 

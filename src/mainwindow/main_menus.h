@@ -24,6 +24,7 @@ class MainMenus {
         std::function<void(QAction *)> keyboard; // a keyboard item chosen
         std::function<void()> exportRecord, importRecord;
         std::function<void()> sending;
+        std::function<void()> practice;
     };
 
     // The menus on `bar`; `courseItem` is the course item's caption at start-up.
@@ -46,6 +47,7 @@ class MainMenus {
     QAction *MImportRecord = nullptr; // its item "Import record…": such a file merged into the record
     QAction *MBand = nullptr;   // its item that opens the band conditions dialog (Ctrl+B)
     QAction *MSending = nullptr; // its item that opens the sending window (Ctrl+K)
+    QAction *MPractice = nullptr; // its item that opens the practice window (Ctrl+P)
     QMenu *Keyboard1 = nullptr; // the keyboard menu, offered once the whole course is done
     QAction *English = nullptr; // keyboard item: international (Latin alphabet)
     QAction *German = nullptr;  // keyboard item: German

@@ -18,6 +18,7 @@
 #include "content/code_page.h"
 #include "content/courses.h"
 #include "record/record_transfer.h"
+#include "record/practice_scores.h"
 #include "shell/controls.h"
 #include "shell/message_box.h"
 #include "shell/qt_text.h"
@@ -69,6 +70,22 @@ std::string RecordKeeper::Course() const {
 
 int64_t RecordKeeper::WallMsAt(uint32_t tick) const {
     return RecordNowMs() - static_cast<int32_t>(window_.Time().GetTickCount() - tick);
+}
+
+void RecordKeeper::KeepPracticeAttempt(PracticeAttemptEntry attempt) {
+    if (!writer_)
+        return;
+    writer_->AddPracticeAttempt(std::move(attempt));
+    writer_->Flush();
+}
+
+std::optional<int> RecordKeeper::BestPracticeScore(const std::string &mode) const {
+    // A short read of an indexed table when the window opens or the mode changes; a record that
+    // cannot be read has no best yet.
+    RecordOpen open = RecordStore::OpenForReading(file_, 200);
+    if (!open.Store)
+        return std::nullopt;
+    return zorv::BestPracticeScore(open.Store->Db(), Course(), mode);
 }
 
 void RecordKeeper::Open() {

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -70,6 +71,12 @@ class RecordKeeper {
     TStatsForm *Stats() const { return stats_; }
     // The end of a drill with wrong answers: the message and the mistakes made.
     void ShowErrors();
+    // An attempt of the practice window, kept as the answers are.
+    void KeepPracticeAttempt(PracticeAttemptEntry attempt);
+    // The best finished attempt of a practice mode in the course, as the record file has it.
+    std::optional<int> BestPracticeScore(const std::string &mode) const;
+    std::string Course() const;            // the course's name in the record
+    int64_t WallMsAt(uint32_t tick) const; // the wall time of a tick, as the record keeps it
 
     // "Export record…": the whole record written into the file chosen; "Import record…": the file
     // chosen merged into the record, whose review schedule is read again. Each runs on a thread of
@@ -92,8 +99,6 @@ class RecordKeeper {
     void ShowHeldReport();
     void RecordAnswer(const AnswerEvent &answer);
     void RecordRun(const RunOutcome &outcome);
-    std::string Course() const;            // the course's name in the record
-    int64_t WallMsAt(uint32_t tick) const; // the wall time of a tick, as the record keeps it
 
     const TrainerState &course_;
     RunController &run_;

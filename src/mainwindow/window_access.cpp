@@ -419,6 +419,7 @@ void WindowAccess::ShowShortcuts() {
     row(KeyText(w.Menus().MStats->shortcut()), w.RecordCaptions()[RecordText::Title]);
     row(KeyText(w.Menus().MBand->shortcut()), t[K::BandWindow]);
     row(KeyText(w.Menus().MSending->shortcut()), Utf8Decode(Say(ProgramText::SendingTitle)));
+    row(KeyText(w.Menus().MPractice->shortcut()), t[K::PracticeWindow]);
     row(KeyText(w.Menus().MExit->shortcut()),
         w.State().MenuTexts[2].empty() ? Text(U"Exit") : w.State().MenuTexts[2]);
     row(Q(t[K::KeyTab]) + ", " + Q(t[K::KeyShift]) + "+" + Q(t[K::KeyTab]), t[K::NextControl]);

@@ -163,6 +163,10 @@ void RecordWriter::AddPresentation(PresentationEntry presentation) {
     Queue(std::move(presentation));
 }
 
+void RecordWriter::AddPracticeAttempt(PracticeAttemptEntry attempt) {
+    Queue(std::move(attempt));
+}
+
 void RecordWriter::Flush() {
     {
         std::lock_guard lock(mutex_);

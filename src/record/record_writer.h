@@ -82,6 +82,7 @@ class RecordWriter {
     int64_t AddGroupRun(GroupRunEntry run); // returns the run's key (RunKey is set here)
     void AddCopyCheck(CopyCheckEntry check);
     void AddPresentation(PresentationEntry presentation);
+    void AddPracticeAttempt(PracticeAttemptEntry attempt);
     // The end of a step: the worker writes what is queued.
     void Flush();
 

@@ -55,6 +55,31 @@ std::string PracticeModeNames() {
     return names;
 }
 
+Text MarkedDifference(const Text &sent, const Text &typed) {
+    Text marked;
+    int group = 1;
+    for (const AlignedChar &pair : AlignCopy(sent, typed).Pairs) {
+        if (pair.Group != group && !marked.empty())
+            marked += U' ';
+        group = pair.Group;
+        switch (pair.Mark) {
+        case CopyMark::Right:
+            marked += pair.Sent;
+            break;
+        case CopyMark::Wrong:
+            marked += Text(U"[") + pair.Sent + U'→' + CopyFold(pair.Typed) + U']';
+            break;
+        case CopyMark::Missing:
+            marked += Text(U"[") + pair.Sent + U"→]";
+            break;
+        case CopyMark::Extra:
+            marked += Text(U"[→") + CopyFold(pair.Typed) + U']';
+            break;
+        }
+    }
+    return marked;
+}
+
 PracticeSession::PracticeSession(const PracticeModeRow &mode, std::vector<Text> items, int wpm, bool fixedSpeed)
     : mode_(mode), items_(std::move(items)), wpm_(AdaptSpeed(wpm, true, true, mode.Speed)), fixed_(fixedSpeed) {}
 

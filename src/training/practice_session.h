@@ -12,6 +12,10 @@
 //   s.Answer(typed, reactionMs) -> the item's result; the speed moves and the next item comes
 //   s.Entry(...)               the attempt for the record, finished or cut short
 //
+//   MarkedDifference(sent, typed)  the sent text with each mistake in brackets, by the copy
+//                              check's alignment: "dl1ab[c→d]" for one copied wrong, "[c→]" missed,
+//                              "[→x]" added
+//
 // An answer of nothing but blanks is no answer: it is refused, and the item stays (Enter on an
 // empty line does not cost a call).
 #include <optional>
@@ -58,6 +62,8 @@ const PracticeModeRow &PracticeModeRowOf(PracticeMode mode);
 std::optional<PracticeMode> PracticeModeOf(std::string_view name);
 // "words, callsigns, qso, qtc, text, instant": what an unknown name is answered with.
 std::string PracticeModeNames();
+
+Text MarkedDifference(const Text &sent, const Text &typed);
 
 struct PracticeResult {
     PracticeItem Item;

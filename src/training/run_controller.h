@@ -72,6 +72,8 @@ class RunController : private TypedKeys::Host,
     // The timers run on this clock; only before anything runs (tests put in a virtual one).
     void SetClock(Clock &clock);
     void SetRandomSource(std::unique_ptr<RandomSource> random) { random_ = std::move(random); }
+    // The source the drills draw from; the practice window draws its texts from it too.
+    RandomSource &Random() { return *random_; }
 
     // Options the user sets; the windows hand them over whenever they change.
     void SetSpeakRecordings(bool on) { speakRecordings_ = on; } // "Merkwörter"

@@ -89,3 +89,17 @@ TEST(PracticeSession, ModesAreFoundByTheirNames) {
     for (const PracticeModeRow &row : PracticeModes)
         EXPECT_EQ(&PracticeModeRowOf(row.Mode), &row);
 }
+
+TEST(PracticeSession, TheDifferenceMarksEachMistakeInPlace) {
+    struct Case {
+        Text sent, typed, marked;
+    } cases[] = {
+        {U"dl1abc", U"dl1abc", U"dl1abc"},
+        {U"dl1abc", U"DL1ABD", U"dl1ab[c→d]"},
+        {U"dl1abc", U"dl1ab", U"dl1ab[c→]"},
+        {U"k1ab", U"k1abx", U"k1ab[→x]"},
+        {U"0915 dl1abc 056", U"0915 dl1abc 065", U"0915 dl1abc 0[5→6][6→5]"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(MarkedDifference(c.sent, c.typed), c.marked);
+}

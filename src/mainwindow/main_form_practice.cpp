@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The practice window: opened between runs from the menu (Ctrl+P) or by `--practice MODE`, in front
+// of the main window until it closes, its attempts kept in the answer record.
+#include "content/user_settings.h"
+#include "mainwindow/main_form.h"
+
+namespace zorv {
+
+void TAForm::OpenPractice(std::optional<PracticeMode> mode) {
+    // Between runs only: the practice window plays on the channel's device.
+    if (!run_->Idle() || run_->TestRunning() || shutDown_)
+        return;
+    if (!practice_)
+        practice_ = std::make_unique<TPracticeForm>(static_cast<PracticeHost &>(*this), this);
+    if (mode)
+        practice_->SetMode(*mode);
+    // In front of this window, without holding up the caller: no run starts while it is open.
+    practice_->setWindowModality(Qt::ApplicationModal);
+    practice_->show();
+    practice_->raise();
+    practice_->activateWindow();
+}
+
+void TAForm::KeepPracticeAttempt(PracticeAttemptEntry attempt) {
+    records_.KeepPracticeAttempt(std::move(attempt));
+}
+
+std::optional<int> TAForm::BestPracticeScore(const std::string &mode) {
+    return records_.BestPracticeScore(mode);
+}
+
+std::filesystem::path TAForm::PracticeSettingsFile() {
+    return SettingsFolder() / UserSettingsFileName;
+}
+
+} // namespace zorv

@@ -1,0 +1,256 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The practice window opened from the main window, on its virtual clock and in-memory device, its
+// attempts in the real answer record.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
+
+#include "content/program_texts.h"
+#include "content/user_settings.h"
+#include "record/record_store.h"
+#include "run_fixture.h"
+#include "shell/qt_text.h"
+#include "training/practice_callsigns.h"
+#include "training/practice_chars.h"
+#include "training/practice_sound.h"
+
+namespace zorv {
+namespace {
+
+class PracticeTest : public test::RunFixture {
+  protected:
+    static constexpr int International = 1;
+
+    TPracticeForm &Open(PracticeMode mode, int lesson = 1) {
+        Start(lesson, 1, 60, 10, ZORV_BINARY_DIR "/data", International);
+        S().MaxLesson = static_cast<uint8_t>(lesson);
+        form->OpenPractice(mode);
+        TPracticeForm *p = form->Practice();
+        EXPECT_TRUE(p && p->isVisible());
+        return *p;
+    }
+
+    // Plays the item to its end as heard.
+    void PlayOut(TPracticeForm &p) {
+        for (int t = 0; t < 60000 && !p.HeardEnd(); ++t)
+            clock->Advance(1);
+        ASSERT_TRUE(p.HeardEnd()) << "the item's sound never ended";
+    }
+
+    void Type(TPracticeForm &p, const QString &text) {
+        QTest::keyClicks(p.AnswerEdit, text);
+        QTest::keyClick(p.AnswerEdit, Qt::Key_Return);
+    }
+
+    AlphabetTables Tables() { return {S().Alphabet, S().MorseCodes}; }
+
+    std::vector<PracticeAttemptEntry> Attempts() {
+        if (form->Record())
+            form->Record()->WaitIdle();
+        RecordOpen open = RecordStore::OpenForReading(RecordFile());
+        std::vector<PracticeAttemptEntry> attempts;
+        if (!open.Store)
+            return attempts;
+        for (const RecordEntry &entry : open.Store->ReadAll())
+            if (const auto *a = std::get_if<PracticeAttemptEntry>(&entry))
+                attempts.push_back(*a);
+        return attempts;
+    }
+};
+
+// Five calls, three right and two wrong: the speed moves by 2 wpm each way, each call scores 2 ×
+// length × cpm less a character's share per mistake, each sounds at its speed, and the record
+// keeps the attempt, cut short, call by call.
+TEST_F(PracticeTest, ACallsignAttemptOfFiveCallsGivesTheSpeedsScoresAndRecordRows) {
+    TPracticeForm &p = Open(PracticeMode::Callsigns);
+    p.SpeedSpin->setValue(20);
+    p.EffectiveSpin->setValue(20);
+    p.FixedBox->setChecked(false);
+    Click(p.StartBtn);
+    ASSERT_TRUE(p.Session());
+    const PracticeAlphabet alphabet = MakePracticeAlphabet(Tables(), false);
+    struct Step {
+        bool right;
+        int wpm, after;
+    } steps[] = {{true, 20, 22}, {true, 22, 24}, {false, 24, 22}, {true, 22, 24}, {false, 24, 22}};
+    int total = 0, row = 0;
+    std::vector<Text> sent;
+    for (const Step &s : steps) {
+        SCOPED_TRACE(row);
+        const Text call = p.Session()->Current();
+        sent.push_back(call);
+        ASSERT_EQ(p.Session()->CurrentWpm(), s.wpm);
+        // The call sounds as the keyed tone at its speed, in 16-bit samples.
+        const MemoryAudioDevice::Played &played = audio->History().back();
+        EXPECT_EQ(played.Format.BitsPerSample, 16);
+        KeyedToneSettings tone;
+        tone.Peak = 0.5;
+        EXPECT_TRUE(played.Data == RenderPracticeSound(call, {double(s.wpm), double(s.wpm), 0}, Tables(), tone).Pcm);
+        PlayOut(p);
+        Text typed = call;
+        if (!s.right)
+            typed.back() = typed.back() == U'e' ? U't' : U'e';
+        Type(p, ToQString(DisplayCase(typed, alphabet)));
+        const int length = static_cast<int>(call.size());
+        const int points = 2 * (length - (s.right ? 0 : 1)) * 5 * s.wpm;
+        total += points;
+        ASSERT_EQ(p.ResultsTable->rowCount(), row + 1);
+        EXPECT_EQ(p.ResultsTable->item(row, 0)->text(), ToQString(DisplayCase(call, alphabet)));
+        EXPECT_EQ(p.ResultsTable->item(row, 1)->text(), ToQString(DisplayCase(typed, alphabet)));
+        EXPECT_EQ(p.ResultsTable->item(row, 2)->text().contains(QChar(0x2192)), !s.right);
+        EXPECT_EQ(p.ResultsTable->item(row, 3)->text(), QString::number(s.wpm));
+        EXPECT_EQ(p.ResultsTable->item(row, 4)->text(), QString::number(points));
+        EXPECT_EQ(p.Session()->CurrentWpm(), s.after);
+        ++row;
+    }
+    EXPECT_EQ(p.ScoreLabel->text(), QString::fromStdString(Say(ProgramText::PracticeTotal, {std::to_string(total), "-"})));
+    Click(p.StartBtn); // Stop: the attempt is kept as cut short
+    EXPECT_FALSE(p.Session());
+
+    std::vector<PracticeAttemptEntry> attempts = Attempts();
+    ASSERT_EQ(attempts.size(), 1u);
+    const PracticeAttemptEntry &a = attempts[0];
+    EXPECT_EQ(a.Course, "international");
+    EXPECT_EQ(a.Mode, "callsigns");
+    EXPECT_FALSE(a.Finished);
+    EXPECT_EQ(a.Score, total);
+    ASSERT_EQ(a.Items.size(), 5u);
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(a.Items[i].Sent, sent[i]);
+        EXPECT_EQ(a.Items[i].Wpm, steps[i].wpm);
+        EXPECT_EQ(a.Items[i].Errors, steps[i].right ? 0 : 1);
+        EXPECT_GE(a.Items[i].ReactionMs, 0);
+    }
+    EXPECT_EQ(a.ErrorsPerChar.size() > 0, true);
+    // The settings are the learner's, kept beside the other choices.
+    p.reject();
+    const UserSettings kept = ReadUserSettings(dir / "config" / UserSettingsFileName);
+    EXPECT_EQ(kept.Values.at("practice-mode"), "callsigns");
+    EXPECT_EQ(kept.Number("practice-wpm", 0), 20);
+}
+
+TEST_F(PracticeTest, AFinishedAttemptIsTheBestAndAHalfOneNever) {
+    TPracticeForm &p = Open(PracticeMode::Qtc);
+    Click(p.StartBtn);
+    for (int line = 0; line < 10; ++line) {
+        ASSERT_TRUE(p.Session());
+        PlayOut(p);
+        Type(p, ToQString(p.Session()->Current()));
+    }
+    EXPECT_FALSE(p.Session());
+    ASSERT_EQ(Attempts().size(), 1u);
+    EXPECT_TRUE(Attempts()[0].Finished);
+    EXPECT_EQ(Attempts()[0].Score, 30);
+    // The best comes from the record when the mode is shown again.
+    p.SetMode(PracticeMode::Words);
+    p.SetMode(PracticeMode::Qtc);
+    EXPECT_EQ(p.ScoreLabel->text(), QString::fromStdString(Say(ProgramText::PracticeTotal, {"0", "30"})));
+    // An attempt closed after one line is kept, cut short, and is no best.
+    Click(p.StartBtn);
+    PlayOut(p);
+    Type(p, "0000 x 1");
+    p.reject();
+    ASSERT_EQ(Attempts().size(), 2u);
+    EXPECT_FALSE(Attempts()[1].Finished);
+    EXPECT_EQ(Attempts()[1].Items.size(), 1u);
+    EXPECT_EQ(form->Records().BestPracticeScore("qtc"), 30);
+}
+
+// "Only the characters learned so far" at lesson 2: words of lesson 1 and 2 characters only, and no
+// callsign without a digit learned, said in the course's language.
+TEST_F(PracticeTest, LimitedToLessonTwoDrawsOnlyItsCharacters) {
+    TPracticeForm &p = Open(PracticeMode::Words, 2);
+    p.LearnedBox->setChecked(true);
+    Click(p.StartBtn);
+    ASSERT_TRUE(p.Session());
+    const Text learned = LearnedChars(S().CharOrder, 2);
+    ASSERT_EQ(learned.size(), 8u);
+    for (int i = 0; i < 10; ++i) {
+        const Text word = p.Session()->Current();
+        EXPECT_TRUE(AllIn(word, learned));
+        PlayOut(p);
+        Type(p, ToQString(word));
+    }
+    Click(p.StartBtn);
+    p.SetMode(PracticeMode::Callsigns);
+    Click(p.StartBtn);
+    EXPECT_FALSE(p.Session());
+    EXPECT_EQ(p.NoteLabel->text(), QString::fromStdString(Say(ProgramText::PracticeNoDigit)));
+}
+
+// Instant recognition: the reaction counts from the end of the last element as heard to the key's
+// own time stamp, so a window held up before it handles the key adds nothing.
+TEST_F(PracticeTest, InstantRecognitionCountsTheReactionFromTheEndAsHeard) {
+    TPracticeForm &p = Open(PracticeMode::Instant);
+    Click(p.StartBtn);
+    ASSERT_TRUE(p.Session());
+    auto press = [&](const QString &text, ulong stamp) {
+        QKeyEvent event(QEvent::KeyPress, 0, Qt::NoModifier, text);
+        event.setTimestamp(stamp);
+        QApplication::sendEvent(p.AnswerEdit, &event);
+    };
+    PlayOut(p);
+    const double firstEnd = *p.HeardEnd();
+    clock->Advance(static_cast<uint64_t>(std::ceil(firstEnd)) + 250 - clock->GetTickCount());
+    const ulong stamp = 1'000'000;
+    const uint32_t firstPress = clock->GetTickCount();
+    press(ToQString(p.Session()->Current()), stamp); // handled at once
+    ASSERT_EQ(p.Session()->Results().size(), 1u);
+    EXPECT_NEAR(p.Session()->Results()[0].Item.ReactionMs, firstPress - firstEnd, 1);
+    EXPECT_TRUE(p.Session()->Results()[0].Right);
+
+    PlayOut(p);
+    const double secondEnd = *p.HeardEnd();
+    const double pressedAt = secondEnd + 300;
+    // The window handles the key 600 ms after it was pressed.
+    clock->Advance(static_cast<uint64_t>(std::ceil(pressedAt + 600)) - clock->GetTickCount());
+    press("#", stamp + static_cast<ulong>(std::lround(pressedAt - firstPress)));
+    ASSERT_EQ(p.Session()->Results().size(), 2u);
+    EXPECT_NEAR(p.Session()->Results()[1].Item.ReactionMs, 300, 1);
+    EXPECT_FALSE(p.Session()->Results()[1].Right);
+}
+
+// A file the learner opens that cannot be used says why in the course's language, and the window
+// goes on with what it had.
+TEST_F(PracticeTest, ABadFileIsToldAndTheWindowStaysUsable) {
+    TPracticeForm &p = Open(PracticeMode::Callsigns);
+    dir.write("empty.txt", "");
+    dir.write("latin1.txt", "DL1ABC\nK\xC4\n");
+    dir.write("nothing.txt", "### ###\n\xD0\x96\xD0\x96\n");
+    std::string huge;
+    while (huge.size() < 3 * 1024 * 1024)
+        huge += "DL1ABC G3XYZ\n";
+    dir.write("huge.txt", huge);
+    struct Case {
+        const char *file;
+        bool usable;
+        std::string note;
+    } cases[] = {
+        {"empty.txt", false, Say(ProgramText::PracticeFileEmpty, {"empty.txt"})},
+        {"latin1.txt", false, Say(ProgramText::PracticeFileNotUtf8, {"latin1.txt", "8"})},
+        {"nothing.txt", false, Say(ProgramText::PracticeNothingUsable, {"nothing.txt"})},
+        {"missing.txt", false, Say(ProgramText::PracticeFileUnreadable, {"missing.txt", SystemErrorText(ENOENT)})},
+        {"huge.txt", true, Say(ProgramText::PracticeFileCut, {"huge.txt", "2"})},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(p.OpenFile(dir / c.file), c.usable);
+        EXPECT_EQ(p.NoteLabel->text().toStdString(), c.note);
+    }
+    Click(p.StartBtn);
+    ASSERT_TRUE(p.Session());
+    const Text call = p.Session()->Current();
+    EXPECT_TRUE(call == U"dl1abc" || call == U"g3xyz");
+    // Enter on an empty line costs no call.
+    QTest::keyClick(p.AnswerEdit, Qt::Key_Return);
+    EXPECT_EQ(p.Session()->ItemNo(), 1);
+}
+
+} // namespace
+} // namespace zorv
