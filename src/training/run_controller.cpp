@@ -166,10 +166,6 @@ void RunController::ClearMarks() {
     View().ShowMarksCleared();
 }
 
-void RunController::EnterPhase(RunPhase phase) {
-    phase_ = phase;
-}
-
 void RunController::Arm(RunPhase phase, int32_t intervalMs) {
     phase_ = phase;
     arbTimer_->SetInterval(intervalMs);

@@ -184,10 +184,7 @@ class RunController : private TypedKeys::Host,
     void EndRun() override;
     void FinishRun(RunOutcome::End how);
     void StartPresentation();
-    void StartNewCharDrill();
-    void StartLessonDrill();
     void GenerateSequence(int n, int a);
-    void EnterPhase(RunPhase phase);
     void Arm(RunPhase phase, int32_t intervalMs);
     void Tick();
     void Timer1Tick();
@@ -244,9 +241,6 @@ class RunController : private TypedKeys::Host,
     void ResumeHeldStep() override;
     // "Weiter" earned: shown, and what to say about it (nothing when it was available already).
     Text EarnWeiter() override;
-    // A drill's result as said: after the character the answer's key gave, when a key gave it (a
-    // screen reader's key echo names the key, which in another alphabet is not that character).
-    Text AnswerTold(bool right, const Text &shown) const;
     // A drill's step that would sound now waits while the voice speaks or has a text to say.
     bool HoldForSpeech();
 
