@@ -42,8 +42,16 @@ void SendingSession::Decode() {
     for (const KeyEdge &e : keyer_.TakeEdges()) {
         decoder_.Idle(e.ms);
         decoder_.Key(e);
+        if (edges_.size() < KeptEdges)
+            edges_.push_back(e);
     }
     text_ += decoder_.TakeText();
+}
+
+std::vector<KeyEdge> SendingSession::TakeKeyEdges() {
+    std::vector<KeyEdge> out;
+    out.swap(edges_);
+    return out;
 }
 
 std::u32string SendingSession::TakeText() {

@@ -13,6 +13,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "signal/decoder.h"
 #include "signal/fist.h"
@@ -38,6 +39,9 @@ class SendingSession {
     void Restart();
 
     std::u32string TakeText();
+    // The key's edges since the last call, for the side tone (the last KeptEdges at most).
+    std::vector<KeyEdge> TakeKeyEdges();
+    static constexpr std::size_t KeptEdges = 4096;
     std::optional<double> NextTick(double ms) const;
     bool KeyDown() const { return keyer_.KeyDown(); }
     FistFigures Fist() const { return MeasureFist(decoder_.Elements()); }
@@ -50,6 +54,7 @@ class SendingSession {
     Keyer keyer_;
     Decoder decoder_;
     std::u32string text_;
+    std::vector<KeyEdge> edges_;
 };
 
 } // namespace zorv

@@ -294,7 +294,14 @@ void SendingWindow::ArmTick() {
     timer_->SetEnabled(true);
 }
 
+void SendingWindow::UseSideToneDevice(std::unique_ptr<AudioDevice> device) {
+    tone_ = std::make_unique<SideTone>(std::move(device));
+}
+
 void SendingWindow::Show() {
+    for (const KeyEdge &e : session_.TakeKeyEdges())
+        tone_->Key(e.down, e.ms);
+    tone_->RunTo(Now());
     SendingPad->update();
     const std::u32string text = session_.TakeText();
     if (text.empty())
@@ -422,6 +429,7 @@ void SendingWindow::closeEvent(QCloseEvent *event) {
 
 void SendingWindow::showEvent(QShowEvent *event) {
     portTimer_->SetEnabled(port_ != nullptr);
+    tone_->Open();
     QDialog::showEvent(event);
 }
 

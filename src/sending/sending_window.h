@@ -17,6 +17,7 @@
 #include "sending/key_ports.h"
 #include "sending/sending_keys.h"
 #include "sending/sending_session.h"
+#include "sending/side_tone.h"
 #include "training/event_time.h"
 
 class QComboBox;
@@ -46,6 +47,9 @@ class SendingWindow final : public QDialog {
     // nullptr for none. The window polls it while it is shown.
     void UsePort(std::unique_ptr<KeyPort> port);
     bool HasPort() const { return port_ != nullptr; }
+    // The side tone's device (tests give one of memory); by default the back end's for other sounds.
+    void UseSideToneDevice(std::unique_ptr<AudioDevice> device);
+    const SideTone &Tone() const { return *tone_; }
 
     // Controls, by form name.
     QComboBox *SendingModeCB = nullptr;  // the keyer: straight key, iambic A or B, ultimatic
@@ -95,6 +99,7 @@ class SendingWindow final : public QDialog {
     // the poll that read it (the newest message of a poll happened no later than the poll).
     std::optional<double> portOffset_;
     std::unique_ptr<PhaseTimer> portTimer_;
+    std::unique_ptr<SideTone> tone_ = std::make_unique<SideTone>();
     Announcer *announcer_ = nullptr;
     bool gone_ = false; // being destroyed: the pad's last events find nothing to key
 };

@@ -11,6 +11,7 @@
 #include "content/program_texts.h"
 #include "hand_keying.h"
 #include "sending/key_ports.h"
+#include "signal/memory_audio_device.h"
 #include "sending/sending_window.h"
 #include "temp_dir.h"
 #include "training/clock.h"
@@ -50,6 +51,7 @@ class KeyPortsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         window = std::make_unique<SendingWindow>(clock, tables, AccessibleTexts{}, dir.path(), nullptr);
+        window->UseSideToneDevice(std::make_unique<MemoryAudioDevice>(clock.Scheduler()));
         window->show();
     }
     void TearDown() override { window.reset(); }

@@ -17,6 +17,7 @@
 #include "content/user_settings.h"
 #include "hand_keying.h"
 #include "sending/fist_chart.h"
+#include "signal/memory_audio_device.h"
 #include "sending/sending_window.h"
 #include "shell/qt_text.h"
 #include "temp_dir.h"
@@ -35,6 +36,9 @@ class SendingWindowTest : public ::testing::Test {
     void Open(const AccessibleTexts &access = AccessibleTexts{}) {
         window.reset();
         window = std::make_unique<SendingWindow>(clock, tables, access, dir.path(), nullptr);
+        auto device = std::make_unique<MemoryAudioDevice>(clock.Scheduler());
+        toneDevice = device.get();
+        window->UseSideToneDevice(std::move(device));
         window->show();
         QApplication::setActiveWindow(window.get());
         window->SendingPad->setFocus();
@@ -97,6 +101,7 @@ class SendingWindowTest : public ::testing::Test {
     test::TempDir dir;
     AlphabetTables tables = test::EnglishTables();
     std::unique_ptr<SendingWindow> window;
+    MemoryAudioDevice *toneDevice = nullptr;
 };
 
 TEST_F(SendingWindowTest, PaddlesOnTheBracketKeysKeyTheTextInEveryPaddleMode) {
@@ -150,14 +155,20 @@ TEST_F(SendingWindowTest, LosingTheFocusOrClosingLetsAHeldKeyGo) {
     Key(KeyInput::Dot, true, 2000);
     At(2100);
     EXPECT_TRUE(window->Session().KeyDown());
+    EXPECT_TRUE(window->Tone().Sounding());
+    EXPECT_NEAR(toneDevice->History().front().StartTick, 2000, 1e-9) << "the side tone starts at the key's own time";
     window->SendingText->setFocus(); // the keying area loses the keys: no release will come
     QApplication::processEvents();
     EXPECT_FALSE(window->Session().KeyDown());
+    EXPECT_FALSE(window->Tone().Sounding());
+    At(2200);
+    EXPECT_FALSE(toneDevice->SoundingNow()) << "no tone stays on";
     window->SendingPad->setFocus();
     QApplication::processEvents();
     Key(KeyInput::Dash, true, 3000);
     window->close();
     EXPECT_FALSE(window->Session().KeyDown());
+    EXPECT_FALSE(window->Tone().Sounding());
     // A key held for minutes, with the window ticking all the while, is a hold and nothing more.
     window->show();
     QApplication::setActiveWindow(window.get());

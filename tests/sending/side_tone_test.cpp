@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The side tone as the output plays it: from the device's timeline at 44100 frames a second, on a
+// virtual clock with the in-memory device, each buffer where the device would start it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "signal/memory_audio_device.h"
+#include "sending/side_tone.h"
+#include "training/clock.h"
+
+namespace zorv {
+namespace {
+
+class SideToneTest : public ::testing::Test {
+  protected:
+    SideToneTest() {
+        auto owned = std::make_unique<MemoryAudioDevice>(clock.Scheduler());
+        device = owned.get();
+        tone = std::make_unique<SideTone>(std::move(owned));
+    }
+    void At(double ms) { clock.Advance(static_cast<uint64_t>(ms) - clock.GetTickCount()); }
+    // Key down and up at these ticks, the window's ticks every 10 ms between.
+    void Keyed(const std::vector<std::pair<double, double>> &marks) {
+        for (const auto &[down, up] : marks) {
+            At(down);
+            tone->Key(true, down);
+            for (double t = down + 10; t < up; t += 10)
+                At(t), tone->RunTo(t);
+            At(up);
+            tone->Key(false, up);
+        }
+    }
+    std::vector<int16_t> Output(double untilMs) {
+        std::string error;
+        auto out = device->RenderOutput(SideTone::Rate, static_cast<uint64_t>(untilMs * SideTone::Rate / 1000), error);
+        EXPECT_EQ(error, "");
+        return out;
+    }
+    static std::size_t Frame(double ms) { return static_cast<std::size_t>(ms * SideTone::Rate / 1000); }
+
+    VirtualClock clock{1000};
+    MemoryAudioDevice *device = nullptr;
+    std::unique_ptr<SideTone> tone;
+};
+
+TEST_F(SideToneTest, SoundsFromTheKeyDownToItsUpWithinAChunkAndNeitherEdgeClicks) {
+    // A dot and a dash at 20 wpm.
+    Keyed({{1000, 1060}, {1120, 1300}});
+    At(2000);
+    const std::vector<int16_t> out = Output(2000);
+    const auto loud = [&](std::size_t from, std::size_t to) {
+        int peak = 0;
+        for (std::size_t i = from; i < to && i < out.size(); ++i)
+            peak = std::max(peak, std::abs(static_cast<int>(out[i])));
+        return peak;
+    };
+    // The tone's level as the output mixes it (with the mix's headroom).
+    const int full = loud(0, out.size());
+    ASSERT_GT(full, 5000);
+    EXPECT_EQ(loud(0, Frame(1000)), 0) << "nothing before the key went down";
+    EXPECT_GT(loud(Frame(1010), Frame(1055)), full * 95 / 100) << "full tone while down";
+    // Gone within a chunk and the fall after the key-up.
+    const double tail = (SideTone::ChunkFrames + SideTone::RampFrames) * 1000.0 / SideTone::Rate;
+    EXPECT_EQ(loud(Frame(1060 + tail + 0.1), Frame(1120)), 0);
+    EXPECT_GT(loud(Frame(1130), Frame(1290)), full * 95 / 100);
+    EXPECT_EQ(loud(Frame(1300 + tail + 0.1), out.size()), 0);
+    // No step between two samples larger than the sine itself makes at full level: no click.
+    const double sineStep = 2 * M_PI * SideTone::PitchHz / SideTone::Rate * full;
+    int largest = 0;
+    for (std::size_t i = 1; i < out.size(); ++i)
+        largest = std::max(largest, std::abs(out[i] - out[i - 1]));
+    EXPECT_LE(largest, sineStep * 1.05);
+    EXPECT_FALSE(device->WithdrawnBuffers().empty()) << "what was queued past each key-up was taken back";
+}
+
+TEST_F(SideToneTest, AKeyHeldForMinutesQueuesOnlyALittleAheadAndStopsAtOnceWhenLetGo) {
+    tone->Key(true, 1000);
+    for (double t = 1010; t < 1000 + 180000; t += 10) {
+        At(t);
+        tone->RunTo(t);
+        ASSERT_LE(device->Queued(), 1 + static_cast<std::size_t>(SideTone::AheadMs * SideTone::Rate / 1000 /
+                                                                    SideTone::ChunkFrames) + 2);
+    }
+    EXPECT_LT(tone->Queued(), 400u) << "what is kept of the chunks does not grow with the hold";
+    tone->Release(181000);
+    EXPECT_FALSE(tone->Sounding());
+    At(182000);
+    EXPECT_FALSE(device->SoundingNow());
+}
+
+} // namespace
+} // namespace zorv
