@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The readers of the answer record on a record of any content: the store (opening for reading and
-// for writing, every entry, the recent results), the statistics, the CSV export and the copy check.
+// for writing, every entry, the recent results), the statistics, the review schedule, the CSV
+// export, the copy check and the import of a record from another computer.
 // The first byte chooses what the rest is:
 //   0  the bytes of the record file itself;
 //   1  rows of any values in the record's tables (texts with NUL bytes and malformed UTF-8,
@@ -8,7 +9,8 @@
 //   2  patches on a real record: a length to cut it to, then (offset, byte) pairs.
 // Properties: nothing crashes; rows written are read back; a damaged record is kept byte for byte
 // and a new one started; every CSV file is valid UTF-8 without NUL and no cell begins as a formula;
-// the copy check's counts add up.
+// the copy check's counts add up; an import of the file is refused with the learner's record as it
+// was, or adds the entries it counts, and nothing the second time.
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -21,6 +23,8 @@
 #include "record/csv_export.h"
 #include "record/record_stats.h"
 #include "record/record_store.h"
+#include "record/record_transfer.h"
+#include "record/review_schedule.h"
 
 using namespace zorv;
 namespace fs = std::filesystem;
@@ -138,12 +142,45 @@ void ReadEverything(RecordStore &store) {
         else if (const auto *c = std::get_if<CopyCheckEntry>(&entry))
             CheckCopy(sent[c->RunKey], c->Copy);
     }
-    for (const auto &[course, taught] : courses)
+    for (const auto &[course, taught] : courses) {
         ReadCourseStats(store, course, taught, 1'700'000'000'000);
+        ReviewSchedule(ReadReviewAnswers(store, course), LocalDayNumber(1'700'000'000'000));
+    }
+    ReadReviewTrackers(store);
     CheckExport(store);
 }
 
+// The file imported into a learner's record of two entries.
+void ImportInto(std::string_view bytes) {
+    const fs::path source = fuzz::ScratchFolder() / "import.sqlite";
+    const fs::path record = fuzz::ScratchFolder() / "learner" / "record.sqlite";
+    fuzz::WriteBytes(source, bytes);
+    {
+        RecordOpen open = RecordStore::OpenForWriting(record, 0);
+        fuzz::Check(open.Store != nullptr, "a learner's record is made");
+        open.Store->Append(std::vector<RecordEntry>{
+            AnswerEntry{1'700'000'000'000, "Russian", 1, 2, 60, U'е', U'т', false, AnswerTry::First, 300},
+            PresentationEntry{1'700'000'000'500, "Russian", 1, U"етаи"}});
+    }
+    auto entries = [&] {
+        RecordOpen open = RecordStore::OpenForReading(record, 0);
+        return open.Store ? open.Store->ReadAll() : std::vector<RecordEntry>{};
+    };
+    const std::vector<RecordEntry> before = entries();
+    const TransferResult first = ImportRecord(record, source, 0);
+    const std::vector<RecordEntry> after = entries();
+    fuzz::Check(fuzz::ReadBytes(source) == bytes, "the file imported is left as it was");
+    if (!first.ok()) {
+        fuzz::Check(after == before, "a refused import leaves the record as it was");
+        return;
+    }
+    fuzz::Check(after.size() == before.size() + static_cast<std::size_t>(first.Count.Total()),
+                "an import adds the entries it counts");
+    fuzz::Check(ImportRecord(record, source, 0).Count.Total() == 0, "the same file twice adds nothing");
+}
+
 void FromFile(std::string_view bytes) {
+    ImportInto(bytes);
     const fs::path file = fuzz::ScratchFolder() / "record.sqlite";
     fuzz::WriteBytes(file, bytes);
     if (RecordOpen open = RecordStore::OpenForReading(file, 0); open.Store)
