@@ -135,6 +135,29 @@ TEST(BandAtTheMemoryDevice, OnTheBandFillsTheGapsAndTheWantedSignalKeepsItsPlace
     EXPECT_GT(std::sqrt(gapPower / gapFrames), 100) << "the gaps are not silent";
 }
 
+// The level the noise is set against is the engine's tone as the device plays it: the RMS of a
+// long dash, converted to the device rate, within 0.2 dB for either shape at the lowest, the
+// default and the highest tone (the square loses its harmonics above the source's half rate).
+TEST(BandAtTheMemoryDevice, TheWantedLevelIsTheEnginesToneAtTheDevice) {
+    for (const bool sine : {true, false})
+        for (const int32_t period : {38, 23, 8}) {
+            SCOPED_TRACE(testing::Message() << (sine ? "sine" : "square") << ", period " << period);
+            MorseSettings engine;
+            test::SetSound(engine, 30, 45, period, 4, sine);
+            MakeElements(engine);
+            MakePattern(engine, std::string("-"));
+            const std::vector<uint8_t> dash(engine.PatternBuf.begin(), engine.PatternBuf.begin() + engine.WaveLen);
+            const std::vector<int16_t> converted = Converted(dash, 48000);
+            // The middle half of the dash, away from its edges.
+            const std::size_t from = converted.size() / 4, to = converted.size() / 2;
+            double power = 0;
+            for (std::size_t i = from; i < to; ++i)
+                power += (converted[i] / 32768.0) * (converted[i] / 32768.0);
+            const double rms = std::sqrt(power / static_cast<double>(to - from));
+            EXPECT_NEAR(20 * std::log10(rms / WantedTone(engine).KeyDownRms), 0, 0.2);
+        }
+}
+
 using BandAtTheChannel = test::ChannelTest;
 
 // The channel hands the band on with the engine's tone, and again at each open, so a tone changed
