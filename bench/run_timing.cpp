@@ -8,7 +8,8 @@
 //     same characters;
 //   - the CPU time the process used per second of the run;
 //   - the load average seen at the end of the case;
-//   - the floor: the RMS of the samples below the onset threshold (the band's noise, if any).
+//   - the floor: the RMS of the samples below the onset threshold from the first element to the
+//     last (the band's noise in the gaps, if any).
 // --load N starts N load processes for each case (a user's build: CPU-bound workers, short-lived
 // processes, a disk writer) and ends them after it; --cpus K keeps the measurement and its load on
 // K processors, as on a learner's two-core machine. --stall MS holds the GUI thread for MS
@@ -103,8 +104,9 @@ Result RunCase(const Case &c, int groups, const std::filesystem::path &dir, bool
     // As the program runs: its answer record is written at the end of each run.
     form.SetRecordFile(dir / "share" / "record.sqlite");
     form.SetSecondaryWindows(&memForm, nullptr, nullptr);
-    form.Run().SetBandConditions(band);
     form.FormActivate();
+    // After the activation, which takes the user's own band conditions.
+    form.Run().SetBandConditions(band);
     form.show();
     form.State().GroupCount = groups;
     form.TimeCB->setChecked(c.timer);
@@ -166,14 +168,15 @@ Result RunCase(const Case &c, int groups, const std::filesystem::path &dir, bool
         sounds.emplace_back(U"...-.-", 0);
 
     const std::vector<int16_t> samples = bench::ReadRaw(raw);
-    std::filesystem::remove(raw);
+    if (std::getenv("ZORV_KEEP_RAW") == nullptr)
+        std::filesystem::remove(raw);
     const std::vector<std::size_t> onsets = bench::ElementOnsets(samples, rate);
     // What sounds between the elements: silence without band conditions, the band's noise with them.
     double quiet = 0;
     std::size_t quietCount = 0;
-    for (const int16_t sample : samples)
-        if (std::abs(sample) < bench::OnsetThreshold) {
-            quiet += static_cast<double>(sample) * sample;
+    for (std::size_t i = onsets.empty() ? 0 : onsets.front(); !onsets.empty() && i < onsets.back(); ++i)
+        if (std::abs(samples[i]) < bench::OnsetThreshold) {
+            quiet += static_cast<double>(samples[i]) * samples[i];
             ++quietCount;
         }
     if (quiet > 0)
