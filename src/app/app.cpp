@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <sys/socket.h>
 #include <system_error>
@@ -148,14 +149,47 @@ void BuildWindows(Windows &w, const std::filesystem::path &settingsFile, const s
     w.AForm->Access().UseKeptChoices();
 }
 
-void CloseOnTerminationSignals(TAForm &form) {
+namespace {
+
+// Turns a termination signal into `close` on the GUI thread, for as long as `owner` lives; a
+// signal that comes while no owner lives waits in the pipe for the next one.
+bool OnTerminationSignals(QObject &owner, std::function<void()> close) {
     if (signalPipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0)
-        return;
-    auto *notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, &form);
-    QObject::connect(notifier, &QSocketNotifier::activated, &form, [&form] {
+        return false;
+    auto *notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, &owner);
+    QObject::connect(notifier, &QSocketNotifier::activated, &owner, [close = std::move(close)] {
         char byte;
         [[maybe_unused]] ssize_t got = ::read(signalPipe[1], &byte, 1);
         terminationAsked = true;
+        close();
+    });
+    struct sigaction action {};
+    action.sa_handler = OnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int number : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaction(number, &action, nullptr);
+    return true;
+}
+
+// The very first start's choice of a course, ended by a termination signal as by its close box:
+// no course is started and nothing is made.
+std::optional<int> AskFirstCourseUntilTerminated() {
+    QObject asking;
+    OnTerminationSignals(asking, [] {
+        if (QWidget *modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    std::optional<int> chosen = AskFirstCourse();
+    if (terminationAsked)
+        return std::nullopt;
+    return chosen;
+}
+
+} // namespace
+
+void CloseOnTerminationSignals(TAForm &form) {
+    const bool watched = OnTerminationSignals(form, [&form] {
         // Nothing may hold the program up now: a failure on the way out goes to standard error,
         // and a modal window in front, which would keep its own loop running, is closed first.
         SetMessagesToStandardError(true);
@@ -167,12 +201,8 @@ void CloseOnTerminationSignals(TAForm &form) {
         }
         form.close();
     });
-    struct sigaction action {};
-    action.sa_handler = OnTerminationSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int number : {SIGTERM, SIGINT, SIGHUP})
-        ::sigaction(number, &action, nullptr);
+    if (!watched)
+        return;
 
     // Saving the session is not the end of the program (the logout may be cancelled, or the
     // session only saved): the settings are written and the program runs on. Should the session
@@ -219,7 +249,7 @@ int RunApplication(int argc, char **argv, int course, bool lastUsed) {
         if (lastUsed) {
             std::optional<int> last = LastUsedCourse(DefaultSettingsFolder());
             if (!last)
-                last = AskFirstCourse();
+                last = AskFirstCourseUntilTerminated();
             if (!last)
                 return 0; // the learner closed the choice: nothing was started, nothing is made
             course = *last;

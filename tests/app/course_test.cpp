@@ -635,13 +635,18 @@ TEST(CourseProgram, TheMenuEntryAsksAtTheFirstStartAndThenOpensTheCourseUsedLast
     EXPECT_TRUE(Shows(plain, {"text Label15=Урок"})) << Seen(plain);
     Terminate(plain);
 
-    // Closed without a choice, on a machine where no course was used yet.
-    test::TempDir fresh;
-    Started closed = Launch(fresh.path(), menuEntry, "closed");
-    ASSERT_TRUE(Shows(closed, choice)) << Seen(closed);
-    test::SignalProgram(*closed.process, SIGTERM);
-    ASSERT_TRUE(closed.process->waitForFinished(10000));
-    EXPECT_FALSE(std::filesystem::exists(fresh / "zorv-mtr")) << Seen(closed);
+    // Closed without a choice, on a machine where no course was used yet: by a termination signal
+    // as by its close box, the program ending as it does on the signal elsewhere.
+    for (int number : {SIGTERM, SIGINT, SIGHUP}) {
+        test::TempDir fresh;
+        Started closed = Launch(fresh.path(), menuEntry, "closed");
+        ASSERT_TRUE(Shows(closed, choice)) << Seen(closed);
+        test::SignalProgram(*closed.process, number);
+        ASSERT_TRUE(closed.process->waitForFinished(10000)) << number;
+        EXPECT_EQ(closed.process->exitStatus(), QProcess::NormalExit) << number;
+        EXPECT_EQ(closed.process->exitCode(), 0) << number;
+        EXPECT_FALSE(std::filesystem::exists(fresh / "zorv-mtr")) << Seen(closed);
+    }
 }
 
 TEST(CourseProgram, ARestartTakesTheOldArgumentsWithTheChosenCourse) {
