@@ -9,6 +9,7 @@
 // clicked in turn, each as soon as it is there, visible and enabled. The item SIGTERM names no
 // object: the program gets that signal when the object clicked before it is destroyed, as the end
 // of a session may come just as the window of a button closes, after its click was handled.
+// The line "focus NAME" names the control that has the keyboard focus.
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -90,6 +91,8 @@ void WriteReport(const QString &path, QStringList &clicks) {
     }
     for (const QString &message : MessagesSeen())
         report += "message " + Line(message) + "\n";
+    if (QWidget *focus = QApplication::focusWidget())
+        report += "focus " + focus->objectName() + "\n";
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly)) {
         file.write(report.toUtf8());

@@ -277,6 +277,31 @@ TEST_F(AccessTest, ShortcutsDoWhatTheirControlsDoAndOnlyWhenTheyCould) {
     EXPECT_TRUE(form->ShutDown());
 }
 
+// A group run started from the keys, wherever the focus was: it stays where it was while that
+// control is still usable, and goes to Start/Stop, which the run needs next, when it is not.
+TEST_F(AccessTest, AGroupRunStartedFromTheKeysLeavesTheFocusWhereTheLearnerNeedsIt) {
+    Start(3, 4, 60);
+    Activate();
+    const std::vector<QString> stops = TabStops();
+    ASSERT_GT(stops.size(), 5u);
+    for (const QString &name : stops) {
+        auto *control = form->findChild<QWidget *>(name);
+        ASSERT_NE(control, nullptr) << name.toStdString();
+        control->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), control) << name.toStdString();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+        ASSERT_EQ(R().Phase(), RunPhase::Countdown) << name.toStdString();
+        QCoreApplication::processEvents(); // the move follows the toolkit's own
+        QWidget *now = QApplication::focusWidget();
+        if (control->isEnabled() && control->isVisible())
+            EXPECT_EQ(now, control) << name.toStdString() << " gave it to " << (now ? now->objectName() : "none").toStdString();
+        else
+            EXPECT_EQ(now, form->StartBtn) << name.toStdString() << " gave it to " << (now ? now->objectName() : "none").toStdString();
+        QTest::keyClick(form.get(), Qt::Key_F5);
+        ASSERT_TRUE(R().Idle());
+    }
+}
+
 TEST_F(AccessTest, TheFocusOfAControlThatGoesOffMovesToStart) {
     Start(3, 3, 60);
     Activate();
@@ -400,3 +425,4 @@ TEST_F(AccessTest, TheHelpPageOfEachCourseNamesEveryShortcutAsTheListDoes) {
 
 } // namespace
 } // namespace zorv
+
