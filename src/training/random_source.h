@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The random source of the drill orders: uniform draws, reseeded from the clock so that every run
-// draws a new order. Tests and the windows' tests inject a seeded source instead of the clock one.
+// draws a new order; and the seed of each group run's band, so that every run hears a band of its
+// own. Tests and the windows' tests inject a seeded source instead of the clock one.
 #include <chrono>
 #include <cstdint>
 #include <random>
@@ -14,6 +15,9 @@ class RandomSource {
     // An integer 0..m-1, every value equally likely; 0 when m < 1.
     virtual int Random(int m) = 0;
     virtual void Reseed() = 0;
+    // The seed of one run's band conditions (noise, fading, other stations, static); drawing it
+    // leaves the drill orders as they are.
+    virtual uint64_t BandSeed() = 0;
 };
 
 // Milliseconds since midnight (UTC) of `now`: ((hour * 60 + minute) * 60 + second) * 1000 + millisecond.
@@ -25,6 +29,8 @@ class ClockRandomSource final : public RandomSource {
     ClockRandomSource();
     int Random(int m) override;
     void Reseed() override;
+    // From the system's random device, the clock when it has none.
+    uint64_t BandSeed() override;
 
   private:
     std::mt19937 engine_;
@@ -37,11 +43,14 @@ class SeededRandomSource final : public RandomSource {
     explicit SeededRandomSource(uint32_t seed);
     int Random(int m) override;
     void Reseed() override;
+    // The n-th band seed follows from the base seed and n alone.
+    uint64_t BandSeed() override;
     int ReseedCount() const { return reseeds_; }
 
   private:
     uint32_t seed_;
     int reseeds_ = 0;
+    uint64_t bandSeeds_ = 0;
     std::mt19937 engine_;
 };
 

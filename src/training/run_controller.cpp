@@ -322,6 +322,8 @@ void RunController::StartBtnClick() {
             drill_.StartLessonDrill();
             break;
         case ExerciseKind::Groups:
+            // Each group run is heard on a band of its own: other noise, fading, stations, static.
+            band_.Seed = random_->BandSeed();
             groups_.StartGroups();
             break;
         }

@@ -390,7 +390,9 @@ TEST_F(BandTest, TheChannelPlaysGroupRunsAndTheTextWindowUnderThemAndNothingElse
         for (std::size_t k = 0; k < audio->History().size(); ++k)
             EXPECT_EQ(band->HeardUnderBand(k), row.heard) << "buffer " << k;
         if (row.heard) {
-            EXPECT_EQ(band->given.front().conditions, kept);
+            BandConditions heard = band->given.front().conditions;
+            heard.Seed = kept.Seed; // each run draws its own
+            EXPECT_EQ(heard, kept);
         }
         if (!row.bandOn) {
             EXPECT_TRUE(band->given.empty());
@@ -421,6 +423,47 @@ TEST_F(BandTest, TheChannelPlaysGroupRunsAndTheTextWindowUnderThemAndNothingElse
         TearDown();
         SetUp();
     }
+}
+
+// Each group run is heard on a band of its own: the channel is given a new seed for the noise,
+// the fading, the stations and the static at every run. The window's seeded source (as in every
+// test here) gives the same seeds again at the next start, so a run under it replays.
+TEST_F(BandTest, EveryGroupRunHearsABandOfItsOwnAndASeededStartReplaysThem) {
+    KeepInFile(Chosen());
+    const auto seedsOfTwoRuns = [this] {
+        Start(2, 4);
+        RecordBand();
+        form->TimeCB->setChecked(false);
+        std::vector<uint64_t> seeds;
+        for (int run = 0; run < 2; ++run) {
+            band->given.clear();
+            PressStart();
+            for (int t = 0; t < 3000 && !R().Idle(); ++t)
+                clock->Advance(1);
+            PressStart(); // stopped once its first calls were heard
+            for (int t = 0; t < 5000 && R().Playing(); ++t)
+                clock->Advance(1);
+            EXPECT_FALSE(band->given.empty()) << "run " << run;
+            if (band->given.empty())
+                return seeds;
+            EXPECT_TRUE(band->given.front().conditions.On);
+            seeds.push_back(band->given.front().conditions.Seed);
+        }
+        TearDown();
+        SetUp();
+        return seeds;
+    };
+    const std::vector<uint64_t> first = seedsOfTwoRuns();
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_NE(first[0], first[1]);
+    EXPECT_EQ(seedsOfTwoRuns(), first);
+}
+
+// The program's own source gives a new seed at every draw.
+TEST(BandSeeds, TheProgramsSourceDrawsANewSeedEachRun) {
+    ClockRandomSource source;
+    const uint64_t a = source.BandSeed();
+    EXPECT_NE(source.BandSeed(), a);
 }
 
 TEST_F(BandTest, TheMenuItemWaitsForTheEndOfARun) {

@@ -45,6 +45,7 @@ class ScriptedRandom final : public RandomSource {
         return value;
     }
     void Reseed() override {}
+    uint64_t BandSeed() override { return 1; }
     bool Exhausted() const { return draws_.empty(); }
 
   private:
