@@ -224,11 +224,13 @@ QTranslator *UseCourseLanguage(QApplication &app, const std::filesystem::path &c
 std::vector<std::string> RestartArguments(const std::vector<std::string> &arguments, int course) {
     std::vector<std::string> result;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
-        if (i > 0 && arguments[i] == "--course") {
+        // The practice window asked for at the start is not asked for again in the new course.
+        if (i > 0 && (arguments[i] == "--course" || arguments[i] == "--practice")) {
             ++i; // and its value
             continue;
         }
-        if (i > 0 && (arguments[i].starts_with("--course=") || arguments[i] == "--last-course"))
+        if (i > 0 && (arguments[i].starts_with("--course=") || arguments[i].starts_with("--practice=") ||
+                      arguments[i] == "--last-course"))
             continue;
         result.push_back(arguments[i]);
     }
@@ -237,7 +239,7 @@ std::vector<std::string> RestartArguments(const std::vector<std::string> &argume
     return result;
 }
 
-int RunApplication(int argc, char **argv, int course, bool lastUsed) {
+int RunApplication(int argc, char **argv, int course, bool lastUsed, std::optional<PracticeMode> practice) {
     // Qt takes its own options out of argv; a new start gets them all again.
     const std::vector<std::string> arguments(argv, argv + argc);
     std::optional<int> nextCourse;
@@ -272,6 +274,7 @@ int RunApplication(int argc, char **argv, int course, bool lastUsed) {
             nextCourse = chosen;
             windows.AForm->close();
         });
+        windows.AForm->SetStartPractice(practice);
         windows.AForm->show();
         exitCode = app.exec();
     }

@@ -3,10 +3,12 @@
 // Program entry: the application object, its four windows, and the signals that end it.
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "content/courses.h"
+#include "training/practice_session.h"
 
 class QApplication;
 class QTranslator;
@@ -63,10 +65,12 @@ QTranslator *UseCourseLanguage(QApplication &app, const std::filesystem::path &c
 // program starts anew in it in the same process (so one window remains), with the arguments it was
 // started with; a termination signal that comes as the windows close for it ends the program
 // instead.
-int RunApplication(int argc, char **argv, int course = RussianCourse, bool lastUsed = false);
+// `practice`: the practice mode to open once the main window is started (`--practice MODE`).
+int RunApplication(int argc, char **argv, int course = RussianCourse, bool lastUsed = false,
+                   std::optional<PracticeMode> practice = std::nullopt);
 
-// The arguments of the new start in course k: the old ones without any --course or --last-course,
-// then "--course <name>".
+// The arguments of the new start in course k: the old ones without any --course, --last-course or
+// --practice, then "--course <name>".
 std::vector<std::string> RestartArguments(const std::vector<std::string> &arguments, int course);
 
 

@@ -9,6 +9,7 @@
 
 #include "content/courses.h"
 #include "app/app.h"
+#include "training/practice_session.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ struct StartOptions {
     std::optional<int> exitCode; // the program ends with it at once
     int course = zorv::RussianCourse;
     bool lastUsed = false; // the course used last, asked for when none was used yet
+    std::optional<zorv::PracticeMode> practice;
 };
 
 // Prints the help or the version, or the error about the course, and gives the exit code when one
@@ -46,6 +48,10 @@ StartOptions ReadStartOptions(int argc, char **argv) {
                       "Start in course <name>: international, german, russian or turkish (or 1 to 4). Each "
                       "course keeps its own progress.",
                       "name"});
+    parser.addOption({"practice",
+                      "Open the practice window in mode <mode>: " + QString::fromStdString(zorv::PracticeModeNames()) +
+                          ".",
+                      "mode"});
     parser.addOption({"last-course",
                       "Start in the course used last; at the very first start, ask which course to take. "
                       "--course overrides it."});
@@ -67,6 +73,17 @@ StartOptions ReadStartOptions(int argc, char **argv) {
         if (parser.isSet("help-all"))
             parser.process(arguments);
         parser.showHelp(0);
+    }
+    if (parser.isSet("practice") || (arguments.size() > 1 && arguments.last() == "--practice")) {
+        const std::string name = parser.isSet("practice") ? parser.value("practice").toStdString() : std::string();
+        options.practice = zorv::PracticeModeOf(name);
+        if (!options.practice) {
+            std::fprintf(stderr, "zorv-mtr: %s; the modes are: %s\n",
+                         name.empty() ? "--practice needs the name of a mode" : ("unknown practice mode \"" + name + "\"").c_str(),
+                         zorv::PracticeModeNames().c_str());
+            options.exitCode = 2;
+            return options;
+        }
     }
     const bool courseWithoutName = arguments.size() > 1 && arguments.last() == "--course";
     if (parser.isSet("course") || courseWithoutName) {
@@ -93,5 +110,5 @@ int main(int argc, char **argv) {
     StartOptions options = ReadStartOptions(argc, argv);
     if (options.exitCode)
         return *options.exitCode;
-    return zorv::RunApplication(argc, argv, options.course, options.lastUsed);
+    return zorv::RunApplication(argc, argv, options.course, options.lastUsed, options.practice);
 }

@@ -150,6 +150,9 @@ void TAForm::showEvent(QShowEvent *event) {
         QTimer::singleShot(0, this, [this] {
             if (!activated_)
                 FormActivate();
+            // `--practice MODE`: the practice window over the started course.
+            if (std::optional<PracticeMode> mode = std::exchange(startPractice_, std::nullopt); mode && activated_)
+                OpenPractice(mode);
         });
 }
 

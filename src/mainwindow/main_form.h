@@ -147,6 +147,8 @@ class TAForm : public QMainWindow,
     // made when first opened, in the mode given or the one kept.
     void MPracticeClick() { OpenPractice(std::nullopt); }
     void OpenPractice(std::optional<PracticeMode> mode);
+    // The practice window to open in this mode once the start-up is done.
+    void SetStartPractice(std::optional<PracticeMode> mode) { startPractice_ = mode; }
     TPracticeForm *Practice() const { return practice_.get(); }
 
     // The sound settings panel: its controls and handlers (sound_panel.h).
@@ -338,6 +340,7 @@ class TAForm : public QMainWindow,
     int64_t WallMsAt(uint32_t tick) override { return records_.WallMsAt(tick); }
     std::filesystem::path PracticeSettingsFile() override;
     std::unique_ptr<TPracticeForm> practice_;
+    std::optional<PracticeMode> startPractice_;
     TrainerState state_;
     std::filesystem::path settingsFile_;
     std::filesystem::path contentDir_;

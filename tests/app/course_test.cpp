@@ -657,6 +657,8 @@ TEST(CourseProgram, ARestartTakesTheOldArgumentsWithTheChosenCourse) {
         (std::vector<std::string>{"/usr/bin/zorv-mtr", "-style", "fusion", "--course", "turkish"}));
     EXPECT_EQ(RestartArguments({"zorv-mtr", "--last-course"}, 1),
               (std::vector<std::string>{"zorv-mtr", "--course", "international"}));
+    EXPECT_EQ(RestartArguments({"zorv-mtr", "--practice", "qso", "--practice=words", "-reverse"}, 3),
+              (std::vector<std::string>{"zorv-mtr", "-reverse", "--course", "russian"}));
 }
 
 } // namespace
