@@ -163,7 +163,7 @@ void TPracticeForm::Build() {
     OpenBtn = new QPushButton(Said(P::PracticeOpen), this);
     OpenBtn->setObjectName("OpenBtn");
     OpenBtn->setAutoDefault(false);
-    StartBtn = new QPushButton(Said(P::PracticeStart), this);
+    StartBtn = new QPushButton(Said(P::PracticeStart) + " (F5)", this);
     StartBtn->setObjectName("StartBtn");
     StartBtn->setAutoDefault(false);
     RepeatBtn = new QPushButton(Said(P::PracticeRepeat) + " (F6)", this);
@@ -226,6 +226,9 @@ void TPracticeForm::Build() {
     connect(StartBtn, &QPushButton::clicked, this, &TPracticeForm::StartBtnClick);
     connect(RepeatBtn, &QPushButton::clicked, this, &TPracticeForm::RepeatBtnClick);
     connect(CloseBtn, &QPushButton::clicked, this, &QDialog::reject);
+    // The main window's keys: F5 starts and stops, F6 repeats.
+    auto *start = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    connect(start, &QShortcut::activated, this, &TPracticeForm::StartBtnClick);
     auto *repeat = new QShortcut(QKeySequence(Qt::Key_F6), this);
     connect(repeat, &QShortcut::activated, this, &TPracticeForm::RepeatBtnClick);
     resize(640, 480);
@@ -349,7 +352,7 @@ void TPracticeForm::StartBtnClick() {
     ResultsTable->setRowCount(0);
     session_ = std::make_unique<PracticeSession>(mode, std::move(made.Items), SpeedSpin->value(), FixedBox->isChecked());
     startTick_ = host_.PracticeClock().GetTickCount();
-    StartBtn->setText(Said(P::PracticeStop));
+    StartBtn->setText(Said(P::PracticeStop) + " (F5)");
     ModeBox->setEnabled(false);
     OpenBtn->setEnabled(false);
     AnswerEdit->clear();
@@ -480,7 +483,7 @@ void TPracticeForm::EndAttempt() {
     const bool finished = session_->Done();
     const int score = session_->Score();
     session_.reset();
-    StartBtn->setText(Said(P::PracticeStart));
+    StartBtn->setText(Said(P::PracticeStart) + " (F5)");
     ModeBox->setEnabled(true);
     OpenBtn->setEnabled(true);
     const QString end = Said(P::PracticeEnd, {std::to_string(score)}) +

@@ -5,7 +5,7 @@
 // Enter (a single character answers at its key), scored by its mode's rule and kept in the record.
 //
 // What it decides is in the core (practice_session.h, practice_items.h); the window shows the
-// session, plays its items and hands it the learner's keys. Start begins an attempt, Enter answers,
+// session, plays its items and hands it the learner's keys. Start (F5) begins an attempt, Enter answers,
 // F6 repeats the item for half its score, Esc or Close ends the window: an attempt cut short is kept
 // as such with what was answered. The speed, Farnsworth speed, fixed speed, the limit to the
 // characters learned and the mode are kept per user.
