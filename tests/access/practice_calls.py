@@ -1,0 +1,159 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""Callsigns from the outside: `zorv-mtr --course international --practice callsigns` under Xvfb,
+its sound written by SDL's disk driver. The check learns each call only by decoding the Morse of
+that sound, types it back by keys alone (the fourth one with its last character wrong), and then
+reads the practice window's results table through the accessibility tree, as a screen reader does:
+it must show the calls heard, the copies typed and their scores, and the answer record must hold
+the attempt, cut short by Escape, call by call.
+
+    dbus-run-session -- /usr/bin/python3 tests/access/practice_calls.py --program build/zorv-mtr --data build/data
+"""
+
+import argparse
+import array
+import sqlite3
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+sys.dont_write_bytecode = True  # nothing written into the source tree
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from session import CheckFailed, Desktop, Trainer, read_language, record, walk, wait_for, write_record  # noqa: E402
+
+RATE = 44100  # the device's stream: 16-bit signed mono
+BLOCK = RATE // 1000  # one millisecond
+WPM = 30
+DOT_MS = 1200 / WPM
+CALLS = 5
+SIGNS = ".,?/+=@§"
+SIGN_CODES = [".-.-.-", "--..--", "..--..", "-..-.", ".-.-.", "-...-", "-.-.-", "...-.-"]
+DIGIT_CODES = [".----", "..---", "...--", "....-", ".....", "-....", "--...", "---..", "----.", "-----"]
+
+
+def morse_table(data):
+    """Code -> character of the international course: its alphabet file, the digits and signs."""
+    table = {}
+    for line in (Path(data) / "Eng.txt").read_bytes().decode("cp1252").split("\r\n"):
+        if len(line) >= 2:
+            table[line[1:]] = line[0]
+    table.update(zip(DIGIT_CODES, "1234567890"))
+    table.update(zip(SIGN_CODES, SIGNS))
+    return table
+
+
+class Ear:
+    """Decodes the Morse the trainer writes to the disk driver's file, a millisecond at a time: an
+    element is a run of tone, a character ends at a silence of two dots, a call at one of ten."""
+
+    def __init__(self, path, table):
+        self.path = Path(path)
+        self.table = table
+        self.offset = 0
+
+    def tones(self):
+        if not self.path.exists():
+            return []
+        with open(self.path, "rb") as f:
+            f.seek(self.offset)
+            data = f.read()
+        whole = len(data) // (2 * BLOCK) * (2 * BLOCK)
+        self.offset += whole
+        samples = array.array("h", data[:whole])
+        return [max(abs(s) for s in samples[i:i + BLOCK]) > 3000 for i in range(0, len(samples), BLOCK)]
+
+    def next_call(self, timeout):
+        text, code, on, run = "", "", False, 0
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            for tone in self.tones():
+                if tone == on:
+                    run += 1
+                else:
+                    if on:
+                        code += "." if run < 2 * DOT_MS else "-"
+                    on, run = tone, 1
+                if not on and code and run >= 2 * DOT_MS:
+                    if code not in self.table:
+                        raise CheckFailed(f"heard {code}, which is no character of the course")
+                    text += self.table[code]
+                    code = ""
+                if not on and text and run >= 10 * DOT_MS:
+                    return text
+            time.sleep(0.02)
+        raise CheckFailed(f"no call heard within {timeout} s (so far {text!r})")
+
+
+def key_names(text):
+    return ["slash" if c == "/" else c for c in text.lower()]
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--data", required=True)
+    parser.add_argument("--screenshots")
+    args = parser.parse_args()
+    _, access = read_language(Path(args.data) / "English.lng", "cp1252")
+    config = Path(tempfile.mkdtemp(prefix="zorv-practice-"))
+    audio = config / "sound.raw"
+    write_record(config, record(1, 1, keyboard=1), "CWK-international.dat")
+    (config / "zorv-mtr" / "preferences.conf").write_text(
+        f"practice-wpm={WPM}\npractice-effective-wpm={WPM}\npractice-fixed-speed=0\n")
+    desktop = Desktop()
+    heard, typed = [], []
+    try:
+        trainer = Trainer(desktop, args.program, config, args=("--course", "international", "--practice", "callsigns"),
+                          environment={"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": str(audio)})
+        dialog = wait_for(lambda: trainer.window("dialog", access["PracticeWindow"]), 20, "the practice window")
+        import subprocess
+        x_window = wait_for(lambda: (subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
+                                                     "^" + access["PracticeWindow"] + "$"],
+                                                    capture_output=True, text=True).stdout.split() or [None])[0],
+                            10, "the practice window on the X server")
+        subprocess.run(["xdotool", "windowfocus", "--sync", x_window], check=True)
+        ear = Ear(audio, morse_table(args.data))
+        ear.offset = audio.stat().st_size // 2 * 2 if audio.exists() else 0
+        desktop.key("F5")
+        for n in range(CALLS):
+            call = ear.next_call(30)
+            heard.append(call.upper())
+            copy = call if n != 3 else call[:-1] + ("e" if call[-1] != "e" else "t")
+            typed.append(copy.upper())
+            desktop.key(*key_names(copy), "Return")
+        if args.screenshots:
+            Path(args.screenshots).mkdir(parents=True, exist_ok=True)
+            desktop.screenshot(Path(args.screenshots) / "practice-callsigns-en.png")
+        table = next(n for n in walk(dialog) if n.getRoleName() == "table")
+        cells = table.queryTable()
+        wait_for(lambda: cells.nRows >= CALLS, 10, f"{CALLS} rows in the results table")
+        shown = [[cells.getAccessibleAt(r, c).name for c in range(5)] for r in range(cells.nRows)]
+        for n, row in enumerate(shown):
+            wpm = int(row[3])
+            errors = 0 if n != 3 else 1
+            points = 2 * (len(heard[n]) - errors) * 5 * wpm
+            expected = [heard[n], typed[n], None, str(wpm), str(points)]
+            if [row[0], row[1].upper(), row[3], row[4]] != [e for i, e in enumerate(expected) if i != 2]:
+                raise CheckFailed(f"row {n + 1} shows {row}, heard {heard[n]}, typed {typed[n]}, {points} points")
+        desktop.key("Escape")  # the attempt, cut short, goes to the record
+        time.sleep(0.5)
+        trainer.close()
+        db = sqlite3.connect(config / "share" / "zorv-mtr" / "record.sqlite")
+        attempts = db.execute("SELECT id, mode, finished, item_count FROM practice_attempts").fetchall()
+        if len(attempts) != 1 or attempts[0][1:] != ("callsigns", 0, CALLS):
+            raise CheckFailed(f"the record holds the attempts {attempts}")
+        items = db.execute("SELECT sent, copied, score FROM practice_items ORDER BY seq").fetchall()
+        if [(s.upper(), c.upper()) for s, c, _ in items] != list(zip(heard, typed)):
+            raise CheckFailed(f"the record holds {items}, heard {heard}, typed {typed}")
+        print(f"heard {heard}, typed {typed}; the table and the record agree")
+        return 0
+    except CheckFailed as failure:
+        print(f"FAIL: {failure}; heard {heard}")
+        return 1
+    finally:
+        desktop.close()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
