@@ -1,11 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // zorv-cw: renders text or dot-dash patterns to a WAV file with the trainer's signal engine: the
 // trainer's own 8-bit sound, or with any option of the keyed tone a 16-bit one at a speed in wpm.
-#include <sndfile.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -20,6 +15,8 @@
 #include "content/alphabet.h"
 #include "content/content_folder.h"
 #include "decode_keying.h"
+#include "export_audio.h"
+#include "signal/audio_file_writer.h"
 #include "signal/band_conditions.h"
 #include "signal/chain_mix.h"
 #include "signal/cw_render.h"
@@ -240,6 +237,7 @@ struct Request {
     KeyedToneSettings tone;
     // The band around the tone: On once any of its options is given; the noise only with --snr.
     // Its VolumeDb and Seed are the tone's --volume and --seed too.
+    ExportRequest exported; // the audio export's options (export_audio.h)
     BandConditions band = [] {
         BandConditions off;
         off.Noise = false;
@@ -501,89 +499,6 @@ class PatternCharacters : public CharacterStream {
     std::size_t count_, at_ = 0;
 };
 
-// The output file. A file of its own is written under a temporary name beside it and renamed when
-// complete, so a failed write never leaves half a file under the name, nor removes what was there;
-// something that is no plain file (/dev/null, a pipe) is written as it is.
-class SoundFile {
-  public:
-    ~SoundFile() {
-        if (file_)
-            sf_close(file_);
-        if (!temporary_.empty())
-            ::unlink(temporary_.c_str());
-    }
-
-    bool Open(const std::string &path, int rate, uint64_t frames, std::string &error) {
-        path_ = path;
-        SF_INFO info{};
-        info.samplerate = rate;
-        info.channels = 1;
-        // A WAV file counts its bytes in 32 bits; past that, RF64 counts them in 64.
-        const bool large = frames * 2 > 0xFFFFFFFFu - 1024;
-        info.format = (large ? SF_FORMAT_RF64 : SF_FORMAT_WAV) | SF_FORMAT_PCM_16;
-        if (large)
-            std::cerr << "zorv-cw: " << path
-                      << ": the sound is too long for a WAV file; it is written as RF64\n";
-        std::error_code ec;
-        const auto status = std::filesystem::status(path, ec);
-        if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-            file_ = sf_open(path.c_str(), SFM_WRITE, &info);
-        } else {
-            const std::filesystem::path target(path);
-            std::string name =
-                (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-            const int fd = ::mkstemp(name.data());
-            if (fd < 0) {
-                error = path + ": " + std::strerror(errno);
-                return false;
-            }
-            temporary_ = name;
-            ::fchmod(fd, 0666 & ~CurrentUmask());
-            file_ = sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);
-        }
-        if (!file_) {
-            error = path + ": " + sf_strerror(nullptr);
-            return false;
-        }
-        return true;
-    }
-
-    bool Write(std::span<const int16_t> samples, std::string &error) {
-        if (sf_write_short(file_, samples.data(), static_cast<sf_count_t>(samples.size())) ==
-            static_cast<sf_count_t>(samples.size()))
-            return true;
-        error = path_ + ": " + sf_strerror(file_);
-        return false;
-    }
-
-    bool Close(std::string &error) {
-        const int closed = sf_close(file_);
-        file_ = nullptr;
-        if (closed != 0) {
-            error = path_ + ": " + sf_error_number(closed);
-            return false;
-        }
-        if (!temporary_.empty()) {
-            if (std::rename(temporary_.c_str(), path_.c_str()) != 0) {
-                error = path_ + ": " + std::strerror(errno);
-                return false;
-            }
-            temporary_.clear();
-        }
-        return true;
-    }
-
-  private:
-    static mode_t CurrentUmask() {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        return mask;
-    }
-
-    std::string path_, temporary_;
-    SNDFILE *file_ = nullptr;
-};
-
 // The keyed tone: a first pass keys the whole text to find a character without code (nothing is
 // written then) and the length; the second renders it a block at a time.
 int WriteKeyed(const Request &request, CharacterStream &characters, const CodeOfCharacter &codeOf,
@@ -611,20 +526,20 @@ int WriteKeyed(const Request &request, CharacterStream &characters, const CodeOf
     SignalChain chain;
     chain.Configure(request.band, WantedSignal{tone.PitchHz, tone.Peak / std::sqrt(2.0)}, request.rate);
     ChainSource *const wanted[] = {&keyed};
-    SoundFile out;
+    AudioFileWriter out;
     std::string error;
-    if (!out.Open(request.output, request.rate, frames, error)) {
+    if (!out.Open(request.output, AudioFormat::Wav, request.rate, frames, {}, error)) {
         std::cerr << "zorv-cw: cannot write " << error << '\n';
         return 1;
     }
+    if (out.Large())
+        std::cerr << "zorv-cw: " << request.output << ": the sound is too long for a WAV file; it is written as RF64\n";
     constexpr std::size_t Block = 4096;
     std::vector<float> samples(Block);
-    std::vector<int16_t> pcm(Block);
     for (uint64_t first = 0; first < frames; first += Block) {
         const std::size_t n = static_cast<std::size_t>(std::min<uint64_t>(Block, frames - first));
         chain.Render(std::span<float>(samples).first(n), first, wanted);
-        ToDeviceSamples(std::span<const float>(samples).first(n), pcm);
-        if (!out.Write(std::span<const int16_t>(pcm).first(n), error)) {
+        if (!out.Write(std::span<const float>(samples).first(n), error)) {
             std::cerr << "zorv-cw: cannot write " << error << '\n';
             return 1;
         }
@@ -654,11 +569,20 @@ int main(int argc, char **argv) {
             continue;
         }
         if (arg == "--help" || arg == "-h") {
-            std::cout << Usage << '\n' << Help;
+            std::cout << Usage << ExportUsage << '\n' << Help << '\n' << ExportHelp;
             return 0;
         }
         if (arg == "--pattern") {
             request.patterns = true;
+            continue;
+        }
+        std::string exportError;
+        if (TakeExportOption(argc, argv, i, request.exported, exportError)) {
+            if (!exportError.empty())
+                return Bad(exportError);
+            request.keyed = true;
+            if (request.keyedOption.empty())
+                request.keyedOption = arg;
             continue;
         }
         const Option *option = FindOption(arg);
@@ -679,7 +603,8 @@ int main(int argc, char **argv) {
     if (!request.textFile.empty() && (request.patterns || !request.texts.empty()))
         return Bad(request.patterns ? "--text-file holds text, not patterns"
                                     : "the text comes from --text-file or the arguments, not both");
-    if (request.texts.empty() && request.textFile.empty())
+    const bool lessons = request.exported.lesson || !request.exported.course.empty();
+    if (request.texts.empty() && request.textFile.empty() && !lessons)
         return Bad(request.patterns ? "no pattern given" : "no text given");
 
     if (request.keyed && !request.trainerOption.empty())
@@ -692,6 +617,35 @@ int main(int argc, char **argv) {
             return Bad("bad value for --farnsworth: \"" + Number(request.speed.EffectiveWpm) + "\" (" +
                        RangeText(EffectiveWpmRange.Min, request.speed.CharacterWpm) +
                        ": at most the character speed --wpm)");
+        if (request.exported.any) {
+            if (request.patterns)
+                return Bad("patterns are not exported: give a text");
+            ExportSound sound{request.speed, request.rate, request.tone, request.band};
+            if (lessons)
+                return request.texts.empty() && request.textFile.empty()
+                           ? ExportAudioFiles(request.exported, sound, request.output, nullptr, nullptr)
+                           : Bad("a lesson is exported without a text of its own");
+            std::string error;
+            const auto tables = LoadTables(request.alphabet, argv[0], error);
+            if (!tables)
+                return Bad(error);
+            const CodeOfCharacter codeOf = CodesOf(*tables);
+            if (!request.textFile.empty()) {
+                FileCharacters characters(request.textFile);
+                if (!characters.Error().empty())
+                    return Bad(characters.Error());
+                const int written = ExportAudioFiles(request.exported, sound, request.output, &characters, &codeOf);
+                return characters.Error().empty() ? written : Bad(characters.Error());
+            }
+            std::string joined;
+            for (const std::string &t : request.texts)
+                joined += (joined.empty() ? "" : " ") + t;
+            const auto text = DecodeUtf8(joined);
+            if (!text)
+                return Bad("the text is not valid UTF-8");
+            TextCharacters characters(*text);
+            return ExportAudioFiles(request.exported, sound, request.output, &characters, &codeOf);
+        }
         if (request.patterns) {
             std::vector<std::u32string> patterns;
             for (const std::string &t : request.texts)
