@@ -99,7 +99,8 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libsdl2-2.0-0")
 # The voice that says the results (an option in the menu) is a plugin of Qt's text-to-speech and
 # the speech daemon behind it; the program runs, silent, without them. Qt's translations put its own
 # dialogs in the course's language; without them they are English.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-speech-speechd-plugin, speech-dispatcher, qt6-translations-l10n")
+# zorv-cw's spoken answers load libespeak-ng when asked for; without it the files have no voice.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-speech-speechd-plugin, speech-dispatcher, qt6-translations-l10n, libespeak-ng1")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Morse code (CW) trainer that teaches by ear")
 # CPack puts the summary on the Description line; this is the long text below it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "ZORV-MTR leads one user through a fixed course: the letters of the chosen

@@ -11,6 +11,7 @@
 #include "content/course_order.h"
 #include "content/courses.h"
 #include "content/keyboards.h"
+#include "content/program_texts.h"
 #include "training/audio_export.h"
 
 namespace zorv {
@@ -96,7 +97,7 @@ AudioFormat FormatOf(const ExportRequest &request, const std::string &output) {
 
 void SayVoiceMessage(const std::string &message) {
     if (!message.empty())
-        std::cerr << "zorv-cw: no spoken answers (" << message << "): the file is written without them\n";
+        std::cerr << "zorv-cw: " << Say(ProgramText::ExportNoVoice, {message}) << '\n';
 }
 
 int Finish(const ExportResult &result) {
@@ -182,6 +183,8 @@ int ExportAudioFiles(const ExportRequest &request, const ExportSound &sound, con
     if (!folder)
         return Bad("the content folder (data/ beside the program) is not found");
     const ContentFolder content(*folder);
+    // The lessons' titles and answers in the course's language.
+    UseProgramTexts(ReadProgramTexts(content, keyboardNo));
     const CourseOrderLoad order = LoadCourseOrder(content, keyboardNo, KeyboardOf(keyboardNo).alphabetFile, {});
     if (!order.ok())
         return Bad(order.error);
@@ -200,7 +203,7 @@ int ExportAudioFiles(const ExportRequest &request, const ExportSound &sound, con
                        std::to_string(shape->LastLesson + 1) + " in this course)");
         ListItems items(LessonItems(order.CourseOrder, *shape, *request.lesson, 1 + static_cast<uint64_t>(*request.lesson)));
         AudioTags tags;
-        tags.Title = title + " — lesson " + std::to_string(*request.lesson);
+        tags.Title = LessonTitle(title, *request.lesson);
         tags.Album = title;
         tags.Comment = SpeedTag(sound.speed);
         return Finish(ExportAudio(output, format, items, CodesOf(order.tables), settings, tags));

@@ -9,6 +9,7 @@
 
 #include "content/atomic_file.h"
 #include "content/code_page.h"
+#include "content/program_texts.h"
 #include "signal/chain_mix.h"
 
 namespace zorv {
@@ -132,6 +133,10 @@ std::optional<std::string> ExportSettingsError(const ExportSettings &settings) {
         return std::string(AnswerPauseRange.Name) + " must be " + Number(AnswerPauseRange.Min) + ".." +
                Number(AnswerPauseRange.Max) + ", not " + Number(settings.AnswerPauseMs);
     return std::nullopt;
+}
+
+std::string LessonTitle(const std::string &courseTitle, int lessonNo) {
+    return Say(ProgramText::ExportLessonTitle, {courseTitle, std::to_string(lessonNo)});
 }
 
 std::string SpeedTag(const KeyingSpeed &speed) {
@@ -272,19 +277,28 @@ std::vector<ExportItem> LessonItems(const Text &charOrder, const CourseShape &sh
     Text pool;
     for (int round = 0; round < drillRounds; ++round)
         pool += lesson.LessonChars;
+    // Drawn one at a time, never the character just drawn while another is left; what is left at
+    // the end (one character only) goes where neither neighbour is the same.
     std::mt19937_64 random(seed);
-    std::shuffle(pool.begin(), pool.end(), random);
-    // No character twice in a row: a repeat is swapped with the first later character that differs.
-    for (std::size_t i = 1; i < pool.size(); ++i) {
-        if (pool[i] != pool[i - 1])
-            continue;
-        for (std::size_t j = i + 1; j < pool.size(); ++j)
-            if (pool[j] != pool[i - 1] && (j + 1 == pool.size() || pool[j + 1] != pool[i]) ) {
-                std::swap(pool[i], pool[j]);
-                break;
-            }
+    Text drill;
+    while (!pool.empty()) {
+        std::vector<std::size_t> choices;
+        for (std::size_t i = 0; i < pool.size(); ++i)
+            if (drill.empty() || pool[i] != drill.back())
+                choices.push_back(i);
+        if (choices.empty())
+            break;
+        const std::size_t at = choices[std::uniform_int_distribution<std::size_t>(0, choices.size() - 1)(random)];
+        drill.push_back(pool[at]);
+        pool.erase(at, 1);
     }
-    for (const char32_t c : pool)
+    for (const char32_t c : pool) {
+        std::size_t at = 0;
+        while (at <= drill.size() && ((at > 0 && drill[at - 1] == c) || (at < drill.size() && drill[at] == c)))
+            ++at;
+        drill.insert(std::min(at, drill.size()), 1, c);
+    }
+    for (const char32_t c : drill)
         items.push_back({Text(1, c), SpokenAs::Characters});
     return items;
 }
@@ -316,7 +330,7 @@ CourseExportResult ExportCourse(const CourseExport &course, const Text &charOrde
             std::string(number) + "-" + course.CourseName + "-lesson-" + std::to_string(lesson) + EntryOf(course.Format).extension;
         ListItems items(LessonItems(charOrder, *shape, lesson, course.Seed + static_cast<uint64_t>(lesson)));
         AudioTags tags;
-        tags.Title = course.Title + " — lesson " + std::to_string(lesson);
+        tags.Title = LessonTitle(course.Title, lesson);
         tags.Album = course.Title;
         tags.Comment = SpeedTag(settings.Speed);
         ExportProgress inner;
@@ -328,7 +342,7 @@ CourseExportResult ExportCourse(const CourseExport &course, const Text &charOrde
         result.seconds += seconds;
         result.files.push_back(course.Folder / name);
         playlist += "#EXTINF:" + std::to_string(static_cast<long>(std::lround(seconds))) + "," + tags.Title + "\n" + name + "\n";
-        answers += "Lesson " + std::to_string(lesson) + ":";
+        answers += Say(ProgramText::ExportAnswersLine, {std::to_string(lesson)});
         for (const ExportItem &item : items.Items())
             answers += " " + Utf8Encode(item.Text);
         answers += "\n";

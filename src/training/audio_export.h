@@ -149,7 +149,9 @@ struct CourseExportResult {
 CourseExportResult ExportCourse(const CourseExport &course, const Text &charOrder, const AlphabetTables &tables,
                                 const ExportSettings &settings, const ExportProgress &progress = {});
 
-// "2.5 s" texts and the like are the caller's; this is the tags' speed: "20 wpm" or "20/10 wpm".
+// The tags' speed: "20 wpm", or "20/10 wpm" with the Farnsworth gaps.
 std::string SpeedTag(const KeyingSpeed &speed);
+// "Deutsch — Lektion 2", in the course's language (the program texts in use).
+std::string LessonTitle(const std::string &courseTitle, int lessonNo);
 
 } // namespace zorv
