@@ -24,9 +24,11 @@ void MainMenus::Build(QMenuBar *bar, const QString &courseItem, Handlers handler
     QObject::connect(MStats, &QAction::triggered, MStats, handlers.stats);
     MExportRecord = MMenu->addAction("Export record…");
     MExportRecord->setObjectName("MExportRecord");
+    MExportRecord->setShortcut(QKeySequence(Qt::ControlModifier | Qt::Key_E));
     QObject::connect(MExportRecord, &QAction::triggered, MExportRecord, handlers.exportRecord);
     MImportRecord = MMenu->addAction("Import record…");
     MImportRecord->setObjectName("MImportRecord");
+    MImportRecord->setShortcut(QKeySequence(Qt::ControlModifier | Qt::Key_I));
     QObject::connect(MImportRecord, &QAction::triggered, MImportRecord, handlers.importRecord);
     // Beside the other choices that are the learner's rather than the course's; no answer is typed
     // with Ctrl.

@@ -43,8 +43,8 @@ class MainMenus {
     QAction *MExit = nullptr;   // its "Exit" item
     QAction *MCourse = nullptr; // its item that opens the course dialog
     QAction *MStats = nullptr;  // its item that opens the statistics window (Ctrl+S)
-    QAction *MExportRecord = nullptr; // its item "Export record…": the whole record into one file
-    QAction *MImportRecord = nullptr; // its item "Import record…": such a file merged into the record
+    QAction *MExportRecord = nullptr; // its item "Export record…": the whole record into one file (Ctrl+E)
+    QAction *MImportRecord = nullptr; // its item "Import record…": such a file merged into the record (Ctrl+I)
     QAction *MBand = nullptr;   // its item that opens the band conditions dialog (Ctrl+B)
     QAction *MSending = nullptr; // its item that opens the sending window (Ctrl+K)
     QAction *MPractice = nullptr; // its item that opens the practice window (Ctrl+P)

@@ -417,6 +417,15 @@ void WindowAccess::ShowShortcuts() {
     for (const Shortcut &shortcut : shortcuts_)
         row(KeyText(shortcut.keys), t[shortcut.action]);
     row(KeyText(w.Menus().MStats->shortcut()), w.RecordCaptions()[RecordText::Title]);
+    // The items' captions without the dots that say a dialog follows.
+    auto item = [&w](RecordText caption) {
+        Text text = w.RecordCaptions()[caption];
+        while (!text.empty() && (text.back() == U'\u2026' || text.back() == U'.'))
+            text.pop_back();
+        return text;
+    };
+    row(KeyText(w.Menus().MExportRecord->shortcut()), item(RecordText::ExportRecordItem));
+    row(KeyText(w.Menus().MImportRecord->shortcut()), item(RecordText::ImportRecordItem));
     row(KeyText(w.Menus().MBand->shortcut()), t[K::BandWindow]);
     row(KeyText(w.Menus().MSending->shortcut()), Utf8Decode(Say(ProgramText::SendingTitle)));
     row(KeyText(w.Menus().MPractice->shortcut()), t[K::PracticeWindow]);

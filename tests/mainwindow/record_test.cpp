@@ -15,6 +15,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <variant>
 
 #include "content/key_maps.h"
 #include "record/record_store.h"
@@ -372,28 +373,39 @@ TEST_F(RecordTest, TheRecordIsExportedAndAnotherMergedInThroughTheMenu) {
     EXPECT_EQ(form->Menus().MExportRecord->text(), QString::fromUtf8("Экспорт записи ответов…"));
     EXPECT_EQ(form->Menus().MImportRecord->text(), QString::fromUtf8("Импорт записи ответов…"));
 
+    // Their keys, which no answer uses.
+    EXPECT_EQ(form->Menus().MExportRecord->shortcut(), QKeySequence(Qt::ControlModifier | Qt::Key_E));
+    EXPECT_EQ(form->Menus().MImportRecord->shortcut(), QKeySequence(Qt::ControlModifier | Qt::Key_I));
+    form->activateWindow();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+
     std::filesystem::path chosen;
     int asked = 0;
     form->Records().ChooseRecordFile = [&](bool) {
         ++asked;
         return QString::fromStdString(chosen.string());
     };
-    auto choose = [&](QAction *item, const std::filesystem::path &file) {
+    // The item chosen by its keys, or from the menu.
+    auto choose = [&](std::variant<QAction *, Qt::Key> item, const std::filesystem::path &file) {
         chosen = file;
         messages.clear();
-        item->trigger();
+        if (auto *key = std::get_if<Qt::Key>(&item))
+            QTest::keyClick(form.get(), *key, Qt::ControlModifier);
+        else
+            std::get<QAction *>(item)->trigger();
         EXPECT_TRUE(form->Records().WaitTransfer());
         EXPECT_EQ(messages.size(), 1u);
         return messages.empty() ? std::string() : messages.back();
     };
 
-    const std::string exported = choose(form->Menus().MExportRecord, dir / "carried.zorv-record");
+    const std::string exported = choose(Qt::Key_E, dir / "carried.zorv-record");
     EXPECT_NE(exported.find((dir / "carried.zorv-record").string()), std::string::npos) << exported;
     EXPECT_NE(exported.find("записей: 3"), std::string::npos) << exported;
     ASSERT_EQ(RecordStore::OpenForReading(dir / "carried.zorv-record").Store->ReadAll().size(), 3u);
 
     ASSERT_TRUE(ExportRecord(dir / "laptop/record.sqlite", dir / "laptop.zorv-record").ok());
-    const std::string added = choose(form->Menus().MImportRecord, dir / "laptop.zorv-record");
+    const std::string added = choose(Qt::Key_I, dir / "laptop.zorv-record");
     EXPECT_NE(added.find("записей: 1"), std::string::npos) << added;
     const std::string again = choose(form->Menus().MImportRecord, dir / "laptop.zorv-record");
     EXPECT_NE(again.find("ничего не добавлено"), std::string::npos) << again;
