@@ -2,9 +2,13 @@
 #include "content/content_folder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
+#include <map>
+#include <mutex>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -54,11 +58,14 @@ std::string ErrorText(int err) {
 
 // The path that `path` names once every symbolic link on the way is followed; it need not exist,
 // so a dangling link gives the place it points to. Nullopt, with errno ELOOP, for a loop.
-std::optional<std::filesystem::path> FollowLinks(std::filesystem::path path) {
+// `canonicalParent`: the first path's folder is canonical already.
+std::optional<std::filesystem::path> FollowLinks(std::filesystem::path path, bool canonicalParent = false) {
     for (int hops = 0; hops < 40; ++hops) {
         std::error_code ec;
-        const std::filesystem::path parent = std::filesystem::weakly_canonical(path.parent_path(), ec);
-        path = (ec ? path.parent_path() : parent) / path.filename();
+        if (hops > 0 || !canonicalParent) {
+            const std::filesystem::path parent = std::filesystem::weakly_canonical(path.parent_path(), ec);
+            path = (ec ? path.parent_path() : parent) / path.filename();
+        }
         struct stat st {};
         if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
             return path.lexically_normal();
@@ -79,7 +86,78 @@ bool LiesInside(const std::filesystem::path &real, const std::filesystem::path &
     return !relative.empty() && relative != "." && *relative.begin() != "..";
 }
 
+std::atomic<long long> settleNanoseconds{3'000'000'000LL};
+
+long long Nanoseconds(const struct timespec &t) { return t.tv_sec * 1'000'000'000LL + t.tv_nsec; }
+
+long long NowNanoseconds() {
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return Nanoseconds(now);
+}
+
+// The most that is kept of one folder's files, and of one file.
+constexpr std::size_t kKeptBytes = 4u << 20;
+constexpr std::size_t kKeptFileBytes = 256u << 10;
+
 } // namespace
+
+void SetContentSettleTime(std::chrono::nanoseconds settle) { settleNanoseconds = settle.count(); }
+
+// What identifies an entry's state: a change to it, its replacement or a new name in a folder
+// changes at least one of these, unless it falls within the clock tick of the change before.
+struct ContentFolder::Stamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    long long modified = 0;
+    long long changed = 0;
+    bool operator==(const Stamp &) const = default;
+
+    static Stamp Of(const struct stat &st) {
+        return {st.st_dev, st.st_ino, st.st_size, Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim)};
+    }
+    // Whether the state seen at `seen` can be used again when the stamp is the same: the last
+    // change lay well before it, so no later change can carry the same times.
+    bool SettledBefore(long long seen) const { return std::max(modified, changed) < seen - settleNanoseconds; }
+};
+
+struct ContentFolder::Index {
+    std::mutex mutex;
+    // The listing, kept while the folder's stamp is unchanged and settled.
+    bool listed = false;
+    Stamp folderStamp;
+    std::filesystem::path canonical;
+    std::map<Text, std::vector<std::string>> names; // folded name -> the names, in byte order
+    // The bytes of files read, by their real path.
+    struct Kept {
+        Stamp stamp;
+        std::string bytes;
+    };
+    std::map<std::string, Kept> files;
+    std::size_t keptBytes = 0;
+
+    // One index per path, so that every ContentFolder of the folder shares what was read; the
+    // last few folders stay even with no ContentFolder left (a look-up by a passing one).
+    static std::shared_ptr<Index> For(const std::filesystem::path &folder) {
+        static std::mutex registryMutex;
+        static std::vector<std::pair<std::string, std::shared_ptr<Index>>> registry;
+        std::lock_guard lock(registryMutex);
+        auto it = std::find_if(registry.begin(), registry.end(),
+                               [&](const auto &entry) { return entry.first == folder.native(); });
+        std::shared_ptr<Index> index;
+        if (it != registry.end()) {
+            index = it->second;
+            registry.erase(it);
+        } else {
+            index = std::make_shared<Index>();
+        }
+        registry.emplace(registry.begin(), folder.native(), index);
+        if (registry.size() > 16)
+            registry.pop_back();
+        return index;
+    }
+};
 
 bool IsBareName(std::string_view name) {
     if (name.empty() || name == "." || name == "..")
@@ -115,33 +193,72 @@ std::vector<std::string> SplitLines(std::string_view bytes) {
     return lines;
 }
 
-ContentFolder::ContentFolder(std::filesystem::path folder) : folder_(std::move(folder)) {}
+ContentFolder::ContentFolder(std::filesystem::path folder) : folder_(std::move(folder)) {
+    if (!folder_.empty())
+        index_ = Index::For(folder_);
+}
+
+std::optional<std::filesystem::path> ContentFolder::Candidates(std::string_view name,
+                                                               std::vector<std::string> &names) const {
+    names.clear();
+    if (!index_)
+        return std::nullopt;
+    const long long now = NowNanoseconds();
+    struct stat st {};
+    if (::stat(folder_.c_str(), &st) != 0)
+        return std::nullopt;
+    const Stamp stamp = Stamp::Of(st);
+    std::filesystem::path folder;
+    std::map<Text, std::vector<std::string>> fresh;
+    const std::map<Text, std::vector<std::string>> *listing = &fresh;
+    std::unique_lock lock(index_->mutex);
+    if (index_->listed && index_->folderStamp == stamp) {
+        folder = index_->canonical;
+        listing = &index_->names;
+    } else {
+        lock.unlock();
+        std::error_code ec;
+        folder = std::filesystem::canonical(folder_, ec);
+        if (ec)
+            return std::nullopt;
+        for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            std::string entry = it->path().filename().string();
+            fresh[FoldName(entry)].push_back(std::move(entry));
+        }
+        for (auto &[folded, same] : fresh)
+            std::sort(same.begin(), same.end());
+        lock.lock();
+        index_->listed = stamp.SettledBefore(now);
+        if (index_->listed) {
+            index_->folderStamp = stamp;
+            index_->canonical = folder;
+            index_->names = fresh;
+        }
+    }
+    // The one spelt exactly as asked first (checked on disk: the listing may be older than a
+    // file made since), then the others in byte order.
+    const std::string wanted(name);
+    struct stat exact {};
+    if (::lstat((folder / wanted).c_str(), &exact) == 0)
+        names.push_back(wanted);
+    if (auto same = listing->find(FoldName(name)); same != listing->end())
+        for (const std::string &entry : same->second)
+            if (entry != wanted)
+                names.push_back(entry);
+    return folder;
+}
 
 ContentFolder::Entry ContentFolder::Locate(std::string_view name) const {
     Entry missing;
     if (!IsBareName(name) || folder_.empty())
         return missing;
-    std::error_code ec;
-    const std::filesystem::path folder = std::filesystem::canonical(folder_, ec);
-    if (ec)
-        return missing;
-    const std::string wanted(name);
-    missing.path = folder / wanted;
-
-    // Every entry the name matches, the one spelt exactly as asked first, then in byte order.
     std::vector<std::string> candidates;
-    struct stat st {};
-    if (::lstat(missing.path.c_str(), &st) == 0)
-        candidates.push_back(wanted);
-    const Text folded = FoldName(name);
-    std::vector<std::string> others;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string candidate = it->path().filename().string();
-        if (candidate != wanted && FoldName(candidate) == folded)
-            others.push_back(std::move(candidate));
-    }
-    std::sort(others.begin(), others.end());
-    candidates.insert(candidates.end(), others.begin(), others.end());
+    const std::optional<std::filesystem::path> found = Candidates(name, candidates);
+    if (!found)
+        return missing;
+    const std::filesystem::path &folder = *found;
+    missing.path = folder / std::string(name);
+    const std::string wanted(name);
 
     // The first regular file inside the folder wins. Without one, the first entry that is there
     // but unusable is reported: it is never taken for a missing file that may be created anew.
@@ -163,7 +280,7 @@ ContentFolder::Entry ContentFolder::Locate(std::string_view name) const {
 ContentFolder::Entry ContentFolder::Classify(const std::filesystem::path &folder, const std::string &name) {
     Entry entry;
     errno = 0;
-    std::optional<std::filesystem::path> real = FollowLinks(folder / name);
+    std::optional<std::filesystem::path> real = FollowLinks(folder / name, true);
     if (!real) {
         entry.status = ReadStatus::Failed;
         entry.error = Say(ProgramText::FileError, {name, ErrorText(errno)});
@@ -194,24 +311,14 @@ ContentFolder::Entry ContentFolder::Classify(const std::filesystem::path &folder
 ContentFolder ContentFolder::Folder(std::string_view name) const {
     if (!IsBareName(name) || folder_.empty())
         return {};
-    std::error_code ec;
-    const std::filesystem::path folder = std::filesystem::canonical(folder_, ec);
-    if (ec)
+    std::vector<std::string> candidates;
+    const std::optional<std::filesystem::path> folder = Candidates(name, candidates);
+    if (!folder)
         return {};
-    // The one spelt as asked first, then the others of that name in byte order.
-    std::vector<std::string> candidates{std::string(name)};
-    std::vector<std::string> others;
-    const Text folded = FoldName(name);
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string candidate = it->path().filename().string();
-        if (candidate != name && FoldName(candidate) == folded)
-            others.push_back(std::move(candidate));
-    }
-    std::sort(others.begin(), others.end());
-    candidates.insert(candidates.end(), others.begin(), others.end());
+    std::error_code ec;
     for (const std::string &candidate : candidates) {
-        std::optional<std::filesystem::path> real = FollowLinks(folder / candidate);
-        if (real && LiesInside(*real, folder) && std::filesystem::is_directory(*real, ec))
+        std::optional<std::filesystem::path> real = FollowLinks(*folder / candidate, true);
+        if (real && LiesInside(*real, *folder) && std::filesystem::is_directory(*real, ec))
             return ContentFolder(*real);
     }
     return {};
@@ -247,6 +354,18 @@ BytesRead ContentFolder::ReadBytes(std::string_view name) const {
         result.error = errno == ENOENT ? std::string{} : Say(ProgramText::FileError, {shown, ErrorText(errno)});
         return result;
     }
+    // The bytes read before, while the file is the one read then.
+    const long long now = NowNanoseconds();
+    const Stamp stamp = Stamp::Of(st);
+    {
+        std::lock_guard lock(index_->mutex);
+        auto kept = index_->files.find(entry.path.native());
+        if (kept != index_->files.end() && stamp.inode != 0 && kept->second.stamp == stamp) {
+            ::close(fd);
+            result.bytes = kept->second.bytes;
+            return result;
+        }
+    }
     char chunk[65536];
     for (;;) {
         ssize_t got = ::read(fd, chunk, sizeof chunk);
@@ -263,6 +382,18 @@ BytesRead ContentFolder::ReadBytes(std::string_view name) const {
         result.bytes.append(chunk, static_cast<std::size_t>(got));
     }
     ::close(fd);
+    if (result.ok() && stamp.inode != 0 && stamp.SettledBefore(now) && static_cast<off_t>(result.bytes.size()) == stamp.size &&
+        result.bytes.size() <= kKeptFileBytes) {
+        std::lock_guard lock(index_->mutex);
+        Index::Kept &kept = index_->files[entry.path.native()];
+        index_->keptBytes -= kept.bytes.size();
+        if (index_->keptBytes + result.bytes.size() <= kKeptBytes) {
+            kept = {stamp, result.bytes};
+            index_->keptBytes += result.bytes.size();
+        } else {
+            index_->files.erase(entry.path.native());
+        }
+    }
     return result;
 }
 

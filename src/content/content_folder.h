@@ -27,7 +27,15 @@
 // replaced: one that cannot be opened or read (permissions), one that is not a regular file
 // (a folder, a device, a FIFO: never opened in a way that could block), and a symbolic link that
 // leads outside the folder, dangling or not. Links that stay inside the folder are followed.
+//
+// The folder's listing (names grouped by their folded form) is made once and each file's bytes are
+// read once, shared by every ContentFolder of the same path. Both are used again only while the
+// folder, or the file, is the one seen then (device, inode, size, change times) and was last
+// changed well before it was seen, so a file changed within the clock's coarse tick is read anew.
+// Every look-up still checks each entry for links that lead outside and for what it is.
+#include <chrono>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -78,13 +86,24 @@ class ContentFolder {
         std::filesystem::path path;
         std::string error;
     };
+    struct Index;
+    struct Stamp;
+
     Entry Locate(std::string_view name) const;
     static Entry Classify(const std::filesystem::path &folder, const std::string &name);
+    // The folder's canonical path and the entries whose names fold to `name`'s, the one spelt as
+    // asked first (when it is there), then the others in byte order; nullopt without a folder.
+    std::optional<std::filesystem::path> Candidates(std::string_view name, std::vector<std::string> &names) const;
 
     std::filesystem::path folder_;
+    std::shared_ptr<Index> index_; // shared by every ContentFolder of this path
 };
 
 std::optional<std::filesystem::path> LocateContentFolder(const std::filesystem::path &executableDir);
+
+// How long before a look-up a folder's or a file's last change must lie for what was seen then to
+// be used again (3 s, which covers file systems that keep times in seconds); tests shorten it.
+void SetContentSettleTime(std::chrono::nanoseconds settle);
 
 // The folder the running program was started from (links followed), byte for byte, so a folder
 // named in any encoding is found again; empty when the system does not tell.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <thread>
 
 #include "content/recording_name.h"
 #include "temp_dir.h"
@@ -186,6 +187,44 @@ TEST(ContentFolder, AWriteThatFailsReportsThePlatformText) {
     test::TempDir dir;
     ContentFolder folder(dir / "missing-folder");
     EXPECT_NE(folder.WriteFile("LD.dat", "x"), "");
+}
+
+// What was listed and read is used again only while nothing changed: every change made after a
+// look-up is seen by the next one, by this ContentFolder and by another of the same path.
+TEST(ContentFolder, ChangesMadeAfterALookUpAreSeen) {
+    namespace fs = std::filesystem;
+    using namespace std::chrono_literals;
+    SetContentSettleTime(20ms);
+    test::TempDir dir;
+    fs::create_directories(dir / "inner");
+    dir.write("inner/Eng.txt", "one\r\n");
+    dir.write("inner/Big.txt", std::string(300 << 10, 'x'));
+    dir.write("outside.txt", "outside");
+    std::this_thread::sleep_for(40ms); // settled: the listing and the bytes are kept
+    ContentFolder folder(dir / "inner");
+    EXPECT_EQ(folder.ReadLines("eng.txt").lines, std::vector<std::string>{"one"});
+    EXPECT_EQ(folder.ReadBytes("Eng.txt").bytes, "one\r\n");
+    EXPECT_EQ(folder.ReadBytes("big.txt").bytes.size(), 300u << 10);
+    EXPECT_FALSE(folder.Find("deu.txt"));
+    std::this_thread::sleep_for(40ms);
+
+    dir.write("inner/Eng.txt", "two\r\n"); // the same size
+    dir.write("inner/Deu.TXT", "drei\r\n");
+    EXPECT_EQ(folder.ReadBytes("ENG.TXT").bytes, "two\r\n");
+    EXPECT_EQ(ContentFolder(dir / "inner").ReadBytes("Eng.txt").bytes, "two\r\n");
+    EXPECT_EQ(folder.Find("deu.txt")->filename(), "Deu.TXT");
+    EXPECT_EQ(folder.WriteFile("deu.txt", "vier\r\n"), "");
+    EXPECT_EQ(folder.ReadBytes("Deu.txt").bytes, "vier\r\n");
+    std::this_thread::sleep_for(40ms);
+    EXPECT_EQ(folder.ReadBytes("Deu.txt").bytes, "vier\r\n");
+
+    // A file read before and now a link out of the folder is refused as before.
+    fs::remove(dir / "inner/Eng.txt");
+    fs::create_symlink("../outside.txt", dir / "inner/Eng.txt");
+    EXPECT_EQ(folder.ReadBytes("eng.txt").status, ReadStatus::Failed);
+    fs::remove(dir / "inner/Deu.TXT");
+    EXPECT_EQ(folder.ReadBytes("deu.txt").status, ReadStatus::Missing);
+    SetContentSettleTime(3s);
 }
 
 TEST(ContentFolder, IsFoundBesideTheExecutableThenInShare) {
