@@ -104,23 +104,13 @@ constexpr std::size_t kKeptFileBytes = 256u << 10;
 
 void SetContentSettleTime(std::chrono::nanoseconds settle) { settleNanoseconds = settle.count(); }
 
-// What identifies an entry's state: a change to it, its replacement or a new name in a folder
-// changes at least one of these, unless it falls within the clock tick of the change before.
-struct ContentFolder::Stamp {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    long long modified = 0;
-    long long changed = 0;
-    bool operator==(const Stamp &) const = default;
+ContentFolder::Stamp ContentFolder::Stamp::Of(const struct ::stat &st) {
+    return {st.st_dev, st.st_ino, st.st_size, Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim)};
+}
 
-    static Stamp Of(const struct stat &st) {
-        return {st.st_dev, st.st_ino, st.st_size, Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim)};
-    }
-    // Whether the state seen at `seen` can be used again when the stamp is the same: the last
-    // change lay well before it, so no later change can carry the same times.
-    bool SettledBefore(long long seen) const { return std::max(modified, changed) < seen - settleNanoseconds; }
-};
+bool ContentFolder::Stamp::SettledBefore(long long seen) const {
+    return std::max(modified, changed) < seen - settleNanoseconds;
+}
 
 struct ContentFolder::Index {
     std::mutex mutex;
@@ -305,6 +295,7 @@ ContentFolder::Entry ContentFolder::Classify(const std::filesystem::path &folder
         return entry;
     }
     entry.status = ReadStatus::Ok;
+    entry.stamp = Stamp::Of(st);
     return entry;
 }
 
@@ -338,8 +329,19 @@ BytesRead ContentFolder::ReadBytes(std::string_view name) const {
     result.error = entry.error;
     if (entry.status != ReadStatus::Ok)
         return result;
+    // The bytes read before, while the file is the one read then (a file changed in any way,
+    // its permissions too, has another stamp and is opened anew).
+    {
+        std::lock_guard lock(index_->mutex);
+        auto kept = index_->files.find(entry.path.native());
+        if (kept != index_->files.end() && entry.stamp.inode != 0 && kept->second.stamp == entry.stamp) {
+            result.bytes = kept->second.bytes;
+            return result;
+        }
+    }
     const std::string shown(name);
     // No blocking open, and no link followed that appeared since the look-up.
+    const long long now = NowNanoseconds();
     int fd = ::open(entry.path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
     struct stat st {};
     if (fd >= 0 && ::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
@@ -354,18 +356,7 @@ BytesRead ContentFolder::ReadBytes(std::string_view name) const {
         result.error = errno == ENOENT ? std::string{} : Say(ProgramText::FileError, {shown, ErrorText(errno)});
         return result;
     }
-    // The bytes read before, while the file is the one read then.
-    const long long now = NowNanoseconds();
     const Stamp stamp = Stamp::Of(st);
-    {
-        std::lock_guard lock(index_->mutex);
-        auto kept = index_->files.find(entry.path.native());
-        if (kept != index_->files.end() && stamp.inode != 0 && kept->second.stamp == stamp) {
-            ::close(fd);
-            result.bytes = kept->second.bytes;
-            return result;
-        }
-    }
     char chunk[65536];
     for (;;) {
         ssize_t got = ::read(fd, chunk, sizeof chunk);

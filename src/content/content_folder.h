@@ -41,6 +41,8 @@
 #include <string_view>
 #include <vector>
 
+struct stat;
+
 namespace zorv {
 
 enum class ReadStatus { Ok, Missing, Failed };
@@ -81,13 +83,27 @@ class ContentFolder {
   private:
     // What a name finds: Ok with the file's path (links followed), Missing with the path where the
     // file would be made (empty without a folder), or Failed with the text to show.
+    // What identifies an entry's state: a change to it, its replacement or a new name in a folder
+    // changes at least one of these, unless it falls within the clock tick of the change before.
+    struct Stamp {
+        unsigned long long device = 0;
+        unsigned long long inode = 0;
+        long long size = 0;
+        long long modified = 0; // ns
+        long long changed = 0;  // ns
+        bool operator==(const Stamp &) const = default;
+        static Stamp Of(const struct ::stat &st);
+        // Whether what was seen at `seen` can be used again while the stamp is the same: the last
+        // change lay well before it, so no later change can carry the same times.
+        bool SettledBefore(long long seen) const;
+    };
     struct Entry {
         ReadStatus status = ReadStatus::Missing;
         std::filesystem::path path;
         std::string error;
+        Stamp stamp; // of the file found (Ok)
     };
     struct Index;
-    struct Stamp;
 
     Entry Locate(std::string_view name) const;
     static Entry Classify(const std::filesystem::path &folder, const std::string &name);
