@@ -436,7 +436,8 @@ void TPracticeForm::Answer(const QString &typed, uint32_t pressTick) {
     int reaction = -1;
     if (heardEnd_ && static_cast<double>(pressTick) >= *heardEnd_)
         reaction = static_cast<int>(std::lround(static_cast<double>(pressTick) - *heardEnd_));
-    std::optional<PracticeResult> result = session_->Answer(ToText(typed), reaction);
+    // Typed on a keyboard of another alphabet, a letter counts as the course's letter of its code.
+    std::optional<PracticeResult> result = session_->Answer(CopyInCourse(ToText(typed), content_.Alphabet), reaction);
     if (!result)
         return; // nothing but blanks: the item stays
     AnswerEdit->clear();
@@ -451,8 +452,8 @@ void TPracticeForm::ShowResult(const PracticeResult &result) {
     const PracticeItem &item = result.Item;
     const int row = ResultsTable->rowCount();
     ResultsTable->insertRow(row);
-    const QString cells[] = {ToQString(DisplayCase(item.Sent, content_.Alphabet)), QString::fromUcs4(
-                                 item.Copied.data(), static_cast<qsizetype>(item.Copied.size())),
+    const QString cells[] = {ToQString(DisplayCase(item.Sent, content_.Alphabet)),
+                             ToQString(DisplayCase(item.Copied, content_.Alphabet)),
                              ToQString(DisplayCase(MarkedDifference(item.Sent, item.Copied), content_.Alphabet)),
                              Number(item.Wpm), Number(item.Score)};
     for (int column = 0; column < 5; ++column)
@@ -461,7 +462,7 @@ void TPracticeForm::ShowResult(const PracticeResult &result) {
     const AccessibleTexts &access = host_.PracticeCourse().Access;
     announcer_->Say(result.Right ? ToQString(Fill(access[K::PracticeSaidRight], DisplayCase(item.Sent, content_.Alphabet), {}))
                                  : ToQString(Fill(access[K::PracticeSaidWrong], DisplayCase(item.Sent, content_.Alphabet),
-                                                  item.Copied)));
+                                                  DisplayCase(item.Copied, content_.Alphabet))));
     ShowScore();
 }
 

@@ -76,6 +76,16 @@ std::optional<Text> SpellInCourse(const Text &text, const PracticeAlphabet &alph
     return spelt;
 }
 
+Text CopyInCourse(const Text &typed, const PracticeAlphabet &alphabet) {
+    Text copy;
+    copy.reserve(typed.size());
+    for (char32_t c : typed) {
+        auto spelt = SpellInCourse(Text(1, c), alphabet);
+        copy += spelt ? *spelt : Text(1, c);
+    }
+    return copy;
+}
+
 bool AllIn(const Text &text, const Text &chars) {
     for (char32_t c : text)
         if (chars.find(c) == Text::npos)

@@ -11,6 +11,9 @@
 //                                          folded, a Latin letter the course lacks replaced by the
 //                                          letter of the same code ("ua3abc" in the Russian course is
 //                                          "уа3абц"); nothing when a character has no code
+//   CopyInCourse(typed, alphabet)          a learner's copy in the course's spelling: each character
+//                                          spelt as SpellInCourse does where it can, kept as typed
+//                                          where not (a Latin "e" typed in the Russian course is е)
 //   AllIn(text, chars)                     whether every character of `text` is one of `chars`
 //   DisplayCase(text, alphabet)            capitals for the window ("dl1abc" -> "DL1ABC", Turkish i -> İ)
 //
@@ -36,6 +39,8 @@ Text LearnedChars(const Text &charOrder, int lessonNo);
 char32_t PracticeFold(char32_t c, const PracticeAlphabet &alphabet);
 
 std::optional<Text> SpellInCourse(const Text &text, const PracticeAlphabet &alphabet);
+
+Text CopyInCourse(const Text &typed, const PracticeAlphabet &alphabet);
 
 bool AllIn(const Text &text, const Text &chars);
 

@@ -5,7 +5,8 @@ its sound written by SDL's disk driver. The check learns each call only by decod
 that sound, types it back by keys alone (the fourth one with its last character wrong), and then
 reads the practice window's results table through the accessibility tree, as a screen reader does:
 it must show the calls heard, the copies typed and their scores, and the answer record must hold
-the attempt, cut short by Escape, call by call.
+the attempt, cut short by Escape, call by call. With --screenshots, a screenshot of each mode in
+the international and the Russian course is kept there too.
 
     dbus-run-session -- /usr/bin/python3 tests/access/practice_calls.py --program build/zorv-mtr --data build/data
 """
@@ -89,6 +90,32 @@ def key_names(text):
     return ["slash" if c == "/" else c for c in text.lower()]
 
 
+def screens(desktop, args, config, audio):
+    """A screenshot of each mode in the international and the Russian course, one item answered."""
+    import subprocess
+    write_record(config, record(1, 1, keyboard=3), "CWK.dat")
+    for course, language, codec in (("international", "English.lng", "cp1252"), ("russian", "Russian.lng", "cp1251")):
+        _, access = read_language(Path(args.data) / language, codec)
+        for mode in ("words", "callsigns", "qso", "qtc", "text", "instant"):
+            trainer = Trainer(desktop, args.program, config, args=("--course", course, "--practice", mode),
+                              environment={"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": str(audio)})
+            try:
+                wait_for(lambda: trainer.window("dialog", access["PracticeWindow"]), 20, "the practice window")
+                x_window = wait_for(lambda: (subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
+                                                             "^" + access["PracticeWindow"] + "$"],
+                                                            capture_output=True, text=True).stdout.split()
+                                             or [None])[0], 10, "the practice window on the X server")
+                subprocess.run(["xdotool", "windowfocus", "--sync", x_window], check=True)
+                desktop.key("F5")
+                time.sleep(1.5)
+                if mode != "instant":
+                    desktop.key("e", "Return")
+                time.sleep(0.5)
+                desktop.screenshot(Path(args.screenshots) / f"practice-{mode}-{course}.png")
+            finally:
+                trainer.close()
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--program", required=True)
@@ -134,7 +161,7 @@ def main():
             errors = 0 if n != 3 else 1
             points = 2 * (len(heard[n]) - errors) * 5 * wpm
             expected = [heard[n], typed[n], None, str(wpm), str(points)]
-            if [row[0], row[1].upper(), row[3], row[4]] != [e for i, e in enumerate(expected) if i != 2]:
+            if [row[0], row[1], row[3], row[4]] != [e for i, e in enumerate(expected) if i != 2]:
                 raise CheckFailed(f"row {n + 1} shows {row}, heard {heard[n]}, typed {typed[n]}, {points} points")
         desktop.key("Escape")  # the attempt, cut short, goes to the record
         time.sleep(0.5)
@@ -147,6 +174,8 @@ def main():
         if [(s.upper(), c.upper()) for s, c, _ in items] != list(zip(heard, typed)):
             raise CheckFailed(f"the record holds {items}, heard {heard}, typed {typed}")
         print(f"heard {heard}, typed {typed}; the table and the record agree")
+        if args.screenshots:
+            screens(desktop, args, config, audio)
         return 0
     except CheckFailed as failure:
         print(f"FAIL: {failure}; heard {heard}")

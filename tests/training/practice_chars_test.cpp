@@ -30,6 +30,12 @@ TEST(PracticeChars, EachCourseSpellsLatinTextByTheCodesItHas) {
     }
 }
 
+TEST(PracticeChars, ACopyTypedOnALatinKeyboardIsReadInTheCourse) {
+    EXPECT_EQ(CopyInCourse(U"UA3abc #", test::ShippedPracticeCourse(3).Alphabet), U"уа3абц #");
+    EXPECT_EQ(CopyInCourse(U"дл1", test::ShippedPracticeCourse(3).Alphabet), U"дл1");
+    EXPECT_EQ(CopyInCourse(U"DL1é", test::ShippedPracticeCourse(1).Alphabet), U"dl1é");
+}
+
 TEST(PracticeChars, DisplayCaseGivesTheCapitalsOfEachCourse) {
     EXPECT_EQ(DisplayCase(U"dl1abc/p", test::ShippedPracticeCourse(1).Alphabet), U"DL1ABC/P");
     EXPECT_EQ(DisplayCase(U"уа3абц", test::ShippedPracticeCourse(3).Alphabet), U"УА3АБЦ");
