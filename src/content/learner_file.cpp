@@ -6,6 +6,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "content/program_texts.h"
+
 namespace zorv {
 
 std::optional<Text> Utf8DecodeStrict(std::string_view bytes, std::size_t *badOffset) {
@@ -80,22 +82,22 @@ LearnerFileRead ReadLearnerFile(const std::filesystem::path &path, std::size_t l
     std::error_code ec;
     auto status = std::filesystem::status(path, ec);
     if (ec) {
-        read.error = ec.message();
+        read.error = SystemErrorText(ec);
         return read;
     }
     if (!std::filesystem::is_regular_file(status)) {
-        read.error = std::strerror(std::filesystem::is_directory(status) ? EISDIR : EINVAL);
+        read.error = SystemErrorText(std::filesystem::is_directory(status) ? EISDIR : EINVAL);
         return read;
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        read.error = std::strerror(errno);
+        read.error = SystemErrorText(errno);
         return read;
     }
     std::string bytes(limit + 1, '\0');
     in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (in.bad()) {
-        read.error = std::strerror(errno);
+        read.error = SystemErrorText(errno);
         return read;
     }
     bytes.resize(static_cast<std::size_t>(in.gcount()));

@@ -281,6 +281,12 @@ std::string SystemErrorText(int error) {
     return std::strerror(error);
 }
 
+std::string SystemErrorText(const std::error_code &error) {
+    if (error.category() == std::generic_category() || error.category() == std::system_category())
+        return SystemErrorText(error.value());
+    return error.message();
+}
+
 void UseProgramTexts(const ProgramTexts &texts) {
     auto next = std::make_shared<const ProgramTexts>(texts);
     Current &c = CurrentTexts();

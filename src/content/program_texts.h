@@ -30,6 +30,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "content/code_page.h"
@@ -277,6 +278,9 @@ extern const std::array<ProgramTextEntry, ProgramTextCount> ProgramTextTable;
 
 std::string Say(ProgramText key, std::initializer_list<std::string_view> values = {});
 std::string SystemErrorText(int error);
+// The same for an error code of the standard library: a system error from the table, any other in
+// its own category's words.
+std::string SystemErrorText(const std::error_code &error);
 // Say's pattern filling: %1..%9 replaced by the values, other text kept.
 std::string FillText(std::string_view pattern, std::initializer_list<std::string_view> values);
 

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "content/code_page.h"
+#include "content/program_texts.h"
 
 namespace zorv {
 namespace {
@@ -78,7 +79,7 @@ bool WriteAll(int fd, const std::string &bytes) {
 }
 
 std::string ErrorText(const fs::path &file, int error) {
-    return file.string() + ": " + std::strerror(error);
+    return file.string() + ": " + SystemErrorText(error);
 }
 
 // Writes `bytes` to a temporary file beside `file`; its name, or empty with `error` set.

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "content/code_page.h"
+#include "content/program_texts.h"
 
 namespace zorv {
 namespace {
@@ -359,7 +360,7 @@ RecordOpen RecordStore::OpenForWriting(const fs::path &file, int busyTimeoutMs, 
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);
     if (ec)
-        return Failed(ClassifySqliteFault(SQLITE_CANTOPEN, ec.value()), file.parent_path().string() + ": " + ec.message());
+        return Failed(ClassifySqliteFault(SQLITE_CANTOPEN, ec.value()), file.parent_path().string() + ": " + SystemErrorText(ec));
 
     fs::path keptAs;
     // At most two damaged files are set aside in one opening: ours, then one another instance may

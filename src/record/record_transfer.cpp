@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "record/record_transfer.h"
 
+#include <cerrno>
 #include <sqlite3.h>
 
 #include <fcntl.h>
@@ -8,6 +9,8 @@
 
 #include <random>
 #include <system_error>
+
+#include "content/program_texts.h"
 
 namespace zorv {
 namespace {
@@ -318,10 +321,10 @@ TransferResult ExportRecord(const fs::path &record, const fs::path &target, int 
         ::close(fd);
     if (!synced)
         return Fail(TransferFault::WriteFailed,
-                    target.string() + ": " + std::generic_category().message(syncErrno));
+                    target.string() + ": " + SystemErrorText(syncErrno));
     fs::rename(part.path(), target, ec);
     if (ec)
-        return Fail(TransferFault::WriteFailed, target.string() + ": " + ec.message());
+        return Fail(TransferFault::WriteFailed, target.string() + ": " + SystemErrorText(ec));
     return result;
 }
 
@@ -329,12 +332,12 @@ TransferResult ImportRecord(const fs::path &record, const fs::path &source, int 
     std::error_code ec;
     const fs::file_status status = fs::status(source, ec);
     if (ec || status.type() == fs::file_type::not_found)
-        return Fail(TransferFault::Unreadable, source.string() + ": " + (ec ? ec.message() : "not found"));
+        return Fail(TransferFault::Unreadable, source.string() + ": " + (ec ? SystemErrorText(ec) : SystemErrorText(ENOENT)));
     if (status.type() != fs::file_type::regular)
         return Fail(TransferFault::NotAFile, source.string());
     const std::uintmax_t size = fs::file_size(source, ec);
     if (ec)
-        return Fail(TransferFault::Unreadable, source.string() + ": " + ec.message());
+        return Fail(TransferFault::Unreadable, source.string() + ": " + SystemErrorText(ec));
     if (size > ImportSizeLimit)
         return Fail(TransferFault::TooLarge, source.string() + ": " + std::to_string(size) + " bytes");
 
@@ -349,7 +352,7 @@ TransferResult ImportRecord(const fs::path &record, const fs::path &source, int 
         // The file could not be read, or the record's folder cannot take the copy.
         const bool canRead = ::access(source.c_str(), R_OK) == 0;
         return Fail(canRead ? TransferFault::RecordUnusable : TransferFault::Unreadable,
-                    (canRead ? copy.path() : source).string() + ": " + ec.message());
+                    (canRead ? copy.path() : source).string() + ": " + SystemErrorText(ec));
     }
     if (TransferResult prepared = PrepareImport(copy.path()); !prepared.ok()) {
         prepared.Detail = source.string() + ": " + prepared.Detail;

@@ -10,6 +10,7 @@
 
 #include "content/access_texts.h"
 #include "content/courses.h"
+#include "content/learner_file.h"
 #include "content/settings_file.h"
 #include "content_fixture.h"
 
@@ -93,6 +94,11 @@ TEST_F(ProgramTextsTest, TheMessagesOfTheCoreAreInTheLanguageInUse) {
 
     std::filesystem::create_directory(dir / "Deu.txt");
     EXPECT_EQ(ContentFolder(dir.path()).ReadLines("Deu.txt").error, "Deu.txt ist keine gewöhnliche Datei.");
+
+    // A learner's own text file: a folder given for it, a file that is gone.
+    EXPECT_EQ(ReadLearnerFile(dir / "Deu.txt").error, SystemErrorText(EISDIR));
+    EXPECT_EQ(ReadLearnerFile(dir / "gone.txt").error, SystemErrorText(ENOENT));
+    EXPECT_NE(SystemErrorText(EISDIR), std::strerror(EISDIR));
 
 }
 

@@ -6,9 +6,15 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <random>
 
+#include "content/content_folder.h"
+#include "content/program_texts.h"
+#include "record/csv_export.h"
+#include "record/record_transfer.h"
 #include "record_fixture.h"
 #include "temp_dir.h"
 
@@ -310,6 +316,32 @@ TEST(RecordStore, FaultsAreToldApartByTheirCodes) {
     };
     for (const Case &c : cases)
         EXPECT_EQ(ClassifySqliteFault(c.code, c.error), c.fault) << c.code << " " << c.error;
+}
+
+// The system's words for what went wrong with the record, its export and its import are the
+// course's, from its language file, as every message the learner reads.
+TEST(RecordMessages, TheSystemsErrorsAreSaidInTheCoursesLanguage) {
+    test::TempDir dir;
+    UseProgramTexts(ReadProgramTexts(ContentFolder(ZORV_SOURCE_DIR "/data"), 2));
+    dir.write("file", "a file where a folder belongs");
+    const std::string notADirectory = SystemErrorText(ENOTDIR);
+    const std::string missing = SystemErrorText(ENOENT);
+    ASSERT_EQ(notADirectory, "Kein Verzeichnis");
+    ASSERT_NE(missing, std::strerror(ENOENT));
+
+    RecordOpen open = RecordStore::OpenForWriting(dir / "file" / "zorv-mtr" / "record.sqlite", 200);
+    EXPECT_EQ(open.Store, nullptr);
+    EXPECT_EQ(open.Detail, (dir / "file" / "zorv-mtr").string() + ": " + notADirectory);
+
+    auto store = RecordStore::OpenForWriting(dir / "record.sqlite", 200).Store;
+    ASSERT_NE(store, nullptr);
+    const CsvExport csv = ExportRecordCsv(*store, dir / "missing");
+    EXPECT_NE(csv.Error.find(": " + missing), std::string::npos) << csv.Error;
+    store.reset();
+
+    const TransferResult imported = ImportRecord(dir / "record.sqlite", dir / "none.sqlite", 200);
+    EXPECT_EQ(imported.Detail, (dir / "none.sqlite").string() + ": " + missing);
+    UseProgramTexts(ProgramTexts{});
 }
 
 } // namespace
