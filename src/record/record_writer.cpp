@@ -8,6 +8,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace zorv {
 namespace {
@@ -24,33 +25,58 @@ bool IsQueuedEntryFile(const fs::path &record, const fs::path &file) {
            name.find_first_not_of("0123456789abcdef", prefix.size()) == prefix.size() + 16;
 }
 
-// Writes what a former start kept into `store`, one file at a time, and removes each file once its
-// entries are in. A file another program is taking in at the same moment (it holds an flock on it)
-// is left to that program, so nothing is written twice.
-void TakeQueuedEntries(RecordStore &store, const fs::path &record) {
-    for (const fs::path &file : QueuedEntryFiles(record)) {
-        const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        struct stat held {}, there {};
-        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-            ::stat(file.c_str(), &there) == 0 && there.st_ino == held.st_ino && there.st_dev == held.st_dev) {
-            std::string error;
-            std::vector<RecordEntry> entries;
-            bool readable = false;
-            {
-                RecordOpen kept = RecordStore::OpenForReading(file, 0);
-                if (kept.Store) {
-                    entries = kept.Store->ReadAll(&error);
-                    readable = error.empty();
-                }
-            } // closed before the fd: closing any descriptor of a file drops SQLite's locks on it
-            // A file that cannot be read is left where it is, for a person to look at.
-            if (readable && store.Append(entries).ok())
-                ::unlink(file.c_str());
-        }
-        ::close(fd);
+// A file of kept entries held by this program: its descriptor carries an flock, so no other program
+// takes its entries in meanwhile, and closing it lets go.
+struct HeldFile {
+    fs::path file;
+    int fd = -1;
+    std::vector<RecordEntry> entries;
+    HeldFile() = default;
+    HeldFile(HeldFile &&other) noexcept
+        : file(std::move(other.file)), fd(std::exchange(other.fd, -1)), entries(std::move(other.entries)) {}
+    HeldFile &operator=(HeldFile &&) = delete;
+    ~HeldFile() {
+        if (fd >= 0)
+            ::close(fd);
     }
+};
+
+// The kept files beside `record` with their entries, each locked. A file another program is taking
+// in at the same moment (it holds an flock on it) is left to that program, so nothing is written
+// twice; a file that cannot be read is left where it is, for a person to look at.
+std::vector<HeldFile> HoldKeptFiles(const fs::path &record) {
+    std::vector<HeldFile> held;
+    for (const fs::path &file : QueuedEntryFiles(record)) {
+        HeldFile h;
+        h.file = file;
+        h.fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (h.fd < 0)
+            continue;
+        struct stat opened {}, there {};
+        if (::fstat(h.fd, &opened) != 0 || !S_ISREG(opened.st_mode) || ::flock(h.fd, LOCK_EX | LOCK_NB) != 0 ||
+            ::stat(file.c_str(), &there) != 0 || there.st_ino != opened.st_ino || there.st_dev != opened.st_dev)
+            continue;
+        std::string error;
+        bool readable = false;
+        {
+            RecordOpen kept = RecordStore::OpenForReading(file, 0);
+            if (kept.Store) {
+                h.entries = kept.Store->ReadAll(&error);
+                readable = error.empty();
+            }
+        } // closed before the fd: closing any descriptor of a file drops SQLite's locks on it
+        if (readable)
+            held.push_back(std::move(h));
+    }
+    return held;
+}
+
+// Writes what former starts kept into `store`, one file at a time, and removes each file once its
+// entries are in.
+void TakeQueuedEntries(RecordStore &store, const fs::path &record) {
+    for (HeldFile &h : HoldKeptFiles(record))
+        if (store.Append(h.entries).ok())
+            ::unlink(h.file.c_str());
 }
 
 // Beyond the limit the oldest tenth goes at once, so a queue at its limit costs nothing per entry.
@@ -129,7 +155,18 @@ RecordWriter::~RecordWriter() {
 void RecordWriter::Queue(RecordEntry entry) {
     std::lock_guard lock(mutex_);
     queue_.push_back(std::move(entry));
-    TrimQueue(queue_, options_.MaxQueued); // the oldest give way; a record this far behind is rare
+    KeepWithinLimit();
+}
+
+// Called with the lock held. A queue past its limit wakes the worker, which keeps the oldest in the
+// file beside the record when the record cannot take them; only at twice the limit, the worker far
+// behind, do the oldest give way.
+void RecordWriter::KeepWithinLimit() {
+    if (queue_.size() > options_.MaxQueued) {
+        ++flushAsked_;
+        wake_.notify_all();
+    }
+    TrimQueue(queue_, 2 * options_.MaxQueued);
 }
 
 void RecordWriter::AddAnswer(AnswerEntry answer) {
@@ -141,7 +178,7 @@ void RecordWriter::AddAnswer(AnswerEntry answer) {
         review_[answer.Course].Add(ReviewAnswerOf(answer));
     }
     queue_.emplace_back(std::move(answer));
-    TrimQueue(queue_, options_.MaxQueued);
+    KeepWithinLimit();
 }
 
 int64_t RecordWriter::AddGroupRun(GroupRunEntry run) {
@@ -282,8 +319,9 @@ void RecordWriter::TryOpen(std::unique_ptr<RecordStore> &store) {
     historyLoaded_ = true;
 }
 
-// Writes `entries` to a new file of kept entries beside the record; they are cleared when it was
-// written whole.
+// Writes `entries` to a new file of kept entries beside the record, after the entries of the files
+// kept before, and removes those once the new one is whole: however many starts found the record
+// unusable, one file waits beside it. `entries` are cleared when the file was written whole.
 void RecordWriter::KeepAside(std::vector<RecordEntry> &entries) {
     uint64_t number;
     {
@@ -298,12 +336,20 @@ void RecordWriter::KeepAside(std::vector<RecordEntry> &entries) {
     part += ".part";
     std::error_code ec;
     fs::remove(part, ec);
+    // The older entries first, in the order of their files.
+    std::vector<HeldFile> earlier = HoldKeptFiles(record);
+    std::vector<RecordEntry> all;
+    for (HeldFile &h : earlier)
+        all.insert(all.end(), std::make_move_iterator(h.entries.begin()), std::make_move_iterator(h.entries.end()));
+    all.insert(all.end(), entries.begin(), entries.end());
     bool whole = false;
     {
         RecordOpen open = RecordStore::OpenForWriting(part, 0);
-        whole = open.Store && open.Fault == RecordFault::None && open.Store->Append(entries).ok();
+        whole = open.Store && open.Fault == RecordFault::None && open.Store->Append(all).ok();
     }
     if (whole && ::rename(part.c_str(), file.c_str()) == 0) {
+        for (const HeldFile &h : earlier)
+            ::unlink(h.file.c_str());
         entries.clear();
         return;
     }
@@ -354,6 +400,11 @@ void RecordWriter::Work() {
             if (store) {
                 RecordWrite write = store->Append(batch);
                 written = write.ok();
+                // What waited in files beside the record while it could not be used goes in now.
+                if (written && !queuedTaken_ && !stopping) {
+                    TakeQueuedEntries(*store, options_.File);
+                    queuedTaken_ = true;
+                }
                 if (!written) {
                     Report({write.Fault, options_.File, {}, write.Detail});
                     // A record found damaged while writing is set aside at the next try; any other
@@ -368,10 +419,23 @@ void RecordWriter::Work() {
         if (written) {
             written_ += batch.size();
         } else {
-            // Back in front of what came meanwhile, in order; the oldest give way beyond the limit.
+            // Back in front of what came meanwhile, in order. Beyond the limit the oldest wait in
+            // the file beside the record instead; only when that cannot be written either do they
+            // give way.
             batch.insert(batch.end(), std::make_move_iterator(queue_.begin()), std::make_move_iterator(queue_.end()));
             queue_ = std::move(batch);
-            TrimQueue(queue_, options_.MaxQueued);
+            if (queue_.size() > options_.MaxQueued) {
+                const auto cut = queue_.begin() + static_cast<std::ptrdiff_t>(queue_.size() - options_.MaxQueued * 9 / 10);
+                std::vector<RecordEntry> oldest(std::make_move_iterator(queue_.begin()), std::make_move_iterator(cut));
+                queue_.erase(queue_.begin(), cut);
+                lock.unlock();
+                KeepAside(oldest);
+                if (oldest.empty())
+                    queuedTaken_ = false; // to be taken in once the record works again
+                lock.lock();
+                queue_.insert(queue_.begin(), std::make_move_iterator(oldest.begin()), std::make_move_iterator(oldest.end()));
+                TrimQueue(queue_, 2 * options_.MaxQueued); // as on the GUI thread: the last resort
+            }
         }
         if (stopping && !queue_.empty()) {
             // The last chance of this start: what the record cannot take now waits beside it.

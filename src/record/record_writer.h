@@ -5,8 +5,9 @@
 // The GUI thread only appends entries to a queue (a lock and a move: microseconds) and, at the end
 // of each step, calls Flush(); a worker thread of the writer opens the record, writes each batch
 // in one transaction and reports the first fault once. A record that cannot be used never stops
-// training: entries wait in the queue (up to a limit, the oldest going first) and the writer tries
-// again now and then, so a record locked for a while or a disk freed again loses nothing.
+// training: entries wait in the queue (up to a limit, beyond which the oldest wait in the file of
+// kept entries beside the record) and the writer tries again now and then, so a record locked for a
+// while or a disk freed again loses nothing.
 //
 //   RecordWriter writer({file}, onFirstFault);   // opens the record on its thread at once, or makes
 //                                                // it with the first entry when there is none yet
@@ -22,7 +23,8 @@
 // program); a window posts it to its own thread. The destructor writes what is queued and stops at
 // once, even while another program holds the record: what the record cannot take then is kept in a
 // file beside it (record-queued-<number>.sqlite, a record of the same kind) and written into the
-// record at the next start that can use it.
+// record as soon as it can be used again. The entries kept before go into that file too, so
+// however many starts find the record unusable, one file waits beside it.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -105,6 +107,7 @@ class RecordWriter {
 
   private:
     void Queue(RecordEntry entry);
+    void KeepWithinLimit();
     void Work();
     void TryOpen(std::unique_ptr<RecordStore> &store);
     void Report(const RecordReport &report);

@@ -247,24 +247,78 @@ TEST(RecordWriter, ARecordThatCannotBeUsedIsToldOncePerStart) {
     EXPECT_NE(DescribeRecordReport(*writer.FirstReport()).find("newer version"), std::string::npos);
 }
 
-// Waiting entries are held up to a limit; beyond it the oldest give way, and the newest are kept.
-TEST(RecordWriter, AQueueThatCannotBeWrittenKeepsItsNewestEntries) {
+// The record's schema version, set past the store: a version this program does not know makes the
+// record unusable to it.
+void SetVersion(const fs::path &file, int version) {
+    if (!fs::exists(file))
+        ASSERT_TRUE(RecordStore::OpenForWriting(file).Store);
+    SqliteDb db;
+    ASSERT_TRUE(db.Open(file, true, false).ok());
+    ASSERT_TRUE(db.Exec("PRAGMA user_version = " + std::to_string(version)).ok());
+}
+
+std::size_t KeptAnswers(const fs::path &record) {
+    std::size_t n = 0;
+    for (const fs::path &kept : QueuedEntryFiles(record))
+        n += AnswersIn(kept);
+    return n;
+}
+
+// Waiting entries are held up to a limit; beyond it the oldest wait in the file beside the record,
+// so none is lost.
+TEST(RecordWriter, AQueuePastItsLimitKeepsItsOldestBesideTheRecord) {
     test::TempDir dir;
     const fs::path file = dir / "record.sqlite";
-    {
-        RecordOpen open = RecordStore::OpenForWriting(file);
-        open.Store->Db().Exec("PRAGMA user_version = 99");
-    }
+    SetVersion(file, 99); // a record this program cannot use
     RecordWriter::Options options{file};
     options.MaxQueued = 100;
     RecordWriter writer(options);
     writer.WaitIdle();
-    for (int i = 0; i < 250; ++i)
+    for (int i = 0; i < 250; ++i) {
         writer.AddAnswer(test::Answer(U'a', U'a', i));
+        if (i % 25 == 24) // a step's answers, then the writer's pass
+            EXPECT_FALSE(writer.WaitIdle());
+    }
     EXPECT_LE(writer.Queued(), 100u);
-    EXPECT_GE(writer.Queued(), 90u);
-    EXPECT_FALSE(writer.WaitIdle());
-    EXPECT_LE(writer.Queued(), 100u);
+    EXPECT_EQ(QueuedEntryFiles(file).size(), 1u);
+    EXPECT_EQ(writer.Queued() + KeptAnswers(file), 250u);
+}
+
+// However many starts find the record unusable, one file of kept entries waits beside it, holding
+// every answer of them all; once the record can be used again, at a start or during one, they go
+// into it and the file goes.
+TEST(RecordWriter, StartsThatCannotUseTheRecordKeepOneFileAndItGoesInOnceTheRecordWorks) {
+    for (bool duringAStart : {false, true}) {
+        SCOPED_TRACE(duringAStart ? "the record works again during a start" : "at a start");
+        test::TempDir dir;
+        const fs::path file = dir / "record.sqlite";
+        SetVersion(file, 99);
+        int when = 0;
+        for (int start = 1; start <= 3; ++start) {
+            {
+                RecordWriter writer({file});
+                writer.AddAnswer(test::Answer(U'a', U'a', ++when));
+                writer.AddAnswer(test::Answer(U'b', U'c', ++when));
+                writer.Flush();
+            }
+            ASSERT_EQ(QueuedEntryFiles(file).size(), 1u) << "start " << start;
+            EXPECT_EQ(KeptAnswers(file), 2u * start) << "start " << start;
+        }
+        if (!duringAStart)
+            SetVersion(file, RecordStore::SchemaVersion);
+        RecordWriter::Options options{file};
+        options.RetryAfter = 0ms;
+        RecordWriter writer(options);
+        if (duringAStart) {
+            writer.AddAnswer(test::Answer(U'a', U'a', ++when));
+            EXPECT_FALSE(writer.WaitIdle());
+            SetVersion(file, RecordStore::SchemaVersion);
+        }
+        writer.AddAnswer(test::Answer(U'd', U'd', ++when));
+        EXPECT_TRUE(writer.WaitIdle());
+        EXPECT_TRUE(QueuedEntryFiles(file).empty());
+        EXPECT_EQ(AnswersIn(file), static_cast<std::size_t>(when));
+    }
 }
 
 TEST(RecordWriter, ADamagedRecordIsKeptAndTheAnswersGoToANewOne) {
