@@ -141,6 +141,7 @@ class TAForm : public QMainWindow,
     // The band conditions dialog (band_dialog.h), between runs; what it takes is kept per user and
     // heard in group runs and the text window's sending.
     void MBandClick();
+    void MExportAudioClick(); // main_form_export.cpp
     // The learner's band conditions kept in preferences.conf, for the run controller.
     void LoadBandConditions();
     // The practice window (practice_form.h), between runs, in front of this one until it closes;

@@ -104,7 +104,7 @@ void TAForm::BuildForm() {
                  {[this] { MCourseClick(); }, [this] { MStatsClick(); }, [this] { MBandClick(); }, [this] { MExitClick(); },
                   [this] { Contence1Click(); }, [this] { abClick(); }, [this](QAction *item) { EnglishClick(item); },
                   [this] { MExportRecordClick(); }, [this] { MImportRecordClick(); }, [this] { MSendingClick(); },
-                  [this] { MPracticeClick(); }});
+                  [this] { MPracticeClick(); }, [this] { MExportAudioClick(); }});
 
     BdPanel = Make<TPanel>(client, "BdPanel", {2, 8, 121, 281});
     sound_.BuildPages(BdPanel);

@@ -64,6 +64,7 @@ void TAForm::ShowActivity(Activity activity) {
     InfPanel->setEnabled(idle);
     OfferKeyboards(idle && state_.MaxLesson > state_.LastLesson);
     menus_.MBand->setEnabled(idle);
+    menus_.MExportAudio->setEnabled(idle);
     ActWinBox->setEnabled(idle);
     if (activity == Activity::Exercise)
         TimeLabel->setText("00:00");

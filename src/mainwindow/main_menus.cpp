@@ -44,6 +44,10 @@ void MainMenus::Build(QMenuBar *bar, const QString &courseItem, Handlers handler
     MPractice->setObjectName("MPractice");
     MPractice->setShortcut(QKeySequence(Qt::ControlModifier | Qt::Key_P));
     QObject::connect(MPractice, &QAction::triggered, MPractice, handlers.practice);
+    MExportAudio = MMenu->addAction(QString::fromStdString(Say(ProgramText::ExportItem)));
+    MExportAudio->setObjectName("MExportAudio");
+    MExportAudio->setShortcut(QKeySequence(Qt::ControlModifier | Qt::Key_E));
+    QObject::connect(MExportAudio, &QAction::triggered, MExportAudio, handlers.exportAudio);
     MMenu->addSeparator();
     MExit = MMenu->addAction("Exit");
     MExit->setObjectName("MExit");
@@ -119,6 +123,7 @@ void MainMenus::ApplyTexts(const std::array<Text, 8> &menuTexts, const Text &sta
     MBand->setText(QString::fromStdString(Say(ProgramText::BandItem)));
     MSending->setText(QString::fromStdString(Say(ProgramText::SendingItem)));
     MPractice->setText(QString::fromStdString(Say(ProgramText::PracticeItem)));
+    MExportAudio->setText(QString::fromStdString(Say(ProgramText::ExportItem)));
     Contence1->setText(helpItem);
 }
 

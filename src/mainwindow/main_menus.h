@@ -25,6 +25,7 @@ class MainMenus {
         std::function<void()> exportRecord, importRecord;
         std::function<void()> sending;
         std::function<void()> practice;
+        std::function<void()> exportAudio;
     };
 
     // The menus on `bar`; `courseItem` is the course item's caption at start-up.
@@ -48,6 +49,7 @@ class MainMenus {
     QAction *MBand = nullptr;   // its item that opens the band conditions dialog (Ctrl+B)
     QAction *MSending = nullptr; // its item that opens the sending window (Ctrl+K)
     QAction *MPractice = nullptr; // its item that opens the practice window (Ctrl+P)
+    QAction *MExportAudio = nullptr; // its item "Export as audio…": lessons as sound files (Ctrl+E)
     QMenu *Keyboard1 = nullptr; // the keyboard menu, offered once the whole course is done
     QAction *English = nullptr; // keyboard item: international (Latin alphabet)
     QAction *German = nullptr;  // keyboard item: German
