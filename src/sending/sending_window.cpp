@@ -281,6 +281,11 @@ void SendingWindow::Tick() {
     session_.RunTo(Now());
     Show();
     ArmTick();
+    // The learner has stopped (nothing more is due): the fist is told, once for what was sent.
+    if (fistUntold_ && !timer_->Enabled() && !SendingFistLb->text().isEmpty()) {
+        fistUntold_ = false;
+        announcer_->Say(SendingFistLb->text().replace('\n', ' '));
+    }
 }
 
 void SendingWindow::ArmTick() {
@@ -293,6 +298,8 @@ void SendingWindow::ArmTick() {
     timer_->SetInterval(static_cast<int32_t>(std::clamp(std::ceil(*next - now), 0.0, 1000.0)));
     timer_->SetEnabled(true);
 }
+
+QString SendingWindow::Told() const { return announcer_->Said(); }
 
 void SendingWindow::UseSideToneDevice(std::unique_ptr<AudioDevice> device) {
     tone_ = std::make_unique<SideTone>(std::move(device));
@@ -319,6 +326,7 @@ void SendingWindow::Show() {
     // Each character as it is decoded, wherever the focus is: the learner hears what was sent.
     if (const QString said = ToQString(text).trimmed(); !said.isEmpty())
         announcer_->Say(said);
+    fistUntold_ = true;
 }
 
 void SendingWindow::ModeChosen(int index) {

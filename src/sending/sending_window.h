@@ -50,6 +50,8 @@ class SendingWindow final : public QDialog {
     // The side tone's device (tests give one of memory); by default the back end's for other sounds.
     void UseSideToneDevice(std::unique_ptr<AudioDevice> device);
     const SideTone &Tone() const { return *tone_; }
+    // What the window told a screen reader last.
+    QString Told() const;
 
     // Controls, by form name.
     QComboBox *SendingModeCB = nullptr;  // the keyer: straight key, iambic A or B, ultimatic
@@ -101,6 +103,7 @@ class SendingWindow final : public QDialog {
     std::unique_ptr<PhaseTimer> portTimer_;
     std::unique_ptr<SideTone> tone_ = std::make_unique<SideTone>();
     Announcer *announcer_ = nullptr;
+    bool fistUntold_ = false; // text came since the fist was last told
     bool gone_ = false; // being destroyed: the pad's last events find nothing to key
 };
 

@@ -113,6 +113,9 @@ TEST_F(SendingWindowTest, PaddlesOnTheBracketKeysKeyTheTextInEveryPaddleMode) {
     }
     EXPECT_NE(window->SendingFistLb->text().toStdString().find("You sent at 20 words per minute"), std::string::npos)
         << window->SendingFistLb->text().toStdString();
+    // Once the learner stops, the fist is told to a screen reader, after the last letter.
+    EXPECT_EQ(window->Told().toStdString().rfind("You sent at 20 words per minute", 0), 0u)
+        << window->Told().toStdString();
     EXPECT_FALSE(window->SendingChart->Bars().empty());
 }
 
