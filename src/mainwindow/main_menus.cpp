@@ -46,7 +46,7 @@ void MainMenus::Build(QMenuBar *bar, const QString &courseItem, Handlers handler
     QObject::connect(MPractice, &QAction::triggered, MPractice, handlers.practice);
     MExportAudio = MMenu->addAction(QString::fromStdString(Say(ProgramText::ExportItem)));
     MExportAudio->setObjectName("MExportAudio");
-    MExportAudio->setShortcut(QKeySequence(Qt::ControlModifier | Qt::Key_E));
+    MExportAudio->setShortcut(QKeySequence(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_E));
     QObject::connect(MExportAudio, &QAction::triggered, MExportAudio, handlers.exportAudio);
     MMenu->addSeparator();
     MExit = MMenu->addAction("Exit");

@@ -49,7 +49,7 @@ class MainMenus {
     QAction *MBand = nullptr;   // its item that opens the band conditions dialog (Ctrl+B)
     QAction *MSending = nullptr; // its item that opens the sending window (Ctrl+K)
     QAction *MPractice = nullptr; // its item that opens the practice window (Ctrl+P)
-    QAction *MExportAudio = nullptr; // its item "Export as audio…": lessons as sound files (Ctrl+E)
+    QAction *MExportAudio = nullptr; // its item "Export as audio…": lessons as sound files (Ctrl+Shift+E)
     QMenu *Keyboard1 = nullptr; // the keyboard menu, offered once the whole course is done
     QAction *English = nullptr; // keyboard item: international (Latin alphabet)
     QAction *German = nullptr;  // keyboard item: German

@@ -2,6 +2,7 @@
 // "Export as audio…" as the learner uses it: the menu item opens the dialog in the course's
 // language, Start writes the lesson on the dialog's thread with its progress, Cancel stops a
 // course and keeps nothing half written.
+#include <QAction>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QPlainTextEdit>
@@ -49,6 +50,10 @@ TEST_F(ExportMenuTest, TheMenuItemOpensTheDialogInTheCoursesLanguage) {
     Start(1, 1);
     ASSERT_NE(form->Menus().MExportAudio, nullptr);
     EXPECT_EQ(form->Menus().MExportAudio->text().toStdString(), "Экспорт в аудио…");
+    // Its key is its own: a key two items share does neither.
+    for (QAction *other : form->findChildren<QAction *>())
+        if (other != form->Menus().MExportAudio)
+            EXPECT_NE(other->shortcut(), form->Menus().MExportAudio->shortcut()) << other->objectName().toStdString();
     std::string title, lesson;
     QTimer::singleShot(0, [&] {
         auto *dialog = form->findChild<TExportForm *>("ExportForm");
