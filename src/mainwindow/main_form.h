@@ -340,6 +340,7 @@ class TAForm : public QMainWindow,
     std::optional<int> BestPracticeScore(const std::string &mode) override;
     int64_t WallMsAt(uint32_t tick) override { return records_.WallMsAt(tick); }
     std::filesystem::path PracticeSettingsFile() override;
+    const BandConditions &PracticeBand() override { return run_->Band(); }
     std::unique_ptr<TPracticeForm> practice_;
     std::optional<PracticeMode> startPractice_;
     TrainerState state_;

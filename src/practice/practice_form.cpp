@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "content/access_texts.h"
 #include "content/courses.h"
@@ -26,6 +27,7 @@
 #include "content/user_settings.h"
 #include "content/word_list.h"
 #include "signal/morse.h"
+#include "signal/morse_state.h"
 #include "shell/announcer.h"
 #include "shell/qt_text.h"
 #include "training/practice_own_text.h"
@@ -384,6 +386,8 @@ void TPracticeForm::Play() {
     ProgressLabel->setText(Said(P::PracticeProgress, {std::to_string(session_->ItemNo()),
                                                       std::to_string(session_->ItemCount())}));
     AudioDevice &device = CurrentAudioDevice();
+    // On the air: the learner's band conditions around the keyed tone, at its pitch and power.
+    device.SetBandConditions(host_.PracticeBand(), {tone.PitchHz, tone.Peak / std::numbers::sqrt2});
     int32_t result = device.Open(sound_.Format);
     if (result == WAVE_OK)
         result = device.Prepare(sound_.Pcm);
@@ -515,6 +519,8 @@ void TPracticeForm::ShowNote(const QString &text) {
 void TPracticeForm::done(int result) {
     if (session_)
         EndAttempt();
+    // The channel's sounds go on under the channel's own conditions.
+    CurrentAudioDevice().SetBandConditions(WaveBandConditions(), WantedTone(Engine()));
     KeepSettings();
     QDialog::done(result);
 }

@@ -10,6 +10,7 @@
 
 #include "content/content_folder.h"
 #include "record/record_entries.h"
+#include "signal/band_conditions.h"
 #include "training/clock.h"
 #include "training/random_source.h"
 #include "training/trainer_state.h"
@@ -30,6 +31,8 @@ class PracticeHost {
     virtual std::optional<int> BestPracticeScore(const std::string &mode) = 0;
     // The wall time of a tick of the clock, as the record keeps it.
     virtual int64_t WallMsAt(uint32_t tick) = 0;
+    // The learner's band conditions, which the practice window's items sound under as group runs do.
+    virtual const BandConditions &PracticeBand() = 0;
     // Where the practice settings are kept with the learner's other choices (preferences.conf).
     virtual std::filesystem::path PracticeSettingsFile() = 0;
 };

@@ -216,6 +216,39 @@ TEST_F(PracticeTest, InstantRecognitionCountsTheReactionFromTheEndAsHeard) {
     EXPECT_FALSE(p.Session()->Results()[1].Right);
 }
 
+// The items sound under the learner's band conditions, the keyed tone as the wanted signal; once
+// the window closes, the channel's own conditions are back on the device.
+TEST_F(PracticeTest, TheItemsSoundUnderTheBandConditionsAndTheChannelGetsItsOwnBack) {
+    class BandDevice : public MemoryAudioDevice {
+      public:
+        using MemoryAudioDevice::MemoryAudioDevice;
+        void SetBandConditions(const BandConditions &conditions, const WantedSignal &wanted) override {
+            band = conditions;
+            signal = wanted;
+        }
+        BandConditions band;
+        WantedSignal signal;
+    };
+    Start(1, 1, 60, 10, ZORV_BINARY_DIR "/data", International);
+    auto device = std::make_unique<BandDevice>(clock->Scheduler(), LatencyMs);
+    BandDevice *band = device.get();
+    audio = band;
+    SetAudioDevice(std::move(device));
+    BandConditions air;
+    air.On = true;
+    air.SnrDb = 3;
+    R().SetBandConditions(air);
+    form->OpenPractice(PracticeMode::Words);
+    TPracticeForm &p = *form->Practice();
+    Click(p.StartBtn);
+    ASSERT_EQ(audio->History().size(), 1u);
+    EXPECT_TRUE(band->band.On);
+    EXPECT_EQ(band->band.SnrDb, 3);
+    EXPECT_NEAR(band->signal.KeyDownRms, 0.5 / std::sqrt(2.0), 1e-9);
+    p.reject();
+    EXPECT_FALSE(band->band.On);
+}
+
 // A file the learner opens that cannot be used says why in the course's language, and the window
 // goes on with what it had.
 TEST_F(PracticeTest, ABadFileIsToldAndTheWindowStaysUsable) {
