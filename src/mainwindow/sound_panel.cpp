@@ -151,7 +151,7 @@ void SoundPanel::ApplyTexts(const std::array<Text, 5> &texts) {
 }
 
 void SoundPanel::MakeElements() {
-    TMorse::MakeElements();
+    TMorse::MakeElementsWhenNeeded();
 }
 
 void SoundPanel::SpeedSBDownClick(QObject *sender) {

@@ -19,6 +19,7 @@ class TMorse {
   public:
     // Synthesis and rendering.
     static void MakeElements();
+    static void MakeElementsWhenNeeded();
     static int32_t MakePattern(std::u32string_view pattern);
     static int32_t MakePattern(std::string_view pattern);
 
@@ -48,11 +49,15 @@ class TMorse {
 // Synthesis and rendering on an engine given as a parameter: the settings they read and the
 // buffers they write are the engine's. Tests own an engine of their own this way.
 void MakeElements(MorseSettings &engine);
+// The element lengths now (every pause computation reads them), the buffers at the next rendering
+// (MakePattern): a setting changed many times, as the restored settings are at start, synthesises once.
+void MakeElementsWhenNeeded(MorseSettings &engine);
 int32_t MakePattern(MorseSettings &engine, std::u32string_view pattern);
 int32_t MakePattern(MorseSettings &engine, std::string_view pattern);
 
 // The same on the program's one engine (Engine()), as TMorse does.
 void MakeElements();
+void MakeElementsWhenNeeded();
 int32_t MakePattern(std::u32string_view pattern);
 int32_t MakePattern(std::string_view pattern);
 

@@ -65,6 +65,7 @@ struct MorseSettings {
     std::array<uint8_t, DashBufSize> DashBuf{};
     const uint8_t *DotWave = nullptr;  // DotBuf once the first synthesis has run
     const uint8_t *DashWave = nullptr; // DashBuf once the first synthesis has run
+    bool ElementsDue = false;          // MakeElementsWhenNeeded: the buffers are made at the next rendering
 
     // Results of MakePattern (WaveLen is also set by LoadWav).
     std::vector<uint8_t> PatternBuf = std::vector<uint8_t>(PatternBufSize, Silence);

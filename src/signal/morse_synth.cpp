@@ -58,21 +58,14 @@ void MakeElements() {
     MakeElements(Engine());
 }
 
+void MakeElementsWhenNeeded() {
+    MakeElementsWhenNeeded(Engine());
+}
+
 void MakeElements(MorseSettings &e) {
-    // Values from outside the controls' ranges are clamped here, so that the elements always fit
-    // their buffers and no division goes by zero; the settings themselves stay as they are.
-    const int32_t speed = std::max(e.Speed, MinSynthSpeed);
-    const int32_t ratio = std::max(e.DashRatio, 1);
+    MakeElementsWhenNeeded(e);
     const int32_t period = std::max(e.TonePeriod, 1);
-    const int32_t attack = std::clamp(e.Attack, MinAttack, MaxAttack);
-
-    e.DotLen = static_cast<int32_t>(std::max<int64_t>(1, Nearest(66120.0 / speed)));
-    // The product is an exact integer; only the division by ten is rounded.
-    const int64_t dashTenths = static_cast<int64_t>(e.DotLen) * ratio;
-    e.DashLen = static_cast<int32_t>(
-        std::clamp<int64_t>(Nearest(static_cast<double>(dashTenths) / 10.0), 1, DashBufSize - 1));
-    const int32_t ramp = RampLen(attack);
-
+    const int32_t ramp = RampLen(std::clamp(e.Attack, MinAttack, MaxAttack));
     e.DotBuf.fill(Silence);
     e.DashBuf.fill(Silence);
     SynthElement(e.DotBuf, e.DotLen, ramp, period);
@@ -83,10 +76,29 @@ void MakeElements(MorseSettings &e) {
     }
     e.DotWave = e.DotBuf.data();
     e.DashWave = e.DashBuf.data();
+    e.ElementsDue = false;
+}
+
+void MakeElementsWhenNeeded(MorseSettings &e) {
+    // Values from outside the controls' ranges are clamped here, so that the elements always fit
+    // their buffers and no division goes by zero; the settings themselves stay as they are.
+    const int32_t speed = std::max(e.Speed, MinSynthSpeed);
+    const int32_t ratio = std::max(e.DashRatio, 1);
+
+    e.DotLen = static_cast<int32_t>(std::max<int64_t>(1, Nearest(66120.0 / speed)));
+    // The product is an exact integer; only the division by ten is rounded.
+    const int64_t dashTenths = static_cast<int64_t>(e.DotLen) * ratio;
+    e.DashLen = static_cast<int32_t>(
+        std::clamp<int64_t>(Nearest(static_cast<double>(dashTenths) / 10.0), 1, DashBufSize - 1));
+    e.ElementsDue = true;
 }
 
 void TMorse::MakeElements() {
     zorv::MakeElements();
+}
+
+void TMorse::MakeElementsWhenNeeded() {
+    zorv::MakeElementsWhenNeeded();
 }
 
 } // namespace zorv

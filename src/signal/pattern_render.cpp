@@ -11,6 +11,8 @@ namespace zorv {
 namespace {
 
 template <typename Char> int32_t Render(MorseSettings &e, std::basic_string_view<Char> pattern) {
+    if (e.ElementsDue)
+        MakeElements(e);
     const int64_t dot = e.DotLen;
     const int64_t dash = e.DashLen;
 

@@ -102,6 +102,32 @@ TEST_F(PatternTest, NineDashesGrowTheBufferInsteadOfOverflowingIt) {
     EXPECT_TRUE(Silent(8 * (9918 + 2204) + 9918, 109098));
 }
 
+// Elements made when needed: their lengths at once, and the sound rendered next is the one that
+// elements made at once give, with the settings of the last change.
+TEST(ElementsWhenNeeded, GiveTheLengthsAtOnceAndTheSameSound) {
+    struct Case {
+        int32_t speed, ratio, period, attack;
+        bool sine;
+    };
+    const Case cases[] = {{60, 30, 23, 4, false}, {200, 45, 8, 1, true}, {30, 25, 38, 13, true}, {5, 30, 23, 4, false}};
+    MorseSettings lazy;
+    MorseSettings eager;
+    for (const Case &c : cases) {
+        test::SetSound(lazy, 120, 35, 15, 7, !c.sine); // made first, then changed before a rendering
+        MakeElementsWhenNeeded(lazy);
+        test::SetSound(lazy, c.speed, c.ratio, c.period, c.attack, c.sine);
+        MakeElementsWhenNeeded(lazy);
+        test::SetSound(eager, c.speed, c.ratio, c.period, c.attack, c.sine);
+        MakeElements(eager);
+        EXPECT_EQ(lazy.DotLen, eager.DotLen) << c.speed;
+        EXPECT_EQ(lazy.DashLen, eager.DashLen) << c.speed;
+        EXPECT_EQ(MakePattern(lazy, "-.-."), MakePattern(eager, "-.-.")) << c.speed;
+        EXPECT_EQ(lazy.WaveLen, eager.WaveLen) << c.speed;
+        EXPECT_EQ(lazy.PatternBuf, eager.PatternBuf) << c.speed;
+        EXPECT_EQ(lazy.DotBuf, eager.DotBuf) << c.speed;
+    }
+}
+
 TEST_F(PatternTest, BeforeTheFirstSynthesisOnlySilenceIsRendered) {
     // Elements of length zero and no buffers yet: a pattern renders as silence, never a crash.
     MorseSettings &e = engine;
