@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "content/program_texts.h"
 #include "signal/chain_mix.h"
 
 namespace zorv {
@@ -102,17 +103,17 @@ bool AudioFileWriter::Open(const std::filesystem::path &path, AudioFormat format
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
     if (std::filesystem::is_directory(status))
-        return Failed(error, "is a folder");
+        return Failed(error, SystemErrorText(EISDIR));
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
         fd_ = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
         if (fd_ < 0)
-            return Failed(error, std::strerror(errno));
+            return Failed(error, SystemErrorText(errno));
     } else {
         const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
         std::string name = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
         fd_ = ::mkostemp(name.data(), O_CLOEXEC);
         if (fd_ < 0)
-            return Failed(error, std::strerror(errno));
+            return Failed(error, SystemErrorText(errno));
         temporary_ = name;
         ::fchmod(fd_, 0666 & ~CurrentUmask());
     }
@@ -135,7 +136,7 @@ bool AudioFileWriter::Write(std::span<const int16_t> samples, std::string &error
     const auto n = static_cast<sf_count_t>(samples.size());
     if (sf_write_short(file_, samples.data(), n) != n) {
         const int why = errno;
-        return Failed(error, why != 0 ? std::strerror(why) : sf_strerror(file_));
+        return Failed(error, why != 0 ? SystemErrorText(why) : sf_strerror(file_));
     }
     frames_ += samples.size();
     return true;
@@ -157,20 +158,20 @@ bool AudioFileWriter::Close(std::string &error) {
     file_ = nullptr;
     if (closed != 0) {
         const int why = errno;
-        return Failed(error, why != 0 ? std::strerror(why) : sf_error_number(closed));
+        return Failed(error, why != 0 ? SystemErrorText(why) : sf_error_number(closed));
     }
     // On the disk before it takes the name: a full disk is found here, not after the rename.
     if (!temporary_.empty() && ::fsync(fd_) != 0)
-        return Failed(error, std::strerror(errno));
+        return Failed(error, SystemErrorText(errno));
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) {
         const int why = errno;
-        return Failed(error, std::strerror(why));
+        return Failed(error, SystemErrorText(why));
     }
     if (!temporary_.empty()) {
         if (std::rename(temporary_.c_str(), path_.c_str()) != 0)
-            return Failed(error, std::strerror(errno));
+            return Failed(error, SystemErrorText(errno));
         temporary_.clear();
     }
     return true;

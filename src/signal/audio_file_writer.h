@@ -7,7 +7,8 @@
 // renamed onto it only when it is complete and on the disk; a writer destroyed before Close, a
 // failed write or a failed close removes the temporary file, so a cancelled or failed export never
 // leaves half a file under the final name, nor removes what was there. Something that is no plain
-// file (/dev/null, a pipe) is written as it is. A target that is a folder is refused.
+// file (/dev/null, a pipe) is written as it is. A target that is a folder is refused. Errors are in
+// the system's words in the course's language (SystemErrorText).
 //
 // Frames read back: WAV, FLAC and Opus give exactly the frames written; Ogg Vorbis and MP3 give
 // them too with Debian 12's libsndfile 1.2.0 (its MP3 writer stores the encoder delay and padding

@@ -317,7 +317,7 @@ CourseExportResult ExportCourse(const CourseExport &course, const Text &charOrde
     std::error_code ec;
     std::filesystem::create_directories(course.Folder, ec);
     if (ec) {
-        result.last.error = course.Folder.string() + ": " + ec.message();
+        result.last.error = course.Folder.string() + ": " + SystemErrorText(ec);
         return result;
     }
     const CodeOfCharacter codeOf = CodesOf(tables);
@@ -354,7 +354,7 @@ CourseExportResult ExportCourse(const CourseExport &course, const Text &charOrde
         const FileReplaced written = ReplaceFile(course.Folder / file, text);
         if (!written.ok()) {
             result.last.status = ExportResult::Status::Failed;
-            result.last.error = written.where.string() + ": " + std::strerror(written.error);
+            result.last.error = written.where.string() + ": " + SystemErrorText(written.error);
             return result;
         }
         result.files.push_back(course.Folder / file);

@@ -143,7 +143,7 @@ TEST_F(ZorvCwExport, BadArgumentsAreToldAndWriteNothing) {
              Case{{"--speak", "--pattern", "-o", Out("a.wav"), "..-"}, 2, "patterns are not exported"},
              Case{{"--speak", "-o", Out("a.wav"), "paris", "~"}, 2, "no Morse code for the character \"~\""},
              Case{{"--course", "russian", "--lesson", "1", "-o", Out("a.wav"), "text"}, 2, "without a text"},
-             Case{{"--speak", "-o", Out("folder.wav"), "e"}, 1, "folder.wav: is a folder"},
+             Case{{"--speak", "-o", Out("folder.wav"), "e"}, 1, "folder.wav: Is a directory"},
              Case{{"--course", "turkish", "-o", Out("file")}, 2, "into a folder"},
          }) {
         const Result result = Run(c.args);

@@ -10,6 +10,7 @@
 #include "content/code_page.h"
 #include "content/course_order.h"
 #include "content/keyboards.h"
+#include "content/program_texts.h"
 #include "sound_file_reading.h"
 #include "temp_dir.h"
 #include "training/audio_export.h"
@@ -216,7 +217,12 @@ TEST_F(AudioExport, BadInputIsToldAndWritesNothing) {
     std::filesystem::create_directory(dir_ / "folder.wav");
     ExportResult result = Export("folder.wav", AudioFormat::Wav, Words(U"e"), {});
     EXPECT_EQ(result.status, ExportResult::Status::Failed);
-    EXPECT_NE(result.error.find("is a folder"), std::string::npos) << result.error;
+    EXPECT_NE(result.error.find("folder.wav: Is a directory"), std::string::npos) << result.error;
+    // In the course's language.
+    UseProgramTexts(ReadProgramTexts(ContentFolder(std::string(ZORV_SOURCE_DIR) + "/data"), 2));
+    result = Export("folder.wav", AudioFormat::Wav, Words(U"e"), {});
+    UseProgramTexts(ProgramTexts{});
+    EXPECT_NE(result.error.find("folder.wav: Ist ein Verzeichnis"), std::string::npos) << result.error;
     result = Export("missing/out.wav", AudioFormat::Wav, Words(U"e"), {});
     EXPECT_EQ(result.status, ExportResult::Status::Failed);
     EXPECT_NE(result.error.find("missing/out.wav: No such file"), std::string::npos) << result.error;
