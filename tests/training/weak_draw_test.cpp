@@ -190,8 +190,9 @@ TEST_F(WeakDrawTest, TheDueCharactersComeFirstThenTheWeakestDraw) {
         for (std::size_t i = 0; i < Run.Sequence.size(); ++i) {
             EXPECT_GT(Pos(State.CharOrder[static_cast<std::size_t>(Run.Sequence[i] - 1)],
                           State.LessonChars.substr(0, static_cast<std::size_t>(pool))), 0) << i;
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_NE(Run.Sequence[i], Run.Sequence[i - 1]) << i;
+            }
         }
     }
 }
