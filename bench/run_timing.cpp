@@ -17,7 +17,9 @@
 // window opened on a large record once did): the sounds queued ahead must not move. --band SNR
 // plays the runs under band conditions (band noise at SNR dB in 500 Hz, as the learner's band
 // conditions set it): the noise then fills the gaps, and the onsets are those of the wanted signal
-// found above the noise (at 20 dB and more the noise never reaches the onset threshold).
+// found above the noise (at 30 dB its RMS is a tenth of the onset threshold, which it never
+// reaches). With ZORV_KEEP_RAW set, each case's recording is kept as run_timing.raw in the work
+// folder (the last case's stays).
 //
 //   build/bench/run_timing [--speeds 30,60,120,200] [--spacings 10,20] [--groups N] [--load N]
 //                          [--cpus K] [--stall MS] [--band SNR] [--verbose] [--keep DIR]
