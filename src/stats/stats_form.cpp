@@ -36,6 +36,10 @@
 #include "training/course.h"
 
 namespace zorv {
+
+namespace {
+constexpr int MinimumChartHeight = 220;
+}
 namespace {
 
 const auto Q = ToQString;
@@ -101,7 +105,7 @@ TStatsForm::TStatsForm(QWidget *parent) : QDialog(parent) {
         view->setObjectName(name);
         view->setRenderHint(QPainter::Antialiasing);
         view->chart()->legend()->hide();
-        view->setMinimumHeight(220);
+        view->setMinimumHeight(MinimumChartHeight);
         return view;
     };
     DayChart = makeChart("DayChart");
@@ -223,6 +227,7 @@ void TStatsForm::SetTexts(const RecordTexts &texts) {
     for (QChartView *view : {DayChart, SpeedChart})
         for (QAbstractAxis *axis : view->chart()->axes(Qt::Vertical))
             axis->setTitleText(T(view == DayChart ? RecordText::PercentAxis : RecordText::SpeedAxis));
+    FitAxisTitles();
     ExportBtn->setText(T(RecordText::ExportButton));
     CancelExportBtn->setText(T(RecordText::CancelButton));
     CloseBtn->setText(T(RecordText::CloseButton));
@@ -447,6 +452,25 @@ void TStatsForm::FillDayChart(const std::vector<DayAccuracy> &days) {
     for (std::size_t i = 0; i < days.size(); ++i)
         points.append(QPointF(labels[i].X, days[i].Accuracy()));
     FillChart(DayChart->chart(), DayChartEmpty, points, labels, 100, T(RecordText::PercentAxis));
+    FitAxisTitles();
+}
+
+void TStatsForm::FitAxisTitles() {
+    for (QChartView *view : {DayChart, SpeedChart}) {
+        QChart *chart = view->chart();
+        const auto axes = chart->axes(Qt::Vertical);
+        if (axes.isEmpty())
+            continue;
+        const QAbstractAxis *axis = axes.front();
+        const int along = QFontMetrics(axis->titleFont()).horizontalAdvance(axis->titleText());
+        // What the chart takes beside the plot: as laid out, or before the first layout its title,
+        // the day labels below the plot and the margins.
+        int beside = view->height() - static_cast<int>(chart->plotArea().height());
+        if (chart->plotArea().height() <= 0 || view->height() <= 0)
+            beside = 2 * QFontMetrics(chart->titleFont()).height() + 2 * QFontMetrics(axis->labelsFont()).height() +
+                     chart->margins().top() + chart->margins().bottom() + 40;
+        view->setMinimumHeight(std::max(MinimumChartHeight, along + beside + 8));
+    }
 }
 
 void TStatsForm::FillSpeedChart(const std::vector<RunSpeed> &runs) {
@@ -459,6 +483,7 @@ void TStatsForm::FillSpeedChart(const std::vector<RunSpeed> &runs) {
     // A little room above the fastest run.
     const int yMax = std::max(50, top * 11 / 10);
     FillChart(SpeedChart->chart(), SpeedChartEmpty, points, RunChartLabels(runs), yMax, T(RecordText::SpeedAxis));
+    FitAxisTitles();
 }
 
 void TStatsForm::ExportBtnClick() {

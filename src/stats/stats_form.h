@@ -112,6 +112,8 @@ class TStatsForm : public QDialog {
     void ExportDone(const std::string &error, bool cancelled, const QString &folder);
     // The summary of each chart, below it and as its description for a screen reader.
     void ShowChartSummaries();
+    // Each chart tall enough that its axis title runs whole along the axis, in any language.
+    void FitAxisTitles();
 
     RecordTexts texts_;
     AccessibleTexts access_;

@@ -22,9 +22,11 @@
 #include <filesystem>
 #include <future>
 
+#include "content/content_folder.h"
 #include "record/csv_export.h"
 #include "record/record_writer.h"
 #include "shell/message_box.h"
+#include "stats/record_texts.h"
 #include "temp_dir.h"
 
 // Failures show the texts, not their bytes.
@@ -474,6 +476,35 @@ TEST(StatsForm, CaptionsComeFromTheTexts) {
               QString::fromUtf8("Am häufigsten verwechselt mit"));
     EXPECT_EQ(form.CloseBtn->text(), QString::fromUtf8("Schließen"));
     EXPECT_EQ(form.DayChart->chart()->title(), "Richtige Antworten pro Tag");
+}
+
+// Every caption of the window is whole in each course's language, as the window opens: the chart
+// titles across their charts, the axis titles along their axes (an axis title too long for its
+// axis is cut short by the chart), the buttons and the list's title.
+TEST_F(StatsFormTest, EveryCaptionAndAxisTitleFitsInEachLanguage) {
+    for (int keyboard = 1; keyboard <= 4; ++keyboard) {
+        SCOPED_TRACE("keyboard " + std::to_string(keyboard));
+        TStatsForm form;
+        form.SetTexts(ReadRecordTexts(ContentFolder(ZORV_SOURCE_DIR "/data"), keyboard));
+        ASSERT_TRUE(Load(form, Source()));
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        QCoreApplication::processEvents();
+        for (QChartView *view : {form.DayChart, form.SpeedChart}) {
+            QChart *chart = view->chart();
+            const QFontMetrics titleMetrics(chart->titleFont());
+            EXPECT_LE(titleMetrics.horizontalAdvance(chart->title()), chart->size().width() - 20)
+                << chart->title().toStdString();
+            const auto axes = chart->axes(Qt::Vertical);
+            ASSERT_EQ(axes.size(), 1);
+            const QFontMetrics axisMetrics(axes.front()->titleFont());
+            EXPECT_LE(axisMetrics.horizontalAdvance(axes.front()->titleText()), chart->plotArea().height())
+                << axes.front()->titleText().toStdString() << " along " << chart->plotArea().height();
+        }
+        for (QPushButton *button : {form.ExportBtn, form.CloseBtn, form.CancelExportBtn})
+            EXPECT_LE(button->sizeHint().width(), button->width()) << button->text().toStdString();
+        EXPECT_LE(form.DueTitle->sizeHint().width(), form.DueTitle->width()) << form.DueTitle->text().toStdString();
+    }
 }
 
 TEST(StatsForm, TaughtSoFarJoinsTheLessonsInTheOrderTaught) {
