@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 
 #include "content/keyboards.h"
+#include "shell/controls.h"
 #include "shell/mbutton.h"
 #include "mainwindow/main_form.h"
 
@@ -41,7 +42,12 @@ bool TAForm::event(QEvent *event) {
         run_->ReleaseKeyLatch();
     if (event->type() == QEvent::WindowActivate)
         access_.WindowActivated();
-    return QMainWindow::event(event);
+    // A style sheet given while the program runs may widen the captions' texts.
+    const bool restyled = event->type() == QEvent::StyleChange;
+    const bool handled = QMainWindow::event(event);
+    if (restyled)
+        FitCaptions(this);
+    return handled;
 }
 
 bool TAForm::IsLayoutKey(uint16_t key) {

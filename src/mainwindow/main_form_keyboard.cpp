@@ -144,6 +144,7 @@ void TAForm::ApplyLanguage() {
     TestBtn->setText(say(run_->TestRunning() ? ProgramText::TestStop : ProgramText::Test));
 
     access_.ApplyAccessTexts();
+    FitCaptions(this);
 
     // The text window takes its captions from the same tables (one built later reads them then).
     if (memForm_) {

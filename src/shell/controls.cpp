@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/controls.h"
 
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QVariant>
 
 #include "shell/accessible.h"
 
@@ -156,6 +161,93 @@ TCheckBox::TCheckBox(const QString &text, QWidget *parent) : QCheckBox(text, par
 void TCheckBox::mouseReleaseEvent(QMouseEvent *event) {
     QCheckBox::mouseReleaseEvent(event);
     emit MouseUp();
+}
+
+namespace {
+
+// The width a caption needs to show its text whole; 0 for what is no caption of this kind.
+int NeededWidth(QWidget *w) {
+    const QMetaObject *kind = w->metaObject();
+    if (kind == &QLabel::staticMetaObject) {
+        auto *label = static_cast<QLabel *>(w);
+        if (label->wordWrap() || label->text().isEmpty() || !label->pixmap().isNull())
+            return 0;
+        return label->sizeHint().width();
+    }
+    if (kind == &QCheckBox::staticMetaObject || kind == &QRadioButton::staticMetaObject)
+        return static_cast<QAbstractButton *>(w)->text().isEmpty() ? 0 : w->sizeHint().width();
+    if (kind == &QPushButton::staticMetaObject) {
+        auto *button = static_cast<QPushButton *>(w);
+        if (button->text().isEmpty())
+            return 0;
+        // The text and the style's margins; the style's least width of a button is no need.
+        const int margin = w->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, w);
+        const int frame = w->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, w);
+        return button->fontMetrics().horizontalAdvance(button->text()) + 2 * (margin + frame);
+    }
+    return 0;
+}
+
+// Whether `place` would cover a sibling of `w` that shows: under a style sheet that paints every
+// background, a caption widened over its neighbour would hide it.
+bool CoversSibling(QWidget *w, const QRect &place) {
+    if (!w->parentWidget())
+        return false;
+    for (QObject *child : w->parentWidget()->children()) {
+        auto *sibling = qobject_cast<QWidget *>(child);
+        if (sibling && sibling != w && !sibling->isHidden() && sibling->geometry().intersects(place))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void FitCaptions(QWidget *root) {
+    for (QWidget *w : root->findChildren<QWidget *>()) {
+        w->ensurePolished(); // a style sheet's font is the widget's from its polish on
+        QVariant kept = w->property("formPlace");
+        if (!kept.isValid()) {
+            if (NeededWidth(w) == 0)
+                continue;
+            kept = w->geometry();
+            w->setProperty("formPlace", kept);
+            w->setProperty("formFontPixels", QFontInfo(w->font()).pixelSize());
+        }
+        // The form's place and font, then as much more room as the text needs, where the room is
+        // free; where it is not, a smaller font, down to two thirds of the form's.
+        const QRect formPlace = kept.toRect();
+        const int formPixels = w->property("formFontPixels").toInt();
+        if (w->geometry() != formPlace)
+            w->setGeometry(formPlace);
+        if (QFontInfo(w->font()).pixelSize() != formPixels) {
+            QFont font = w->font();
+            font.setPixelSize(formPixels);
+            w->setFont(font);
+        }
+        const int needed = NeededWidth(w);
+        if (needed <= formPlace.width())
+            continue;
+        const int more = needed - formPlace.width();
+        const auto *label = qobject_cast<QLabel *>(w);
+        const bool centred = label && (label->alignment() & Qt::AlignHCenter);
+        const QRect wider = formPlace.adjusted(centred ? -(more / 2) : 0, 0, centred ? more - more / 2 : more, 0);
+        const QRect within = w->parentWidget() ? w->parentWidget()->rect() : wider;
+        if (within.contains(wider) && !CoversSibling(w, wider)) {
+            w->setGeometry(wider);
+            continue;
+        }
+        // The text's share of the need shrinks with the font; the frame and the indicator do not.
+        const QString text = label ? label->text() : static_cast<QAbstractButton *>(w)->text();
+        const int beside = needed - w->fontMetrics().horizontalAdvance(text);
+        QFont font = w->font();
+        for (int pixels = formPixels - 1; pixels >= formPixels * 2 / 3; --pixels) {
+            font.setPixelSize(pixels);
+            if (QFontMetrics(font).horizontalAdvance(text) + beside <= formPlace.width())
+                break;
+        }
+        w->setFont(font);
+    }
 }
 
 } // namespace zorv

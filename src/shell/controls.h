@@ -14,6 +14,12 @@ inline bool ShowsFocus(const QWidget *w) {
     return w->hasFocus() && w->window()->testAttribute(Qt::WA_KeyboardFocusChange);
 }
 
+// Widens each caption of `root` (a label on one line, a check box, a radio button, a push button)
+// whose text would be cut at its place in the form, as a larger or bolder font (a high-contrast
+// style sheet, say) or a longer word of a language makes it: a centred one on both sides, any other
+// to the right. The place the form gave it stays the least, so a shorter text gives the room back.
+void FitCaptions(QWidget *root);
+
 // A panel: a framed area with a centred caption and a background colour; children sit on it.
 class TPanel : public QLabel {
     Q_OBJECT

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTextEdit>
 #include <set>
@@ -300,6 +302,55 @@ TEST_F(AccessTest, AGroupRunStartedFromTheKeysLeavesTheFocusWhereTheLearnerNeeds
         QTest::keyClick(form.get(), Qt::Key_F5);
         ASSERT_TRUE(R().Idle());
     }
+}
+
+// A learner who needs high contrast starts the program with a style sheet of their own, as Qt's
+// -stylesheet option gives it (light bold text on black); each caption of the window is whole under
+// it, as without it, in each course's language.
+TEST_F(AccessTest, EveryCaptionIsWholeInEachLanguageWithAndWithoutHighContrast) {
+    Start(14, 4, 200);
+    const QString before = qApp->styleSheet();
+    for (const QString &sheet : {QString(), QString("* { color: white; background-color: black; font-weight: bold; }")}) {
+        qApp->setStyleSheet(sheet);
+        for (int keyboard = 1; keyboard <= 4; ++keyboard) {
+            SCOPED_TRACE("keyboard " + std::to_string(keyboard) + (sheet.isEmpty() ? "" : ", high contrast"));
+            UseLanguage(keyboard);
+            QCoreApplication::processEvents();
+            for (QWidget *w : form->findChildren<QWidget *>()) {
+                if (!w->isVisible() || w->objectName().isEmpty())
+                    continue;
+                // The room the style draws the text in, against the text's width.
+                QString text;
+                int room = 0;
+                if (auto *label = qobject_cast<QLabel *>(w);
+                    label && label->metaObject() == &QLabel::staticMetaObject && !label->wordWrap() &&
+                    label->pixmap().isNull()) {
+                    text = label->text();
+                    room = label->contentsRect().width();
+                } else if (auto *box = qobject_cast<QCheckBox *>(w)) {
+                    QStyleOptionButton option;
+                    option.initFrom(box);
+                    option.text = text = box->text();
+                    room = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box).width();
+                } else if (auto *radio = qobject_cast<QRadioButton *>(w)) {
+                    QStyleOptionButton option;
+                    option.initFrom(radio);
+                    option.text = text = radio->text();
+                    room = radio->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, radio).width();
+                } else if (auto *push = qobject_cast<QPushButton *>(w); push && !qobject_cast<TMButton *>(w)) {
+                    QStyleOptionButton option;
+                    option.initFrom(push);
+                    option.text = text = push->text();
+                    room = push->style()->subElementRect(QStyle::SE_PushButtonContents, &option, push).width();
+                }
+                if (text.isEmpty())
+                    continue;
+                EXPECT_LE(w->fontMetrics().horizontalAdvance(text), room)
+                    << w->objectName().toStdString() << " \"" << text.toStdString() << "\"";
+            }
+        }
+    }
+    qApp->setStyleSheet(before);
 }
 
 TEST_F(AccessTest, TheFocusOfAControlThatGoesOffMovesToStart) {
