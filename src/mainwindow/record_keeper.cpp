@@ -285,7 +285,7 @@ void RecordKeeper::StartTransfer(bool exporting) {
             writer->WaitIdle(std::chrono::seconds(5));
         const TransferResult result = exporting ? zorv::ExportRecord(record, target) : zorv::ImportRecord(record, target);
         if (!exporting && result.ok() && result.Count.Total() > 0 && writer)
-            writer->ReloadReview();
+            writer->ReloadHistory();
         const Text message = TransferMessage(texts_, result, shown, exporting);
         QMetaObject::invokeMethod(
             window_.HostWidget(),

@@ -3,6 +3,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
@@ -698,31 +699,51 @@ std::vector<RecordEntry> RecordStore::ReadAll(std::string *error) {
 }
 
 RecentResultsByCourse RecordStore::LoadRecentResults() {
-    // One scan in the order written (a window function would sort the whole table); each list is
-    // cut back to the latest now and then, and at the end.
-    RecentResultsByCourse results;
+    // The latest are those answered last, not those written last: an import adds older answers of
+    // another computer after the newest of this one. One scan in the order written (sorting the
+    // whole table by time would cost a sort of every answer); each character's list is cut back to
+    // its latest by time now and then, and at the end.
+    struct Timed {
+        int64_t when;
+        int64_t id;
+        bool right;
+        bool operator<(const Timed &o) const { return when != o.when ? when < o.when : id < o.id; }
+    };
+    auto keepLatest = [](std::vector<Timed> &list) {
+        const auto kept = static_cast<std::ptrdiff_t>(RecentResultsKept);
+        if (static_cast<std::ptrdiff_t>(list.size()) <= kept)
+            return;
+        std::nth_element(list.begin(), list.end() - kept, list.end());
+        list.erase(list.begin(), list.end() - kept);
+    };
+    std::map<std::string, std::map<char32_t, std::vector<Timed>>> timed;
     SqliteStatement query;
-    if (!query.Prepare(db_, "SELECT course, asked, correct FROM answers NOT INDEXED WHERE attempt != " +
+    if (!query.Prepare(db_, "SELECT course, asked, correct, when_ms, id FROM answers NOT INDEXED WHERE attempt != " +
                                 std::to_string(static_cast<int>(AnswerTry::AfterCorrection)) + " ORDER BY id")
              .ok())
-        return results;
+        return {};
     std::string course, asked;
-    RecentResults *list = nullptr;
+    std::vector<Timed> *list = nullptr;
     while (query.Step().code == SQLITE_ROW) {
         std::string c = query.String(0), a = query.String(1);
         if (!list || c != course || a != asked) {
             course = std::move(c);
             asked = std::move(a);
-            list = &results[course][TextChar(asked)];
+            list = &timed[course][TextChar(asked)];
         }
-        list->push_back(query.Int(2) != 0);
+        list->push_back({query.Int(3), query.Int(4), query.Int(2) != 0});
         if (list->size() >= 4 * RecentResultsKept)
-            list->erase(list->begin(), list->end() - static_cast<std::ptrdiff_t>(RecentResultsKept));
+            keepLatest(*list);
     }
-    for (auto &[c, chars] : results)
-        for (auto &[ch, l] : chars)
-            if (l.size() > RecentResultsKept)
-                l.erase(l.begin(), l.end() - static_cast<std::ptrdiff_t>(RecentResultsKept));
+    RecentResultsByCourse results;
+    for (auto &[c, chars] : timed)
+        for (auto &[ch, l] : chars) {
+            keepLatest(l);
+            std::sort(l.begin(), l.end());
+            RecentResults &out = results[c][ch];
+            for (const Timed &t : l)
+                out.push_back(t.right);
+        }
     return results;
 }
 

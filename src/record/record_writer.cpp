@@ -224,10 +224,10 @@ std::vector<std::string> RecordWriter::Due(const std::string &course, int64_t to
     return at == review_.end() ? std::vector<std::string>{} : DueKeys(at->second.Schedule(), today);
 }
 
-void RecordWriter::ReloadReview() {
+void RecordWriter::ReloadHistory() {
     {
         std::lock_guard lock(mutex_);
-        reviewStale_ = true;
+        historyStale_ = true;
         ++flushAsked_;
     }
     wake_.notify_all();
@@ -236,20 +236,26 @@ void RecordWriter::ReloadReview() {
 // Called with `lock` held; reads the record without it. What the record holds is older than what
 // is queued, so the queued answers are folded in after it, and an answer that comes meanwhile
 // joins the queue and is folded in too.
-void RecordWriter::LoadReview(RecordStore &store, std::unique_lock<std::mutex> &lock) {
-    if (!reviewStale_)
+void RecordWriter::LoadHistory(RecordStore &store, std::unique_lock<std::mutex> &lock) {
+    if (!historyStale_)
         return;
     lock.unlock();
     std::string error;
     std::map<std::string, ReviewTracker> loaded = ReadReviewTrackers(store, &error);
+    RecentResultsByCourse recent = error.empty() ? store.LoadRecentResults() : RecentResultsByCourse{};
     lock.lock();
     if (!error.empty())
         return; // tried again at the next pass; the session's answers stay in the schedule
     for (const RecordEntry &entry : queue_)
-        if (const auto *a = std::get_if<AnswerEntry>(&entry); a && a->Try != AnswerTry::AfterCorrection)
+        if (const auto *a = std::get_if<AnswerEntry>(&entry); a && a->Try != AnswerTry::AfterCorrection) {
             loaded[a->Course].Add(ReviewAnswerOf(*a));
+            RecentResults &results = recent[a->Course][a->Asked];
+            results.push_back(a->Right);
+            KeepLatest(results);
+        }
     review_ = std::move(loaded);
-    reviewStale_ = false;
+    recent_ = std::move(recent);
+    historyStale_ = false;
 }
 
 bool RecordWriter::WaitIdle(std::chrono::milliseconds timeout) {
@@ -303,20 +309,6 @@ void RecordWriter::TryOpen(std::unique_ptr<RecordStore> &store) {
         TakeQueuedEntries(*store, options_.File);
         queuedTaken_ = true;
     }
-    if (historyLoaded_)
-        return;
-    // The record's results come first; answers of this session, still queued, are newer. Once
-    // loaded they are never loaded again, so a record started anew after damage adds nothing twice.
-    RecentResultsByCourse loaded = store->LoadRecentResults();
-    std::lock_guard lock(mutex_);
-    for (auto &[course, chars] : loaded)
-        for (auto &[ch, results] : chars) {
-            RecentResults &session = recent_[course][ch];
-            results.insert(results.end(), session.begin(), session.end());
-            KeepLatest(results);
-            session = std::move(results);
-        }
-    historyLoaded_ = true;
 }
 
 // Writes `entries` to a new file of kept entries beside the record, after the entries of the files
@@ -381,7 +373,7 @@ void RecordWriter::Work() {
 
     std::unique_lock lock(mutex_);
     if (store)
-        LoadReview(*store, lock);
+        LoadHistory(*store, lock);
     for (;;) {
         wake_.wait_for(lock, options_.IdleFlush, [&] { return stop_ || flushAsked_ > flushDone_; });
         const bool stopping = stop_;
@@ -447,7 +439,7 @@ void RecordWriter::Work() {
             queue_ = std::move(rest);
         }
         if (store && !stopping)
-            LoadReview(*store, lock);
+            LoadHistory(*store, lock);
         usable_ = (store != nullptr || !tried) && written;
         flushDone_ = std::max(flushDone_, covered);
         idle_.notify_all();

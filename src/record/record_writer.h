@@ -17,7 +17,7 @@
 //   writer.Flush();                              // the end of a step: write what is queued
 //   writer.Recent(course)                        // latest results per character (weakest drill)
 //   writer.Due(course, today)                    // the characters due for review (review_schedule.h)
-//   writer.ReloadReview()                        // the schedule read again (after an import)
+//   writer.ReloadHistory()                       // latest results and schedule read again (after an import)
 //
 // onFirstFault runs on the writer's thread, at most once per writer (one message per start of the
 // program); a window posts it to its own thread. The destructor writes what is queued and stops at
@@ -93,9 +93,9 @@ class RecordWriter {
     // The keys of a course due for review on local day `today`, the longest overdue first: from
     // the record, read once the record is open, and from this session's answers.
     std::vector<std::string> Due(const std::string &course, int64_t today) const;
-    // The schedule is read from the record again at the writer's next pass, with what is queued
-    // folded in after it: the record gained entries from elsewhere.
-    void ReloadReview();
+    // The latest results and the schedule are read from the record again at the writer's next
+    // pass, with what is queued folded in after it: the record gained entries from elsewhere.
+    void ReloadHistory();
 
     // Waits until everything queued before the call has been tried (tests, benchmarks, shutdown).
     // True when it was all written.
@@ -112,7 +112,7 @@ class RecordWriter {
     void TryOpen(std::unique_ptr<RecordStore> &store);
     void Report(const RecordReport &report);
     void KeepAside(std::vector<RecordEntry> &entries);
-    void LoadReview(RecordStore &store, std::unique_lock<std::mutex> &lock);
+    void LoadHistory(RecordStore &store, std::unique_lock<std::mutex> &lock);
 
     Options options_;
     ReportHandler onFirstFault_;
@@ -123,12 +123,11 @@ class RecordWriter {
     std::vector<RecordEntry> queue_;
     std::map<std::string, std::map<char32_t, RecentResults>> recent_;
     std::map<std::string, ReviewTracker> review_; // per course
-    bool reviewStale_ = true; // the record's answers are not in review_ yet
+    bool historyStale_ = true; // the record's answers are not in recent_ and review_ yet
     uint64_t flushAsked_ = 0; // Flush() calls so far
     uint64_t flushDone_ = 0;  // the Flush() count the worker's last pass covered
     bool stop_ = false;
     bool usable_ = false;
-    bool historyLoaded_ = false; // worker only
     bool queuedTaken_ = false;   // worker only: the entries kept by a former start are in the record
     std::atomic<bool> stopping_{false}; // ends a wait for another program's lock
     std::size_t written_ = 0;

@@ -201,6 +201,60 @@ TEST_F(HandOffTest, WeakestDrawsTheCharactersMissedInTheRecordMoreOften) {
     }
 }
 
+// "Weakest" after "Import record…" of another computer's record, in the same run of the window: its
+// answers count by their time. A character this computer answered right lately stays strong
+// however often it was missed there before; one missed there after is weak at once.
+TEST_F(HandOffTest, WeakestCountsImportedAnswersByTheirTimeAtOnce) {
+    Start(Lesson, 4);
+    const Text lesson = S().LessonChars;
+    const char32_t missedBefore = lesson[7], missedAfter = lesson[9];
+    form->FormClose();
+    TearDown();
+    SetUp();
+    const int64_t now = RecordNowMs(), hour = 60LL * 60 * 1000;
+    auto answers = [&](std::vector<char32_t> chars, bool right, int64_t from) {
+        std::vector<RecordEntry> made;
+        for (char32_t c : chars)
+            for (int k = 0; k < 8; ++k) {
+                AnswerEntry a;
+                a.Course = "russian", a.Lesson = Lesson, a.Exercise = 3, a.Asked = c;
+                a.Right = right;
+                a.Answered = right ? c : lesson[0];
+                a.WhenMs = from + k * 1000;
+                made.push_back(a);
+            }
+        return made;
+    };
+    auto put = [](const std::filesystem::path &file, const std::vector<RecordEntry> &entries) {
+        RecordOpen open = RecordStore::OpenForWriting(file);
+        ASSERT_NE(open.Store, nullptr) << open.Detail;
+        ASSERT_TRUE(open.Store->Append(entries).ok());
+    };
+    put(RecordFile(), answers({lesson.begin(), lesson.end()}, true, now - 2 * hour));
+    std::vector<RecordEntry> laptop = answers({missedBefore}, false, now - 72 * hour);
+    for (RecordEntry &e : answers({missedAfter}, false, now - hour))
+        laptop.push_back(std::move(e));
+    put(dir / "laptop/record.sqlite", laptop);
+
+    Start(Lesson, 4);
+    ASSERT_TRUE(form->Record()->WaitIdle());
+    form->Records().ChooseRecordFile = [&](bool) { return QString::fromStdString((dir / "laptop/record.sqlite").string()); };
+    form->Menus().MImportRecord->trigger();
+    ASSERT_TRUE(form->Records().WaitTransfer());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("16"), std::string::npos) << messages[0];
+    ASSERT_TRUE(form->Record()->WaitIdle()); // the record read again
+
+    const Text drawn = Draw({"Weakest after an import", 4, Mode::Weakest, {}}, false);
+    ASSERT_GE(drawn.size(), 40u);
+    const auto share = [&](char32_t c) {
+        return static_cast<double>(std::count(drawn.begin(), drawn.end(), c)) * static_cast<double>(lesson.size()) /
+               static_cast<double>(drawn.size());
+    };
+    EXPECT_GE(share(missedAfter), 2.0) << "missed after this computer's answers: weak";
+    EXPECT_LT(share(missedBefore), 2.0) << "missed before this computer's right answers: not weak";
+}
+
 TEST_F(HandOffTest, XTwoIsNotForcedOff) {
     const Row row{"x 2 with two marks", 4, Mode::Double, {2, 8}};
     const Text drawn = Draw(row);

@@ -408,6 +408,60 @@ TEST(RecordWriter, RecentResultsComeFromTheRecordAndThisSession) {
     EXPECT_TRUE(writer.Recent("none").empty());
 }
 
+// Fault: the latest results were the rows written last, so answers imported from another computer
+// (older, but written after this computer's) counted as the latest, and a running writer saw them
+// only at the next start. The results follow the answers' time, in the running writer and after a
+// restart alike.
+TEST(RecordWriter, RecentResultsFollowTheAnswersTimeAndAnImportAtOnce) {
+    test::TempDir dir;
+    const fs::path file = dir / "record.sqlite";
+    const fs::path laptop = dir / "laptop/record.sqlite";
+    auto put = [](const fs::path &record, std::vector<RecordEntry> entries) {
+        RecordOpen open = RecordStore::OpenForWriting(record, 200);
+        ASSERT_TRUE(open.Store) << open.Detail;
+        ASSERT_TRUE(open.Store->Append(entries).ok());
+    };
+    // This computer: 'a' right at 10, 11 and 12. The laptop: 'a' wrong before (1, 2) and after (20);
+    // 'b', never answered here, wrong at 5.
+    put(file, {test::Answer(U'a', U'a', 10), test::Answer(U'a', U'a', 11), test::Answer(U'a', U'a', 12)});
+    put(laptop, {test::Answer(U'a', U'x', 1), test::Answer(U'a', U'x', 2), test::Answer(U'a', U'x', 20),
+                 test::Answer(U'b', U'x', 5)});
+    const RecentResults expected{false, false, true, true, true, false};
+
+    RecordWriter writer({file});
+    ASSERT_TRUE(writer.WaitIdle());
+    ASSERT_EQ(writer.Recent("Russian")[U'a'], (RecentResults{true, true, true}));
+    ASSERT_TRUE(ImportRecord(file, laptop).ok());
+    writer.AddAnswer(test::Answer(U'b', U'b', 30)); // answered meanwhile, still queued
+    writer.ReloadHistory();
+    ASSERT_TRUE(writer.WaitIdle());
+    EXPECT_EQ(writer.Recent("Russian")[U'a'], expected);
+    EXPECT_EQ(writer.Recent("Russian")[U'b'], (RecentResults{false, true}));
+
+    RecordWriter restarted({file});
+    ASSERT_TRUE(restarted.WaitIdle());
+    EXPECT_EQ(restarted.Recent("Russian")[U'a'], expected);
+    EXPECT_EQ(restarted.Recent("Russian")[U'b'], (RecentResults{false, true}));
+}
+
+// Only the latest by time are kept, however the rows interleave: 200 answers of one character
+// written newest first keep the 32 answered last, oldest first.
+TEST(RecordWriter, TheLatestResultsKeptAreTheLatestAnswered) {
+    test::TempDir dir;
+    const fs::path file = dir / "record.sqlite";
+    {
+        RecordOpen open = RecordStore::OpenForWriting(file);
+        std::vector<RecordEntry> answers;
+        for (int when = 200; when > 0; --when) // right only at even times
+            answers.emplace_back(std::in_place_type<AnswerEntry>, test::Answer(U'a', when % 2 ? U'x' : U'a', when));
+        ASSERT_TRUE(open.Store->Append(answers).ok());
+    }
+    RecentResults expected;
+    for (int when = 200 - static_cast<int>(RecentResultsKept) + 1; when <= 200; ++when)
+        expected.push_back(when % 2 == 0);
+    EXPECT_EQ(RecordStore::OpenForReading(file).Store->LoadRecentResults()["Russian"][U'a'], expected);
+}
+
 } // namespace
 } // namespace zorv
 
@@ -456,7 +510,7 @@ TEST(RecordWriter, TheDueCharactersFollowTheRecordTheSessionAndAnImport) {
     }
     ASSERT_TRUE(ImportRecord(file, other).ok());
     writer.AddAnswer(test::Answer(U'б', U'в', NoonOfDay(10))); // wrong review, queued: due tomorrow
-    writer.ReloadReview();
+    writer.ReloadHistory();
     ASSERT_TRUE(writer.WaitIdle());
     EXPECT_EQ(writer.Due("Russian", today), (std::vector<std::string>{"г"}));
     EXPECT_EQ(writer.Due("Russian", today + 1), (std::vector<std::string>{"г", "б", "в"}));
