@@ -18,7 +18,35 @@ namespace {
 namespace fs = std::filesystem;
 
 TransferResult Fail(TransferFault fault, std::string detail) {
-    return {fault, std::move(detail), {}};
+    TransferResult result;
+    result.Fault = fault;
+    result.Detail = std::move(detail);
+    return result;
+}
+
+// A fault the system gave an errno for.
+TransferResult FailErrno(TransferFault fault, const fs::path &where, int error) {
+    TransferResult result = Fail(fault, where.string() + ": " + SystemErrorText(error));
+    result.SystemError = error;
+    return result;
+}
+
+// A fault of SQLite: its errno when the system gave one, else its own classified fault and words.
+TransferResult FailSqlite(TransferFault fault, const fs::path &where, const SqliteResult &r) {
+    TransferResult result = Fail(fault, where.empty() ? r.text : where.string() + ": " + r.text);
+    result.SystemError = r.systemErrno;
+    result.Cause = ClassifySqliteFault(r.code, r.systemErrno);
+    if (r.systemErrno == 0)
+        result.LibraryText = r.text;
+    return result;
+}
+
+// The learner's record could not be opened.
+TransferResult FailOpen(TransferFault fault, const RecordOpen &open) {
+    TransferResult result = Fail(fault, open.Detail);
+    result.Cause = open.Fault;
+    result.LibraryText = open.Detail;
+    return result;
 }
 
 std::string RandomSuffix() {
@@ -56,7 +84,7 @@ TransferResult CountEntries(SqliteDb &db) {
         !(r = db.QueryInt("SELECT count(*) FROM copy_checks", count.CopyChecks)).ok() ||
         !(r = db.QueryInt("SELECT count(*) FROM presentations", count.Presentations)).ok() ||
         !(r = db.QueryInt("SELECT count(*) FROM practice_attempts", count.PracticeAttempts)).ok())
-        return Fail(TransferFault::Damaged, r.text);
+        return FailSqlite(TransferFault::Damaged, {}, r);
     return result;
 }
 
@@ -115,7 +143,7 @@ TransferResult PrepareImport(const fs::path &copy) {
     SqliteDb db;
     SqliteResult r = db.Open(copy, true, false);
     if (!r.ok())
-        return Fail(TransferFault::Unreadable, r.text);
+        return FailSqlite(TransferFault::Unreadable, {}, r);
     // The file is outside input: its triggers never run and its views and triggers may not call
     // functions with effects outside the file.
     sqlite3_db_config(db.Handle(), SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
@@ -124,14 +152,17 @@ TransferResult PrepareImport(const fs::path &copy) {
 
     auto damaged = [](const SqliteResult &result) {
         const int primary = result.primary();
-        return Fail(primary == SQLITE_NOTADB ? TransferFault::Foreign : TransferFault::Damaged, result.text);
+        return FailSqlite(primary == SQLITE_NOTADB ? TransferFault::Foreign : TransferFault::Damaged, {}, result);
     };
     {
         SqliteStatement quick;
         if (!(r = quick.Prepare(db, "PRAGMA quick_check(1)")).ok() || !(r = quick.Step()).ok())
             return damaged(r);
-        if (r.code == SQLITE_ROW && quick.String(0) != "ok")
-            return Fail(TransferFault::Damaged, quick.String(0));
+        if (r.code == SQLITE_ROW && quick.String(0) != "ok") {
+            TransferResult damaged = Fail(TransferFault::Damaged, quick.String(0));
+            damaged.LibraryText = damaged.Detail; // SQLite's words for what it found
+            return damaged;
+        }
     }
 
     int64_t applicationId = 0, version = 0;
@@ -259,6 +290,8 @@ const char *TransferFaultName(TransferFault fault) {
         return "record unusable";
     case TransferFault::WriteFailed:
         return "write failed";
+    case TransferFault::IsTheRecord:
+        return "the record itself";
     }
     return "write failed";
 }
@@ -266,15 +299,14 @@ const char *TransferFaultName(TransferFault fault) {
 TransferResult ExportRecord(const fs::path &record, const fs::path &target, int busyTimeoutMs) {
     std::error_code ec;
     if (fs::is_directory(target, ec))
-        return Fail(TransferFault::WriteFailed,
-                    target.string() + ": " + std::generic_category().message(EISDIR));
+        return FailErrno(TransferFault::WriteFailed, target, EISDIR);
     // The record itself (or its journal) chosen as the target would be replaced under the writer
     // that holds it open, and what it writes next would be lost.
     for (const char *suffix : {"", "-journal", "-wal"}) {
         fs::path own = record;
         own += suffix;
         if (fs::equivalent(target, own, ec))
-            return Fail(TransferFault::WriteFailed, target.string() + ": the answer record itself");
+            return Fail(TransferFault::IsTheRecord, target.string() + ": the answer record itself");
     }
     const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
     ScratchFile part(folder / ("." + target.filename().string() + ".part-" + RandomSuffix()));
@@ -285,7 +317,7 @@ TransferResult ExportRecord(const fs::path &record, const fs::path &target, int 
         if (open.Missing) // nothing recorded yet: an empty record
             open = RecordStore::OpenForWriting(part.path(), busyTimeoutMs);
         if (!open.Store)
-            return Fail(TransferFault::RecordUnusable, open.Detail);
+            return FailOpen(TransferFault::RecordUnusable, open);
         if (open.Store->File() != part.path()) {
             SqliteStatement copy;
             SqliteResult r = copy.Prepare(open.Store->Db(), "VACUUM INTO ?1");
@@ -294,14 +326,10 @@ TransferResult ExportRecord(const fs::path &record, const fs::path &target, int 
                 r = copy.Step();
             }
             if (!r.ok()) {
+                // A fault of the output is told with the system's words, where it gave them.
                 const RecordFault fault = ClassifySqliteFault(r.code, r.systemErrno);
-                // A fault of the output (SQLite says little about it) is told with the system's words.
-                std::string detail = r.text;
-                if (r.systemErrno != 0)
-                    detail += " (" + std::generic_category().message(r.systemErrno) + ")";
-                return Fail(fault == RecordFault::Locked ? TransferFault::RecordUnusable
-                                                         : TransferFault::WriteFailed,
-                            target.string() + ": " + detail);
+                return FailSqlite(fault == RecordFault::Locked ? TransferFault::RecordUnusable : TransferFault::WriteFailed,
+                                  target, r);
             }
         }
     }
@@ -309,9 +337,12 @@ TransferResult ExportRecord(const fs::path &record, const fs::path &target, int 
         SqliteDb copy;
         SqliteResult r = copy.Open(part.path(), false, false);
         if (!r.ok())
-            return Fail(TransferFault::WriteFailed, target.string() + ": " + r.text);
-        if (!(result = CountEntries(copy)).ok())
-            return Fail(TransferFault::WriteFailed, target.string() + ": " + result.Detail);
+            return FailSqlite(TransferFault::WriteFailed, target, r);
+        if (!(result = CountEntries(copy)).ok()) {
+            result.Fault = TransferFault::WriteFailed;
+            result.Detail = target.string() + ": " + result.Detail;
+            return result;
+        }
     }
     // On disk before it takes the name.
     const int fd = ::open(part.path().c_str(), O_RDONLY | O_CLOEXEC);
@@ -320,11 +351,10 @@ TransferResult ExportRecord(const fs::path &record, const fs::path &target, int 
     if (fd >= 0)
         ::close(fd);
     if (!synced)
-        return Fail(TransferFault::WriteFailed,
-                    target.string() + ": " + SystemErrorText(syncErrno));
+        return FailErrno(TransferFault::WriteFailed, target, syncErrno != 0 ? syncErrno : EIO);
     fs::rename(part.path(), target, ec);
     if (ec)
-        return Fail(TransferFault::WriteFailed, target.string() + ": " + SystemErrorText(ec));
+        return FailErrno(TransferFault::WriteFailed, target, ec.value());
     return result;
 }
 
@@ -332,12 +362,12 @@ TransferResult ImportRecord(const fs::path &record, const fs::path &source, int 
     std::error_code ec;
     const fs::file_status status = fs::status(source, ec);
     if (ec || status.type() == fs::file_type::not_found)
-        return Fail(TransferFault::Unreadable, source.string() + ": " + (ec ? SystemErrorText(ec) : SystemErrorText(ENOENT)));
+        return FailErrno(TransferFault::Unreadable, source, ec ? ec.value() : ENOENT);
     if (status.type() != fs::file_type::regular)
         return Fail(TransferFault::NotAFile, source.string());
     const std::uintmax_t size = fs::file_size(source, ec);
     if (ec)
-        return Fail(TransferFault::Unreadable, source.string() + ": " + SystemErrorText(ec));
+        return FailErrno(TransferFault::Unreadable, source, ec.value());
     if (size > ImportSizeLimit)
         return Fail(TransferFault::TooLarge, source.string() + ": " + std::to_string(size) + " bytes");
 
@@ -351,8 +381,8 @@ TransferResult ImportRecord(const fs::path &record, const fs::path &source, int 
     if (ec) {
         // The file could not be read, or the record's folder cannot take the copy.
         const bool canRead = ::access(source.c_str(), R_OK) == 0;
-        return Fail(canRead ? TransferFault::RecordUnusable : TransferFault::Unreadable,
-                    (canRead ? copy.path() : source).string() + ": " + SystemErrorText(ec));
+        return FailErrno(canRead ? TransferFault::RecordUnusable : TransferFault::Unreadable,
+                         canRead ? copy.path() : source, ec.value());
     }
     if (TransferResult prepared = PrepareImport(copy.path()); !prepared.ok()) {
         prepared.Detail = source.string() + ": " + prepared.Detail;
@@ -361,7 +391,7 @@ TransferResult ImportRecord(const fs::path &record, const fs::path &source, int 
 
     RecordOpen open = RecordStore::OpenForWriting(record, busyTimeoutMs);
     if (!open.Store)
-        return Fail(TransferFault::RecordUnusable, open.Detail);
+        return FailOpen(TransferFault::RecordUnusable, open);
     SqliteDb &db = open.Store->Db();
     db.Exec("PRAGMA trusted_schema = OFF");
     SqliteStatement attach;
@@ -371,13 +401,13 @@ TransferResult ImportRecord(const fs::path &record, const fs::path &source, int 
         r = attach.Step();
     }
     if (!r.ok())
-        return Fail(TransferFault::RecordUnusable, copy.path().string() + ": " + r.text);
+        return FailSqlite(TransferFault::RecordUnusable, copy.path(), r);
 
     TransferResult result;
     auto fail = [&](const SqliteResult &failed) {
         db.Exec("ROLLBACK");
         db.Exec("DETACH DATABASE src");
-        return Fail(TransferFault::RecordUnusable, record.string() + ": " + failed.text);
+        return FailSqlite(TransferFault::RecordUnusable, record, failed);
     };
     if (!(r = db.Exec("BEGIN IMMEDIATE")).ok())
         return fail(r);

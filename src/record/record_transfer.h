@@ -33,6 +33,7 @@ enum class TransferFault {
     NewerVersion,   // written by a newer version of the program
     RecordUnusable, // the learner's record cannot be read or written now (locked, read-only, full)
     WriteFailed,    // the export cannot be written there (a folder, read-only, full disk)
+    IsTheRecord,    // the export's target is the learner's record itself (or its journal)
 };
 
 const char *TransferFaultName(TransferFault fault);
@@ -46,10 +47,15 @@ struct TransferCounts {
     friend bool operator==(const TransferCounts &, const TransferCounts &) = default;
 };
 
+// What a message needs of a fault: the system's error, or SQLite's fault, to be told in the
+// learner's language, and the library's own words where nothing else says why.
 struct TransferResult {
     TransferFault Fault = TransferFault::None;
-    std::string Detail;   // the text of SQLite or of the system
+    std::string Detail;   // the file and the text of SQLite, of the system or of the check, for logs
     TransferCounts Count; // exported, or added by the import
+    int SystemError = 0;  // the errno of the fault, when the system gave one
+    RecordFault Cause = RecordFault::None; // SQLite's fault, classified, when SQLite gave one
+    std::string LibraryText; // SQLite's words for a fault it gave no errno for; empty for our own checks
     bool ok() const { return Fault == TransferFault::None; }
 };
 

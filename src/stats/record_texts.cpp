@@ -2,12 +2,14 @@
 #include "stats/record_texts.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <map>
 #include <string>
 
 #include "content/code_page.h"
 #include "content/language_file.h"
+#include "content/program_texts.h"
 
 namespace zorv {
 namespace {
@@ -77,6 +79,7 @@ const Table English = {
     U"Today: %1 — %2",
     U"Tomorrow: %1 — %2",
     U"In %1 days: %2 — %3",
+    U"%1 is the answer record itself; choose another file to export to.",
 };
 
 const Table German = {
@@ -144,6 +147,7 @@ const Table German = {
     U"Heute: %1 — %2",
     U"Morgen: %1 — %2",
     U"In %1 Tagen: %2 — %3",
+    U"%1 ist die Antwortaufzeichnung selbst; wählen Sie eine andere Datei für den Export.",
 };
 
 const Table Russian = {
@@ -210,6 +214,7 @@ const Table Russian = {
     U"Сегодня: %1 — %2",
     U"Завтра: %1 — %2",
     U"Через %1 дн.: %2 — %3",
+    U"%1 — это сама запись ответов; выберите для экспорта другой файл.",
 };
 
 const Table Turkish = {
@@ -276,6 +281,7 @@ const Table Turkish = {
     U"Bugün: %1 — %2",
     U"Yarın: %1 — %2",
     U"%1 gün sonra: %2 — %3",
+    U"%1 cevap kaydının kendisi; dışa aktarmak için başka bir dosya seçin.",
 };
 
 } // namespace
@@ -424,36 +430,88 @@ Text RecordReportMessage(const RecordTexts &texts, const RecordReport &report) {
     return fill(texts[RecordText::CannotUse], file, report.Detail);
 }
 
+namespace {
+
+// Why a transfer failed, in the words the program has for it in the course's language: the
+// system's error, or the system's words for SQLite's locked record, full disk or refused write.
+// Empty where only SQLite's own text says why.
+Text TransferCause(const TransferResult &result) {
+    int error = result.SystemError;
+    if (error == 0) {
+        switch (result.Cause) {
+        case RecordFault::Locked:
+            error = EBUSY;
+            break;
+        case RecordFault::Full:
+            error = ENOSPC;
+            break;
+        case RecordFault::ReadOnly:
+            error = EACCES;
+            break;
+        default:
+            break;
+        }
+    }
+    return error == 0 ? Text{} : Utf8Decode(SystemErrorText(error));
+}
+
+// `pattern` with the cause in its place; without one, the place and its brackets or colon are left
+// out and SQLite's own text, if any, follows the sentence on a line of its own.
+Text WithCause(const Text &pattern, const Text &file, const TransferResult &result, const char32_t *mark) {
+    const Text cause = TransferCause(result);
+    if (!cause.empty())
+        return FillNumbered(pattern, {file, cause});
+    Text sentence = pattern;
+    for (const Text &form : {U" (" + Text(mark) + U")", U"(" + Text(mark) + U")", U": " + Text(mark), Text(mark)})
+        if (auto at = sentence.find(form); at != Text::npos) {
+            sentence.erase(at, form.size());
+            break;
+        }
+    sentence = FillNumbered(sentence, {file});
+    if (!result.LibraryText.empty())
+        sentence += U"\n" + Utf8Decode(result.LibraryText);
+    return sentence;
+}
+
+} // namespace
+
 Text TransferMessage(const RecordTexts &texts, const TransferResult &result, const Text &file, bool exported) {
-    const Text detail = Utf8Decode(result.Detail);
     const Text count = Utf8Decode(std::to_string(result.Count.Total()));
     if (exported) {
         if (result.ok())
             return FillNumbered(texts[RecordText::RecordExported], {file, count});
-        if (result.Fault == TransferFault::RecordUnusable)
-            return FillNumbered(texts[RecordText::CannotRead], {detail});
-        return FillNumbered(texts[RecordText::ExportFailed], {detail});
+        if (result.Fault == TransferFault::IsTheRecord)
+            return FillNumbered(texts[RecordText::ExportIsTheRecord], {file});
+        // The one place of these texts names the file, then why.
+        const Text cause = TransferCause(result);
+        const RecordText pattern =
+            result.Fault == TransferFault::RecordUnusable ? RecordText::CannotRead : RecordText::ExportFailed;
+        Text message = FillNumbered(texts[pattern], {cause.empty() ? file : file + U": " + cause});
+        if (cause.empty() && !result.LibraryText.empty())
+            message += U"\n" + Utf8Decode(result.LibraryText);
+        return message;
     }
     switch (result.Fault) {
     case TransferFault::None:
         return result.Count.Total() == 0 ? FillNumbered(texts[RecordText::NothingImported], {file})
                                          : FillNumbered(texts[RecordText::RecordImported], {file, count});
     case TransferFault::Unreadable:
-        return FillNumbered(texts[RecordText::ImportCannotRead], {file, detail});
+        return WithCause(texts[RecordText::ImportCannotRead], file, result, U"%2");
     case TransferFault::NotAFile:
     case TransferFault::Foreign:
         return FillNumbered(texts[RecordText::ImportNotARecord], {file});
     case TransferFault::Damaged:
-        return FillNumbered(texts[RecordText::ImportDamaged], {file, detail});
+        return WithCause(texts[RecordText::ImportDamaged], file, result, U"%2");
     case TransferFault::TooLarge:
         return FillNumbered(texts[RecordText::ImportTooLarge], {file});
     case TransferFault::NewerVersion:
         return FillNumbered(texts[RecordText::ImportNewer], {file});
     case TransferFault::RecordUnusable:
     case TransferFault::WriteFailed:
+    case TransferFault::IsTheRecord:
         break;
     }
-    return FillNumbered(texts[RecordText::ImportRecordBusy], {file, detail});
+    return WithCause(texts[RecordText::ImportRecordBusy], file, result, U"%2");
 }
 
 std::vector<Text> DueListLines(const RecordTexts &texts, const ReviewMap &schedule, int64_t today) {

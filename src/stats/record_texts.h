@@ -98,8 +98,9 @@ enum class RecordText {
     DueTodayLine,     // "Today: %1 — %2": how many, and which
     DueTomorrowLine,  // "Tomorrow: %1 — %2"
     DueLaterLine,     // "In %1 days: %2 — %3"
+    ExportIsTheRecord, // %1 is the answer record itself: an export there is refused
 };
-inline constexpr int RecordTextCount = static_cast<int>(RecordText::DueLaterLine);
+inline constexpr int RecordTextCount = static_cast<int>(RecordText::ExportIsTheRecord);
 
 struct RecordTexts {
     std::array<Text, RecordTextCount + 1> Lines{}; // 1-based like the other language tables
@@ -125,7 +126,10 @@ std::vector<Text> CopyMarkTexts(const RecordTexts &texts, const CopyAlignment &a
 // The writer's first report in the interface language; empty for no fault.
 Text RecordReportMessage(const RecordTexts &texts, const RecordReport &report);
 
-// The message after "Export record…" (`exported`) or "Import record…" of `file`.
+// The message after "Export record…" (`exported`) or "Import record…" of `file`. Why it failed is
+// said in the course's language: the system's error in its words (SystemErrorText), SQLite's locked
+// record or full disk as the system's words for the same; where only SQLite's own text says why,
+// it follows the sentence on a line of its own.
 Text TransferMessage(const RecordTexts &texts, const TransferResult &result, const Text &file, bool exported);
 
 // What is due for review and when: a line for today (the overdue with it), then one for each later

@@ -17,7 +17,9 @@
 #include <set>
 #include <variant>
 
+#include "content/content_folder.h"
 #include "content/key_maps.h"
+#include "content/program_texts.h"
 #include "record/record_store.h"
 #include "record/record_transfer.h"
 #include "../record/record_fixture.h"
@@ -412,6 +414,13 @@ TEST_F(RecordTest, TheRecordIsExportedAndAnotherMergedInThroughTheMenu) {
     dir.write("notes.txt", "not a record\n");
     const std::string refused = choose(form->Menus().MImportRecord, dir / "notes.txt");
     EXPECT_NE(refused.find("не запись ответов этой программы"), std::string::npos) << refused;
+    // The system's words for a file that is not there, in the course's language as the program
+    // speaks them once started.
+    UseProgramTexts(ReadProgramTexts(ContentFolder(ZORV_BINARY_DIR "/data"), 3));
+    const std::string missing = choose(form->Menus().MImportRecord, dir / "gone.zorv-record");
+    UseProgramTexts(ProgramTexts{});
+    EXPECT_NE(missing.find("Нет такого файла или каталога"), std::string::npos) << missing;
+    EXPECT_EQ(missing.find("No such file"), std::string::npos) << missing;
 
     // A cancelled dialog does nothing.
     messages.clear();
@@ -419,7 +428,7 @@ TEST_F(RecordTest, TheRecordIsExportedAndAnotherMergedInThroughTheMenu) {
     form->Menus().MImportRecord->trigger();
     EXPECT_FALSE(form->Records().Transferring());
     EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(asked, 5);
+    EXPECT_EQ(asked, 6);
     EXPECT_EQ(Only<AnswerEntry>(Closed()).size(), 3u);
 }
 

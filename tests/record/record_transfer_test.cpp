@@ -374,12 +374,17 @@ TEST(RecordTransfer, AnExportThatCannotBeWrittenLeavesNoFile) {
     fs::create_directories(dir / "readonly");
     ::chmod((dir / "readonly").c_str(), 0555);
 
-    EXPECT_EQ(ExportRecord(record, dir / "folder").Fault, TransferFault::WriteFailed);
+    // The system's error goes with the fault, for the message to say it in the learner's language.
+    const TransferResult folder = ExportRecord(record, dir / "folder");
+    EXPECT_EQ(folder.Fault, TransferFault::WriteFailed);
+    EXPECT_EQ(folder.SystemError, EISDIR);
     EXPECT_TRUE(fs::is_empty(dir / "folder"));
-    EXPECT_EQ(ExportRecord(record, dir / "no/such/folder/file").Fault, TransferFault::WriteFailed);
+    const TransferResult nowhere = ExportRecord(record, dir / "no/such/folder/file");
+    EXPECT_EQ(nowhere.Fault, TransferFault::WriteFailed);
+    EXPECT_TRUE(nowhere.SystemError == ENOENT || !nowhere.LibraryText.empty()) << nowhere.Detail;
     // The record itself, by another name: refused, and the record as it was.
     const std::string before = dir.read("data/record.sqlite");
-    EXPECT_EQ(ExportRecord(record, dir / "data/../data/record.sqlite").Fault, TransferFault::WriteFailed);
+    EXPECT_EQ(ExportRecord(record, dir / "data/../data/record.sqlite").Fault, TransferFault::IsTheRecord);
     EXPECT_EQ(dir.read("data/record.sqlite"), before);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir / "data"), fs::directory_iterator()), 1);
 

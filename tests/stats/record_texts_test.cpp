@@ -5,8 +5,16 @@
 
 #include <set>
 
+#include <cerrno>
+#include <fstream>
+
 #include "content/code_page.h"
+#include "content/content_folder.h"
 #include "content/language_file.h"
+#include "content/program_texts.h"
+#include "record/record_store.h"
+#include "record/record_transfer.h"
+#include "../record/record_fixture.h"
 #include "temp_dir.h"
 
 namespace zorv {
@@ -136,6 +144,92 @@ TEST(RecordTexts, ShippedLanguageFilesHoldTheSectionInFull) {
 
 // The list of reviews: today first with the overdue (the longest overdue first), then each later
 // day that has characters due, the signals by their names; an empty schedule says so.
+// A transfer's message in the course's language (German here): the system's error in its words,
+// SQLite's locked record and full disk as the system's words for them; SQLite's own text, where it
+// is all that says why, on a line after the sentence; the program's own checks in no English words.
+TEST(RecordTexts, ATransfersFaultIsToldInTheInterfaceLanguage) {
+    const ContentFolder data(ZORV_SOURCE_DIR "/data");
+    UseProgramTexts(ReadProgramTexts(data, 2));
+    const RecordTexts texts = ReadRecordTexts(data, 2);
+    auto result = [](TransferFault fault, int error, RecordFault cause, std::string library) {
+        TransferResult r;
+        r.Fault = fault, r.SystemError = error, r.Cause = cause, r.LibraryText = std::move(library);
+        r.Detail = "English words for the log";
+        return r;
+    };
+    struct Case {
+        const char *what;
+        TransferResult result;
+        bool exported;
+        std::string says;   // in the message
+        std::string endsWith; // the line after the sentence, if any
+    };
+    const Case cases[] = {
+        {"missing file", result(TransferFault::Unreadable, ENOENT, RecordFault::None, {}), false,
+         "Datei oder Verzeichnis nicht gefunden", {}},
+        {"locked record", result(TransferFault::RecordUnusable, 0, RecordFault::Locked, "database is locked"), false,
+         "Das Gerät oder die Ressource ist belegt", {}},
+        {"damaged, in SQLite's words",
+         result(TransferFault::Damaged, 0, RecordFault::Damaged, "database disk image is malformed"), false,
+         "ist beschädigt oder unvollständig; nichts wurde importiert.", "\ndatabase disk image is malformed"},
+        {"damaged, by our own check", result(TransferFault::Damaged, 0, RecordFault::None, {}), false,
+         "ist beschädigt oder unvollständig; nichts wurde importiert.", {}},
+        {"no folder for the record", result(TransferFault::RecordUnusable, 0, RecordFault::None, {}), false,
+         "kann gerade nicht geschrieben werden.", {}},
+        {"full disk", result(TransferFault::WriteFailed, ENOSPC, RecordFault::Full, {}), true,
+         "/tmp/x: Auf dem Gerät ist kein Speicherplatz mehr verfügbar", {}},
+        {"full disk, SQLite's fault", result(TransferFault::WriteFailed, 0, RecordFault::Full, "database or disk is full"),
+         true, "/tmp/x: Auf dem Gerät ist kein Speicherplatz mehr verfügbar", {}},
+        {"an output fault in SQLite's words only",
+         result(TransferFault::WriteFailed, 0, RecordFault::Unavailable, "disk I/O error"), true,
+         "exportiert werden: /tmp/x", "\ndisk I/O error"},
+        {"the record itself", result(TransferFault::IsTheRecord, 0, RecordFault::None, {}), true,
+         "/tmp/x ist die Antwortaufzeichnung selbst", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string message = U8(TransferMessage(texts, c.result, U"/tmp/x", c.exported));
+        EXPECT_NE(message.find(c.says), std::string::npos) << message;
+        EXPECT_EQ(message.find("English"), std::string::npos) << message;
+        EXPECT_EQ(message.find("()"), std::string::npos) << message;
+        EXPECT_EQ(message.find('%'), std::string::npos) << message;
+        if (c.endsWith.empty()) {
+            EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+            EXPECT_EQ(message.find(c.result.LibraryText.empty() ? "\x01" : c.result.LibraryText), std::string::npos)
+                << message;
+        } else {
+            ASSERT_GE(message.size(), c.endsWith.size());
+            EXPECT_EQ(message.substr(message.size() - c.endsWith.size()), c.endsWith) << message;
+        }
+    }
+
+    // The real import's results: a file that is not there, one cut short.
+    test::TempDir dir;
+    const TransferResult missing = ImportRecord(dir / "record.sqlite", dir / "none.zorv-record");
+    EXPECT_NE(U8(TransferMessage(texts, missing, U"none", false)).find("Datei oder Verzeichnis nicht gefunden"),
+              std::string::npos);
+    {
+        RecordOpen open = RecordStore::OpenForWriting(dir / "other/record.sqlite");
+        ASSERT_TRUE(open.Store);
+        std::vector<RecordEntry> many;
+        for (int i = 0; i < 3000; ++i)
+            many.emplace_back(test::Answer(U'ж', U'и', i));
+        ASSERT_TRUE(open.Store->Append(many).ok());
+    }
+    ASSERT_TRUE(ExportRecord(dir / "other/record.sqlite", dir / "whole.zorv-record").ok());
+    const std::string bytes = dir.read("whole.zorv-record");
+    std::ofstream(dir / "cut.zorv-record", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    const TransferResult cut = ImportRecord(dir / "record.sqlite", dir / "cut.zorv-record");
+    ASSERT_EQ(cut.Fault, TransferFault::Damaged) << cut.Detail;
+    const std::string damaged = U8(TransferMessage(texts, cut, U"cut", false));
+    EXPECT_EQ(damaged.rfind("cut ist beschädigt oder unvollständig; nichts wurde importiert.", 0), 0u) << damaged;
+    EXPECT_EQ(damaged.find("()"), std::string::npos) << damaged;
+    if (!cut.LibraryText.empty()) {
+        EXPECT_NE(damaged.find("\n" + cut.LibraryText), std::string::npos) << damaged;
+    }
+    UseProgramTexts(ProgramTexts{});
+}
+
 TEST(RecordTexts, TheDueListGivesEachDayItsCountAndCharacters) {
     const RecordTexts english = BuiltInRecordTexts(1);
     auto lines = [&](const ReviewMap &schedule) {
