@@ -426,6 +426,7 @@ void WindowAccess::ShowShortcuts() {
     };
     row(KeyText(w.Menus().MExportRecord->shortcut()), item(RecordText::ExportRecordItem));
     row(KeyText(w.Menus().MImportRecord->shortcut()), item(RecordText::ImportRecordItem));
+    row(KeyText(w.Menus().MExportAudio->shortcut()), Utf8Decode(Say(ProgramText::ExportTitle)));
     row(KeyText(w.Menus().MBand->shortcut()), t[K::BandWindow]);
     row(KeyText(w.Menus().MSending->shortcut()), Utf8Decode(Say(ProgramText::SendingTitle)));
     row(KeyText(w.Menus().MPractice->shortcut()), t[K::PracticeWindow]);

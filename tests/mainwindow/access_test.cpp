@@ -15,6 +15,7 @@
 #include <QStyleOptionButton>
 #include <QTest>
 #include <QTextEdit>
+#include <map>
 #include <set>
 
 #include "content/access_texts.h"
@@ -24,6 +25,7 @@
 #include "run_fixture.h"
 #include "shell/contrast.h"
 #include "shell/controls.h"
+#include "shell/key_text.h"
 #include "shell/mbutton.h"
 #include "training/accessible_names.h"
 
@@ -434,6 +436,39 @@ TEST_F(AccessTest, TheListOfShortcutsIsInTheCoursesLanguageAndEscapeClosesIt) {
           t[AccessKey::AnswerKeys]})
         EXPECT_TRUE(list.contains(Q(line))) << Utf8Encode(line) << "\n" << list.toStdString();
     EXPECT_EQ(t[AccessKey::Shortcuts], U"Клавиши управления");
+}
+
+// Every action of the main window that has a key is in the list of shortcuts, each key its own: an
+// item given a key without its line, or a key given twice, fails here.
+TEST_F(AccessTest, EveryKeyOfTheMainWindowIsInTheListOfShortcutsAndUsedOnce) {
+    Start(1, 1);
+    QString list;
+    QTimer::singleShot(0, [&] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        auto *text = dialog->findChild<QTextEdit *>("ShortcutsList");
+        ASSERT_NE(text, nullptr);
+        list = text->toPlainText();
+        dialog->close();
+    });
+    form->Access().ShortcutsItem->trigger();
+    QStringList keysOfList;
+    for (const QString &line : list.split('\n')) {
+        const qsizetype dash = line.indexOf(QString(" \u2013 "));
+        if (dash >= 0)
+            keysOfList += line.left(dash).split(", ");
+    }
+    std::map<QKeySequence, QString> seen;
+    for (QAction *action : form->findChildren<QAction *>()) {
+        for (const QKeySequence &keys : action->shortcuts()) {
+            const auto [where, fresh] = seen.emplace(keys, action->objectName());
+            EXPECT_TRUE(fresh) << keys.toString().toStdString() << ": " << action->objectName().toStdString()
+                               << " and " << where->second.toStdString();
+            EXPECT_TRUE(keysOfList.contains(KeyText(keys, S().Access)))
+                << action->objectName().toStdString() << " " << KeyText(keys, S().Access).toStdString();
+        }
+    }
+    EXPECT_GE(seen.size(), 20u);
 }
 
 // The help page of each course names every key of the list of shortcuts, in the words the list
