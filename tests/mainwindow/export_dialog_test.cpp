@@ -51,9 +51,11 @@ TEST_F(ExportMenuTest, TheMenuItemOpensTheDialogInTheCoursesLanguage) {
     ASSERT_NE(form->Menus().MExportAudio, nullptr);
     EXPECT_EQ(form->Menus().MExportAudio->text().toStdString(), "Экспорт в аудио…");
     // Its key is its own: a key two items share does neither.
-    for (QAction *other : form->findChildren<QAction *>())
-        if (other != form->Menus().MExportAudio)
+    for (QAction *other : form->findChildren<QAction *>()) {
+        if (other != form->Menus().MExportAudio) {
             EXPECT_NE(other->shortcut(), form->Menus().MExportAudio->shortcut()) << other->objectName().toStdString();
+        }
+    }
     std::string title, lesson;
     QTimer::singleShot(0, [&] {
         auto *dialog = form->findChild<TExportForm *>("ExportForm");
