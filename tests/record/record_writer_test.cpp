@@ -250,8 +250,9 @@ TEST(RecordWriter, ARecordThatCannotBeUsedIsToldOncePerStart) {
 // The record's schema version, set past the store: a version this program does not know makes the
 // record unusable to it.
 void SetVersion(const fs::path &file, int version) {
-    if (!fs::exists(file))
+    if (!fs::exists(file)) {
         ASSERT_TRUE(RecordStore::OpenForWriting(file).Store);
+    }
     SqliteDb db;
     ASSERT_TRUE(db.Open(file, true, false).ok());
     ASSERT_TRUE(db.Exec("PRAGMA user_version = " + std::to_string(version)).ok());
@@ -276,8 +277,9 @@ TEST(RecordWriter, AQueuePastItsLimitKeepsItsOldestBesideTheRecord) {
     writer.WaitIdle();
     for (int i = 0; i < 250; ++i) {
         writer.AddAnswer(test::Answer(U'a', U'a', i));
-        if (i % 25 == 24) // a step's answers, then the writer's pass
+        if (i % 25 == 24) { // a step's answers, then the writer's pass
             EXPECT_FALSE(writer.WaitIdle());
+        }
     }
     EXPECT_LE(writer.Queued(), 100u);
     EXPECT_EQ(QueuedEntryFiles(file).size(), 1u);
