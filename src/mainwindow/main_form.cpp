@@ -129,9 +129,11 @@ QDialog *TAForm::AboutBox() {
 }
 
 void TAForm::MSendingClick() {
-    if (!sending_)
+    if (!sending_) {
         sending_ = new SendingWindow(Time(), AlphabetTables{state_.Alphabet, state_.MorseCodes}, state_.Access,
                                      SettingsFolder(), this);
+        sending_->KeepSendingsWith([this](SendingEntry sending) { records_.KeepSending(std::move(sending)); });
+    }
     sending_->show();
     sending_->raise();
     sending_->activateWindow();
@@ -290,6 +292,9 @@ void TAForm::FormClose() {
     // A practice attempt under way is kept as cut short.
     if (practice_)
         practice_->reject();
+    // So is a sending under way.
+    if (sending_)
+        sending_->close();
     run_->Shutdown();
     // 5. The engine object exists only when the start-up got that far.
     Morse.reset();

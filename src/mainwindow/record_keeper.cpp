@@ -79,6 +79,14 @@ void RecordKeeper::KeepPracticeAttempt(PracticeAttemptEntry attempt) {
     writer_->Flush();
 }
 
+void RecordKeeper::KeepSending(SendingEntry sending) {
+    if (!writer_)
+        return;
+    sending.Course = Course();
+    writer_->AddSending(std::move(sending));
+    writer_->Flush();
+}
+
 std::optional<int> RecordKeeper::BestPracticeScore(const std::string &mode) const {
     // A short read of an indexed table when the window opens or the mode changes; a record that
     // cannot be read has no best yet.

@@ -73,6 +73,8 @@ class RecordKeeper {
     void ShowErrors();
     // An attempt of the practice window, kept as the answers are.
     void KeepPracticeAttempt(PracticeAttemptEntry attempt);
+    // A sending of the sending window, in the course trained now.
+    void KeepSending(SendingEntry sending);
     // The best finished attempt of a practice mode in the course, as the record file has it.
     std::optional<int> BestPracticeScore(const std::string &mode) const;
     std::string Course() const;            // the course's name in the record

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the answer record keeps: one value per answer, per group run, per copy check, per
-// presentation and per practice attempt. Times are milliseconds since 1970-01-01 UTC, taken when the event happened (the
+// presentation, per practice attempt and per sending. Times are milliseconds since 1970-01-01 UTC, taken when the event happened (the
 // key event's time for an answer), not when the record is written.
 #include <chrono>
 #include <cstdint>
@@ -105,7 +105,22 @@ struct PracticeAttemptEntry {
     friend bool operator==(const PracticeAttemptEntry &, const PracticeAttemptEntry &) = default;
 };
 
-using RecordEntry = std::variant<AnswerEntry, GroupRunEntry, CopyCheckEntry, PresentationEntry, PracticeAttemptEntry>;
+// One sending in the sending window: what the learner keyed, as decoded, and the fist it showed.
+// Lengths are mean milliseconds, 0 for a kind of element not sent.
+struct SendingEntry {
+    int64_t WhenMs = 0;      // the first key-down of the sending
+    std::string Course;
+    Text Decoded;            // the text as decoded, unknown patterns as shown
+    double Wpm = 0;          // the speed measured from the marks and the gaps inside characters
+    double DotMs = 0, DashMs = 0;
+    double DashDotRatio = 0; // 0 without both dots and dashes
+    double ElementGapMs = 0, CharGapMs = 0, WordGapMs = 0;
+    double TimingErrorPercent = 0; // the mean distance of every element from its ideal
+    friend bool operator==(const SendingEntry &, const SendingEntry &) = default;
+};
+
+using RecordEntry =
+    std::variant<AnswerEntry, GroupRunEntry, CopyCheckEntry, PresentationEntry, PracticeAttemptEntry, SendingEntry>;
 
 // A character's latest results (true right), oldest first, at most this many: what the drill on
 // the weakest characters weighs.

@@ -136,7 +136,28 @@ CREATE TABLE practice_errors(
 CREATE INDEX practice_errors_by_attempt ON practice_errors(attempt_id);
 )sql";
 
-constexpr const char *SchemaSteps[] = {SchemaVersion1, SchemaVersion2, SchemaVersion3};
+// Version 4: the sendings of the sending window, each with its decoded text and fist figures.
+// Nothing older is touched.
+constexpr const char *SchemaVersion4 = R"sql(
+CREATE TABLE sendings(
+    id INTEGER PRIMARY KEY,
+    when_ms INTEGER NOT NULL,
+    course TEXT NOT NULL,
+    decoded TEXT NOT NULL,
+    wpm REAL NOT NULL,
+    dot_ms REAL NOT NULL,
+    dash_ms REAL NOT NULL,
+    dash_dot_ratio REAL NOT NULL,
+    element_gap_ms REAL NOT NULL,
+    char_gap_ms REAL NOT NULL,
+    word_gap_ms REAL NOT NULL,
+    timing_error REAL NOT NULL,
+    uid TEXT);
+CREATE UNIQUE INDEX sendings_by_uid ON sendings(uid);
+CREATE INDEX sendings_by_course ON sendings(course, when_ms);
+)sql";
+
+constexpr const char *SchemaSteps[] = {SchemaVersion1, SchemaVersion2, SchemaVersion3, SchemaVersion4};
 static_assert(std::size(SchemaSteps) == RecordStore::SchemaVersion);
 
 std::string LocalDate() {
@@ -472,7 +493,7 @@ RecordWrite RecordStore::Append(std::span<const RecordEntry> entries) {
     if (!r.ok())
         return RecordWrite{FaultOf(r), file_.string() + ": " + r.text};
 
-    SqliteStatement answer, run, check, error, presentation, attempt, item, itemError;
+    SqliteStatement answer, run, check, error, presentation, attempt, item, itemError, sending;
     if (!(r = answer.Prepare(db_, "INSERT INTO answers(when_ms, course, lesson, exercise, speed, asked, answered, "
                                   "correct, attempt, reaction_ms, uid) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, " ZORV_NEW_UID_SQL ")"))
              .ok() ||
@@ -493,7 +514,11 @@ RecordWrite RecordStore::Append(std::span<const RecordEntry> entries) {
         !(r = item.Prepare(db_, "INSERT INTO practice_items(attempt_id, seq, sent, copied, wpm, score, errors, "
                                 "reaction_ms, repeated) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"))
              .ok() ||
-        !(r = itemError.Prepare(db_, "INSERT INTO practice_errors(attempt_id, ch, errors) VALUES(?1, ?2, ?3)")).ok())
+        !(r = itemError.Prepare(db_, "INSERT INTO practice_errors(attempt_id, ch, errors) VALUES(?1, ?2, ?3)")).ok() ||
+        !(r = sending.Prepare(db_, "INSERT INTO sendings(when_ms, course, decoded, wpm, dot_ms, dash_ms, dash_dot_ratio, "
+                                   "element_gap_ms, char_gap_ms, word_gap_ms, timing_error, uid) "
+                                   "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, " ZORV_NEW_UID_SQL ")"))
+             .ok())
         return fail(r);
 
     auto step = [&r](SqliteStatement &s) {
@@ -589,6 +614,19 @@ RecordWrite RecordStore::Append(std::span<const RecordEntry> entries) {
                 itemError.Bind(3, int64_t{count});
                 ok = step(itemError);
             }
+        } else if (const auto *k = std::get_if<SendingEntry>(&entry)) {
+            sending.Bind(1, k->WhenMs);
+            sending.Bind(2, k->Course);
+            sending.Bind(3, Utf8Encode(k->Decoded));
+            sending.Bind(4, k->Wpm);
+            sending.Bind(5, k->DotMs);
+            sending.Bind(6, k->DashMs);
+            sending.Bind(7, k->DashDotRatio);
+            sending.Bind(8, k->ElementGapMs);
+            sending.Bind(9, k->CharGapMs);
+            sending.Bind(10, k->WordGapMs);
+            sending.Bind(11, k->TimingErrorPercent);
+            ok = step(sending);
         }
         if (!ok)
             return fail(r);
@@ -663,13 +701,15 @@ std::vector<RecordEntry> RecordStore::ReadAll(std::string *error) {
          [](SqliteStatement &q) -> RecordEntry {
              return PresentationEntry{q.Int(0), q.String(1), static_cast<int>(q.Int(2)), Utf8Decode(q.String(3))};
          });
-    // A record of a version before the practice window, read without being brought up to date,
-    // has no attempts.
-    int64_t practiceTables = 0;
-    if (!db_.QueryInt("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'practice_attempts'",
-                      practiceTables)
-             .ok() ||
-        practiceTables == 0)
+    // A record of an older version, read without being brought up to date, lacks the newer tables.
+    const auto hasTable = [this](const char *name) {
+        int64_t tables = 0;
+        return db_.QueryInt(std::string("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = '") + name + "'",
+                            tables)
+                   .ok() &&
+               tables > 0;
+    };
+    if (!hasTable("practice_attempts"))
         return entries;
     SqliteStatement items, itemErrors;
     const bool itemsReady =
@@ -694,6 +734,15 @@ std::vector<RecordEntry> RecordStore::ReadAll(std::string *error) {
                  itemErrors.Reset();
              }
              return t;
+         });
+    if (!hasTable("sendings"))
+        return entries;
+    read("SELECT when_ms, course, decoded, wpm, dot_ms, dash_ms, dash_dot_ratio, element_gap_ms, char_gap_ms, "
+         "word_gap_ms, timing_error FROM sendings ORDER BY id",
+         [](SqliteStatement &q) -> RecordEntry {
+             return SendingEntry{q.Int(0),     q.String(1),  Utf8Decode(q.String(2)), q.Real(3),
+                                 q.Real(4),    q.Real(5),    q.Real(6),               q.Real(7),
+                                 q.Real(8),    q.Real(9),    q.Real(10)};
          });
     return entries;
 }

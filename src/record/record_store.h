@@ -62,7 +62,7 @@ using RecentResultsByCourse = std::map<std::string, std::map<char32_t, RecentRes
 
 class RecordStore {
   public:
-    static constexpr int SchemaVersion = 3;
+    static constexpr int SchemaVersion = 4;
     // "ZORV" in the database header marks the file as ours.
     static constexpr int ApplicationId = 0x5A4F5256;
     static constexpr int DefaultBusyTimeoutMs = 5000;
@@ -75,8 +75,8 @@ class RecordStore {
     // Writes every entry in one transaction: all of them or, on a fault, none.
     RecordWrite Append(std::span<const RecordEntry> entries);
 
-    // Every entry of the record: the answers, then the group runs, copy checks and presentations,
-    // each kind in the order written. A read that fails sets `error` and returns what it read.
+    // Every entry of the record: the answers, then the group runs, copy checks, presentations,
+    // practice attempts and sendings, each kind in the order written. A read that fails sets `error` and returns what it read.
     std::vector<RecordEntry> ReadAll(std::string *error = nullptr);
 
     // The latest RecentResultsKept answers of every character, for the weakest-character drill.

@@ -83,7 +83,8 @@ TransferResult CountEntries(SqliteDb &db) {
         !(r = db.QueryInt("SELECT count(*) FROM group_runs", count.GroupRuns)).ok() ||
         !(r = db.QueryInt("SELECT count(*) FROM copy_checks", count.CopyChecks)).ok() ||
         !(r = db.QueryInt("SELECT count(*) FROM presentations", count.Presentations)).ok() ||
-        !(r = db.QueryInt("SELECT count(*) FROM practice_attempts", count.PracticeAttempts)).ok())
+        !(r = db.QueryInt("SELECT count(*) FROM practice_attempts", count.PracticeAttempts)).ok() ||
+        !(r = db.QueryInt("SELECT count(*) FROM sendings", count.Sendings)).ok())
         return FailSqlite(TransferFault::Damaged, {}, r);
     return result;
 }
@@ -92,7 +93,7 @@ TransferResult CountEntries(SqliteDb &db) {
 // wrote: a file that passes the schema's checks can still hold rows of any value.
 constexpr const char *ImportedTables[] = {"answers",        "group_runs",     "copy_checks",
                                           "copy_errors",    "presentations",  "practice_attempts",
-                                          "practice_items", "practice_errors"};
+                                          "practice_items", "practice_errors", "sendings"};
 
 constexpr const char *RowChecks[] = {
     "SELECT count(*) FROM answers WHERE NOT (typeof(when_ms) = 'integer' AND typeof(course) = 'text' "
@@ -131,11 +132,19 @@ constexpr const char *RowChecks[] = {
     "AND repeated IN (0, 1))",
     "SELECT count(*) FROM practice_errors WHERE NOT (typeof(attempt_id) = 'integer' AND typeof(ch) = 'text' "
     "AND length(ch) <= 1 AND typeof(errors) = 'integer')",
+    "SELECT count(*) FROM sendings WHERE NOT (typeof(when_ms) = 'integer' AND typeof(course) = 'text' "
+    "AND length(course) BETWEEN 1 AND 100 AND typeof(decoded) = 'text' AND length(decoded) <= 100000 "
+    "AND typeof(wpm) IN ('real', 'integer') AND typeof(dot_ms) IN ('real', 'integer') "
+    "AND typeof(dash_ms) IN ('real', 'integer') AND typeof(dash_dot_ratio) IN ('real', 'integer') "
+    "AND typeof(element_gap_ms) IN ('real', 'integer') AND typeof(char_gap_ms) IN ('real', 'integer') "
+    "AND typeof(word_gap_ms) IN ('real', 'integer') AND typeof(timing_error) IN ('real', 'integer') "
+    "AND typeof(uid) = 'text' AND length(uid) BETWEEN 1 AND 200)",
     // An id twice in one file (a file without our unique indexes).
     "SELECT (SELECT count(*) - count(DISTINCT uid) FROM answers) + (SELECT count(*) - count(DISTINCT uid) "
     "FROM group_runs) + (SELECT count(*) - count(DISTINCT run_key) FROM group_runs) + "
     "(SELECT count(*) - count(DISTINCT uid) FROM copy_checks) + (SELECT count(*) - count(DISTINCT uid) "
-    "FROM presentations) + (SELECT count(*) - count(DISTINCT uid) FROM practice_attempts)",
+    "FROM presentations) + (SELECT count(*) - count(DISTINCT uid) FROM practice_attempts) + "
+    "(SELECT count(*) - count(DISTINCT uid) FROM sendings)",
 };
 
 // Opens the copy of the file to import and makes it a record of this version, or says why not.
@@ -266,6 +275,11 @@ constexpr MergeStep MergeSteps[] = {
      "JOIN main.practice_attempts m ON m.uid = n.uid ORDER BY e.rowid",
      nullptr},
     {"DROP TABLE temp.new_attempts", nullptr},
+    {"INSERT INTO main.sendings(when_ms, course, decoded, wpm, dot_ms, dash_ms, dash_dot_ratio, element_gap_ms, "
+     "char_gap_ms, word_gap_ms, timing_error, uid) SELECT when_ms, course, decoded, wpm, dot_ms, dash_ms, "
+     "dash_dot_ratio, element_gap_ms, char_gap_ms, word_gap_ms, timing_error, uid FROM src.sendings i "
+     "WHERE NOT EXISTS (SELECT 1 FROM main.sendings m WHERE m.uid = i.uid) ORDER BY when_ms, id",
+     &TransferCounts::Sendings},
 };
 
 } // namespace

@@ -43,7 +43,8 @@ const char *TransferFaultName(TransferFault fault);
 struct TransferCounts {
     int64_t Answers = 0, GroupRuns = 0, CopyChecks = 0, Presentations = 0;
     int64_t PracticeAttempts = 0; // each with its items and errors
-    int64_t Total() const { return Answers + GroupRuns + CopyChecks + Presentations + PracticeAttempts; }
+    int64_t Sendings = 0;
+    int64_t Total() const { return Answers + GroupRuns + CopyChecks + Presentations + PracticeAttempts + Sendings; }
     friend bool operator==(const TransferCounts &, const TransferCounts &) = default;
 };
 

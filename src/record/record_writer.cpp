@@ -204,6 +204,10 @@ void RecordWriter::AddPracticeAttempt(PracticeAttemptEntry attempt) {
     Queue(std::move(attempt));
 }
 
+void RecordWriter::AddSending(SendingEntry sending) {
+    Queue(std::move(sending));
+}
+
 void RecordWriter::Flush() {
     {
         std::lock_guard lock(mutex_);

@@ -85,6 +85,7 @@ class RecordWriter {
     void AddCopyCheck(CopyCheckEntry check);
     void AddPresentation(PresentationEntry presentation);
     void AddPracticeAttempt(PracticeAttemptEntry attempt);
+    void AddSending(SendingEntry sending);
     // The end of a step: the worker writes what is queued.
     void Flush();
 

@@ -31,6 +31,15 @@ void SendingSession::AllUp(double ms) {
     Decode();
 }
 
+void SendingSession::Finish(double ms) {
+    keyer_.AllUp(ms);
+    keyer_.RunTo(ms);
+    Decode();
+    // Later than any gap the decoder could still be waiting out.
+    decoder_.Idle(std::max(ms, keyer_.Now()) + 3600'000);
+    text_ += decoder_.TakeText();
+}
+
 void SendingSession::Restart() {
     keyer_.AllUp(keyer_.Now());
     keyer_.TakeEdges();

@@ -9,6 +9,8 @@
 //   session.TakeText()                       the text decoded since the last call
 //   session.NextTick(ms)                     when to be ticked next; nullopt when nothing is due
 //   session.AllUp(ms)                        every input up and the key up at once (focus lost)
+//   session.Finish(ms)                       every input up and the last character and word given, as
+//                                            after a long pause (the window closes); Restart follows
 //   session.Restart()                        a new sending: text and figures start again
 #include <deque>
 #include <optional>
@@ -36,6 +38,7 @@ class SendingSession {
     void Input(KeyInput input, bool down, double ms);
     void RunTo(double ms);
     void AllUp(double ms);
+    void Finish(double ms);
     void Restart();
 
     std::u32string TakeText();

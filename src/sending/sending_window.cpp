@@ -100,7 +100,7 @@ SendingWindow::SendingWindow(Clock &clock, const AlphabetTables &tables, const A
                              std::filesystem::path settingsFolder, QWidget *parent)
     : QDialog(parent), clock_(clock), access_(access), settingsFolder_(std::move(settingsFolder)),
       session_(tables, KeyerMode::IambicB, 20), timer_(std::make_unique<PhaseTimer>(clock)),
-      portTimer_(std::make_unique<PhaseTimer>(clock)) {
+      portTimer_(std::make_unique<PhaseTimer>(clock)), endTimer_(std::make_unique<PhaseTimer>(clock)) {
     setObjectName("SendingForm");
     setWindowTitle(Caption(P::SendingTitle));
     setAccessibleName(ToQString(access_[AccessKey::SendingWindow]));
@@ -241,6 +241,16 @@ SendingWindow::SendingWindow(Clock &clock, const AlphabetTables &tables, const A
     timer_->SetOnTimer([this] { Tick(); });
     portTimer_->SetInterval(PortPollMs);
     portTimer_->SetOnTimer([this] { PollPort(); });
+    endTimer_->SetInterval(SendingEndPauseMs);
+    endTimer_->SetOnTimer([this] {
+        endTimer_->SetEnabled(false);
+        session_.RunTo(Now());
+        Show();
+        if (session_.KeyDown()) // held down: the pause starts when it goes up
+            endTimer_->SetEnabled(true);
+        else
+            EndSending();
+    });
     // The port the learner used last, when it is there again.
     for (std::size_t i = 0; i < ports_.size(); ++i)
         if (!value(PortSetting).empty() && ports_[i].name == value(PortSetting)) {
@@ -262,10 +272,45 @@ double SendingWindow::Now() const { return static_cast<double>(clock_.GetTickCou
 void SendingWindow::PadInput(KeyInput input, bool down, uint64_t stamp) {
     if (gone_)
         return;
-    const double ms = stamps_.TickOf(stamp, clock_.GetTickCount());
-    session_.Input(input, down, ms);
+    Keyed(input, down, stamps_.TickOf(stamp, clock_.GetTickCount()));
     Show();
     ArmTick();
+}
+
+void SendingWindow::Keyed(KeyInput input, bool down, double ms) {
+    if (down && ended_) {
+        // The sending before was kept: this key starts the next one on a line of its own.
+        ended_ = false;
+        session_.Restart();
+        if (!SendingText->toPlainText().isEmpty())
+            SendingText->appendPlainText(QString());
+    }
+    if (down && !startMs_)
+        startMs_ = RecordNowMs() - static_cast<int64_t>(std::llround(std::max(0.0, Now() - ms)));
+    session_.Input(input, down, ms);
+    endTimer_->SetEnabled(true);
+}
+
+void SendingWindow::EndSending() {
+    endTimer_->SetEnabled(false);
+    if (std::all_of(sent_.begin(), sent_.end(), [](char32_t c) { return c == U' '; })) {
+        sent_.clear();
+        return;
+    }
+    const FistFigures fist = session_.Fist();
+    std::u32string decoded = sent_;
+    while (!decoded.empty() && decoded.back() == U' ')
+        decoded.pop_back();
+    while (!decoded.empty() && decoded.front() == U' ')
+        decoded.erase(decoded.begin());
+    SendingEntry entry{startMs_.value_or(RecordNowMs()), {}, decoded, fist.wpm,
+                       fist.dot.measuredMs, fist.dash.measuredMs, fist.dashDotRatio, fist.elementGap.measuredMs,
+                       fist.charGap.measuredMs, fist.wordGap.measuredMs, fist.timingErrorPercent};
+    sent_.clear();
+    startMs_.reset();
+    ended_ = true;
+    if (keep_)
+        keep_(std::move(entry));
 }
 
 void SendingWindow::PadReleased() {
@@ -313,6 +358,7 @@ void SendingWindow::Show() {
     const std::u32string text = session_.TakeText();
     if (text.empty())
         return;
+    sent_ += text;
     SendingText->moveCursor(QTextCursor::End);
     SendingText->insertPlainText(ToQString(text));
     SendingText->ensureCursorVisible();
@@ -351,6 +397,12 @@ void SendingWindow::SpeedChosen(int wpm) {
 }
 
 void SendingWindow::NewSending() {
+    if (!ended_) {
+        session_.Finish(Now());
+        Show();
+        EndSending();
+    }
+    ended_ = false;
     session_.Restart();
     SendingText->clear();
     SendingFistLb->clear();
@@ -403,7 +455,7 @@ void SendingWindow::PollPort() {
             portOffset_ = lag;
     }
     for (const PortEdge &e : poll.edges)
-        session_.Input(e.input, e.down, e.stampMs ? *e.stampMs + *portOffset_ : now);
+        Keyed(e.input, e.down, e.stampMs ? *e.stampMs + *portOffset_ : now);
     if (!poll.notice.empty())
         SendingStatusLb->setText(QString::fromStdString(poll.notice));
     if (!poll.failure.empty()) {
@@ -432,6 +484,12 @@ void SendingWindow::Save(const std::string &name, const std::string &value) {
 
 void SendingWindow::closeEvent(QCloseEvent *event) {
     PadReleased();
+    if (!ended_) {
+        session_.Finish(Now());
+        Show();
+        EndSending();
+        ended_ = true; // the decoder has given all: the next key starts afresh
+    }
     QDialog::closeEvent(event);
 }
 

@@ -8,9 +8,17 @@
 // Each input keeps the time stamp of its event (mapped onto the program's tick), so a window held
 // up by the GUI thread does not change what was keyed. Losing the focus or closing the window lets
 // every key go at once: a key held down never stays down.
+//
+// A sending ends when the learner has not keyed for SendingEndPauseMs or closes the window; one
+// that decoded anything is handed to the keeper given (the answer record) with its fist, and the
+// next key starts a new one on a new line.
 #include <QDialog>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
+
+#include "record/record_entries.h"
 
 #include "content/access_texts.h"
 #include "content/alphabet.h"
@@ -69,6 +77,11 @@ class SendingWindow final : public QDialog {
     SendingKeyPreset Preset() const { return preset_; }
     const SendingSession &Session() const { return session_; }
 
+    // No key for this long ends the sending.
+    static constexpr int32_t SendingEndPauseMs = 3000;
+    // Each ended sending, without its course (the keeper knows it).
+    void KeepSendingsWith(std::function<void(SendingEntry)> keep) { keep_ = std::move(keep); }
+
   protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -87,6 +100,8 @@ class SendingWindow final : public QDialog {
     void PortChosen(int index);
     void PollPort();
     void Save(const std::string &name, const std::string &value);
+    void Keyed(KeyInput input, bool down, double ms);
+    void EndSending();
 
     Clock &clock_;
     AccessibleTexts access_;
@@ -104,6 +119,11 @@ class SendingWindow final : public QDialog {
     std::unique_ptr<SideTone> tone_ = std::make_unique<SideTone>();
     Announcer *announcer_ = nullptr;
     bool fistUntold_ = false; // text came since the fist was last told
+    std::function<void(SendingEntry)> keep_;
+    std::unique_ptr<PhaseTimer> endTimer_;
+    std::optional<int64_t> startMs_; // the wall time of the sending's first key-down
+    std::u32string sent_;            // the text decoded in this sending
+    bool ended_ = false;             // the sending was kept: the next key starts a new one
     bool gone_ = false; // being destroyed: the pad's last events find nothing to key
 };
 

@@ -35,8 +35,10 @@ std::vector<RecordEntry> EveryKind() {
                                  {{U"dl1abc", U"dl1abc", 20, 1200, 0, 412, false},
                                   {U"k1ab/p", U"k1ab", 22, 440, 2, -1, true}},
                                  {{U'/', 1}, {U'p', 1}}};
+    SendingEntry sending{1'700'000'500'000, "Russian", U"цк тест \u2588", 21.5, 57.1, 170.9, 2.99,
+                         55.8, 190.2, 0, 12.25};
     return {first, wrong, unchecked, test::GroupRun(77, 58), check,
-            PresentationEntry{1'700'000'300'000, "Turkish", 1, U"eitğ"}, attempt};
+            PresentationEntry{1'700'000'300'000, "Turkish", 1, U"eitğ"}, attempt, sending};
 }
 
 RecordOpen OpenNew(const test::TempDir &dir) {
@@ -97,14 +99,14 @@ TEST(RecordStore, ARecordOfThePreviousVersionGainsThePracticeTablesAndLosesNothi
     test::TempDir dir;
     const fs::path file = dir / "share/zorv-mtr/record.sqlite";
     std::vector<RecordEntry> old = EveryKind();
-    old.pop_back();
+    old.resize(old.size() - 2);
     {
         RecordOpen open = OpenNew(dir);
         ASSERT_TRUE(open.Store) << open.Detail;
         ASSERT_TRUE(open.Store->Append(old).ok());
         ASSERT_TRUE(open.Store->Db()
                         .Exec("DROP TABLE practice_errors; DROP TABLE practice_items; DROP TABLE practice_attempts; "
-                              "PRAGMA user_version = " + std::to_string(RecordStore::SchemaVersion - 1))
+                              "DROP TABLE sendings; PRAGMA user_version = 2")
                         .ok());
     }
     {
@@ -124,6 +126,47 @@ TEST(RecordStore, ARecordOfThePreviousVersionGainsThePracticeTablesAndLosesNothi
     EXPECT_EQ(uids, 3);
     std::string error;
     EXPECT_EQ(open.Store->ReadAll(&error), old);
+    const std::vector<RecordEntry> all = EveryKind();
+    ASSERT_TRUE(open.Store->Append(std::vector<RecordEntry>(all.end() - 2, all.end())).ok());
+    EXPECT_EQ(open.Store->ReadAll(&error), all);
+    EXPECT_EQ(error, "");
+}
+
+// A record as the practice window's version left it, with practice attempts: brought up to date,
+// it keeps every entry, ids included, and takes sendings.
+TEST(RecordStore, ARecordOfThePracticeVersionGainsTheSendingsAndLosesNothing) {
+    test::TempDir dir;
+    const fs::path file = dir / "share/zorv-mtr/record.sqlite";
+    std::vector<RecordEntry> old = EveryKind();
+    old.pop_back();
+    const auto uidsOf = [](SqliteDb &db) {
+        SqliteStatement q;
+        q.Prepare(db, "SELECT group_concat(uid) FROM (SELECT uid FROM answers UNION ALL SELECT uid FROM "
+                      "practice_attempts)");
+        return q.Step().code == SQLITE_ROW ? q.String(0) : std::string("none");
+    };
+    std::string uidsBefore;
+    {
+        RecordOpen open = OpenNew(dir);
+        ASSERT_TRUE(open.Store) << open.Detail;
+        ASSERT_TRUE(open.Store->Append(old).ok());
+        ASSERT_TRUE(open.Store->Db().Exec("DROP TABLE sendings; PRAGMA user_version = 3").ok());
+        uidsBefore = uidsOf(open.Store->Db());
+    }
+    {
+        RecordOpen reading = RecordStore::OpenForReading(file);
+        ASSERT_TRUE(reading.Store) << reading.Detail;
+        std::string error;
+        EXPECT_EQ(reading.Store->ReadAll(&error), old);
+        EXPECT_EQ(error, "");
+    }
+    RecordOpen open = RecordStore::OpenForWriting(file, 200);
+    ASSERT_TRUE(open.Store) << open.Detail;
+    int64_t version = 0;
+    open.Store->Db().QueryInt("PRAGMA user_version", version);
+    EXPECT_EQ(version, 4);
+    EXPECT_EQ(uidsOf(open.Store->Db()), uidsBefore);
+    std::string error;
     ASSERT_TRUE(open.Store->Append(std::vector<RecordEntry>{EveryKind().back()}).ok());
     EXPECT_EQ(open.Store->ReadAll(&error), EveryKind());
     EXPECT_EQ(error, "");

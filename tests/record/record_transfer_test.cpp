@@ -10,6 +10,7 @@
 #include <functional>
 #include <random>
 
+#include "content/code_page.h"
 #include "record_fixture.h"
 #include "temp_dir.h"
 
@@ -22,7 +23,7 @@ namespace fs = std::filesystem;
 
 void PrintTo(const TransferCounts &c, std::ostream *out) {
     *out << "{" << c.Answers << ", " << c.GroupRuns << ", " << c.CopyChecks << ", " << c.Presentations << ", "
-         << c.PracticeAttempts << "}";
+         << c.PracticeAttempts << ", " << c.Sendings << "}";
 }
 
 namespace {
@@ -85,6 +86,8 @@ std::vector<std::string> Sorted(const std::vector<RecordEntry> &entries) {
                 if constexpr (std::is_same_v<std::decay_t<decltype(v)>, PracticeAttemptEntry>)
                     t += ":" + std::to_string(v.Items.size()) + ":" + std::to_string(v.ErrorsPerChar.size()) + ":" +
                          std::to_string(v.Score);
+                if constexpr (std::is_same_v<std::decay_t<decltype(v)>, SendingEntry>)
+                    t += ":" + Utf8Encode(v.Decoded) + ":" + std::to_string(v.Wpm) + ":" + std::to_string(v.CharGapMs);
             },
             e);
         texts.push_back(t);
@@ -168,7 +171,8 @@ TEST(RecordTransfer, RecordsCarriedBothWaysEndAsTheUnionAndTwiceIsOnce) {
     test::TempDir dir;
     const fs::path laptop = dir / "laptop/record.sqlite", desktop = dir / "desktop/record.sqlite";
     std::vector<RecordEntry> first{test::Answer(U'а', U'а', 100), test::Answer(U'б', U'в', 200),
-                                   PresentationEntry{300, "Russian", 1, U"етаи"}, Attempt(350, 3, U"C")};
+                                   PresentationEntry{300, "Russian", 1, U"етаи"}, Attempt(350, 3, U"C"),
+                                   SendingEntry{360, "Russian", U"цк", 18.5, 65, 190, 2.9, 60, 210, 0, 9.5}};
     for (RecordEntry &e : RunWithCheck(7, 400, 41))
         first.push_back(e);
     Append(laptop, first);
@@ -178,25 +182,25 @@ TEST(RecordTransfer, RecordsCarriedBothWaysEndAsTheUnionAndTwiceIsOnce) {
     ASSERT_TRUE(ExportRecord(laptop, dir / "from-laptop").ok());
     TransferResult in = ImportRecord(desktop, dir / "from-laptop");
     ASSERT_TRUE(in.ok()) << in.Detail;
-    EXPECT_EQ(in.Count, (TransferCounts{2, 1, 1, 1, 1}));
+    EXPECT_EQ(in.Count, (TransferCounts{2, 1, 1, 1, 1, 1}));
     EXPECT_EQ(ImportRecord(desktop, dir / "from-laptop").Count, TransferCounts{});
 
     // Both go on training apart.
     Append(laptop, {test::Answer(U'г', U'г', 600)});
     Append(desktop, {test::Answer(U'д', U'е', 700), PresentationEntry{800, "German", 2, U"aber"},
-                     Attempt(900, 2, U"DB")});
+                     Attempt(900, 2, U"DB"), SendingEntry{950, "German", U"cq dl", 25, 48, 150, 3.1, 47, 150, 340, 6}});
 
     ASSERT_TRUE(ExportRecord(desktop, dir / "from-desktop").ok());
     in = ImportRecord(laptop, dir / "from-desktop");
     ASSERT_TRUE(in.ok()) << in.Detail;
-    EXPECT_EQ(in.Count, (TransferCounts{2, 1, 1, 1, 1})); // the desktop's own; the laptop's came back as nothing
+    EXPECT_EQ(in.Count, (TransferCounts{2, 1, 1, 1, 1, 1})); // the desktop's own; the laptop's came back as nothing
     EXPECT_EQ(ImportRecord(laptop, dir / "from-desktop").Count, TransferCounts{});
     ASSERT_TRUE(ExportRecord(laptop, dir / "from-laptop").ok());
     in = ImportRecord(desktop, dir / "from-laptop");
     EXPECT_EQ(in.Count, (TransferCounts{1, 0, 0, 0}));
 
     const std::vector<RecordEntry> onLaptop = ReadAll(laptop), onDesktop = ReadAll(desktop);
-    EXPECT_EQ(onLaptop.size(), 13u);
+    EXPECT_EQ(onLaptop.size(), 15u);
     EXPECT_EQ(Sorted(onLaptop), Sorted(onDesktop));
     // Each copy check still belongs to its own run, though the keys met.
     ExpectChecksWithTheirRuns(laptop);
