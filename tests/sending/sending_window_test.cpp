@@ -15,6 +15,8 @@
 
 #include "content/program_texts.h"
 #include "content/user_settings.h"
+#include "record/record_store.h"
+#include "record/record_writer.h"
 #include "hand_keying.h"
 #include "sending/fist_chart.h"
 #include "signal/memory_audio_device.h"
@@ -224,6 +226,55 @@ TEST_F(SendingWindowTest, AFileOfChoicesWithValuesItDoesNotKnowLeavesTheDefaults
     EXPECT_EQ(window->SendingModeCB->currentIndex(), 2);
     EXPECT_EQ(window->Preset(), SendingKeyPreset::Brackets);
     EXPECT_EQ(window->SendingSpeedSE->value(), 20);
+}
+
+// Each sending goes into a real record file: at the pause after the learner stops, and when the
+// window closes in the middle of one, the last letter included; the next key starts a new one.
+TEST_F(SendingWindowTest, EachSendingIsKeptInTheRecordWithItsTextAndFist) {
+    const std::filesystem::path file = dir.path() / "share/zorv-mtr/record.sqlite";
+    auto writer = std::make_unique<RecordWriter>(RecordWriter::Options{file});
+    window->KeepSendingsWith([&](SendingEntry sending) {
+        sending.Course = "international";
+        writer->AddSending(std::move(sending));
+        writer->Flush();
+    });
+    const int64_t before = RecordNowMs();
+    double t = Paddle(U"cq de paris", clock.GetTickCount() + 100, 20);
+    EXPECT_EQ(Decoded(), "cq de paris");
+    At(t + 1000); // a pause shorter than the end of a sending
+    Paddle(U"k", t + 1000, 20);
+    At(clock.GetTickCount() + SendingWindow::SendingEndPauseMs + 100);
+    // Keyed again after the pause: a new sending, cut short by closing the window after its last
+    // letter's last element.
+    window->SendingSpeedSE->setValue(30);
+    t = Paddle(U"t", clock.GetTickCount() + 100, 30);
+    Key(KeyInput::Dash, true, t);
+    Key(KeyInput::Dash, false, t + DotMsAtWpm(30) / 2);
+    At(t + 4 * DotMsAtWpm(30)); // the dash sent, its character not yet ended
+    window->close();
+    EXPECT_EQ(window->SendingText->toPlainText().simplified().toStdString(), "cq de paris k t t");
+    writer.reset();
+
+    RecordOpen open = RecordStore::OpenForReading(file);
+    ASSERT_TRUE(open.Store) << open.Detail;
+    std::vector<SendingEntry> kept;
+    for (const RecordEntry &e : open.Store->ReadAll())
+        if (const auto *s = std::get_if<SendingEntry>(&e))
+            kept.push_back(*s);
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].Decoded, U"cq de paris k");
+    EXPECT_EQ(kept[0].Course, "international");
+    EXPECT_GE(kept[0].WhenMs, before - 1000);
+    EXPECT_LE(kept[0].WhenMs, kept[1].WhenMs);
+    EXPECT_NEAR(kept[0].Wpm, 20, 1);
+    EXPECT_NEAR(kept[0].DotMs, DotMsAtWpm(20), 6);
+    EXPECT_NEAR(kept[0].DashMs, 3 * DotMsAtWpm(20), 15);
+    EXPECT_NEAR(kept[0].DashDotRatio, 3, 0.2);
+    EXPECT_NEAR(kept[0].ElementGapMs, DotMsAtWpm(20), 6);
+    EXPECT_NEAR(kept[0].CharGapMs, 3 * DotMsAtWpm(20), 15);
+    EXPECT_NEAR(kept[0].WordGapMs, 7 * DotMsAtWpm(20), 40);
+    EXPECT_LT(kept[0].TimingErrorPercent, 10);
+    EXPECT_EQ(kept[1].Decoded, U"t t");
 }
 
 } // namespace
