@@ -255,7 +255,8 @@ TEST(RecordTransfer, AnOlderRecordIsBroughtUpToDateWithEveryEntryAndTheSameIdsOn
 TEST(RecordTransfer, AFileThatIsNoRecordOfOursIsRefusedAndTheRecordIsUntouched) {
     test::TempDir dir;
     const fs::path record = dir / "data/record.sqlite";
-    Append(record, {test::Answer(U'а', U'б', 100), PresentationEntry{300, "Russian", 1, U"етаи"}});
+    Append(record, {test::Answer(U'а', U'б', 100), PresentationEntry{300, "Russian", 1, U"етаи"},
+                    SendingEntry{400, "Russian", U"цк", 18, 66, 200, 3, 66, 200, 0, 5}});
     ASSERT_TRUE(ExportRecord(record, dir / "good").ok());
 
     auto sqlite = [](const fs::path &f, const std::string &sql) {
@@ -316,6 +317,9 @@ TEST(RecordTransfer, AFileThatIsNoRecordOfOursIsRefusedAndTheRecordIsUntouched) 
          TransferFault::Damaged},
         {"a time that is text",
          [&](const fs::path &f) { exported(f, "UPDATE presentations SET when_ms = 'noon'"); },
+         TransferFault::Damaged},
+        {"a sending's speed that is text",
+         [&](const fs::path &f) { exported(f, "UPDATE sendings SET wpm = 'fast'"); },
          TransferFault::Damaged},
         {"a table missing", [&](const fs::path &f) { exported(f, "DROP TABLE copy_errors"); },
          TransferFault::Damaged},
