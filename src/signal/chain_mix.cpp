@@ -92,6 +92,33 @@ void SignalChain::Configure(const BandConditions &in, const WantedSignal &wanted
     mixGain_ = headroom * FromDb(c.VolumeDb);
     limiterGain_ = 1;
     release_ = 1 - std::exp(-1.0 / (ReleaseSeconds * rate_));
+    fadeIn_ = true;
+    fadeFrom_ = 0;
+    fadeFrames_ = std::max<uint64_t>(1, static_cast<uint64_t>(std::lround(BandFadeSeconds * rate_)));
+    fadeStart_ = 1;
+}
+
+void SignalChain::FadeBand(bool in, uint64_t from) {
+    // Turned round halfway, it goes on from the level it has reached.
+    fadeStart_ = BandLevel(from);
+    fadeIn_ = in;
+    fadeFrom_ = from;
+}
+
+void SignalChain::SilenceBand() {
+    fadeIn_ = false;
+    fadeFrom_ = 0;
+    fadeStart_ = 0;
+}
+
+double SignalChain::BandLevel(uint64_t frame) const {
+    const double target = fadeIn_ ? 1 : 0;
+    if (frame < fadeFrom_)
+        return fadeStart_;
+    if (frame >= fadeFrom_ + fadeFrames_)
+        return target;
+    const double t = static_cast<double>(frame - fadeFrom_) / static_cast<double>(fadeFrames_);
+    return fadeStart_ + (target - fadeStart_) * 0.5 * (1 - std::cos(std::numbers::pi * t));
 }
 
 void SignalChain::Render(std::span<float> out, uint64_t firstFrame, std::span<ChainSource *const> wanted) {
@@ -126,6 +153,9 @@ void SignalChain::ProcessBlock(std::span<float> bus, uint64_t firstFrame) {
         for (std::size_t i = 0; i < bus.size(); ++i)
             band[i] += qrm[i];
     }
+    if (!fadeIn_ || (fadeStart_ != 1 && firstFrame < fadeFrom_ + fadeFrames_))
+        for (std::size_t i = 0; i < bus.size(); ++i)
+            band[i] = static_cast<float>(band[i] * BandLevel(firstFrame + i));
     const double depth = conditions_.QsbDepthDb;
     for (std::size_t i = 0; i < bus.size(); ++i) {
         double wanted = bus[i];

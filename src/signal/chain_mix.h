@@ -57,6 +57,21 @@ class SignalChain {
     // The gain the whole mix is brought to before the limiter (the headroom times the volume).
     double MixGain() const { return mixGain_; }
 
+    // The band's own level, not the wanted signal's: from device frame `from` on it goes from where
+    // it is to full (in) or to nothing (out) along a raised cosine over BandFadeSeconds, so the band
+    // never starts or stops with a step. Full from Configure on.
+    static constexpr double BandFadeSeconds = 0.01;
+    void FadeBand(bool in, uint64_t from);
+    // Silent from every frame on until the next fade in.
+    void SilenceBand();
+    // The band's level at a device frame from the latest fade's start on (0..1; before it, the level
+    // that fade started from), and whether it is silent from there on.
+    double BandLevel(uint64_t frame) const;
+    bool BandSilentFrom(uint64_t frame) const {
+        return !fadeIn_ && (fadeStart_ == 0 || frame >= fadeFrom_ + fadeFrames_);
+    }
+    uint64_t BandFadeFrames() const { return fadeFrames_; }
+
     // The band around the wanted signal in `bus`, whose first sample is device frame firstFrame.
     // Afterwards every sample is finite, no denormal, and inside ±LimitPeak. Off, nothing changes.
     void Process(std::span<float> bus, uint64_t firstFrame);
@@ -79,6 +94,11 @@ class SignalChain {
     double mixGain_ = 1;
     double limiterGain_ = 1;
     double release_ = 0;
+    // The band's fade: from fadeStart_ at fadeFrom_ to full or nothing fadeFrames_ later.
+    bool fadeIn_ = true;
+    uint64_t fadeFrom_ = 0;
+    uint64_t fadeFrames_ = 1;
+    double fadeStart_ = 1;
 };
 
 // Float samples of full scale 1 to 16 bits: the one place where the chain's samples become the

@@ -185,10 +185,17 @@ std::vector<int16_t> MemoryAudioDevice::RenderOutput(int rate, uint64_t frames, 
             out[static_cast<std::size_t>(start + i)] = converted[i];
     }
     if (band_.On) {
+        // The channel open over the whole timeline: the band fades in at its start and out over
+        // its last frames, as it does at the real device's open and close.
         SignalChain chain;
         chain.Configure(band_, wanted_, rate);
+        chain.SilenceBand();
+        chain.FadeBand(true, 0);
+        const std::size_t close = out.size() - std::min<std::size_t>(out.size(), chain.BandFadeFrames());
         std::vector<float> scratch(SignalChain::BlockFrames);
-        AddBand(chain, out, 0, scratch);
+        AddBand(chain, std::span<int16_t>(out).first(close), 0, scratch);
+        chain.FadeBand(false, close);
+        AddBand(chain, std::span<int16_t>(out).subspan(close), close, scratch);
     }
     return out;
 }

@@ -52,7 +52,8 @@ class MemoryAudioDevice : public AudioDevice {
     // The output's timeline as the real device plays it, `frames` long at a device rate: each
     // buffer of the history converted to 16 bits at the rate (sample_conversion.h) and placed at
     // the frame of its start tick (tick 0 at frame 0), with the band conditions set last around
-    // them. Empty, with error set, when a buffer cannot be converted.
+    // them, the channel open from its first frame to its last (the band fading in at the one and
+    // out at the other). Empty, with error set, when a buffer cannot be converted.
     std::vector<int16_t> RenderOutput(int rate, uint64_t frames, std::string &error) const;
 
     // The next call of this kind fails with the code (once).

@@ -42,10 +42,12 @@ void SdlAudioDevice::Core::SetBandConditions(const BandConditions &conditions, c
     if (conditions.On) {
         made = std::make_unique<SignalChain>();
         made->Configure(conditions, wanted, options.Rate);
+        made->SilenceBand(); // it fades in with the next period while the channel is open
     }
     {
         std::lock_guard lock(mutex);
         chain.swap(made);
+        bandOpen_ = false;
     }
     wake_.notify_all(); // a resting device wakes to play the band
     // The chain given up is freed here, on the caller's thread.
@@ -167,8 +169,12 @@ void SdlAudioDevice::Core::Callback(void *self, Uint8 *stream, int len) {
 // With nothing queued for RestAfterMs, the audio thread sleeps here until a write, a close or the
 // end comes; the frames the rest took are counted as silence played. Returns whether it rested,
 // with wall moved on to the moment it woke.
+bool SdlAudioDevice::Core::BandSoundsLocked() const {
+    return chain && (channelOpen || bandOpen_ || !chain->BandSilentFrom(framesFetched));
+}
+
 bool SdlAudioDevice::Core::RestLocked(std::unique_lock<std::mutex> &lock, double &wall) {
-    if (!queue.empty() || (chain && channelOpen)) {
+    if (!queue.empty() || BandSoundsLocked()) {
         emptySince_ = -1;
         return false;
     }
@@ -244,8 +250,16 @@ void SdlAudioDevice::Core::Fill(int16_t *out, int frames) {
     }
     if (queue.empty() && emptySince_ < 0)
         emptySince_ = wall;
-    if (chain && channelOpen)
-        AddBand(*chain, std::span<int16_t>(out, static_cast<std::size_t>(frames)), first, bus_);
+    if (chain) {
+        // The band fades in at the open and out at the close, from the first frame of the period
+        // after either; the buffers placed keep their frames, only the band's level moves.
+        if (channelOpen != bandOpen_) {
+            chain->FadeBand(channelOpen, first);
+            bandOpen_ = channelOpen;
+        }
+        if (!chain->BandSilentFrom(first))
+            AddBand(*chain, std::span<int16_t>(out, static_cast<std::size_t>(frames)), first, bus_);
+    }
     lock.unlock();
     for (auto &[finished, endTick] : ended)
         if (finished)

@@ -92,6 +92,8 @@ class SdlAudioDevice::Core {
     void Convert(Conversion &job);
     void Fill(int16_t *out, int frames);
     bool RestLocked(std::unique_lock<std::mutex> &lock, double &wall);
+    // The band sounds: the channel is open, or its band is still fading out.
+    bool BandSoundsLocked() const;
     Placed *RecordLocked(const Slot &slot);
 
     std::thread helper_;
@@ -108,6 +110,7 @@ class SdlAudioDevice::Core {
     std::vector<float> bus_;       // the chain's samples of one stretch of a period
     BandConditions bandSet_;       // what the chain was made from
     WantedSignal wantedSet_;
+    bool bandOpen_ = false;        // the chain's band was last faded in (the channel was open)
 };
 
 } // namespace zorv

@@ -308,6 +308,47 @@ TEST(Chain, OneSeedReplaysTheSameSamplesWhateverTheBlocks) {
     EXPECT_LT(same, first.size() / 100);
 }
 
+// The band's level: full until told otherwise, a raised cosine over 10 ms, and a fade turned round
+// halfway goes on from the level reached rather than jumping.
+TEST(Chain, TheBandFadesAlongARaisedCosineAndTurnsRoundFromWhereItIs) {
+    BandConditions conditions;
+    conditions.On = true;
+    SignalChain chain;
+    chain.Configure(conditions, WantedSignal{}, 48000);
+    ASSERT_EQ(chain.BandFadeFrames(), 480u);
+    EXPECT_EQ(chain.BandLevel(0), 1);
+    EXPECT_FALSE(chain.BandSilentFrom(1u << 30));
+    chain.SilenceBand();
+    EXPECT_EQ(chain.BandLevel(0), 0);
+    EXPECT_TRUE(chain.BandSilentFrom(0));
+    struct Case {
+        uint64_t frame;
+        double level;
+        bool silent;
+    };
+    const auto expect = [&](std::initializer_list<Case> cases) {
+        for (const Case c : cases) {
+            SCOPED_TRACE(c.frame);
+            EXPECT_NEAR(chain.BandLevel(c.frame), c.level, 1e-9);
+            EXPECT_EQ(chain.BandSilentFrom(c.frame), c.silent);
+        }
+    };
+    double step = 0;
+    const auto steepest = [&](uint64_t from, uint64_t to) {
+        for (uint64_t f = from; f < to; ++f)
+            step = std::max(step, std::abs(chain.BandLevel(f + 1) - chain.BandLevel(f)));
+    };
+    chain.FadeBand(true, 1000);
+    expect({{999, 0, false}, {1000, 0, false}, {1120, 0.5 * (1 - std::sqrt(0.5)), false}, {1240, 0.5, false},
+            {1480, 1, false}, {9000, 1, false}});
+    steepest(990, 1240);
+    chain.FadeBand(false, 1240);
+    expect({{1240, 0.5, false}, {1480, 0.25, false}, {1719, 0.25 * (1 + std::cos(std::numbers::pi * 479 / 480)), false},
+            {1720, 0, true}, {5000, 0, true}});
+    steepest(1240, 1730);
+    EXPECT_LT(step, 0.004) << "no frame moves the level more than the raised cosine's steepest";
+}
+
 TEST(Chain, OffLeavesEverySampleAsItIs) {
     BandConditions conditions;
     conditions.SnrDb = -10;

@@ -236,6 +236,8 @@ class BandAtTheDisk : public ::testing::Test {
             lock.unlock();
             std::this_thread::sleep_for(100ms); // the band after the last sound
             EXPECT_EQ(device.Close(), WAVE_OK);
+            if (band && band->On)
+                std::this_thread::sleep_for(60ms); // the band's fade after the close, then silence
             output.placed = device.Placements();
         }
         const std::string raw = dir.read("out.raw");
@@ -268,31 +270,96 @@ TEST_F(BandAtTheDisk, OnTheFileIsTheChainAroundTheBuffersAtTheirPlacements) {
     const std::vector<int16_t> converted = Converted(sound, 44100);
     const Output output = Play(sound, Noisy(true), WantedTone(engine));
     ASSERT_EQ(output.placed.size(), 2u);
-    // The band begins with the first period after the open and ends with the close.
+    // The band fades in with the first period after the open and out with the first after the
+    // close (a period is 441 frames, the fade as long).
     const auto first = std::find_if(output.samples.begin(), output.samples.end(), [](int16_t s) { return s != 0; });
     ASSERT_NE(first, output.samples.end());
     const uint64_t bandStart = static_cast<uint64_t>(first - output.samples.begin()) / 441 * 441;
     const auto last = std::find_if(output.samples.rbegin(), output.samples.rend(), [](int16_t s) { return s != 0; });
-    const uint64_t bandEnd = static_cast<uint64_t>(output.samples.rend() - last);
-    ASSERT_GT(bandEnd, output.placed[1].StartFrame + converted.size()) << "the band goes on after the sound";
+    const uint64_t close = static_cast<uint64_t>(output.samples.rend() - last - 1) / 441 * 441;
+    ASSERT_GT(close, output.placed[1].StartFrame + converted.size()) << "the band goes on after the sound";
+    ASSERT_LE(close + 441, output.samples.size());
     // The same made offline: the buffers at their placements, the chain around them from there.
     std::vector<int16_t> expected(output.samples.size(), 0);
     for (const auto &p : output.placed)
         std::copy(converted.begin(), converted.end(), expected.begin() + static_cast<std::ptrdiff_t>(p.StartFrame));
     SignalChain chain;
     chain.Configure(Noisy(true), WantedTone(engine), 44100);
+    ASSERT_EQ(chain.BandFadeFrames(), 441u);
+    chain.SilenceBand();
+    chain.FadeBand(true, bandStart);
     std::vector<float> scratch(441);
-    AddBand(chain, std::span<int16_t>(expected).subspan(bandStart, bandEnd - bandStart), bandStart, scratch);
+    AddBand(chain, std::span<int16_t>(expected).subspan(bandStart, close - bandStart), bandStart, scratch);
+    chain.FadeBand(false, close);
+    AddBand(chain, std::span<int16_t>(expected).subspan(close, 441), close, scratch);
     int worst = 0;
-    for (uint64_t i = 0; i < bandEnd; ++i)
-        worst = std::max(worst, std::abs(output.samples[i] - expected[i]));
-    EXPECT_LE(worst, 1);
-    // And the gap between the sounds is the band, not silence.
+    uint64_t worstAt = 0;
+    for (uint64_t i = 0; i < expected.size(); ++i)
+        if (std::abs(output.samples[i] - expected[i]) > worst) {
+            worst = std::abs(output.samples[i] - expected[i]);
+            worstAt = i;
+        }
+    EXPECT_LE(worst, 1) << "at frame " << worstAt << ", the band from " << bandStart << " to " << close
+                        << " and its fade, the sounds at " << output.placed[0].StartFrame << " and "
+                        << output.placed[1].StartFrame;
+    // The gap between the sounds is the band, not silence; and no step at the open or the close
+    // is larger than the band's own steps there.
     double gap = 0;
+    int gapStep = 0;
     const uint64_t gapFrom = output.placed[0].StartFrame + converted.size(), gapTo = output.placed[1].StartFrame;
-    for (uint64_t i = gapFrom; i < gapTo; ++i)
+    for (uint64_t i = gapFrom; i < gapTo; ++i) {
         gap += static_cast<double>(output.samples[i]) * output.samples[i];
+        gapStep = std::max(gapStep, std::abs(output.samples[i + 1] - output.samples[i]));
+    }
     EXPECT_GT(std::sqrt(gap / static_cast<double>(gapTo - gapFrom)), 100);
+    for (const uint64_t edge : {bandStart, close + 441}) {
+        int step = 0;
+        for (uint64_t i = edge - 441; i < edge + 441 && i + 1 < output.samples.size(); ++i)
+            step = std::max(step, std::abs(output.samples[i + 1] - output.samples[i]));
+        EXPECT_LE(step, gapStep) << "at frame " << edge;
+    }
+}
+
+// The band alone, the channel open over the rendering: it rises from nothing at the start and
+// falls to nothing at the end along the fade, with no step larger than the noise's own, and a
+// longer rendering is the same up to where the shorter one's fade begins.
+TEST(BandAtTheMemoryDevice, TheBandFadesInAtTheOpenAndOutAtTheClose) {
+    MorseSettings engine;
+    BandConditions band;
+    band.On = true;
+    band.SnrDb = 0;
+    band.Seed = 7;
+    const int rate = 48000;
+    const uint64_t fade = rate / 100;
+    MemoryAudioDevice device;
+    device.SetBandConditions(band, WantedTone(engine));
+    std::string error;
+    const std::vector<int16_t> out = device.RenderOutput(rate, rate / 2, error);
+    const std::vector<int16_t> longer = device.RenderOutput(rate, rate, error);
+    ASSERT_EQ(out.size(), static_cast<std::size_t>(rate / 2)) << error;
+    ASSERT_EQ(longer.size(), static_cast<std::size_t>(rate)) << error;
+    EXPECT_TRUE(std::equal(out.begin(), out.end() - fade, longer.begin()));
+    const auto stepIn = [&](std::size_t from, std::size_t to) {
+        int step = 0;
+        for (std::size_t i = from; i + 1 < to; ++i)
+            step = std::max(step, std::abs(out[i + 1] - out[i]));
+        return step;
+    };
+    const int own = stepIn(fade, out.size() - fade);
+    EXPECT_GT(own, 50) << "the band sounds";
+    EXPECT_EQ(out.front(), 0);
+    EXPECT_LE(std::abs(out.back()), 1);
+    EXPECT_LE(std::abs(out.front()) + stepIn(0, fade + 1), own);
+    EXPECT_LE(stepIn(out.size() - fade - 1, out.size()) + std::abs(out.back()), own);
+    // Halfway through the fade out the band is at half its level: far from full, far from gone.
+    double steady = 0, half = 0;
+    for (std::size_t i = 0; i < fade / 10; ++i) {
+        steady += static_cast<double>(out[out.size() - 2 * fade + i]) * out[out.size() - 2 * fade + i];
+        half += static_cast<double>(out[out.size() - fade / 2 - fade / 20 + i]) *
+                out[out.size() - fade / 2 - fade / 20 + i];
+    }
+    EXPECT_GT(half, steady * 0.05);
+    EXPECT_LT(half, steady * 0.6);
 }
 
 } // namespace
