@@ -141,6 +141,14 @@ CopyAlignment AlignCopy(const Text &sentText, const Text &copyText) {
     return result;
 }
 
+std::vector<AlignedChar> SentCharacterResults(const Text &sent, const Text &copy) {
+    std::vector<AlignedChar> results;
+    for (const AlignedChar &p : AlignCopy(sent, copy).Pairs)
+        if (p.Mark != CopyMark::Extra)
+            results.push_back({p.Mark, CopyFold(p.Sent), CopyFold(p.Typed), p.Group, p.Place});
+    return results;
+}
+
 CopyCheckEntry CopyCheckFor(const CopyAlignment &alignment, const Text &copy, int64_t runKey, int64_t whenMs) {
     CopyCheckEntry entry;
     entry.RunKey = runKey;

@@ -53,6 +53,12 @@ CopyAlignment AlignCopy(const Text &sent, const Text &copy);
 // Sent character -> how often it was copied wrong or missed, in the order first met.
 CopyCheckEntry CopyCheckFor(const CopyAlignment &alignment, const Text &copy, int64_t runKey, int64_t whenMs);
 
+// Each sent character of an item copied in the practice window, in text order, as the alignment
+// judged it (Right, Wrong or Missing; Typed is what stood for it), both as compared (capitals as
+// small letters, the course's own form of them): what the per-character
+// statistics and the weakest-character drill count of practice, as they count the drills' answers.
+std::vector<AlignedChar> SentCharacterResults(const Text &sent, const Text &copy);
+
 // The character compared: blanks are none (0), capitals become small letters.
 char32_t CopyFold(char32_t c);
 

@@ -9,6 +9,9 @@
 #include <map>
 #include <tuple>
 
+#include "content/code_page.h"
+#include "record/copy_check.h"
+
 namespace zorv {
 namespace {
 
@@ -99,7 +102,7 @@ CourseStats ReadCourseStats(RecordStore &store, const std::string &course, const
     std::vector<std::vector<int>> reactions(rows.size());
     struct Mistake {
         int count = 0;
-        int64_t last = 0;
+        std::pair<int64_t, int64_t> last{}; // when, then the order within that time
     };
     std::map<std::pair<std::size_t, char32_t>, Mistake> mistakes;
     std::map<std::tuple<int, int, int>, DayAccuracy> days;
@@ -147,7 +150,39 @@ CourseStats ReadCourseStats(RecordStore &store, const std::string &course, const
                 if (answered) {
                     Mistake &m = mistakes[{found->second, answered}];
                     ++m.count;
-                    m.last = std::max(m.last, answers.Int(0));
+                    m.last = std::max(m.last, std::pair<int64_t, int64_t>{when, answers.Int(0)});
+                }
+            }
+        }
+    }
+    // The practice window's items count as the drills' answers do, character by character: each
+    // item at its attempt's start (the items have no time of their own), in the order sent.
+    SqliteStatement practice;
+    if (store.HasTable("practice_items") &&
+        errors.Ok(practice.Prepare(store.Db(), "SELECT a.when_ms, i.sent, i.copied FROM practice_items i "
+                                               "JOIN practice_attempts a ON a.id = i.attempt_id "
+                                               "WHERE a.course = ?1 ORDER BY a.id, i.seq"))) {
+        practice.Bind(1, course);
+        int64_t order = 0;
+        while (errors.Row(practice)) {
+            const int64_t when = practice.Int(0);
+            for (const AlignedChar &p : SentCharacterResults(Utf8Decode(practice.String(1)), Utf8Decode(practice.String(2)))) {
+                ++order;
+                auto found = index.find(p.Sent);
+                if (found == index.end())
+                    continue;
+                CharacterStats &s = rows[found->second];
+                const bool right = p.Mark == CopyMark::Right;
+                ++s.Attempts;
+                s.Right += right;
+                if (when >= recentFrom) {
+                    ++s.RecentAttempts;
+                    s.RecentRight += right;
+                }
+                if (p.Mark == CopyMark::Wrong) {
+                    Mistake &m = mistakes[{found->second, p.Typed}];
+                    ++m.count;
+                    m.last = std::max(m.last, std::pair<int64_t, int64_t>{when, order});
                 }
             }
         }
@@ -155,7 +190,7 @@ CourseStats ReadCourseStats(RecordStore &store, const std::string &course, const
     for (std::size_t i = 0; i < rows.size(); ++i)
         rows[i].MedianReactionMs = Median(reactions[i]);
     // The most frequent wrong answers, every one as frequent, the one given last first.
-    std::vector<std::vector<std::pair<int64_t, char32_t>>> most(rows.size());
+    std::vector<std::vector<std::pair<std::pair<int64_t, int64_t>, char32_t>>> most(rows.size());
     for (const auto &[key, m] : mistakes) {
         CharacterStats &s = rows[key.first];
         if (m.count > s.MostWrongCount) {

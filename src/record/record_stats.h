@@ -12,6 +12,8 @@
 //
 // Answers count once each, at the first try or after "Repeat"; the unchecked answer that moves on
 // after a correction is left out (the mistake before it already counted).
+// Each character sent in the practice window counts in the character table as one answer, right
+// when it was copied right (the days count the drills' answers only).
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -12,6 +12,7 @@
 
 #include "content/code_page.h"
 #include "content/program_texts.h"
+#include "record/copy_check.h"
 
 namespace zorv {
 namespace {
@@ -702,13 +703,7 @@ std::vector<RecordEntry> RecordStore::ReadAll(std::string *error) {
              return PresentationEntry{q.Int(0), q.String(1), static_cast<int>(q.Int(2)), Utf8Decode(q.String(3))};
          });
     // A record of an older version, read without being brought up to date, lacks the newer tables.
-    const auto hasTable = [this](const char *name) {
-        int64_t tables = 0;
-        return db_.QueryInt(std::string("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = '") + name + "'",
-                            tables)
-                   .ok() &&
-               tables > 0;
-    };
+    const auto hasTable = [this](const char *name) { return HasTable(name); };
     if (!hasTable("practice_attempts"))
         return entries;
     SqliteStatement items, itemErrors;
@@ -747,6 +742,14 @@ std::vector<RecordEntry> RecordStore::ReadAll(std::string *error) {
     return entries;
 }
 
+bool RecordStore::HasTable(const std::string &name) {
+    SqliteStatement query;
+    if (!query.Prepare(db_, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?1").ok())
+        return false;
+    query.Bind(1, name);
+    return query.Step().code == SQLITE_ROW && query.Int(0) > 0;
+}
+
 RecentResultsByCourse RecordStore::LoadRecentResults() {
     // The latest are those answered last, not those written last: an import adds older answers of
     // another computer after the newest of this one. One scan in the order written (sorting the
@@ -783,6 +786,27 @@ RecentResultsByCourse RecordStore::LoadRecentResults() {
         list->push_back({query.Int(3), query.Int(4), query.Int(2) != 0});
         if (list->size() >= 4 * RecentResultsKept)
             keepLatest(*list);
+    }
+    // The practice window's items have no time of their own: each counts at its attempt's start,
+    // its characters in the order sent, after the items before it.
+    SqliteStatement practice;
+    if (HasTable("practice_items") &&
+        practice
+            .Prepare(db_, "SELECT a.course, a.when_ms, i.sent, i.copied FROM practice_items i "
+                          "JOIN practice_attempts a ON a.id = i.attempt_id ORDER BY a.id, i.seq")
+            .ok()) {
+        int64_t order = 0;
+        while (practice.Step().code == SQLITE_ROW) {
+            const std::string c = practice.String(0);
+            const int64_t when = practice.Int(1);
+            for (const AlignedChar &p :
+                 SentCharacterResults(Utf8Decode(practice.String(2)), Utf8Decode(practice.String(3)))) {
+                std::vector<Timed> &chars = timed[c][p.Sent];
+                chars.push_back({when, ++order, p.Mark == CopyMark::Right});
+                if (chars.size() >= 4 * RecentResultsKept)
+                    keepLatest(chars);
+            }
+        }
     }
     RecentResultsByCourse results;
     for (auto &[c, chars] : timed)

@@ -79,9 +79,14 @@ class RecordStore {
     // practice attempts and sendings, each kind in the order written. A read that fails sets `error` and returns what it read.
     std::vector<RecordEntry> ReadAll(std::string *error = nullptr);
 
-    // The latest RecentResultsKept answers of every character, for the weakest-character drill.
-    // Unchecked answers after a correction are left out.
+    // The latest RecentResultsKept results of every character, for the weakest-character drill:
+    // the answers (unchecked answers after a correction left out) and each sent character of the
+    // practice window's items, all in the order answered.
     RecentResultsByCourse LoadRecentResults();
+
+    // Whether the record has this table (one of an older version, read without being brought up
+    // to date, lacks the newer ones).
+    bool HasTable(const std::string &name);
 
     SqliteDb &Db() { return db_; }
     const std::filesystem::path &File() const { return file_; }

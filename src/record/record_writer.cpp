@@ -10,6 +10,8 @@
 #include <unistd.h>
 #include <utility>
 
+#include "record/copy_check.h"
+
 namespace zorv {
 namespace {
 
@@ -92,6 +94,16 @@ ReviewAnswer ReviewAnswerOf(const AnswerEntry &a) {
 void KeepLatest(RecentResults &results) {
     if (results.size() > RecentResultsKept)
         results.erase(results.begin(), results.end() - static_cast<std::ptrdiff_t>(RecentResultsKept));
+}
+
+// Each sent character of the attempt's items, in the order sent, joins its latest results.
+void AddRecent(std::map<char32_t, RecentResults> &recent, const PracticeAttemptEntry &attempt) {
+    for (const PracticeItem &item : attempt.Items)
+        for (const AlignedChar &p : SentCharacterResults(item.Sent, item.Copied)) {
+            RecentResults &results = recent[p.Sent];
+            results.push_back(p.Mark == CopyMark::Right);
+            KeepLatest(results);
+        }
 }
 
 } // namespace
@@ -201,7 +213,10 @@ void RecordWriter::AddPresentation(PresentationEntry presentation) {
 }
 
 void RecordWriter::AddPracticeAttempt(PracticeAttemptEntry attempt) {
-    Queue(std::move(attempt));
+    std::lock_guard lock(mutex_);
+    AddRecent(recent_[attempt.Course], attempt);
+    queue_.emplace_back(std::move(attempt));
+    KeepWithinLimit();
 }
 
 void RecordWriter::AddSending(SendingEntry sending) {
@@ -256,6 +271,8 @@ void RecordWriter::LoadHistory(RecordStore &store, std::unique_lock<std::mutex> 
             RecentResults &results = recent[a->Course][a->Asked];
             results.push_back(a->Right);
             KeepLatest(results);
+        } else if (const auto *p = std::get_if<PracticeAttemptEntry>(&entry)) {
+            AddRecent(recent[p->Course], *p);
         }
     review_ = std::move(loaded);
     recent_ = std::move(recent);

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
+#include <tuple>
 
 #include "record_fixture.h"
 #include "temp_dir.h"
@@ -193,6 +195,56 @@ TEST(RecordStats, RunsOfOneDayStandSideBySideWithTheirDayLabelledOnce) {
     ASSERT_EQ(dayLabels.size(), 2u);
     EXPECT_EQ(dayLabels[1].X - dayLabels[0].X, 2); // a leap year: the 29th between them
     EXPECT_EQ(DayNumber(1970, 1, 2), 1);
+}
+
+// The practice window's copies count in the character table as answers do: a character copied
+// wrong there is the weakest even though every drill answer of it was right.
+TEST(RecordStats, PracticeCopiesCountPerCharacter) {
+    test::TempDir dir;
+    const std::filesystem::path file = dir / "record.sqlite";
+    const int64_t now = LocalNoon(2024, 5, 10), recent = LocalNoon(2024, 5, 9), old = LocalNoon(2024, 4, 1);
+    {
+        RecordOpen open = RecordStore::OpenForWriting(file);
+        ASSERT_TRUE(open.Store) << open.Detail;
+        std::vector<RecordEntry> e;
+        for (char32_t c : std::u32string(U"abc"))
+            for (int i = 0; i < 3; ++i)
+                e.emplace_back(test::Answer(c, c, recent + i));
+        e.emplace_back(test::Answer(U'a', U'b', recent + 5)); // the drills' only mistake
+        PracticeAttemptEntry attempt;
+        attempt.WhenMs = recent + 10;
+        attempt.Course = "Russian";
+        attempt.Mode = "words";
+        attempt.Items = {{U"Cab", U"kab", 20}, {U"bad", U"ba", 20}, {U"cc", U"xc", 20}};
+        e.emplace_back(attempt);
+        PracticeAttemptEntry elsewhere = attempt;
+        elsewhere.Course = "Deutsch";
+        elsewhere.Items = {{U"a", U"x", 20}};
+        e.emplace_back(elsewhere);
+        PracticeAttemptEntry longAgo = attempt; // counts for all time, not for the last 7 days
+        longAgo.WhenMs = old;
+        longAgo.Items = {{U"b", U"x", 20}};
+        e.emplace_back(longAgo);
+        ASSERT_TRUE(open.Store->Append(e).ok());
+    }
+    RecordOpen reading = RecordStore::OpenForReading(file);
+    ASSERT_TRUE(reading.Store) << reading.Detail;
+    std::string error;
+    const std::vector<CharacterStats> table = CharacterTable(*reading.Store, "Russian", U"abc", now, &error);
+    EXPECT_EQ(error, "");
+    ASSERT_EQ(table.size(), 3u);
+    // c: 3 drill answers right, 3 practice copies ("Cab" compared without case), as k and then as x.
+    // a: 4 drill answers (one wrong), 2 copies right. b: 3 drill answers and 2 copies right, one
+    // copied wrong long ago ('d', not taught, left out; so is the other course).
+    EXPECT_EQ(table[0].Char, U'c');
+    EXPECT_EQ(std::tuple(table[0].Attempts, table[0].Right, table[0].RecentAttempts, table[0].RecentRight),
+              std::tuple(6, 4, 6, 4));
+    EXPECT_EQ(table[0].MostWrong, U"xk"); // the one given last first
+    const auto b = std::find_if(table.begin(), table.end(), [](auto &s) { return s.Char == U'b'; });
+    EXPECT_EQ(std::tuple(b->Attempts, b->Right, b->RecentAttempts, b->RecentRight), std::tuple(6, 5, 5, 5));
+    EXPECT_EQ(b->MostWrong, U"x");
+    const auto a = std::find_if(table.begin(), table.end(), [](auto &s) { return s.Char == U'a'; });
+    EXPECT_EQ(std::tuple(a->Attempts, a->Right), std::tuple(6, 5));
 }
 
 } // namespace

@@ -446,6 +446,39 @@ TEST(RecordWriter, RecentResultsFollowTheAnswersTimeAndAnImportAtOnce) {
     EXPECT_EQ(restarted.Recent("Russian")[U'b'], (RecentResults{false, true}));
 }
 
+// The practice window's copies join the latest results per character that "Weakest" draws by, at
+// their attempt's time among the answers: in this session, from the record after a restart, and
+// when the record is read again.
+TEST(RecordWriter, PracticeCopiesJoinTheLatestResultsInAnswerTimeOrder) {
+    test::TempDir dir;
+    const fs::path file = dir / "record.sqlite";
+    PracticeAttemptEntry attempt;
+    attempt.WhenMs = 20;
+    attempt.Course = "Russian";
+    attempt.Mode = "callsigns";
+    attempt.Items = {{U"Ab", U"xb", 20}, {U"a", U"a", 22}}; // capitals count as small letters
+    {
+        RecordOpen open = RecordStore::OpenForWriting(file);
+        ASSERT_TRUE(open.Store->Append(std::vector<RecordEntry>{test::Answer(U'a', U'a', 10), test::Answer(U'a', U'a', 30)}).ok());
+    }
+    const RecentResults expected{true, false, true, true};
+    {
+        RecordWriter writer({file});
+        ASSERT_TRUE(writer.WaitIdle());
+        writer.AddPracticeAttempt(attempt); // queued: counted at once
+        EXPECT_EQ(writer.Recent("Russian")[U'a'], (RecentResults{true, true, false, true}));
+        EXPECT_EQ(writer.Recent("Russian")[U'b'], RecentResults{true});
+        writer.ReloadHistory(); // read again: the attempt in its place by time
+        ASSERT_TRUE(writer.WaitIdle());
+        EXPECT_EQ(writer.Recent("Russian")[U'a'], expected);
+    }
+    RecordWriter restarted({file});
+    ASSERT_TRUE(restarted.WaitIdle());
+    EXPECT_EQ(restarted.Recent("Russian")[U'a'], expected);
+    EXPECT_EQ(restarted.Recent("Russian")[U'b'], RecentResults{true});
+    EXPECT_TRUE(restarted.Recent("Deutsch").empty());
+}
+
 // Only the latest by time are kept, however the rows interleave: 200 answers of one character
 // written newest first keep the 32 answered last, oldest first.
 TEST(RecordWriter, TheLatestResultsKeptAreTheLatestAnswered) {
