@@ -13,7 +13,10 @@
 //     click's return and the GUI thread's longest stall while it runs).
 //
 //   build/bench/record_timing [--answers N] [--days N] [--drills N] [--keep DIR] [--show SECONDS] [--keyboard
-//   K]
+//   K] [--attempts N]
+//
+// --attempts adds N practice attempts of 50 items of 6 characters each to that record (default
+// none), which the character table and the latest results count character by character.
 //
 // --show keeps the filled window on screen that long (for a screenshot under Xvfb).
 #include <QApplication>
@@ -228,7 +231,7 @@ void MeasureGroupRuns(const fs::path &file, int runs) {
 }
 
 // A record of `answers` answers over `days` days and the 32 letters, with three group runs a day.
-void Generate(const fs::path &file, int answers, int days) {
+void Generate(const fs::path &file, int answers, int days, int attempts) {
     RecordOpen open = RecordStore::OpenForWriting(file);
     if (!open.Store) {
         std::fprintf(stderr, "cannot make the record: %s\n", open.Detail.c_str());
@@ -261,16 +264,34 @@ void Generate(const fs::path &file, int answers, int days) {
         batch.emplace_back(GroupRunEntry{r + 1, now - days * day + r * (days * day / runs), "Russian", 10,
                                          speed + 2, speed, 10, 15, U"етаинмсо", true});
     }
+    for (int t = 0; t < attempts; ++t) {
+        PracticeAttemptEntry attempt;
+        attempt.WhenMs = now - days * day + static_cast<int64_t>(t) * days * day / attempts;
+        attempt.Course = "Russian";
+        attempt.Mode = "callsigns";
+        attempt.Finished = true;
+        for (int i = 0; i < 50; ++i) {
+            PracticeItem item;
+            for (int c = 0; c < 6; ++c)
+                item.Sent.push_back(Lesson[random() % Lesson.size()]);
+            item.Copied = item.Sent;
+            if (random() % 4 == 0)
+                item.Copied[random() % item.Copied.size()] = Lesson[random() % Lesson.size()];
+            item.Wpm = 20;
+            attempt.Items.push_back(std::move(item));
+        }
+        batch.emplace_back(std::move(attempt));
+    }
     const double w0 = WallMs();
     RecordWrite write = open.Store->Append(batch);
-    std::printf("generated %d answers and %d runs in %.0f ms (%s)\n", answers, runs, WallMs() - w0,
-                write.ok() ? "ok" : write.Detail.c_str());
+    std::printf("generated %d answers, %d runs and %d practice attempts in %.0f ms (%s)\n", answers, runs, attempts,
+                WallMs() - w0, write.ok() ? "ok" : write.Detail.c_str());
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
-    int answers = 100000, days = 200, drills = 20, showSeconds = 0, keyboard = 3;
+    int answers = 100000, days = 200, drills = 20, showSeconds = 0, keyboard = 3, attempts = 0;
     std::string keep;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--answers") && i + 1 < argc)
@@ -283,6 +304,8 @@ int main(int argc, char **argv) {
             keep = argv[++i];
         else if (!std::strcmp(argv[i], "--keyboard") && i + 1 < argc)
             keyboard = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--attempts") && i + 1 < argc)
+            attempts = std::max(0, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--show") && i + 1 < argc)
             showSeconds = std::atoi(argv[++i]);
     }
@@ -302,7 +325,7 @@ int main(int argc, char **argv) {
 
     const fs::path big = dir / "record.sqlite";
     fs::remove(big);
-    Generate(big, answers, days);
+    Generate(big, answers, days, attempts);
     {
         // What the writer's thread does at start-up, before the first drill needs the results.
         const double w0 = WallMs();
