@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "sound_file_reading.h"
@@ -199,6 +200,18 @@ TEST_F(ZorvCwExport, WithoutTheSpeechLibraryTheFileIsWrittenWithoutVoice) {
 
 // The text is read, keyed and spoken as it is written: ten times the text, the same memory.
 TEST_F(ZorvCwExport, ALongTextExportsInFlatMemory) {
+    // A sanitized build keeps freed memory aside (its quarantine, up to 256 MB) to catch late uses,
+    // so its peak grows with every buffer freed; the tool runs with the quarantine off here, as an
+    // ordinary build runs (an ordinary build ignores the setting).
+    const char *sanitizer = std::getenv("ASAN_OPTIONS");
+    const std::optional<std::string> kept = sanitizer ? std::optional<std::string>(sanitizer) : std::nullopt;
+    const std::string options = (kept ? *kept + ":" : std::string()) +
+                                "quarantine_size_mb=0:thread_local_quarantine_size_kb=0";
+    ::setenv("ASAN_OPTIONS", options.c_str(), 1);
+    struct Restore {
+        const std::optional<std::string> &kept;
+        ~Restore() { kept ? ::setenv("ASAN_OPTIONS", kept->c_str(), 1) : ::unsetenv("ASAN_OPTIONS"); }
+    } restore{kept};
     std::string text;
     for (int i = 0; text.size() < 100 * 1024; ++i)
         text += std::string("paris 73 cq de dl") + std::to_string(i % 10) + "abc ";
