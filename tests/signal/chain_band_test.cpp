@@ -10,7 +10,7 @@
 
 #include "allocation_counter.h"
 #include "signal/chain_mix.h"
-#include "spectrum.h"
+#include "power_spectrum.h"
 
 namespace zorv {
 namespace {

@@ -15,7 +15,7 @@
 #include "allocation_counter.h"
 #include "keying_fixture.h"
 #include "signal/keyed_tone.h"
-#include "spectrum.h"
+#include "power_spectrum.h"
 
 namespace zorv {
 namespace {

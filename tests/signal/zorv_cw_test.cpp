@@ -17,7 +17,7 @@
 #include "signal/band_qrm.h"
 #include "signal/chain_mix.h"
 #include "signal/keyed_tone.h"
-#include "spectrum.h"
+#include "power_spectrum.h"
 #include "temp_dir.h"
 
 namespace zorv {
