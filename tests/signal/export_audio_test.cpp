@@ -14,41 +14,20 @@
 
 #include "sound_file_reading.h"
 #include "temp_dir.h"
+#include "tool_run.h"
 
 namespace zorv {
 namespace {
 
 class ZorvCwExport : public ::testing::Test {
   protected:
-    struct Result {
-        int status = -1;
-        std::string errors;
-        long maxRssKb = 0;
-    };
+    using Result = test::ToolResult;
 
     static std::string Tool() { return std::string(ZORV_BINARY_DIR) + "/zorv-cw"; }
 
+    // The tool's stderr file is taken away again, so a folder holds only what the tool wrote.
     Result Run(const std::vector<std::string> &args) {
-        const std::string tool = Tool();
-        const std::string errors = (dir_ / "stderr.txt").string();
-        const pid_t pid = fork();
-        if (pid == 0) {
-            std::vector<char *> argv{const_cast<char *>(tool.c_str())};
-            for (const std::string &a : args)
-                argv.push_back(const_cast<char *>(a.c_str()));
-            argv.push_back(nullptr);
-            if (!std::freopen(errors.c_str(), "w", stderr) || !std::freopen("/dev/null", "w", stdout))
-                _exit(127);
-            execv(tool.c_str(), argv.data());
-            _exit(127);
-        }
-        Result result;
-        int status = 0;
-        rusage usage{};
-        if (wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status))
-            result.status = WEXITSTATUS(status);
-        result.maxRssKb = usage.ru_maxrss;
-        result.errors = dir_.read("stderr.txt");
+        const Result result = test::RunTool(Tool(), args, dir_ / "stderr.txt");
         std::filesystem::remove(dir_ / "stderr.txt");
         return result;
     }

@@ -18,6 +18,7 @@
 #include "signal/chain_mix.h"
 #include "signal/keyed_tone.h"
 #include "power_spectrum.h"
+#include "tool_run.h"
 #include "temp_dir.h"
 
 namespace zorv {
@@ -117,34 +118,10 @@ TEST(ZorvCwTrainerSound, IsWrittenAsBefore) {
 // The keyed tone's files, the tool run as a user runs it.
 class ZorvCwKeyed : public ::testing::Test {
   protected:
-    struct Result {
-        int status = -1;
-        std::string errors; // what it wrote to stderr
-        long maxRssKb = 0;  // its peak resident memory
-    };
+    using Result = test::ToolResult;
 
     Result Run(const std::vector<std::string> &args) {
-        const std::string tool = std::string(ZORV_BINARY_DIR) + "/zorv-cw";
-        const std::string errors = (dir_ / "stderr.txt").string();
-        const pid_t pid = fork();
-        if (pid == 0) {
-            std::vector<char *> argv{const_cast<char *>(tool.c_str())};
-            for (const std::string &a : args)
-                argv.push_back(const_cast<char *>(a.c_str()));
-            argv.push_back(nullptr);
-            if (!std::freopen(errors.c_str(), "w", stderr) || !std::freopen("/dev/null", "w", stdout))
-                _exit(127);
-            execv(tool.c_str(), argv.data());
-            _exit(127);
-        }
-        Result result;
-        int status = 0;
-        rusage usage{};
-        if (wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status))
-            result.status = WEXITSTATUS(status);
-        result.maxRssKb = usage.ru_maxrss;
-        result.errors = dir_.read("stderr.txt");
-        return result;
+        return test::RunTool(std::string(ZORV_BINARY_DIR) + "/zorv-cw", args, dir_ / "stderr.txt");
     }
 
     // What the real reader of sound files, sox, says of a file: "channels rate bits samples".
