@@ -19,18 +19,6 @@ double WeaknessAccuracy(const CharacterStats &s) {
     return s.RecentAttempts ? s.RecentAccuracy() : s.Accuracy();
 }
 
-int Median(std::vector<int> &values) {
-    if (values.empty())
-        return -1;
-    const std::size_t half = values.size() / 2;
-    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(half), values.end());
-    const int upper = values[half];
-    if (values.size() % 2)
-        return upper;
-    const int lower = *std::max_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(half));
-    return (lower + upper) / 2;
-}
-
 // Keeps the first failure's text.
 struct Errors {
     std::string *error;
@@ -47,38 +35,41 @@ struct Errors {
     }
 };
 
-// The local date of record times. Answers come in time order, so the day of the one before is
-// nearly always the day of the next: the calendar is asked once per day, not once per answer.
-class LocalDays {
-  public:
-    std::tuple<int, int, int> DateOf(int64_t whenMs) {
-        if (whenMs < start_ || whenMs >= end_) {
-            std::time_t seconds = static_cast<std::time_t>(whenMs / 1000 - (whenMs % 1000 < 0 ? 1 : 0));
-            std::tm local{};
-            localtime_r(&seconds, &local);
-            date_ = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
-            std::tm midnight{};
-            midnight.tm_year = local.tm_year;
-            midnight.tm_mon = local.tm_mon;
-            midnight.tm_mday = local.tm_mday;
-            midnight.tm_isdst = -1;
-            start_ = static_cast<int64_t>(std::mktime(&midnight)) * 1000;
-            std::tm next = midnight;
-            next.tm_mday += 1;
-            next.tm_isdst = -1;
-            end_ = static_cast<int64_t>(std::mktime(&next)) * 1000;
-            if (whenMs < start_ || whenMs >= end_) // a calendar without that midnight: this answer alone
-                start_ = end_ = whenMs;
-        }
-        return date_;
-    }
-
-  private:
-    int64_t start_ = 0, end_ = 0;
-    std::tuple<int, int, int> date_;
-};
-
 } // namespace
+
+int MedianOf(std::vector<int> &values) {
+    if (values.empty())
+        return -1;
+    const std::size_t half = values.size() / 2;
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(half), values.end());
+    const int upper = values[half];
+    if (values.size() % 2)
+        return upper;
+    const int lower = *std::max_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(half));
+    return (lower + upper) / 2;
+}
+
+std::tuple<int, int, int> LocalDays::DateOf(int64_t whenMs) {
+    if (whenMs < start_ || whenMs >= end_) {
+        std::time_t seconds = static_cast<std::time_t>(whenMs / 1000 - (whenMs % 1000 < 0 ? 1 : 0));
+        std::tm local{};
+        localtime_r(&seconds, &local);
+        date_ = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+        std::tm midnight{};
+        midnight.tm_year = local.tm_year;
+        midnight.tm_mon = local.tm_mon;
+        midnight.tm_mday = local.tm_mday;
+        midnight.tm_isdst = -1;
+        start_ = static_cast<int64_t>(std::mktime(&midnight)) * 1000;
+        std::tm next = midnight;
+        next.tm_mday += 1;
+        next.tm_isdst = -1;
+        end_ = static_cast<int64_t>(std::mktime(&next)) * 1000;
+        if (whenMs < start_ || whenMs >= end_) // a calendar without that midnight: this answer alone
+            start_ = end_ = whenMs;
+    }
+    return date_;
+}
 
 bool WeakerThan(const CharacterStats &a, const CharacterStats &b) {
     if ((a.Attempts > 0) != (b.Attempts > 0))
@@ -188,7 +179,7 @@ CourseStats ReadCourseStats(RecordStore &store, const std::string &course, const
         }
     }
     for (std::size_t i = 0; i < rows.size(); ++i)
-        rows[i].MedianReactionMs = Median(reactions[i]);
+        rows[i].MedianReactionMs = MedianOf(reactions[i]);
     // The most frequent wrong answers, every one as frequent, the one given last first.
     std::vector<std::vector<std::pair<std::pair<int64_t, int64_t>, char32_t>>> most(rows.size());
     for (const auto &[key, m] : mistakes) {

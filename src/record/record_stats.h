@@ -16,12 +16,27 @@
 // when it was copied right (the days count the drills' answers only).
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "content/text.h"
 #include "record/record_store.h"
 
 namespace zorv {
+
+// The middle value (of two, their mean rounded down); -1 for none. Reorders `values`.
+int MedianOf(std::vector<int> &values);
+
+// The local date of record times. Entries come mostly in time order, so the day of the one before
+// is nearly always the day of the next: the calendar is asked once per day, not once per entry.
+class LocalDays {
+  public:
+    std::tuple<int, int, int> DateOf(int64_t whenMs); // year, month, day
+
+  private:
+    int64_t start_ = 0, end_ = 0;
+    std::tuple<int, int, int> date_;
+};
 
 inline constexpr int64_t RecentDaysMs = 7LL * 24 * 60 * 60 * 1000;
 
