@@ -98,6 +98,11 @@ enum class AccessKey {
     RunCount,
     RunLast,
     RunBest,
+    AttemptCount,
+    AttemptLast,
+    AttemptBest,
+    AttemptWpmLast,
+    AttemptWpmBest,
     CharSetDesc,
     SpinDesc,
     // The list of shortcuts.

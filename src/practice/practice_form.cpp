@@ -48,24 +48,6 @@ Text ToText(const QString &text) {
     return Text(ucs4.begin(), ucs4.end());
 }
 
-ProgramText CaptionOf(PracticeMode mode) {
-    switch (mode) {
-    case PracticeMode::Words:
-        return P::PracticeWords;
-    case PracticeMode::Callsigns:
-        return P::PracticeCallsigns;
-    case PracticeMode::Qso:
-        return P::PracticeQso;
-    case PracticeMode::Qtc:
-        return P::PracticeQtc;
-    case PracticeMode::Text:
-        return P::PracticeText;
-    case PracticeMode::Instant:
-        return P::PracticeInstant;
-    }
-    return P::PracticeWords;
-}
-
 // The settings kept in preferences.conf.
 constexpr const char *ModeSetting = "practice-mode";
 constexpr const char *WpmSetting = "practice-wpm";
@@ -121,7 +103,7 @@ void TPracticeForm::Build() {
     ModeBox = new QComboBox(this);
     ModeBox->setObjectName("ModeBox");
     for (const PracticeModeRow &row : PracticeModes)
-        ModeBox->addItem(Said(CaptionOf(row.Mode)), QString(row.Name));
+        ModeBox->addItem(Said(PracticeModeCaption(row.Mode)), QString(row.Name));
     ModeBox->setAccessibleName(Said(P::PracticeMode));
     ModeBox->setAccessibleDescription(ToQString(access[K::PracticeModeDesc]));
     caption(P::PracticeMode, ModeBox, 0, 0);

@@ -246,14 +246,7 @@ std::vector<DayLabel> DayChartLabels(const std::vector<DayAccuracy> &days) {
 }
 
 std::vector<DayLabel> RunChartLabels(const std::vector<RunSpeed> &runs) {
-    std::vector<DayLabel> labels;
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-        const RunSpeed &r = runs[i];
-        if (labels.empty() || labels.back().Year != r.Year || labels.back().Month != r.Month ||
-            labels.back().Day != r.Day)
-            labels.push_back({static_cast<double>(i + 1), r.Year, r.Month, r.Day});
-    }
-    return labels;
+    return FirstOfEachDay(runs);
 }
 
 std::vector<CharacterStats> CharacterTable(RecordStore &store, const std::string &course, const Text &taught,

@@ -99,6 +99,18 @@ double DayNumber(int year, int month, int day);
 // The runs of the speed chart: one point a run at its place in order (1, 2, ...), so the runs of
 // one day stand side by side instead of on one another; each day labelled at its first run.
 std::vector<DayLabel> RunChartLabels(const std::vector<RunSpeed> &runs);
+// The same of anything with a local date (Year, Month, Day), in order: a point each at 1, 2, ...,
+// each day labelled at its first.
+template <class Dated> std::vector<DayLabel> FirstOfEachDay(const std::vector<Dated> &items) {
+    std::vector<DayLabel> labels;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const Dated &r = items[i];
+        if (labels.empty() || labels.back().Year != r.Year || labels.back().Month != r.Month ||
+            labels.back().Day != r.Day)
+            labels.push_back({static_cast<double>(i + 1), r.Year, r.Month, r.Day});
+    }
+    return labels;
+}
 
 struct CourseStats {
     std::vector<CharacterStats> Characters;

@@ -56,4 +56,36 @@ Text SpeedChartSummary(const AccessibleTexts &t, const Text &noData, const std::
                       Fill(t[K::RunBest], MomentText(best->WhenMs), Number(best->RealSpeed))});
 }
 
+namespace {
+
+// The last attempt and the best by `value` (of equal ones the later), told with the count.
+template <class Value>
+Text AttemptSummary(const AccessibleTexts &t, const Text &noData, const std::vector<PracticeAttemptStats> &attempts,
+                    K last, K best, Value value) {
+    if (attempts.empty())
+        return noData;
+    const PracticeAttemptStats *top = &attempts.front();
+    for (const PracticeAttemptStats &a : attempts)
+        if (value(a) >= value(*top))
+            top = &a;
+    auto number = [&](const PracticeAttemptStats &a) { return Number(static_cast<int32_t>(std::lround(value(a)))); };
+    return Sentences({Fill(t[K::AttemptCount], Number(static_cast<int32_t>(attempts.size()))),
+                      Fill(t[last], MomentText(attempts.back().WhenMs), number(attempts.back())),
+                      Fill(t[best], MomentText(top->WhenMs), number(*top))});
+}
+
+} // namespace
+
+Text AttemptAccuracySummary(const AccessibleTexts &t, const Text &noData,
+                            const std::vector<PracticeAttemptStats> &attempts) {
+    return AttemptSummary(t, noData, attempts, K::AttemptLast, K::AttemptBest,
+                          [](const PracticeAttemptStats &a) { return a.Accuracy(); });
+}
+
+Text AttemptSpeedSummary(const AccessibleTexts &t, const Text &noData,
+                         const std::vector<PracticeAttemptStats> &attempts) {
+    return AttemptSummary(t, noData, attempts, K::AttemptWpmLast, K::AttemptWpmBest,
+                          [](const PracticeAttemptStats &a) { return a.MeanWpm; });
+}
+
 } // namespace zorv

@@ -6,6 +6,7 @@
 //
 //   DayChartSummary(texts, noData, days)    "Days with answers: 5. Last day, 16.03.2027: 95 % right. Best ..."
 //   SpeedChartSummary(texts, noData, runs)  "Group runs: 7. Characters per minute in the last run, ...: 38. ..."
+//   AttemptAccuracySummary, AttemptSpeedSummary: the same of a practice mode's attempts
 //
 // A chart without points is told by `noData`, the text the chart itself shows then. Of equal days
 // or runs the later one is the best.
@@ -13,11 +14,18 @@
 
 #include "content/access_texts.h"
 #include "content/text.h"
+#include "record/practice_scores.h"
 #include "record/record_stats.h"
 
 namespace zorv {
 
 Text DayChartSummary(const AccessibleTexts &texts, const Text &noData, const std::vector<DayAccuracy> &days);
 Text SpeedChartSummary(const AccessibleTexts &texts, const Text &noData, const std::vector<RunSpeed> &runs);
+// A practice page's charts: "Attempts: 4. Right in the last attempt, ...: 90 %. Right in the best ..."
+// and "... Words per minute in the last attempt, ...: 22. ... in the fastest attempt ...".
+Text AttemptAccuracySummary(const AccessibleTexts &texts, const Text &noData,
+                            const std::vector<PracticeAttemptStats> &attempts);
+Text AttemptSpeedSummary(const AccessibleTexts &texts, const Text &noData,
+                         const std::vector<PracticeAttemptStats> &attempts);
 
 } // namespace zorv

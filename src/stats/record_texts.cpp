@@ -80,6 +80,20 @@ const Table English = {
     U"Tomorrow: %1 — %2",
     U"In %1 days: %2 — %3",
     U"%1 is the answer record itself; choose another file to export to.",
+    U"Characters",
+    U"Right per attempt",
+    U"Speed per attempt",
+    U"Words per minute",
+    U"High scores",
+    U"Date",
+    U"Right",
+    U"Mean speed, wpm",
+    U"Fastest, wpm",
+    U"Items",
+    U"Reaction times",
+    U"Up to %1 ms: %2 (%3 %)",
+    U"Slower than %1 ms: %2 (%3 %)",
+    U"Median: %1 ms",
 };
 
 const Table German = {
@@ -148,6 +162,20 @@ const Table German = {
     U"Morgen: %1 — %2",
     U"In %1 Tagen: %2 — %3",
     U"%1 ist die Antwortaufzeichnung selbst; wählen Sie eine andere Datei für den Export.",
+    U"Zeichen",
+    U"Richtig je Durchgang",
+    U"Tempo je Durchgang",
+    U"Wörter pro Minute",
+    U"Bestenliste",
+    U"Datum",
+    U"Richtig",
+    U"Mittleres Tempo, WpM",
+    U"Höchstes Tempo, WpM",
+    U"Aufgaben",
+    U"Reaktionszeiten",
+    U"Bis %1 ms: %2 (%3 %)",
+    U"Langsamer als %1 ms: %2 (%3 %)",
+    U"Median: %1 ms",
 };
 
 const Table Russian = {
@@ -215,6 +243,20 @@ const Table Russian = {
     U"Завтра: %1 — %2",
     U"Через %1 дн.: %2 — %3",
     U"%1 — это сама запись ответов; выберите для экспорта другой файл.",
+    U"Знаки",
+    U"Верно по попыткам",
+    U"Скорость по попыткам",
+    U"Слов в минуту",
+    U"Лучшие результаты",
+    U"Дата",
+    U"Верно",
+    U"Средняя скорость, слов/мин",
+    U"Наибольшая скорость, слов/мин",
+    U"Заданий",
+    U"Время реакции",
+    U"До %1 мс: %2 (%3 %)",
+    U"Медленнее %1 мс: %2 (%3 %)",
+    U"Медиана: %1 мс",
 };
 
 const Table Turkish = {
@@ -282,6 +324,20 @@ const Table Turkish = {
     U"Yarın: %1 — %2",
     U"%1 gün sonra: %2 — %3",
     U"%1 cevap kaydının kendisi; dışa aktarmak için başka bir dosya seçin.",
+    U"Karakterler",
+    U"Deneme başına doğru",
+    U"Deneme başına hız",
+    U"Dakikada kelime",
+    U"En yüksek puanlar",
+    U"Tarih",
+    U"Doğru",
+    U"Ortalama hız, kelime/dk",
+    U"En yüksek hız, kelime/dk",
+    U"Öğe",
+    U"Tepki süreleri",
+    U"%1 ms'ye kadar: %2 (%%3)",
+    U"%1 ms'den yavaş: %2 (%%3)",
+    U"Ortanca: %1 ms",
 };
 
 } // namespace

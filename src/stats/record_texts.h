@@ -99,8 +99,22 @@ enum class RecordText {
     DueTomorrowLine,  // "Tomorrow: %1 — %2"
     DueLaterLine,     // "In %1 days: %2 — %3"
     ExportIsTheRecord, // %1 is the answer record itself: an export there is refused
+    CharactersPage,    // "Characters": the page of the character table and its charts
+    AttemptAccuracyTitle, // "Right per attempt": a practice page's chart of the share right
+    AttemptSpeedTitle, // "Speed per attempt": a practice page's chart of the speed
+    WpmAxis,           // "Words per minute"
+    BestTitle,         // "High scores": the best finished attempts of a mode
+    DateColumn,        // "Date"
+    RightColumn,       // "Right": the share of the characters sent copied right
+    SpeedColumn,       // "Mean speed, wpm"
+    TopSpeedColumn,    // "Fastest, wpm"
+    ItemsColumn,       // "Items": how many were answered
+    ReactionTitle,     // "Reaction times": instant recognition's buckets
+    ReactionUpTo,      // "Up to %1 ms: %2 (%3 %)": the bound, how many, their share
+    ReactionSlower,    // "Slower than %1 ms: %2 (%3 %)"
+    ReactionMedian,    // "Median: %1 ms"
 };
-inline constexpr int RecordTextCount = static_cast<int>(RecordText::ExportIsTheRecord);
+inline constexpr int RecordTextCount = static_cast<int>(RecordText::ReactionMedian);
 
 struct RecordTexts {
     std::array<Text, RecordTextCount + 1> Lines{}; // 1-based like the other language tables

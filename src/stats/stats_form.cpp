@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QtCharts/QChart>
@@ -33,13 +34,12 @@
 #include "shell/message_box.h"
 #include "shell/qt_text.h"
 #include "stats/chart_summary.h"
+#include "stats/line_chart.h"
+#include "stats/practice_page.h"
 #include "training/course.h"
 
 namespace zorv {
 
-namespace {
-constexpr int MinimumChartHeight = 220;
-}
 namespace {
 
 const auto Q = ToQString;
@@ -47,9 +47,6 @@ const auto Q = ToQString;
 QString CharName(char32_t c) {
     return Q(RecordCharName(c));
 }
-
-// A chart's labels that can be read apart on its width.
-constexpr std::size_t MostDayLabels = 8;
 
 // An item that sorts by a number of its own rather than by its text.
 class SortItem : public QTableWidgetItem {
@@ -100,45 +97,14 @@ TStatsForm::TStatsForm(QWidget *parent) : QDialog(parent) {
     // Tab leaves the table for the charts and the buttons; the arrows move through the cells.
     CharGrid->setTabKeyNavigation(false);
 
-    auto makeChart = [this](const char *name) {
-        auto *view = new QChartView(new QChart, this);
-        view->setObjectName(name);
-        view->setRenderHint(QPainter::Antialiasing);
-        view->chart()->legend()->hide();
-        view->setMinimumHeight(MinimumChartHeight);
-        return view;
-    };
-    DayChart = makeChart("DayChart");
-    SpeedChart = makeChart("SpeedChart");
-    // "no data yet" over the middle of a chart without points.
-    auto makeEmpty = [this](QChartView *view, const char *name) {
-        auto *label = new QLabel(view);
-        label->setObjectName(name);
-        label->setAlignment(Qt::AlignCenter);
-        auto *layout = new QVBoxLayout(view);
-        layout->addWidget(label);
-        label->hide();
-        return label;
-    };
-    DayChartEmpty = makeEmpty(DayChart, "DayChartEmpty");
-    SpeedChartEmpty = makeEmpty(SpeedChart, "SpeedChartEmpty");
+    DayChart = NewLineChart(this, "DayChart");
+    SpeedChart = NewLineChart(this, "SpeedChart");
+    DayChartEmpty = NewEmptyLabel(DayChart, "DayChartEmpty");
+    SpeedChartEmpty = NewEmptyLabel(SpeedChart, "SpeedChartEmpty");
     // Each chart is a stop of the Tab key that a screen reader names with its title and tells
     // with its summary; the summary shows below it for the eye as well.
-    auto makeSummary = [this](QChartView *chart, const char *name) {
-        chart->setFocusPolicy(Qt::TabFocus);
-        auto *label = new QLabel(this);
-        label->setObjectName(name);
-        label->setWordWrap(true);
-        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        AccessibleFacts facts;
-        facts.role = QAccessible::Chart;
-        facts.name = [chart] { return chart->chart()->title(); };
-        facts.description = [label] { return label->text(); };
-        SetAccessibleFacts(chart, std::move(facts));
-        return label;
-    };
-    DaySummary = makeSummary(DayChart, "DaySummary");
-    SpeedSummary = makeSummary(SpeedChart, "SpeedSummary");
+    DaySummary = NewChartSummary(this, DayChart, "DaySummary");
+    SpeedSummary = NewChartSummary(this, SpeedChart, "SpeedSummary");
 
     // The reviews to come beside the table; a Tab stop that a screen reader names with its title.
     DueTitle = new QLabel(this);
@@ -198,12 +164,25 @@ TStatsForm::TStatsForm(QWidget *parent) : QDialog(parent) {
     buttons->addWidget(CancelExportBtn);
     buttons->addWidget(ExportBtn);
     buttons->addWidget(CloseBtn);
+    // The characters' page, then a page per practice mode; the buttons below them all.
+    Pages = new QTabWidget(this);
+    Pages->setObjectName("Pages");
+    auto *characters = new QWidget;
+    characters->setObjectName("CharactersPage");
+    characters->setLayout(body);
+    Pages->addTab(characters, QString());
+    for (const PracticeModeRow &row : PracticeModes) {
+        auto *page = new TPracticePage(row.Mode);
+        PracticePages.push_back(page);
+        Pages->addTab(page, QString());
+    }
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(body, 1);
+    layout->addWidget(Pages, 1);
     layout->addLayout(buttons);
     // Tab goes as the eye reads: the table, the list beside it, then the charts below.
     setTabOrder(CharGrid, DueList);
     setTabOrder(DueList, DayChart);
+    CharGrid->setFocus(); // the window opens on the table; Shift+Tab reaches the pages' tabs
 
     ChooseExportFolder = [this] { return QFileDialog::getExistingDirectory(this, ExportBtn->text()); };
     ConfirmReplace = [this](const QString &question) {
@@ -240,11 +219,25 @@ void TStatsForm::SetTexts(const RecordTexts &texts) {
     DueTitle->setText(T(RecordText::DueTitle));
     DueList->setAccessibleName(T(RecordText::DueTitle));
     ShowDueList();
+    Pages->setTabText(0, T(RecordText::CharactersPage));
+    for (std::size_t i = 0; i < PracticePages.size(); ++i) {
+        PracticePages[i]->SetTexts(texts_, access_);
+        Pages->setTabText(static_cast<int>(i + 1), PracticePages[i]->Caption());
+    }
+}
+
+TPracticePage *TStatsForm::PracticePage(PracticeMode mode) const {
+    for (TPracticePage *page : PracticePages)
+        if (page->Mode() == mode)
+            return page;
+    return nullptr;
 }
 
 void TStatsForm::SetAccessTexts(const AccessibleTexts &texts) {
     access_ = texts;
     ShowChartSummaries();
+    for (TPracticePage *page : PracticePages)
+        page->SetTexts(texts_, access_);
 }
 
 void TStatsForm::ShowChartSummaries() {
@@ -281,6 +274,7 @@ struct TStatsForm::Figures {
     std::vector<CharacterStats> Rows;
     std::vector<DayAccuracy> Days;
     std::vector<RunSpeed> Runs;
+    std::map<std::string, PracticeModeStats> Practice;
     ReviewMap Schedule;
     int64_t Today = 0; // the local day the schedule was read for
     std::string Error;
@@ -291,8 +285,8 @@ namespace {
 
 // What the window shows, read on the reading thread.
 void ReadFigures(const StatsSource &source, std::vector<CharacterStats> &rows, std::vector<DayAccuracy> &days,
-                 std::vector<RunSpeed> &runs, ReviewMap &schedule, int64_t &today, std::string &error,
-                 bool &readable) {
+                 std::vector<RunSpeed> &runs, std::map<std::string, PracticeModeStats> &practice,
+                 ReviewMap &schedule, int64_t &today, std::string &error, bool &readable) {
     if (source.BeforeReading)
         source.BeforeReading();
     RecordOpen open = RecordStore::OpenForReading(source.RecordFile);
@@ -303,6 +297,7 @@ void ReadFigures(const StatsSource &source, std::vector<CharacterStats> &rows, s
         rows = std::move(stats.Characters);
         days = std::move(stats.Days);
         runs = std::move(stats.Runs);
+        practice = ReadPracticeStats(*open.Store, source.Course, &error);
         today = LocalDayNumber(now);
         schedule = ReviewSchedule(ReadReviewAnswers(*open.Store, source.Course, &error), today);
     } else if (!open.Missing) {
@@ -335,7 +330,7 @@ void TStatsForm::StartReading() {
         reader_.join(); // done already: it posted its figures before it ended
     reader_ = std::thread([this, source = source_] {
         auto figures = std::make_shared<Figures>();
-        ReadFigures(source, figures->Rows, figures->Days, figures->Runs, figures->Schedule, figures->Today,
+        ReadFigures(source, figures->Rows, figures->Days, figures->Runs, figures->Practice, figures->Schedule, figures->Today,
                     figures->Error, figures->Readable);
         // Queued to this window; a window gone by then takes its events with it.
         QMetaObject::invokeMethod(this, [this, figures] { ShowFigures(*figures); }, Qt::QueuedConnection);
@@ -351,6 +346,10 @@ void TStatsForm::ShowFigures(const Figures &figures) {
     FillTable(figures.Rows);
     FillDayChart(figures.Days);
     FillSpeedChart(figures.Runs);
+    for (TPracticePage *page : PracticePages) {
+        const auto found = figures.Practice.find(PracticeModeRowOf(page->Mode()).Name);
+        page->Show(found == figures.Practice.end() ? PracticeModeStats{} : found->second);
+    }
     days_ = figures.Days;
     runs_ = figures.Runs;
     ShowChartSummaries();
@@ -409,68 +408,18 @@ void TStatsForm::FillTable(const std::vector<CharacterStats> &rows) {
     CharGrid->sortByColumn(CharCol, Qt::AscendingOrder);
 }
 
-namespace {
-
-// A chart with one line, its x axis labelled with the days. Points are shown, so a single day or
-// run is visible too; without points the chart says "no data yet".
-void FillChart(QChart *chart, QLabel *empty, const QList<QPointF> &points, const std::vector<DayLabel> &days,
-               double yMax, const QString &yTitle) {
-    chart->removeAllSeries();
-    for (QAbstractAxis *axis : chart->axes())
-        chart->removeAxis(axis);
-    empty->setVisible(points.isEmpty());
-    auto *series = new QLineSeries;
-    series->replace(points);
-    series->setPointsVisible(true);
-    chart->addSeries(series);
-
-    auto *x = new QCategoryAxis;
-    x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    const double first = points.isEmpty() ? 0 : points.front().x();
-    const double last = points.isEmpty() ? 1 : points.back().x();
-    // Half a step either side, so the first and last points are not on the frame.
-    x->setRange(first - 0.5, last + 0.5);
-    for (const DayLabel &d : ThinDayLabels(days, MostDayLabels))
-        x->append(QDate(d.Year, d.Month, d.Day).toString("dd.MM"), d.X);
-    x->setGridLineVisible(true);
-    auto *y = new QValueAxis;
-    y->setRange(0, yMax);
-    y->applyNiceNumbers(); // round steps: 0, 20, 40 ...
-    y->setLabelFormat("%d");
-    y->setTitleText(yTitle);
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    series->attachAxis(x);
-    series->attachAxis(y);
-}
-
-} // namespace
-
 void TStatsForm::FillDayChart(const std::vector<DayAccuracy> &days) {
     QList<QPointF> points;
     const std::vector<DayLabel> labels = DayChartLabels(days);
     for (std::size_t i = 0; i < days.size(); ++i)
         points.append(QPointF(labels[i].X, days[i].Accuracy()));
-    FillChart(DayChart->chart(), DayChartEmpty, points, labels, 100, T(RecordText::PercentAxis));
+    FillLineChart(DayChart->chart(), DayChartEmpty, points, labels, 100, T(RecordText::PercentAxis));
     FitAxisTitles();
 }
 
 void TStatsForm::FitAxisTitles() {
-    for (QChartView *view : {DayChart, SpeedChart}) {
-        QChart *chart = view->chart();
-        const auto axes = chart->axes(Qt::Vertical);
-        if (axes.isEmpty())
-            continue;
-        const QAbstractAxis *axis = axes.front();
-        const int along = QFontMetrics(axis->titleFont()).horizontalAdvance(axis->titleText());
-        // What the chart takes beside the plot: as laid out, or before the first layout its title,
-        // the day labels below the plot and the margins.
-        int beside = view->height() - static_cast<int>(chart->plotArea().height());
-        if (chart->plotArea().height() <= 0 || view->height() <= 0)
-            beside = 2 * QFontMetrics(chart->titleFont()).height() + 2 * QFontMetrics(axis->labelsFont()).height() +
-                     chart->margins().top() + chart->margins().bottom() + 40;
-        view->setMinimumHeight(std::max(MinimumChartHeight, along + beside + 8));
-    }
+    for (QChartView *view : {DayChart, SpeedChart})
+        FitAxisTitle(view);
 }
 
 void TStatsForm::FillSpeedChart(const std::vector<RunSpeed> &runs) {
@@ -482,7 +431,7 @@ void TStatsForm::FillSpeedChart(const std::vector<RunSpeed> &runs) {
     }
     // A little room above the fastest run.
     const int yMax = std::max(50, top * 11 / 10);
-    FillChart(SpeedChart->chart(), SpeedChartEmpty, points, RunChartLabels(runs), yMax, T(RecordText::SpeedAxis));
+    FillLineChart(SpeedChart->chart(), SpeedChartEmpty, points, RunChartLabels(runs), yMax, T(RecordText::SpeedAxis));
     FitAxisTitles();
 }
 

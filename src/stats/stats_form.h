@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The statistics window: for the course in use, a table of every character taught so far (weakest
-// on top, sortable by any column), the right answers per day and the real speed of each group run
-// as charts, and the export of the whole record as CSV.
+// The statistics window: for the course in use, a page with a table of every character taught so
+// far (weakest on top, sortable by any column), the right answers per day and the real speed of
+// each group run as charts; a page for each mode of the practice window (practice_page.h); and the
+// export of the whole record as CSV. Ctrl+Tab and Ctrl+Page Down go to the next page.
 //
 //   TStatsForm form(parent);
 //   form.SetTexts(ReadRecordTexts(content, keyboardNo));
@@ -24,20 +25,24 @@
 
 #include "content/access_texts.h"
 #include "content/text.h"
+#include "record/practice_scores.h"
 #include "record/record_entries.h"
 #include "record/record_stats.h"
 #include "record/review_schedule.h"
 #include "stats/record_texts.h"
+#include "training/practice_session.h"
 
 class QChartView;
 class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTableWidget;
+class QTabWidget;
 
 namespace zorv {
 
 struct CharacterStats;
+class TPracticePage;
 
 struct StatsSource {
     std::filesystem::path RecordFile;
@@ -85,6 +90,11 @@ class TStatsForm : public QDialog {
     // Asks whether files already there may be replaced; the program's is a question box.
     std::function<bool(const QString &question)> ConfirmReplace;
 
+    // The practice mode's page.
+    TPracticePage *PracticePage(PracticeMode mode) const;
+
+    QTabWidget *Pages = nullptr;      // the characters' page first, then one per practice mode
+    std::vector<TPracticePage *> PracticePages; // in the order of the practice window's modes
     QTableWidget *CharGrid = nullptr; // one row per character taught, weakest first
     QChartView *DayChart = nullptr;   // right answers per day, in percent
     QChartView *SpeedChart = nullptr; // real speed of each group run

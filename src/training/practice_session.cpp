@@ -55,6 +55,24 @@ std::string PracticeModeNames() {
     return names;
 }
 
+ProgramText PracticeModeCaption(PracticeMode mode) {
+    switch (mode) {
+    case PracticeMode::Words:
+        return ProgramText::PracticeWords;
+    case PracticeMode::Callsigns:
+        return ProgramText::PracticeCallsigns;
+    case PracticeMode::Qso:
+        return ProgramText::PracticeQso;
+    case PracticeMode::Qtc:
+        return ProgramText::PracticeQtc;
+    case PracticeMode::Text:
+        return ProgramText::PracticeText;
+    case PracticeMode::Instant:
+        return ProgramText::PracticeInstant;
+    }
+    return ProgramText::PracticeWords;
+}
+
 Text MarkedDifference(const Text &sent, const Text &typed) {
     Text marked;
     int group = 1;

@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "content/program_texts.h"
 #include "content/text.h"
 #include "record/record_entries.h"
 #include "training/practice_speed.h"
@@ -62,6 +63,8 @@ const PracticeModeRow &PracticeModeRowOf(PracticeMode mode);
 std::optional<PracticeMode> PracticeModeOf(std::string_view name);
 // "words, callsigns, qso, qtc, text, instant": what an unknown name is answered with.
 std::string PracticeModeNames();
+// The mode's caption in the course's language, as the practice window and the statistics name it.
+ProgramText PracticeModeCaption(PracticeMode mode);
 
 Text MarkedDifference(const Text &sent, const Text &typed);
 

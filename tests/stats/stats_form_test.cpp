@@ -10,6 +10,8 @@
 #include <QThread>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QtCharts/QCategoryAxis>
@@ -23,9 +25,11 @@
 #include <future>
 
 #include "content/content_folder.h"
+#include "content/program_texts.h"
 #include "record/csv_export.h"
 #include "record/record_writer.h"
 #include "shell/message_box.h"
+#include "stats/practice_page.h"
 #include "stats/record_texts.h"
 #include "temp_dir.h"
 
@@ -478,6 +482,98 @@ TEST(StatsForm, CaptionsComeFromTheTexts) {
     EXPECT_EQ(form.DayChart->chart()->title(), "Richtige Antworten pro Tag");
 }
 
+// Each practice mode has a page, named as the practice window names the mode: from attempts the
+// program's writer put into the record, the share right and the mean speed of each attempt in
+// time order (the one cut short with them), the finished ones as high scores, the best first,
+// instant recognition's reaction times in their buckets; a mode without attempts says "no data
+// yet". Ctrl+Tab reaches the pages from the keyboard, and Tab walks a page's charts and table.
+TEST_F(StatsFormTest, EachPracticeModeHasAPageWithItsAttemptsHighScoresAndReactions) {
+    auto item = [](Text sent, Text copied, int wpm, int reaction = -1) {
+        PracticeItem i;
+        i.Sent = std::move(sent);
+        i.Copied = std::move(copied);
+        i.Wpm = wpm;
+        i.Errors = i.Sent == i.Copied ? 0 : 1;
+        i.ReactionMs = reaction;
+        return i;
+    };
+    auto attempt = [](std::string mode, int64_t when, bool finished, int score, std::vector<PracticeItem> items) {
+        PracticeAttemptEntry a;
+        a.WhenMs = when;
+        a.Course = "Russian";
+        a.Mode = std::move(mode);
+        a.Finished = finished;
+        a.Score = score;
+        a.Items = std::move(items);
+        return a;
+    };
+    {
+        RecordWriter writer({File});
+        writer.AddPracticeAttempt(attempt("callsigns", Now - 2 * Day, true, 1200,
+                                          {item(U"ua3abc", U"ua3abc", 20), item(U"rk9xy", U"rk9xy", 22)}));
+        writer.AddPracticeAttempt(attempt("callsigns", Now - Day, false, 400, {item(U"r1aa", U"r1ab", 24)}));
+        writer.AddPracticeAttempt(attempt("callsigns", Now, true, 2600,
+                                          {item(U"ew8zz", U"ew8zz", 26), item(U"ut5aa", U"ut5ab", 28)}));
+        writer.AddPracticeAttempt(attempt("instant", Now, true, 3,
+                                          {item(U"е", U"е", 30, 250), item(U"т", U"т", 30, 700),
+                                           item(U"а", U"а", 30, 790), item(U"и", U"н", 30, 1500)}));
+        writer.Flush();
+        ASSERT_TRUE(writer.WaitIdle());
+    }
+    TStatsForm form;
+    form.SetAccessTexts(AccessibleTexts());
+    ASSERT_TRUE(Load(form, Source()));
+    ASSERT_EQ(form.Pages->count(), 7);
+    EXPECT_EQ(form.Pages->tabText(0), "Characters");
+    EXPECT_EQ(form.Pages->tabText(2), QString::fromStdString(Say(ProgramText::PracticeCallsigns)));
+
+    const TPracticePage *calls = form.PracticePage(PracticeMode::Callsigns);
+    ASSERT_EQ(form.Pages->widget(2), calls);
+    EXPECT_EQ(Points(calls->AccuracyChart), (std::vector<QPointF>{{1, 100}, {2, 75}, {3, 90}}));
+    EXPECT_EQ(Points(calls->SpeedChart), (std::vector<QPointF>{{1, 21}, {2, 24}, {3, 27}}));
+    EXPECT_EQ(DayLabels(calls->AccuracyChart).size(), 3);
+    EXPECT_TRUE(calls->AccuracyEmpty->isHidden());
+    auto moment = [](int64_t ms) { return QDateTime::fromMSecsSinceEpoch(ms).toString("dd.MM.yyyy hh:mm"); };
+    EXPECT_EQ(calls->AccuracySummary->text(), "Attempts: 3. Right in the last attempt, " + moment(Now) +
+                                                  ": 90 %. Right in the best attempt, " + moment(Now - 2 * Day) +
+                                                  ": 100 %.");
+    ASSERT_EQ(calls->BestGrid->rowCount(), 2);
+    QStringList best;
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < TPracticePage::ColumnCount; ++c)
+            best << Cell(calls->BestGrid, r, c);
+    EXPECT_EQ(best, (QStringList{moment(Now), "2600", "90 %", "27", "28", "2",
+                                 moment(Now - 2 * Day), "1200", "100 %", "21", "22", "2"}));
+
+    const TPracticePage *instant = form.PracticePage(PracticeMode::Instant);
+    ASSERT_TRUE(instant->ReactionList);
+    EXPECT_EQ(instant->ReactionList->text(),
+              "Up to 300 ms: 1 (25 %)\nUp to 800 ms: 2 (50 %)\nSlower than 800 ms: 1 (25 %)\nMedian: 745 ms");
+    EXPECT_EQ(instant->ReactionList->accessibleName(), "Reaction times");
+
+    const TPracticePage *words = form.PracticePage(PracticeMode::Words);
+    EXPECT_FALSE(words->AccuracyEmpty->isHidden());
+    EXPECT_EQ(words->AccuracySummary->text(), "no data yet");
+    EXPECT_EQ(words->BestGrid->rowCount(), 0);
+    EXPECT_EQ(words->ReactionList, nullptr);
+
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.CharGrid->setFocus();
+    QTest::keyClick(form.CharGrid, Qt::Key_Tab, Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(form.Pages->currentWidget(), calls);
+    EXPECT_TRUE(calls->isVisible());
+    std::vector<QWidget *> stops;
+    calls->AccuracyChart->setFocus();
+    for (int i = 0; i < 2; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        stops.push_back(QApplication::focusWidget());
+    }
+    EXPECT_EQ(stops, (std::vector<QWidget *>{calls->SpeedChart, calls->BestGrid}));
+}
+
 // Every caption of the window is whole in each course's language, as the window opens: the chart
 // titles across their charts, the axis titles along their axes (an axis title too long for its
 // axis is cut short by the chart), the buttons and the list's title.
@@ -490,7 +586,13 @@ TEST_F(StatsFormTest, EveryCaptionAndAxisTitleFitsInEachLanguage) {
         form.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
         QCoreApplication::processEvents();
-        for (QChartView *view : {form.DayChart, form.SpeedChart}) {
+        std::vector<QChartView *> charts = {form.DayChart, form.SpeedChart};
+        for (const TPracticePage *page : form.PracticePages)
+            charts.insert(charts.end(), {page->AccuracyChart, page->SpeedChart});
+        for (QChartView *view : charts) {
+            // Each page laid out as it is shown.
+            form.Pages->setCurrentWidget(view->parentWidget());
+            QCoreApplication::processEvents();
             QChart *chart = view->chart();
             const QFontMetrics titleMetrics(chart->titleFont());
             EXPECT_LE(titleMetrics.horizontalAdvance(chart->title()), chart->size().width() - 20)
@@ -503,7 +605,15 @@ TEST_F(StatsFormTest, EveryCaptionAndAxisTitleFitsInEachLanguage) {
         }
         for (QPushButton *button : {form.ExportBtn, form.CloseBtn, form.CancelExportBtn})
             EXPECT_LE(button->sizeHint().width(), button->width()) << button->text().toStdString();
+        form.Pages->setCurrentIndex(0);
+        QCoreApplication::processEvents();
         EXPECT_LE(form.DueTitle->sizeHint().width(), form.DueTitle->width()) << form.DueTitle->text().toStdString();
+        // Every page's tab shows whole, none behind the tab bar's scroll buttons.
+        const QTabBar *tabs = form.Pages->tabBar();
+        EXPECT_LE(tabs->tabRect(tabs->count() - 1).right(), tabs->width()) << "tabs run past the window";
+        for (int i = 0; i < tabs->count(); ++i)
+            EXPECT_LE(tabs->fontMetrics().horizontalAdvance(tabs->tabText(i)), tabs->tabRect(i).width())
+                << tabs->tabText(i).toStdString();
     }
 }
 
