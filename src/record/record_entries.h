@@ -116,6 +116,11 @@ struct SendingEntry {
     double DashDotRatio = 0; // 0 without both dots and dashes
     double ElementGapMs = 0, CharGapMs = 0, WordGapMs = 0;
     double TimingErrorPercent = 0; // the mean distance of every element from its ideal
+    // An exercise's sending: what was asked and how it was judged (sending_exercise.h).
+    std::string Exercise = "free"; // the exercise's name; "free" for free keying
+    Text Asked = {};               // what the exercise asked; empty for free keying
+    int RightCount = 0, WrongCount = 0, MissingCount = 0, ExtraCount = 0;
+    int Score = 0; // the share right, 0..100
     friend bool operator==(const SendingEntry &, const SendingEntry &) = default;
 };
 

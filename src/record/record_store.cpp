@@ -158,7 +158,20 @@ CREATE UNIQUE INDEX sendings_by_uid ON sendings(uid);
 CREATE INDEX sendings_by_course ON sendings(course, when_ms);
 )sql";
 
-constexpr const char *SchemaSteps[] = {SchemaVersion1, SchemaVersion2, SchemaVersion3, SchemaVersion4};
+// Version 5: a sending of an exercise keeps what was asked and how it was judged; the sendings
+// before it were free keying. Nothing older is lost.
+constexpr const char *SchemaVersion5 = R"sql(
+ALTER TABLE sendings ADD COLUMN exercise TEXT NOT NULL DEFAULT 'free';
+ALTER TABLE sendings ADD COLUMN asked TEXT NOT NULL DEFAULT '';
+ALTER TABLE sendings ADD COLUMN right_count INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE sendings ADD COLUMN wrong_count INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE sendings ADD COLUMN missing_count INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE sendings ADD COLUMN extra_count INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE sendings ADD COLUMN score INTEGER NOT NULL DEFAULT 0;
+)sql";
+
+constexpr const char *SchemaSteps[] = {SchemaVersion1, SchemaVersion2, SchemaVersion3, SchemaVersion4,
+                                       SchemaVersion5};
 static_assert(std::size(SchemaSteps) == RecordStore::SchemaVersion);
 
 std::string LocalDate() {
@@ -517,8 +530,9 @@ RecordWrite RecordStore::Append(std::span<const RecordEntry> entries) {
              .ok() ||
         !(r = itemError.Prepare(db_, "INSERT INTO practice_errors(attempt_id, ch, errors) VALUES(?1, ?2, ?3)")).ok() ||
         !(r = sending.Prepare(db_, "INSERT INTO sendings(when_ms, course, decoded, wpm, dot_ms, dash_ms, dash_dot_ratio, "
-                                   "element_gap_ms, char_gap_ms, word_gap_ms, timing_error, uid) "
-                                   "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, " ZORV_NEW_UID_SQL ")"))
+                                   "element_gap_ms, char_gap_ms, word_gap_ms, timing_error, exercise, asked, right_count, "
+                                   "wrong_count, missing_count, extra_count, score, uid) VALUES(?1, ?2, ?3, ?4, ?5, "
+                                   "?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, " ZORV_NEW_UID_SQL ")"))
              .ok())
         return fail(r);
 
@@ -627,6 +641,13 @@ RecordWrite RecordStore::Append(std::span<const RecordEntry> entries) {
             sending.Bind(9, k->CharGapMs);
             sending.Bind(10, k->WordGapMs);
             sending.Bind(11, k->TimingErrorPercent);
+            sending.Bind(12, k->Exercise);
+            sending.Bind(13, Utf8Encode(k->Asked));
+            sending.Bind(14, int64_t{k->RightCount});
+            sending.Bind(15, int64_t{k->WrongCount});
+            sending.Bind(16, int64_t{k->MissingCount});
+            sending.Bind(17, int64_t{k->ExtraCount});
+            sending.Bind(18, int64_t{k->Score});
             ok = step(sending);
         }
         if (!ok)
@@ -732,14 +753,45 @@ std::vector<RecordEntry> RecordStore::ReadAll(std::string *error) {
          });
     if (!hasTable("sendings"))
         return entries;
-    read("SELECT when_ms, course, decoded, wpm, dot_ms, dash_ms, dash_dot_ratio, element_gap_ms, char_gap_ms, "
-         "word_gap_ms, timing_error FROM sendings ORDER BY id",
+    // A record of version 4, read as it is, has only free keying.
+    const bool exercises = HasColumn("sendings", "exercise");
+    read(std::string("SELECT when_ms, course, decoded, wpm, dot_ms, dash_ms, dash_dot_ratio, element_gap_ms, "
+                     "char_gap_ms, word_gap_ms, timing_error, ") +
+             (exercises ? "exercise, asked, right_count, wrong_count, missing_count, extra_count, score"
+                        : "'free', '', 0, 0, 0, 0, 0") +
+             " FROM sendings ORDER BY id",
          [](SqliteStatement &q) -> RecordEntry {
-             return SendingEntry{q.Int(0),     q.String(1),  Utf8Decode(q.String(2)), q.Real(3),
-                                 q.Real(4),    q.Real(5),    q.Real(6),               q.Real(7),
-                                 q.Real(8),    q.Real(9),    q.Real(10)};
+             SendingEntry k;
+             k.WhenMs = q.Int(0);
+             k.Course = q.String(1);
+             k.Decoded = Utf8Decode(q.String(2));
+             k.Wpm = q.Real(3);
+             k.DotMs = q.Real(4);
+             k.DashMs = q.Real(5);
+             k.DashDotRatio = q.Real(6);
+             k.ElementGapMs = q.Real(7);
+             k.CharGapMs = q.Real(8);
+             k.WordGapMs = q.Real(9);
+             k.TimingErrorPercent = q.Real(10);
+             k.Exercise = q.String(11);
+             k.Asked = Utf8Decode(q.String(12));
+             k.RightCount = static_cast<int>(q.Int(13));
+             k.WrongCount = static_cast<int>(q.Int(14));
+             k.MissingCount = static_cast<int>(q.Int(15));
+             k.ExtraCount = static_cast<int>(q.Int(16));
+             k.Score = static_cast<int>(q.Int(17));
+             return k;
          });
     return entries;
+}
+
+bool RecordStore::HasColumn(const std::string &table, const std::string &column) {
+    SqliteStatement query;
+    if (!query.Prepare(db_, "SELECT count(*) FROM pragma_table_info(?1) WHERE name = ?2").ok())
+        return false;
+    query.Bind(1, table);
+    query.Bind(2, column);
+    return query.Step().code == SQLITE_ROW && query.Int(0) > 0;
 }
 
 bool RecordStore::HasTable(const std::string &name) {

@@ -62,7 +62,7 @@ using RecentResultsByCourse = std::map<std::string, std::map<char32_t, RecentRes
 
 class RecordStore {
   public:
-    static constexpr int SchemaVersion = 4;
+    static constexpr int SchemaVersion = 5;
     // "ZORV" in the database header marks the file as ours.
     static constexpr int ApplicationId = 0x5A4F5256;
     static constexpr int DefaultBusyTimeoutMs = 5000;
@@ -87,6 +87,7 @@ class RecordStore {
     // Whether the record has this table (one of an older version, read without being brought up
     // to date, lacks the newer ones).
     bool HasTable(const std::string &name);
+    bool HasColumn(const std::string &table, const std::string &column);
 
     SqliteDb &Db() { return db_; }
     const std::filesystem::path &File() const { return file_; }

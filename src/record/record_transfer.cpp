@@ -138,6 +138,9 @@ constexpr const char *RowChecks[] = {
     "AND typeof(dash_ms) IN ('real', 'integer') AND typeof(dash_dot_ratio) IN ('real', 'integer') "
     "AND typeof(element_gap_ms) IN ('real', 'integer') AND typeof(char_gap_ms) IN ('real', 'integer') "
     "AND typeof(word_gap_ms) IN ('real', 'integer') AND typeof(timing_error) IN ('real', 'integer') "
+    "AND typeof(exercise) = 'text' AND length(exercise) BETWEEN 1 AND 100 AND typeof(asked) = 'text' "
+    "AND length(asked) <= 100000 AND typeof(right_count) = 'integer' AND typeof(wrong_count) = 'integer' "
+    "AND typeof(missing_count) = 'integer' AND typeof(extra_count) = 'integer' AND typeof(score) = 'integer' "
     "AND typeof(uid) = 'text' AND length(uid) BETWEEN 1 AND 200)",
     // An id twice in one file (a file without our unique indexes).
     "SELECT (SELECT count(*) - count(DISTINCT uid) FROM answers) + (SELECT count(*) - count(DISTINCT uid) "
@@ -276,8 +279,10 @@ constexpr MergeStep MergeSteps[] = {
      nullptr},
     {"DROP TABLE temp.new_attempts", nullptr},
     {"INSERT INTO main.sendings(when_ms, course, decoded, wpm, dot_ms, dash_ms, dash_dot_ratio, element_gap_ms, "
-     "char_gap_ms, word_gap_ms, timing_error, uid) SELECT when_ms, course, decoded, wpm, dot_ms, dash_ms, "
-     "dash_dot_ratio, element_gap_ms, char_gap_ms, word_gap_ms, timing_error, uid FROM src.sendings i "
+     "char_gap_ms, word_gap_ms, timing_error, exercise, asked, right_count, wrong_count, missing_count, "
+     "extra_count, score, uid) SELECT when_ms, course, decoded, wpm, dot_ms, dash_ms, dash_dot_ratio, "
+     "element_gap_ms, char_gap_ms, word_gap_ms, timing_error, exercise, asked, right_count, wrong_count, "
+     "missing_count, extra_count, score, uid FROM src.sendings i "
      "WHERE NOT EXISTS (SELECT 1 FROM main.sendings m WHERE m.uid = i.uid) ORDER BY when_ms, id",
      &TransferCounts::Sendings},
 };

@@ -37,8 +37,17 @@ std::vector<RecordEntry> EveryKind() {
                                  {{U'/', 1}, {U'p', 1}}};
     SendingEntry sending{1'700'000'500'000, "Russian", U"цк тест \u2588", 21.5, 57.1, 170.9, 2.99,
                          55.8, 190.2, 0, 12.25};
+    SendingEntry echo = sending;
+    echo.WhenMs += 60'000;
+    echo.Decoded = U"пари<..-.-->";
+    echo.Exercise = "echo-word";
+    echo.Asked = U"парис";
+    echo.RightCount = 4;
+    echo.WrongCount = 1;
+    echo.ExtraCount = 1;
+    echo.Score = 67;
     return {first, wrong, unchecked, test::GroupRun(77, 58), check,
-            PresentationEntry{1'700'000'300'000, "Turkish", 1, U"eitğ"}, attempt, sending};
+            PresentationEntry{1'700'000'300'000, "Turkish", 1, U"eitğ"}, attempt, sending, echo};
 }
 
 RecordOpen OpenNew(const test::TempDir &dir) {
@@ -99,7 +108,7 @@ TEST(RecordStore, ARecordOfThePreviousVersionGainsThePracticeTablesAndLosesNothi
     test::TempDir dir;
     const fs::path file = dir / "share/zorv-mtr/record.sqlite";
     std::vector<RecordEntry> old = EveryKind();
-    old.resize(old.size() - 2);
+    old.resize(old.size() - 3);
     {
         RecordOpen open = OpenNew(dir);
         ASSERT_TRUE(open.Store) << open.Detail;
@@ -127,7 +136,7 @@ TEST(RecordStore, ARecordOfThePreviousVersionGainsThePracticeTablesAndLosesNothi
     std::string error;
     EXPECT_EQ(open.Store->ReadAll(&error), old);
     const std::vector<RecordEntry> all = EveryKind();
-    ASSERT_TRUE(open.Store->Append(std::vector<RecordEntry>(all.end() - 2, all.end())).ok());
+    ASSERT_TRUE(open.Store->Append(std::vector<RecordEntry>(all.end() - 3, all.end())).ok());
     EXPECT_EQ(open.Store->ReadAll(&error), all);
     EXPECT_EQ(error, "");
 }
@@ -138,7 +147,7 @@ TEST(RecordStore, ARecordOfThePracticeVersionGainsTheSendingsAndLosesNothing) {
     test::TempDir dir;
     const fs::path file = dir / "share/zorv-mtr/record.sqlite";
     std::vector<RecordEntry> old = EveryKind();
-    old.pop_back();
+    old.resize(old.size() - 2);
     const auto uidsOf = [](SqliteDb &db) {
         SqliteStatement q;
         q.Prepare(db, "SELECT group_concat(uid) FROM (SELECT uid FROM answers UNION ALL SELECT uid FROM "
@@ -164,8 +173,43 @@ TEST(RecordStore, ARecordOfThePracticeVersionGainsTheSendingsAndLosesNothing) {
     ASSERT_TRUE(open.Store) << open.Detail;
     int64_t version = 0;
     open.Store->Db().QueryInt("PRAGMA user_version", version);
-    EXPECT_EQ(version, 4);
+    EXPECT_EQ(version, RecordStore::SchemaVersion);
     EXPECT_EQ(uidsOf(open.Store->Db()), uidsBefore);
+    std::string error;
+    const std::vector<RecordEntry> all = EveryKind();
+    ASSERT_TRUE(open.Store->Append(std::vector<RecordEntry>(all.end() - 2, all.end())).ok());
+    EXPECT_EQ(open.Store->ReadAll(&error), all);
+    EXPECT_EQ(error, "");
+}
+
+// A record as the first sending window left it: its sendings, read as they are or brought up to
+// date, are free keying with nothing asked, and an exercise's sending comes back with what it asked.
+TEST(RecordStore, TheSendingsOfTheFirstSendingVersionBecomeFreeKeyingAndLoseNothing) {
+    test::TempDir dir;
+    const fs::path file = dir / "share/zorv-mtr/record.sqlite";
+    std::vector<RecordEntry> old = EveryKind();
+    old.pop_back();
+    {
+        RecordOpen open = OpenNew(dir);
+        ASSERT_TRUE(open.Store) << open.Detail;
+        ASSERT_TRUE(open.Store->Append(old).ok());
+        std::string drop;
+        for (const char *column : {"exercise", "asked", "right_count", "wrong_count", "missing_count", "extra_count", "score"})
+            drop += std::string("ALTER TABLE sendings DROP COLUMN ") + column + ";";
+        ASSERT_TRUE(open.Store->Db().Exec(drop + "PRAGMA user_version = 4").ok());
+    }
+    {
+        RecordOpen reading = RecordStore::OpenForReading(file);
+        ASSERT_TRUE(reading.Store) << reading.Detail;
+        std::string error;
+        EXPECT_EQ(reading.Store->ReadAll(&error), old);
+        EXPECT_EQ(error, "");
+    }
+    RecordOpen open = RecordStore::OpenForWriting(file, 200);
+    ASSERT_TRUE(open.Store) << open.Detail;
+    int64_t version = 0;
+    open.Store->Db().QueryInt("PRAGMA user_version", version);
+    EXPECT_EQ(version, RecordStore::SchemaVersion);
     std::string error;
     ASSERT_TRUE(open.Store->Append(std::vector<RecordEntry>{EveryKind().back()}).ok());
     EXPECT_EQ(open.Store->ReadAll(&error), EveryKind());

@@ -165,6 +165,17 @@ TEST(RecordTransfer, ExportIsTheWholeRecordUnderTheNameAskedForAndNothingElse) {
     EXPECT_EQ(ImportRecord(record, dir / "out/empty").Count.Total(), 0);
 }
 
+// An echo of the sending window: what was asked travels with what was sent.
+SendingEntry EchoSending(int64_t when, const Text &asked, const Text &decoded) {
+    SendingEntry s{when, "German", decoded, 25, 48, 150, 3.1, 47, 150, 340, 6};
+    s.Exercise = "echo-callsign";
+    s.Asked = asked;
+    s.RightCount = 5;
+    s.WrongCount = 1;
+    s.Score = 83;
+    return s;
+}
+
 // Two computers trade files both ways: each ends with the union, and a file imported twice adds
 // nothing the second time. Both used run key 7 for runs of their own.
 TEST(RecordTransfer, RecordsCarriedBothWaysEndAsTheUnionAndTwiceIsOnce) {
@@ -188,7 +199,7 @@ TEST(RecordTransfer, RecordsCarriedBothWaysEndAsTheUnionAndTwiceIsOnce) {
     // Both go on training apart.
     Append(laptop, {test::Answer(U'г', U'г', 600)});
     Append(desktop, {test::Answer(U'д', U'е', 700), PresentationEntry{800, "German", 2, U"aber"},
-                     Attempt(900, 2, U"DB"), SendingEntry{950, "German", U"cq dl", 25, 48, 150, 3.1, 47, 150, 340, 6}});
+                     Attempt(900, 2, U"DB"), EchoSending(950, U"dl1abc", U"dl1abd")});
 
     ASSERT_TRUE(ExportRecord(desktop, dir / "from-desktop").ok());
     in = ImportRecord(laptop, dir / "from-desktop");
