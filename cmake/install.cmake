@@ -2,6 +2,7 @@
 # (`cpack -G DEB` in the build folder, or `make package` from the top).
 #
 #   bin/zorv-mtr, bin/zorv-cw
+#   lib/ARCH/zorv-mtr/zorv-mtr-ports.so  the sending window's port devices, found from bin/
 #   share/zorv-mtr/                      the content files; the program looks there from bin/
 #   share/applications/ID.desktop        menu entry
 #   share/metainfo/ID.metainfo.xml       software-centre description
@@ -32,6 +33,7 @@ set(ZORV_DIST_DIR ${CMAKE_SOURCE_DIR}/dist)
 set(ZORV_DIST_BUILD_DIR ${CMAKE_BINARY_DIR}/dist)
 
 install(TARGETS zorv-mtr zorv-cw RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS zorv_port_devices LIBRARY DESTINATION ${ZORV_MODULE_DIR})
 
 # The content folder's files go straight into share/zorv-mtr: ../share/zorv-mtr is where the
 # program looks from bin/. The folder's README (the formats, for developers) and its git
@@ -91,11 +93,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ZORV_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The libraries' packages come from the linked libraries; Qt finds its platform plugins (the
-# window system connection) only at run time, and SDL is loaded when the sound output opens, so
-# they are named here.
+# The libraries' packages come from the linked libraries, the port devices' module's among them;
+# Qt finds its platform plugins (the window system connection) only at run time, SDL is loaded when
+# the sound output opens and libsndfile when a sound file is written, so they are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libsdl2-2.0-0")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libsdl2-2.0-0, libsndfile1")
 # The voice that says the results (an option in the menu) is a plugin of Qt's text-to-speech and
 # the speech daemon behind it; the program runs, silent, without them. Qt's translations put its own
 # dialogs in the course's language; without them they are English.

@@ -164,6 +164,7 @@ enum class ProgramText {
     NoSoundAtAll,     // %1: SDL's words
     SoundRacing,      // %1: the SDL driver
     SoundNotPrepared, // %1: why
+    SoundFilesUnavailable, // %1: the library, %2: the loader's words
     NotEnoughMemory,
     WaveOk,
     WaveNotOpen,
@@ -211,6 +212,7 @@ enum class ProgramText {
     SendingPortFailed,
     SendingPortGone,
     SendingMidiFlood,
+    SendingPortsUnavailable, // %1: the loader's words
     // The sending window's exercises: what is asked, and the results.
     SendingExercise,
     SendingFree,

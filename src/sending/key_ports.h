@@ -96,14 +96,15 @@ class MidiKeyPort final : public KeyPort {
     bool floodTold_ = false;
 };
 
-// The real devices. The serial port by its name ("ttyUSB0"), the MIDI port by its number among
-// the ALSA ports; on failure nullptr with `error` in the course's language.
+// The real devices, through a module loaded by the first listing (port_devices.h). The serial port
+// by its name ("ttyUSB0"), the MIDI port by its number among the ALSA ports; on failure nothing
+// with `error` in the course's language (AvailablePorts: the module cannot be loaded).
 struct PortChoice {
     enum Kind { Serial, Midi } kind;
     std::string name; // as listed
     unsigned number = 0;
 };
-std::vector<PortChoice> AvailablePorts();
+std::vector<PortChoice> AvailablePorts(std::string &error);
 std::unique_ptr<KeyPort> OpenPort(const PortChoice &choice, std::string &error);
 
 } // namespace zorv

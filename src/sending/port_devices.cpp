@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The real devices behind the key ports: Qt Serial Port's modem lines and RtMidi's ALSA input.
+// The real devices behind the key ports: Qt Serial Port's modem lines and RtMidi's ALSA input. Built
+// as a module of its own (port_devices.h).
+#include "sending/port_devices.h"
+
 #include <QSerialPort>
 #include <QSerialPortInfo>
 #include <RtMidi.h>
 #include <filesystem>
-
-#include "content/program_texts.h"
-#include "sending/key_ports.h"
 
 namespace zorv {
 namespace {
@@ -49,9 +49,7 @@ class RtMidiMessages final : public MidiMessages {
     std::unique_ptr<RtMidiIn> in_;
 };
 
-} // namespace
-
-std::vector<PortChoice> AvailablePorts() {
+std::vector<PortChoice> List() {
     std::vector<PortChoice> ports;
     for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
         ports.push_back({PortChoice::Serial, info.portName().toStdString(), 0});
@@ -69,24 +67,32 @@ std::vector<PortChoice> AvailablePorts() {
     return ports;
 }
 
-std::unique_ptr<KeyPort> OpenPort(const PortChoice &choice, std::string &error) {
-    if (choice.kind == PortChoice::Serial) {
-        auto port = std::make_unique<QSerialPort>(QString::fromStdString(choice.name));
-        if (!port->open(QIODevice::ReadOnly)) {
-            error = Say(ProgramText::SendingPortFailed, {choice.name, port->errorString().toStdString()});
-            return nullptr;
-        }
-        return std::make_unique<SerialKeyPort>(choice.name, std::make_unique<SerialModemLines>(std::move(port)));
+std::unique_ptr<ModemLines> OpenSerial(const std::string &name, std::string &error) {
+    auto port = std::make_unique<QSerialPort>(QString::fromStdString(name));
+    if (!port->open(QIODevice::ReadOnly)) {
+        error = port->errorString().toStdString();
+        return nullptr;
     }
+    return std::make_unique<SerialModemLines>(std::move(port));
+}
+
+std::unique_ptr<MidiMessages> OpenMidi(unsigned number, std::string &error) {
     try {
         auto in = std::make_unique<RtMidiIn>(RtMidi::LINUX_ALSA, "ZORV-MTR", 1024);
         in->ignoreTypes(true, true, true);
-        in->openPort(choice.number, "ZORV-MTR keys");
-        return std::make_unique<MidiKeyPort>(choice.name, std::make_unique<RtMidiMessages>(std::move(in)));
+        in->openPort(number, "ZORV-MTR keys");
+        return std::make_unique<RtMidiMessages>(std::move(in));
     } catch (const RtMidiError &e) {
-        error = Say(ProgramText::SendingPortFailed, {choice.name, e.getMessage()});
+        error = e.getMessage();
         return nullptr;
     }
 }
 
+constexpr PortDevices Devices{List, OpenSerial, OpenMidi};
+
+} // namespace
 } // namespace zorv
+
+extern "C" __attribute__((visibility("default"))) const zorv::PortDevices *zorv_port_devices() {
+    return &zorv::Devices;
+}

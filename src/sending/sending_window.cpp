@@ -151,7 +151,8 @@ SendingWindow::SendingWindow(Clock &clock, const AlphabetTables &tables, const A
     SendingPortCB = new QComboBox(this);
     SendingPortCB->setObjectName("SendingPortCB");
     SendingPortCB->addItem(Caption(P::SendingPortNone));
-    ports_ = AvailablePorts();
+    std::string portsUnavailable;
+    ports_ = AvailablePorts(portsUnavailable);
     for (const PortChoice &port : ports_)
         SendingPortCB->addItem(QString::fromStdString(
             Say(port.kind == PortChoice::Serial ? P::SendingSerialItem : P::SendingMidiItem, {port.name})));
@@ -184,6 +185,9 @@ SendingWindow::SendingWindow(Clock &clock, const AlphabetTables &tables, const A
     SendingStatusLb = new QLabel(this);
     SendingStatusLb->setObjectName("SendingStatusLb");
     SendingStatusLb->setWordWrap(true);
+    // Without the port devices the window still keys from the keyboard and the mouse; the learner
+    // who looks for a port reads why there is none.
+    SendingStatusLb->setText(QString::fromStdString(portsUnavailable));
 
     SendingNewBtn = new QPushButton(Caption(P::SendingNew), this);
     SendingNewBtn->setObjectName("SendingNewBtn");

@@ -2,7 +2,6 @@
 #include "signal/audio_file_writer.h"
 
 #include <fcntl.h>
-#include <sndfile.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +11,7 @@
 
 #include "content/program_texts.h"
 #include "signal/chain_mix.h"
+#include "signal/sndfile_library.h"
 
 namespace zorv {
 
@@ -32,6 +32,12 @@ int SndfileFormat(AudioFormat format, bool large) {
         return SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
     }
     return SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+}
+
+// The library's functions once a file is open (Open loads them).
+const SndfileFunctions &Sf() {
+    std::string unused;
+    return *Sndfile(unused);
 }
 
 mode_t CurrentUmask() {
@@ -73,7 +79,7 @@ AudioFileWriter::~AudioFileWriter() {
 
 void AudioFileWriter::Discard() {
     if (file_)
-        sf_close(file_);
+        Sf().close(file_);
     file_ = nullptr;
     if (fd_ >= 0)
         ::close(fd_);
@@ -93,6 +99,10 @@ bool AudioFileWriter::Open(const std::filesystem::path &path, AudioFormat format
                            uint64_t expectedFrames, const AudioTags &tags, std::string &error) {
     Discard();
     path_ = path.string();
+    std::string unloaded;
+    const SndfileFunctions *sf = Sndfile(unloaded);
+    if (sf == nullptr)
+        return Failed(error, unloaded);
     rate_ = FileRate(format, rate);
     frames_ = 0;
     large_ = format == AudioFormat::Wav && expectedFrames * 2 > 0xFFFFFFFFu - 1024;
@@ -117,15 +127,15 @@ bool AudioFileWriter::Open(const std::filesystem::path &path, AudioFormat format
         temporary_ = name;
         ::fchmod(fd_, 0666 & ~CurrentUmask());
     }
-    file_ = sf_open_fd(fd_, SFM_WRITE, &info, SF_FALSE);
+    file_ = sf->open_fd(fd_, SFM_WRITE, &info, SF_FALSE);
     if (!file_)
-        return Failed(error, sf_strerror(nullptr));
+        return Failed(error, sf->strerror(nullptr));
     if (!tags.Title.empty())
-        sf_set_string(file_, SF_STR_TITLE, tags.Title.c_str());
+        sf->set_string(file_, SF_STR_TITLE, tags.Title.c_str());
     if (!tags.Album.empty())
-        sf_set_string(file_, SF_STR_ALBUM, tags.Album.c_str());
+        sf->set_string(file_, SF_STR_ALBUM, tags.Album.c_str());
     if (!tags.Comment.empty())
-        sf_set_string(file_, SF_STR_COMMENT, tags.Comment.c_str());
+        sf->set_string(file_, SF_STR_COMMENT, tags.Comment.c_str());
     return true;
 }
 
@@ -134,9 +144,9 @@ bool AudioFileWriter::Write(std::span<const int16_t> samples, std::string &error
         return Failed(error, "not open");
     errno = 0;
     const auto n = static_cast<sf_count_t>(samples.size());
-    if (sf_write_short(file_, samples.data(), n) != n) {
+    if (Sf().write_short(file_, samples.data(), n) != n) {
         const int why = errno;
-        return Failed(error, why != 0 ? SystemErrorText(why) : sf_strerror(file_));
+        return Failed(error, why != 0 ? SystemErrorText(why) : Sf().strerror(file_));
     }
     frames_ += samples.size();
     return true;
@@ -154,11 +164,11 @@ bool AudioFileWriter::Close(std::string &error) {
     if (!file_)
         return Failed(error, "not open");
     errno = 0;
-    const int closed = sf_close(file_);
+    const int closed = Sf().close(file_);
     file_ = nullptr;
     if (closed != 0) {
         const int why = errno;
-        return Failed(error, why != 0 ? SystemErrorText(why) : sf_error_number(closed));
+        return Failed(error, why != 0 ? SystemErrorText(why) : Sf().error_number(closed));
     }
     // On the disk before it takes the name: a full disk is found here, not after the rename.
     if (!temporary_.empty() && ::fsync(fd_) != 0)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Sound files written with libsndfile: 16-bit WAV (RF64 past 4 GB), FLAC, Ogg Vorbis, Opus (in
+// Sound files written with libsndfile (loaded when the first file is opened, sndfile_library.h;
+// without it Open says so in the course's language): 16-bit WAV (RF64 past 4 GB), FLAC, Ogg Vorbis, Opus (in
 // Ogg) and MP3, mono, with a title, an album (the lesson) and a comment (the speed) as tags.
 //
 // A file of its own is written a block at a time under a temporary name beside the target and

@@ -177,6 +177,24 @@ TEST_F(ZorvCwExport, WithoutTheSpeechLibraryTheFileIsWrittenWithoutVoice) {
     EXPECT_EQ(mute.samples, plain.samples) << "the Morse as exported without --speak";
 }
 
+// libsndfile is loaded only when a file is written: without it the tool starts, says why it writes
+// no file, and leaves nothing behind.
+TEST_F(ZorvCwExport, WithoutTheSoundFileLibraryTheExportSaysWhyAndLeavesNothing) {
+    const std::string library = std::filesystem::canonical("/usr/lib/x86_64-linux-gnu/libsndfile.so.1").string();
+    std::filesystem::create_directory(Out("out"));
+    int status = 0;
+    if (!InOwnMounts("mount --bind /dev/null " + library + " && " + Tool() + " --format flac -o " + Out("out") +
+                         "/cq.flac cq 2>" + Out("why.txt"),
+                     status))
+        GTEST_SKIP() << "no mount namespace here";
+    EXPECT_EQ(status, 1);
+    const std::string said = dir_.read("why.txt");
+    EXPECT_NE(said.find("cq.flac: sound files cannot be written: the library libsndfile.so.1 cannot be loaded ("),
+              std::string::npos)
+        << said;
+    EXPECT_TRUE(std::filesystem::is_empty(Out("out")));
+}
+
 // The text is read, keyed and spoken as it is written: ten times the text, the same memory.
 TEST_F(ZorvCwExport, ALongTextExportsInFlatMemory) {
     // A sanitized build keeps freed memory aside (its quarantine, up to 256 MB) to catch late uses,
