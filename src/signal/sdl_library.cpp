@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "signal/sdl_library.h"
 
-#include <dlfcn.h>
-
 #include <mutex>
+
+#include "signal/shared_library.h"
 
 namespace zorv {
 
@@ -18,42 +18,30 @@ struct LoadedSdl {
     std::string error;
 };
 
-template <class Function>
-bool Resolve(void *library, const char *name, Function &function, std::string &error) {
-    function = reinterpret_cast<Function>(::dlsym(library, name));
-    if (function == nullptr && error.empty())
-        error = std::string(SdlLibrary) + " has no " + name;
-    return function != nullptr;
-}
-
 LoadedSdl LoadSdl() {
     LoadedSdl sdl;
-    void *library = ::dlopen(SdlLibrary, RTLD_LAZY | RTLD_LOCAL);
-    if (library == nullptr) {
-        const char *why = ::dlerror();
-        sdl.error = why ? why : std::string(SdlLibrary) + " could not be loaded";
-        return sdl;
-    }
-    SdlFunctions &f = sdl.functions;
+    SharedLibrary library;
     std::string &e = sdl.error;
-    // Kept loaded for the rest of the program: SDL's threads may outlive any one device.
-    sdl.loaded = Resolve(library, "SDL_GetError", f.GetError, e) &
-                 Resolve(library, "SDL_SetHint", f.SetHint, e) &
-                 Resolve(library, "SDL_SetHintWithPriority", f.SetHintWithPriority, e) &
-                 Resolve(library, "SDL_ResetHint", f.ResetHint, e) &
-                 Resolve(library, "SDL_InitSubSystem", f.InitSubSystem, e) &
-                 Resolve(library, "SDL_QuitSubSystem", f.QuitSubSystem, e) &
-                 Resolve(library, "SDL_OpenAudioDevice", f.OpenAudioDevice, e) &
-                 Resolve(library, "SDL_CloseAudioDevice", f.CloseAudioDevice, e) &
-                 Resolve(library, "SDL_PauseAudioDevice", f.PauseAudioDevice, e) &
-                 Resolve(library, "SDL_GetCurrentAudioDriver", f.GetCurrentAudioDriver, e) &
-                 Resolve(library, "SDL_NewAudioStream", f.NewAudioStream, e) &
-                 Resolve(library, "SDL_FreeAudioStream", f.FreeAudioStream, e) &
-                 Resolve(library, "SDL_AudioStreamPut", f.AudioStreamPut, e) &
-                 Resolve(library, "SDL_AudioStreamGet", f.AudioStreamGet, e) &
-                 Resolve(library, "SDL_AudioStreamAvailable", f.AudioStreamAvailable, e) &
-                 Resolve(library, "SDL_AudioStreamFlush", f.AudioStreamFlush, e) &
-                 Resolve(library, "SDL_AudioStreamClear", f.AudioStreamClear, e);
+    if (!library.Open(SdlLibrary, e))
+        return sdl;
+    SdlFunctions &f = sdl.functions;
+    sdl.loaded = library.Resolve("SDL_GetError", f.GetError, e) &
+                 library.Resolve("SDL_SetHint", f.SetHint, e) &
+                 library.Resolve("SDL_SetHintWithPriority", f.SetHintWithPriority, e) &
+                 library.Resolve("SDL_ResetHint", f.ResetHint, e) &
+                 library.Resolve("SDL_InitSubSystem", f.InitSubSystem, e) &
+                 library.Resolve("SDL_QuitSubSystem", f.QuitSubSystem, e) &
+                 library.Resolve("SDL_OpenAudioDevice", f.OpenAudioDevice, e) &
+                 library.Resolve("SDL_CloseAudioDevice", f.CloseAudioDevice, e) &
+                 library.Resolve("SDL_PauseAudioDevice", f.PauseAudioDevice, e) &
+                 library.Resolve("SDL_GetCurrentAudioDriver", f.GetCurrentAudioDriver, e) &
+                 library.Resolve("SDL_NewAudioStream", f.NewAudioStream, e) &
+                 library.Resolve("SDL_FreeAudioStream", f.FreeAudioStream, e) &
+                 library.Resolve("SDL_AudioStreamPut", f.AudioStreamPut, e) &
+                 library.Resolve("SDL_AudioStreamGet", f.AudioStreamGet, e) &
+                 library.Resolve("SDL_AudioStreamAvailable", f.AudioStreamAvailable, e) &
+                 library.Resolve("SDL_AudioStreamFlush", f.AudioStreamFlush, e) &
+                 library.Resolve("SDL_AudioStreamClear", f.AudioStreamClear, e);
     return sdl;
 }
 

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "signal/voice_render.h"
 
-#include <dlfcn.h>
 #include <espeak-ng/espeak_ng.h>
 
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+
+#include "signal/shared_library.h"
 
 namespace zorv {
 
@@ -39,13 +40,6 @@ std::mutex &SpeechLock() {
     return lock;
 }
 
-template <class Function> bool Resolve(void *library, const char *name, Function &function, std::string &error) {
-    function = reinterpret_cast<Function>(::dlsym(library, name));
-    if (function == nullptr && error.empty())
-        error = std::string(SpeechLibrary) + " has no " + name;
-    return function != nullptr;
-}
-
 // What the synthesizer gives, gathered by its callback.
 std::vector<short> *Gathering = nullptr;
 
@@ -57,24 +51,20 @@ int Gather(short *wav, int count, espeak_EVENT *) {
 
 LoadedSpeech Load() {
     LoadedSpeech speech;
-    void *library = ::dlopen(SpeechLibrary, RTLD_LAZY | RTLD_LOCAL);
-    if (library == nullptr) {
-        const char *why = ::dlerror();
-        speech.error = why ? why : std::string(SpeechLibrary) + " could not be loaded";
-        return speech;
-    }
-    SpeechFunctions &f = speech.f;
+    SharedLibrary library;
     std::string &e = speech.error;
+    if (!library.Open(SpeechLibrary, e))
+        return speech;
+    SpeechFunctions &f = speech.f;
     // Kept loaded for the rest of the program, as the synthesizer's state is.
-    const bool resolved =
-        Resolve(library, "espeak_ng_InitializePath", f.InitializePath, e) &
-        Resolve(library, "espeak_ng_Initialize", f.Initialize, e) &
-        Resolve(library, "espeak_ng_InitializeOutput", f.InitializeOutput, e) &
-        Resolve(library, "espeak_ng_GetSampleRate", f.GetSampleRate, e) &
-        Resolve(library, "espeak_ng_SetVoiceByName", f.SetVoiceByName, e) &
-        Resolve(library, "espeak_ng_Synthesize", f.Synthesize, e) &
-        Resolve(library, "espeak_ng_Synchronize", f.Synchronize, e) &
-        Resolve(library, "espeak_SetSynthCallback", f.SetSynthCallback, e);
+    const bool resolved = library.Resolve("espeak_ng_InitializePath", f.InitializePath, e) &
+                          library.Resolve("espeak_ng_Initialize", f.Initialize, e) &
+                          library.Resolve("espeak_ng_InitializeOutput", f.InitializeOutput, e) &
+                          library.Resolve("espeak_ng_GetSampleRate", f.GetSampleRate, e) &
+                          library.Resolve("espeak_ng_SetVoiceByName", f.SetVoiceByName, e) &
+                          library.Resolve("espeak_ng_Synthesize", f.Synthesize, e) &
+                          library.Resolve("espeak_ng_Synchronize", f.Synchronize, e) &
+                          library.Resolve("espeak_SetSynthCallback", f.SetSynthCallback, e);
     if (!resolved)
         return speech;
     f.InitializePath(nullptr);
