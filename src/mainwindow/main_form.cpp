@@ -133,6 +133,7 @@ void TAForm::MSendingClick() {
         sending_ = new SendingWindow(Time(), AlphabetTables{state_.Alphabet, state_.MorseCodes}, state_.Access,
                                      SettingsFolder(), this);
         sending_->KeepSendingsWith([this](SendingEntry sending) { records_.KeepSending(std::move(sending)); });
+        sending_->UseExercises(static_cast<SendingExerciseHost &>(*this));
     }
     sending_->show();
     sending_->raise();

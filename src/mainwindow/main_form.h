@@ -35,6 +35,7 @@
 #include "mainwindow/window_access.h"
 #include "practice/practice_form.h"
 #include "practice/practice_host.h"
+#include "sending/sending_exercise_panel.h"
 #include "textwindow/mem_form.h"
 
 class QAction;
@@ -64,7 +65,8 @@ class TAForm : public QMainWindow,
               private NavigationPanel::Window,
               private RecordKeeper::Window,
               public WindowAccess::Window,
-              private PracticeHost {
+              private PracticeHost,
+              private SendingExerciseHost {
     Q_OBJECT
   public:
     static constexpr int ClientWidth = 618;
@@ -342,6 +344,12 @@ class TAForm : public QMainWindow,
     std::filesystem::path PracticeSettingsFile() override;
     const BandConditions &PracticeBand() override { return run_->Band(); }
     std::unique_ptr<TPracticeForm> practice_;
+    // The sending window's exercises' host (main_form_practice.cpp).
+    const TrainerState &ExerciseCourse() override { return state_; }
+    ContentFolder ExerciseContentFolder() override { return content_; }
+    RandomSource &ExerciseRandom() override { return run_->Random(); }
+    Speech *ExerciseVoice() override { return access_.ResultsVoice(); }
+    bool ExerciseChannelFree() override;
     std::optional<PracticeMode> startPractice_;
     TrainerState state_;
     std::filesystem::path settingsFile_;

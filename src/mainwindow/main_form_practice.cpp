@@ -29,6 +29,11 @@ std::optional<int> TAForm::BestPracticeScore(const std::string &mode) {
     return records_.BestPracticeScore(mode);
 }
 
+bool TAForm::ExerciseChannelFree() {
+    // The sending window's exercises play on the channel's device, as the practice window does.
+    return run_->Idle() && !run_->TestRunning() && !shutDown_;
+}
+
 std::filesystem::path TAForm::PracticeSettingsFile() {
     return SettingsFolder() / UserSettingsFileName;
 }

@@ -96,6 +96,8 @@ class WindowAccess {
     Announcer *RunStatus = nullptr;
     // the menu's check item that has the announcements said aloud as well
     QAction *SpeakItem = nullptr;
+    // The voice when "Speak the results" is checked, for the results of the other windows; none otherwise.
+    Speech *ResultsVoice() const { return SpeakItem && SpeakItem->isChecked() ? voice_.get() : nullptr; }
 
   private:
     // A shortcut of the window: its keys, what the list calls it, and what it does.

@@ -56,7 +56,7 @@ constexpr const char *FixedSetting = "practice-fixed-speed";
 constexpr const char *LearnedSetting = "practice-learned-only";
 
 // The keyed tone's level: half of full scale leaves the band conditions their room.
-constexpr double TonePeak = 0.5;
+constexpr double TonePeak = PracticeTonePeak;
 
 QString Number(int n) {
     return QString::number(n);

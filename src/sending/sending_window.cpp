@@ -18,6 +18,7 @@
 #include "content/program_texts.h"
 #include "content/user_settings.h"
 #include "sending/fist_chart.h"
+#include "sending/sending_exercise_panel.h"
 #include "shell/accessible.h"
 #include "shell/announcer.h"
 #include "shell/qt_text.h"
@@ -282,6 +283,10 @@ void SendingWindow::PadInput(KeyInput input, bool down, uint64_t stamp) {
 }
 
 void SendingWindow::Keyed(KeyInput input, bool down, double ms) {
+    if (exercises_ && !exercises_->TakesKeys())
+        return; // the exercise plays what to send: the answer comes after it
+    if (exercises_ && down)
+        exercises_->KeyDown();
     if (down && ended_) {
         // The sending before was kept: this key starts the next one on a line of its own.
         ended_ = false;
@@ -313,8 +318,33 @@ void SendingWindow::EndSending() {
     sent_.clear();
     startMs_.reset();
     ended_ = true;
+    if (exercises_)
+        exercises_->Judge(entry, fist);
     if (keep_)
         keep_(std::move(entry));
+}
+
+void SendingWindow::UseExercises(SendingExerciseHost &host) {
+    SendingExercisePanel::Window window;
+    window.wpm = [this] { return session_.Speed(); };
+    window.tell = [this](const QString &text) {
+        SendingStatusLb->setText(text);
+        announcer_->Say(text);
+    };
+    window.restart = [this] { NewSending(); };
+    window.finish = [this] {
+        if (ended_)
+            return false;
+        session_.Finish(Now());
+        Show();
+        const bool any = !std::all_of(sent_.begin(), sent_.end(), [](char32_t c) { return c == U' '; });
+        EndSending();
+        return any;
+    };
+    exercises_ = new SendingExercisePanel(host, clock_, std::move(window), this);
+    static_cast<QBoxLayout *>(layout())->insertWidget(1, exercises_);
+    setTabOrder(SendingPortCB, exercises_->SendingExerciseCB);
+    setTabOrder(exercises_->SendingResultLb, SendingPad);
 }
 
 void SendingWindow::PadReleased() {

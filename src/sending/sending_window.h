@@ -40,6 +40,8 @@ class Announcer;
 class Clock;
 class FistChart;
 class PhaseTimer;
+class SendingExerciseHost;
+class SendingExercisePanel;
 
 class SendingWindow final : public QDialog {
   public:
@@ -81,6 +83,9 @@ class SendingWindow final : public QDialog {
     static constexpr int32_t SendingEndPauseMs = 3000;
     // Each ended sending, without its course (the keeper knows it).
     void KeepSendingsWith(std::function<void(SendingEntry)> keep) { keep_ = std::move(keep); }
+    // The exercises (sending_exercise_panel.h) above the keying area, from now on.
+    void UseExercises(SendingExerciseHost &host);
+    SendingExercisePanel *Exercises() const { return exercises_; }
 
   protected:
     void closeEvent(QCloseEvent *event) override;
@@ -125,6 +130,7 @@ class SendingWindow final : public QDialog {
     std::u32string sent_;            // the text decoded in this sending
     bool ended_ = false;             // the sending was kept: the next key starts a new one
     bool gone_ = false; // being destroyed: the pad's last events find nothing to key
+    SendingExercisePanel *exercises_ = nullptr;
 };
 
 } // namespace zorv

@@ -18,6 +18,8 @@
 namespace zorv {
 
 inline constexpr int PracticeRate = 44100;
+// The keyed tone's peak against full scale: room left for the band's noise and other stations.
+inline constexpr double PracticeTonePeak = 0.5;
 
 struct PracticeSound {
     std::vector<uint8_t> Pcm; // 16-bit signed little-endian mono

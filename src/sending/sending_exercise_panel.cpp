@@ -1,0 +1,305 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "sending/sending_exercise_panel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
+
+#include "content/code_page.h"
+#include "content/courses.h"
+#include "content/program_texts.h"
+#include "shell/qt_text.h"
+#include "signal/morse.h"
+#include "training/clock.h"
+#include "training/practice_sound.h"
+#include "training/speech.h"
+#include "training/trainer_state.h"
+#include "training/wave_bridge.h"
+
+namespace zorv {
+namespace {
+
+using P = ProgramText;
+
+QString Said(ProgramText key, std::initializer_list<std::string_view> values = {}) {
+    return QString::fromStdString(Say(key, values));
+}
+
+// The combo box's items, in the order of the exercise table.
+ProgramText CaptionOf(SendingExercise exercise) {
+    switch (exercise) {
+    case SendingExercise::Free:
+        return P::SendingFree;
+    case SendingExercise::EchoCharacter:
+        return P::SendingEchoCharacter;
+    case SendingExercise::EchoWord:
+        return P::SendingEchoWord;
+    case SendingExercise::EchoCallsign:
+        return P::SendingEchoCallsign;
+    case SendingExercise::EchoLesson:
+        return P::SendingEchoLesson;
+    case SendingExercise::Lesson:
+        return P::SendingLessonGroups;
+    }
+    return P::SendingFree;
+}
+
+} // namespace
+
+SendingExercisePanel::SendingExercisePanel(SendingExerciseHost &host, Clock &clock, Window window, QWidget *parent)
+    : QWidget(parent), host_(host), clock_(clock), window_(std::move(window)) {
+    setObjectName("SendingExercisePanel");
+    const TrainerState &course = host_.ExerciseCourse();
+    const AlphabetTables tables{course.Alphabet, course.MorseCodes};
+    PracticeContentRead read = LoadPracticeContent(host_.ExerciseContentFolder(), CourseOf(course.KeyboardNo).recordings,
+                                                   MakePracticeAlphabet(tables, course.KeyboardNo == 4));
+    content_ = std::move(read.Content);
+    bridge_ = std::make_unique<WaveBridge>([this](double) { SoundEnded(); });
+
+    SendingExerciseCB = new QComboBox(this);
+    SendingExerciseCB->setObjectName("SendingExerciseCB");
+    for (const SendingExerciseRow &row : SendingExercises)
+        SendingExerciseCB->addItem(Said(CaptionOf(row.Exercise)), QString(row.Name));
+    SendingExerciseCB->setAccessibleName(Said(P::SendingExercise));
+    SendingByEarCB = new QCheckBox(Said(P::SendingByEar), this);
+    SendingByEarCB->setObjectName("SendingByEarCB");
+    SendingLearnedCB = new QCheckBox(Said(P::PracticeLearned), this);
+    SendingLearnedCB->setObjectName("SendingLearnedCB");
+    SendingNextBtn = new QPushButton(Said(P::SendingNext) + " (F5)", this);
+    SendingNextBtn->setObjectName("SendingNextBtn");
+    SendingNextBtn->setAutoDefault(false);
+    SendingRepeatBtn = new QPushButton(Said(P::SendingRepeat) + " (F6)", this);
+    SendingRepeatBtn->setObjectName("SendingRepeatBtn");
+    SendingRepeatBtn->setAutoDefault(false);
+    SendingAskedLb = new QLabel(this);
+    SendingAskedLb->setObjectName("SendingAskedLb");
+    SendingAskedLb->setFocusPolicy(Qt::TabFocus);
+    SendingResultLb = new QLabel(this);
+    SendingResultLb->setObjectName("SendingResultLb");
+    SendingResultLb->setWordWrap(true);
+    SendingResultLb->setFocusPolicy(Qt::TabFocus);
+
+    auto *exerciseLabel = new QLabel(Said(P::SendingExercise), this);
+    exerciseLabel->setBuddy(SendingExerciseCB);
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->addWidget(exerciseLabel, 0, 0);
+    grid->addWidget(SendingExerciseCB, 0, 1);
+    grid->addWidget(SendingNextBtn, 0, 2);
+    grid->addWidget(SendingRepeatBtn, 0, 3);
+    grid->addWidget(SendingByEarCB, 1, 1);
+    grid->addWidget(SendingLearnedCB, 1, 2, 1, 2);
+    grid->addWidget(SendingAskedLb, 2, 0, 1, 4);
+    grid->addWidget(SendingResultLb, 3, 0, 1, 4);
+    grid->setColumnStretch(1, 1);
+
+    connect(SendingExerciseCB, &QComboBox::activated, this, [this] { ExerciseChosen(); });
+    connect(SendingLearnedCB, &QCheckBox::toggled, this, [this] { targets_.clear(); });
+    connect(SendingNextBtn, &QPushButton::clicked, this, &SendingExercisePanel::NextBtnClick);
+    connect(SendingRepeatBtn, &QPushButton::clicked, this, &SendingExercisePanel::RepeatBtnClick);
+    // The window's keys, wherever the focus is in it: the keying area passes on every key that is
+    // no paddle.
+    auto *next = new QShortcut(QKeySequence(Qt::Key_F5), parent);
+    connect(next, &QShortcut::activated, this, &SendingExercisePanel::NextBtnClick);
+    auto *repeat = new QShortcut(QKeySequence(Qt::Key_F6), parent);
+    connect(repeat, &QShortcut::activated, this, &SendingExercisePanel::RepeatBtnClick);
+    ExerciseChosen();
+    if (!read.FailedFile.empty())
+        SendingResultLb->setText(Said(P::PracticeNoContent, {read.FailedFile}));
+}
+
+SendingExercisePanel::~SendingExercisePanel() {
+    StopSound();
+    ForgetWaveTarget(bridge_.get());
+}
+
+SendingExercise SendingExercisePanel::Exercise() const {
+    return SendingExerciseOf(SendingExerciseCB->currentData().toString().toStdString()).value_or(SendingExercise::Free);
+}
+
+void SendingExercisePanel::ExerciseChosen() {
+    StopSound();
+    targets_.clear();
+    asking_ = false;
+    const SendingExercise exercise = Exercise();
+    const bool free = exercise == SendingExercise::Free;
+    const bool plays = SendingExerciseRowOf(exercise).Plays;
+    SendingNextBtn->setEnabled(!free);
+    SendingRepeatBtn->setEnabled(plays);
+    SendingByEarCB->setEnabled(plays);
+    SendingLearnedCB->setEnabled(exercise == SendingExercise::EchoCharacter || exercise == SendingExercise::EchoWord ||
+                                 exercise == SendingExercise::EchoCallsign);
+    SendingAskedLb->clear();
+    SendingResultLb->clear();
+}
+
+void SendingExercisePanel::NextBtnClick() {
+    const SendingExercise exercise = Exercise();
+    if (exercise == SendingExercise::Free || playing_)
+        return;
+    // While a target is sent, F5 ends the sending now: the results need no pause.
+    if (asking_ && window_.finish())
+        return;
+    if (!host_.ExerciseChannelFree()) {
+        window_.tell(Said(P::SendingChannelBusy));
+        return;
+    }
+    if (targets_.empty()) {
+        const TrainerState &course = host_.ExerciseCourse();
+        SendingCourse given{course.LessonChars, LearnedChars(course.CharOrder, std::max<int>(course.MaxLesson, course.LessonNo)),
+                            SendingLearnedCB->isEnabled() && SendingLearnedCB->isChecked()};
+        SendingTargetsMade made = MakeSendingTargets(exercise, content_, given, host_.ExerciseRandom());
+        const auto lack = [&]() -> std::optional<ProgramText> {
+            switch (made.Lack) {
+            case PracticeLack::None:
+                return made.Targets.empty() ? std::optional(P::PracticeNoWords) : std::nullopt;
+            case PracticeLack::NoDigit:
+                return P::PracticeNoDigit;
+            case PracticeLack::NoLetter:
+            case PracticeLack::NoCall:
+                return P::PracticeNoLetter;
+            case PracticeLack::NoText:
+                return P::SendingNoLessonChars;
+            case PracticeLack::NoWords:
+                return P::PracticeNoWords;
+            }
+            return P::PracticeNoWords;
+        }();
+        if (lack) {
+            window_.tell(Said(*lack));
+            return;
+        }
+        targets_.assign(made.Targets.rbegin(), made.Targets.rend());
+    }
+    // What was keyed before is kept as free keying, not taken for the answer.
+    asking_ = false;
+    window_.restart();
+    target_ = targets_.back();
+    targets_.pop_back();
+    asking_ = true;
+    SendingResultLb->clear();
+    if (SendingExerciseRowOf(exercise).Plays)
+        Play();
+    else
+        Ask();
+}
+
+void SendingExercisePanel::RepeatBtnClick() {
+    if (!asking_ || playing_ || !SendingExerciseRowOf(Exercise()).Plays)
+        return;
+    if (!host_.ExerciseChannelFree()) {
+        window_.tell(Said(P::SendingChannelBusy));
+        return;
+    }
+    asking_ = false;
+    window_.restart();
+    asking_ = true;
+    Play();
+}
+
+void SendingExercisePanel::Ask() {
+    const QString shown = ToQString(DisplayCase(target_, content_.Alphabet));
+    const bool hidden = SendingExerciseRowOf(Exercise()).Plays && SendingByEarCB->isChecked();
+    const QString text = hidden ? Said(P::SendingAskByEar) : Said(P::SendingAsk, {shown.toStdString()});
+    SendingAskedLb->setText(text);
+    window_.tell(text);
+}
+
+void SendingExercisePanel::Play() {
+    StopSound();
+    Silence();
+    const TrainerState &course = host_.ExerciseCourse();
+    const AlphabetTables tables{course.Alphabet, course.MorseCodes};
+    const double wpm = window_.wpm();
+    KeyedToneSettings tone;
+    tone.Peak = PracticeTonePeak;
+    const PracticeSound sound = RenderPracticeSound(target_, KeyingSpeed{wpm, wpm, 0}, tables, tone);
+    // Shown while it plays unless the learner copies it by ear first.
+    const bool hidden = SendingByEarCB->isChecked();
+    SendingAskedLb->setText(hidden ? Said(P::SendingListen)
+                                   : Said(P::SendingAsk, {Utf8Encode(DisplayCase(target_, content_.Alphabet))}));
+    AudioDevice &device = CurrentAudioDevice();
+    int32_t result = device.Open(sound.Format);
+    if (result == WAVE_OK)
+        result = device.Prepare(sound.Pcm);
+    if (result == WAVE_OK) {
+        WaveBridge *bridge = bridge_.get();
+        result = device.Write(clock_.GetTickCount(), [bridge](double endTick) { bridge->PostWaveDone(endTick); });
+    }
+    if (result != WAVE_OK) {
+        // No sound: the learner still sees what to send.
+        window_.tell(QString::fromStdString(device.ErrorText(result)));
+        SendingByEarCB->setChecked(false);
+        Ask();
+        return;
+    }
+    playing_ = true;
+}
+
+void SendingExercisePanel::StopSound() {
+    if (!playing_)
+        return;
+    playing_ = false;
+    CurrentAudioDevice().Reset();
+    if (bridge_)
+        bridge_->DropPendingWaveDone();
+}
+
+void SendingExercisePanel::SoundEnded() {
+    if (!playing_)
+        return;
+    playing_ = false;
+    CurrentAudioDevice().Close();
+    Ask();
+}
+
+void SendingExercisePanel::Judge(SendingEntry &entry, const FistFigures &fist) {
+    if (!asking_)
+        return;
+    asking_ = false;
+    const SendingJudgement judgement = JudgeSending(target_, entry.Decoded);
+    entry.Exercise = SendingExerciseRowOf(Exercise()).Name;
+    entry.Asked = target_;
+    entry.RightCount = judgement.Alignment.Right;
+    entry.WrongCount = judgement.Alignment.Wrong;
+    entry.MissingCount = judgement.Alignment.Missing;
+    entry.ExtraCount = judgement.Alignment.Extra;
+    entry.Score = judgement.Score;
+    // What was asked is shown now, whether it was heard by ear or not.
+    SendingAskedLb->setText(Said(P::SendingAsk, {Utf8Encode(DisplayCase(target_, content_.Alphabet))}));
+    const QString text =
+        QString::fromStdString(SendingResultText(judgement, target_, entry.Decoded, content_.Alphabet, FistSentences(fist)));
+    SendingResultLb->setText(text);
+    window_.tell(text);
+    Say(text);
+}
+
+void SendingExercisePanel::Say(const QString &text) {
+    // Nothing sounds now: the sending has ended and the target played before it.
+    if (Speech *voice = host_.ExerciseVoice(); voice && !playing_) {
+        spoke_ = true;
+        voice->Say(text.toStdU32String());
+    }
+}
+
+void SendingExercisePanel::Silence() {
+    if (!spoke_)
+        return;
+    spoke_ = false;
+    if (Speech *voice = host_.ExerciseVoice())
+        voice->Silence();
+}
+
+void SendingExercisePanel::KeyDown() { Silence(); }
+
+void SendingExercisePanel::hideEvent(QHideEvent *event) {
+    StopSound();
+    Silence();
+    QWidget::hideEvent(event);
+}
+
+} // namespace zorv
