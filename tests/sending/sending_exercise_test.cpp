@@ -1,0 +1,286 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The sending window's exercises as a learner does them: the target played on the channel (a device
+// of memory on a virtual clock) and shown, keyed back with a straight key on the mouse, judged, told
+// and spoken, and kept in a real record file with what was asked.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include "content/program_texts.h"
+#include "hand_keying.h"
+#include "record/record_store.h"
+#include "record/record_writer.h"
+#include "sending/sending_exercise_panel.h"
+#include "sending/sending_window.h"
+#include "signal/memory_audio_device.h"
+#include "signal/morse.h"
+#include "temp_dir.h"
+#include "training/clock.h"
+#include "training/practice_sound.h"
+#include "training/random_source.h"
+#include "training/speech.h"
+#include "training/trainer_state.h"
+
+namespace zorv {
+namespace {
+
+class RecordingVoice final : public Speech {
+  public:
+    void Say(const Text &text) override { said.push_back(text); }
+    void Silence() override { ++silenced; }
+    std::vector<Text> said;
+    int silenced = 0;
+};
+
+class ExerciseHost final : public SendingExerciseHost {
+  public:
+    const TrainerState &ExerciseCourse() override { return state; }
+    ContentFolder ExerciseContentFolder() override { return ContentFolder(ZORV_SOURCE_DIR "/data"); }
+    RandomSource &ExerciseRandom() override { return random; }
+    Speech *ExerciseVoice() override { return speak ? &voice : nullptr; }
+    bool ExerciseChannelFree() override { return channelFree; }
+    TrainerState state;
+    SeededRandomSource random{11};
+    RecordingVoice voice;
+    bool speak = true;
+    bool channelFree = true;
+};
+
+class SendingExerciseTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        host.state.Alphabet = tables.Alphabet;
+        host.state.MorseCodes = tables.MorseCodes;
+        host.state.KeyboardNo = 1;
+        host.state.LessonChars = U"kmur";
+        auto device = std::make_unique<MemoryAudioDevice>(clock.Scheduler());
+        channel = device.get();
+        SetAudioDevice(std::move(device));
+        window = std::make_unique<SendingWindow>(clock, tables, AccessibleTexts{}, dir.path(), nullptr);
+        window->UseSideToneDevice(std::make_unique<MemoryAudioDevice>(clock.Scheduler()));
+        window->UseExercises(host);
+        window->KeepSendingsWith([this](SendingEntry sending) {
+            sending.Course = "international";
+            writer->AddSending(std::move(sending));
+        });
+        window->SendingModeCB->setCurrentIndex(0);
+        emit window->SendingModeCB->activated(0); // a straight key: the mouse's left button
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        window->SendingPad->setFocus();
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        window.reset();
+        writer.reset();
+        ReleaseAudioDevice();
+    }
+    SendingExercisePanel &Panel() { return *window->Exercises(); }
+    void Choose(SendingExercise exercise) {
+        QComboBox *box = Panel().SendingExerciseCB;
+        const int index = box->findData(QString(SendingExerciseRowOf(exercise).Name));
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+    }
+    // The clock moved on to `ms`, every tick and every posted end of a sound on the way.
+    void At(double ms) {
+        if (ms > clock.GetTickCount())
+            clock.Advance(static_cast<uint64_t>(ms) - clock.GetTickCount());
+        QApplication::processEvents();
+        clock.RunDue();
+    }
+    // The text keyed by hand on the mouse's left button from `from`; returns the end of its last mark.
+    double Send(const std::u32string &text, double from) {
+        test::HandKeying hand(5);
+        hand.Key(text, test::HandTiming{.wpm = 20}, tables);
+        const double first = hand.Edges().front().ms;
+        double last = from;
+        for (const KeyEdge &e : hand.Edges()) {
+            last = e.ms - first + from;
+            At(last);
+            const QPointF at(20, 20);
+            QMouseEvent event(e.down ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, at,
+                              window->SendingPad->mapToGlobal(at), Qt::LeftButton,
+                              e.down ? Qt::LeftButton : Qt::NoButton, {});
+            event.setTimestamp(static_cast<quint64>(last));
+            QApplication::sendEvent(window->SendingPad, &event);
+        }
+        return last;
+    }
+    // The target played to its end.
+    Text HeardTarget() {
+        EXPECT_FALSE(channel->History().empty());
+        At(channel->History().back().EndTick() + 5);
+        return Asked();
+    }
+    Text Asked() {
+        const std::string shown = Panel().SendingAskedLb->text().toStdString();
+        const std::string prefix = "Send: ";
+        if (shown.rfind(prefix, 0) != 0)
+            return {};
+        Text asked = Utf8Decode(shown.substr(prefix.size()));
+        for (char32_t &c : asked)
+            c = CopyFold(c);
+        return asked;
+    }
+    // What the record holds, once the writer has written all it was given (it ends, and starts anew).
+    std::vector<SendingEntry> Kept() {
+        writer.reset();
+        writer = std::make_unique<RecordWriter>(RecordWriter::Options{file});
+        RecordOpen open = RecordStore::OpenForReading(file);
+        EXPECT_TRUE(open.Store) << open.Detail;
+        std::vector<SendingEntry> kept;
+        if (open.Store)
+            for (const RecordEntry &e : open.Store->ReadAll())
+                if (const auto *s = std::get_if<SendingEntry>(&e))
+                    kept.push_back(*s);
+        return kept;
+    }
+    std::string Result() const { return window->Exercises()->SendingResultLb->text().toStdString(); }
+
+    VirtualClock clock{1000};
+    test::TempDir dir;
+    AlphabetTables tables = test::EnglishTables();
+    ExerciseHost host;
+    std::filesystem::path file = dir.path() / "share/zorv-mtr/record.sqlite";
+    std::unique_ptr<RecordWriter> writer = std::make_unique<RecordWriter>(RecordWriter::Options{file});
+    MemoryAudioDevice *channel = nullptr;
+    std::unique_ptr<SendingWindow> window;
+};
+
+// A word played at the keyer's speed and shown, sent back right and then wrong: each judged, told on
+// the status line, to the screen reader and by the voice, and kept with what was asked.
+TEST_F(SendingExerciseTest, AnEchoOfAWordKeyedRightAndWrongIsJudgedToldAndKept) {
+    Choose(SendingExercise::EchoWord);
+    Panel().SendingNextBtn->click();
+    ASSERT_EQ(channel->History().size(), 1u);
+    const Text first = Asked();
+    ASSERT_FALSE(first.empty()) << Panel().SendingAskedLb->text().toStdString();
+    KeyedToneSettings tone;
+    tone.Peak = PracticeTonePeak;
+    EXPECT_TRUE(channel->History()[0].Data == RenderPracticeSound(first, {20, 20, 0}, tables, tone).Pcm)
+        << "the practice window's keyed tone at the keyer's speed";
+    // Keyed while it plays: not taken.
+    Send(U"e", clock.GetTickCount() + 50);
+    EXPECT_TRUE(window->SendingText->toPlainText().trimmed().isEmpty());
+    EXPECT_EQ(HeardTarget(), first);
+    EXPECT_EQ(window->Told().toStdString(), "Send: " + Utf8Encode(DisplayCase(first, MakePracticeAlphabet(tables, false))));
+
+    Send(first, clock.GetTickCount() + 100);
+    At(clock.GetTickCount() + SendingWindow::SendingEndPauseMs + 100);
+    const std::string right = Utf8Encode(DisplayCase(first, MakePracticeAlphabet(tables, false)));
+    EXPECT_EQ(Result().rfind("Right: " + right + ". Score 100 of 100.", 0), 0u) << Result();
+    EXPECT_EQ(window->Told().toStdString(), Result());
+    EXPECT_EQ(window->SendingStatusLb->text().toStdString(), Result());
+    ASSERT_EQ(host.voice.said.size(), 1u);
+    EXPECT_EQ(Utf8Encode(host.voice.said[0]), Result());
+
+    // The next word, sent with its last letter wrong, and ended at once with F5.
+    Panel().SendingNextBtn->click();
+    ASSERT_EQ(channel->History().size(), 2u);
+    const Text second = HeardTarget();
+    ASSERT_FALSE(second.empty());
+    Text wrong = second;
+    wrong.back() = wrong.back() == U'e' ? U't' : U'e';
+    Send(wrong, clock.GetTickCount() + 100);
+    At(clock.GetTickCount() + 200);
+    EXPECT_EQ(host.voice.silenced, 1) << "the voice stops when the learner keys";
+    Panel().SendingNextBtn->click();
+    EXPECT_EQ(Result().rfind("You sent ", 0), 0u) << Result();
+    EXPECT_NE(Result().find(std::to_string(second.size() - 1) + " of " + std::to_string(second.size()) + " characters right"),
+              std::string::npos)
+        << Result();
+    EXPECT_EQ(channel->History().size(), 2u) << "F5 judged the sending; the next word waits for the next F5";
+
+    const std::vector<SendingEntry> kept = Kept();
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].Exercise, "echo-word");
+    EXPECT_EQ(kept[0].Asked, first);
+    EXPECT_EQ(kept[0].Decoded, first);
+    EXPECT_EQ(kept[0].Score, 100);
+    EXPECT_EQ(kept[0].RightCount, static_cast<int>(first.size()));
+    EXPECT_EQ(kept[1].Asked, second);
+    EXPECT_EQ(kept[1].Decoded, wrong);
+    EXPECT_EQ(kept[1].WrongCount, 1);
+    EXPECT_LT(kept[1].Score, 100);
+}
+
+// By ear, the word is not on the screen until it has been answered.
+TEST_F(SendingExerciseTest, ByEarTheTargetIsShownOnlyWithTheResults) {
+    Choose(SendingExercise::EchoCharacter);
+    Panel().SendingByEarCB->setChecked(true);
+    Panel().SendingNextBtn->click();
+    EXPECT_EQ(Panel().SendingAskedLb->text().toStdString(), "Listen…");
+    EXPECT_TRUE(HeardTarget().empty());
+    EXPECT_EQ(Panel().SendingAskedLb->text().toStdString(), "Send back what you heard");
+    // F6 plays it again.
+    Panel().SendingRepeatBtn->click();
+    ASSERT_EQ(channel->History().size(), 2u);
+    EXPECT_TRUE(channel->History()[0].Data == channel->History()[1].Data);
+    At(channel->History().back().EndTick() + 5);
+    Send(U"k", clock.GetTickCount() + 100);
+    At(clock.GetTickCount() + SendingWindow::SendingEndPauseMs + 100);
+    const Text asked = Asked();
+    ASSERT_EQ(asked.size(), 1u) << "shown with the results: " << Panel().SendingAskedLb->text().toStdString() << " / "
+                                << window->SendingText->toPlainText().toStdString() << " / " << Result();
+    EXPECT_EQ(Kept().back().Asked, asked);
+    EXPECT_EQ(Kept().back().Exercise, "echo-character");
+}
+
+// The lesson's characters: shown, not played, every group of them alone, scored per character.
+TEST_F(SendingExerciseTest, SendingTheLessonDrawsOnlyItsCharactersAndScoresEach) {
+    Choose(SendingExercise::Lesson);
+    Text seen;
+    for (int i = 0; i < 4; ++i) {
+        Panel().SendingNextBtn->click();
+        const Text asked = Asked();
+        ASSERT_EQ(asked.size(), static_cast<std::size_t>(LessonGroupLength));
+        EXPECT_EQ(asked.find_first_not_of(U"kmur"), Text::npos) << Utf8Encode(asked);
+        seen += asked;
+    }
+    EXPECT_TRUE(channel->History().empty()) << "nothing is played";
+    for (char32_t c : std::u32string_view(U"kmur"))
+        EXPECT_NE(seen.find(c), Text::npos) << "every character comes in turn";
+
+    const Text asked = Asked();
+    Text sent = asked;
+    sent[1] = sent[1] == U'k' ? U'm' : U'k';
+    Send(sent, clock.GetTickCount() + 100);
+    At(clock.GetTickCount() + SendingWindow::SendingEndPauseMs + 100);
+    EXPECT_NE(Result().find("4 of 5 characters right"), std::string::npos) << Result();
+    const std::vector<SendingEntry> kept = Kept();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].Exercise, "lesson");
+    EXPECT_EQ(kept[0].Asked, asked);
+    EXPECT_EQ(kept[0].RightCount, 4);
+    EXPECT_EQ(kept[0].WrongCount, 1);
+    EXPECT_EQ(kept[0].Score, 80);
+}
+
+// While a run of the main window plays, nothing else goes on the channel; free keying is kept as
+// before, with nothing asked.
+TEST_F(SendingExerciseTest, ABusyChannelIsSaidAndFreeKeyingAsksNothing) {
+    host.channelFree = false;
+    Choose(SendingExercise::EchoWord);
+    Panel().SendingNextBtn->click();
+    EXPECT_TRUE(channel->History().empty());
+    EXPECT_EQ(window->Told().toStdString(), Say(ProgramText::SendingChannelBusy));
+
+    Choose(SendingExercise::Free);
+    EXPECT_FALSE(Panel().SendingNextBtn->isEnabled());
+    Send(U"cq", clock.GetTickCount() + 100);
+    At(clock.GetTickCount() + SendingWindow::SendingEndPauseMs + 100);
+    const std::vector<SendingEntry> kept = Kept();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].Exercise, "free");
+    EXPECT_EQ(kept[0].Asked, U"");
+    EXPECT_TRUE(host.voice.said.empty());
+}
+
+} // namespace
+} // namespace zorv
