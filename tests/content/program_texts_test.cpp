@@ -132,7 +132,8 @@ TEST_F(ProgramTextsTest, ShippedLanguageFilesGiveEveryTextInTheirOwnLanguage) {
         for (ProgramText key : {P::HelpItem, P::NotFound, P::CourseAlreadyOpen, P::ReadBeyondEnd, P::SoundRacing,
                                 P::RecordingTooLong, P::ENOTDIR_, P::EACCES_, P::BandItem, P::BandTitle, P::BandOn,
                                 P::BandSnr, P::BandListen, P::BandCancel, P::BandNotKept, P::SendingTitle,
-                                P::SendingPad, P::SendingPortGone, P::FistSummary, P::FistCharGapsShort})
+                                P::SendingPad, P::SendingPortGone, P::FistSummary, P::FistCharGapsShort,
+                                P::SendingEchoWord, P::SendingResultWrong})
             EXPECT_NE(texts[key], english[key]) << ProgramTextTable[static_cast<std::size_t>(key)].name;
         const bool keepsDesign = course.keyboardNo == RussianCourse;
         for (ProgramText key : {P::Timer, P::Active, P::Only, P::Real, P::TestStop})
