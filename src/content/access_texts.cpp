@@ -155,6 +155,9 @@ const std::array<AccessTextEntry, static_cast<std::size_t>(AccessKey::Count)> Ac
     {K::PracticeRepeatDesc, "PracticeRepeatDesc", U"Sends it again, for half the score (F6)"},
     {K::PracticeSaidRight, "PracticeSaidRight", U"Right: %1"},
     {K::PracticeSaidWrong, "PracticeSaidWrong", U"Wrong: sent %1, typed %2"},
+    {K::PracticeItemsName, "PracticeItemsName", U"Items per attempt, %1"},
+    {K::PracticeSilenceName, "PracticeSilenceName", U"Silence before the answer is said, %1 milliseconds"},
+    {K::PracticeSpeakDesc, "PracticeSpeakDesc", U"For practice without looking: when no key comes within the silence, the answer is said, and the next character follows"},
 }};
 // clang-format on
 

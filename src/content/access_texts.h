@@ -187,6 +187,9 @@ enum class AccessKey {
     PracticeRepeatDesc,
     PracticeSaidRight,
     PracticeSaidWrong,
+    PracticeItemsName,
+    PracticeSilenceName,
+    PracticeSpeakDesc,
     Count
 };
 

@@ -117,6 +117,10 @@ enum class ProgramText {
     PracticeNoText,
     PracticeNoContent,
     PracticeNotKept,
+    PracticeItems,
+    PracticeSpeakAnswer,
+    PracticeSilence,
+    PracticeNoVoice,
     // Messages of the windows.
     NotFound,           // "%1 is not found!"
     CannotOpenFile,     // "Cannot open file \"%1\"."

@@ -342,6 +342,9 @@ class TAForm : public QMainWindow,
     std::optional<int> BestPracticeScore(const std::string &mode) override;
     int64_t WallMsAt(uint32_t tick) override { return records_.WallMsAt(tick); }
     std::filesystem::path PracticeSettingsFile() override;
+    std::unique_ptr<Speech> MakePracticeVoice(std::function<void()> speechless) override {
+        return Access().MakeVoice(std::move(speechless));
+    }
     const BandConditions &PracticeBand() override { return run_->Band(); }
     std::unique_ptr<TPracticeForm> practice_;
     // The sending window's exercises' host (main_form_practice.cpp).

@@ -312,6 +312,12 @@ void WindowAccess::SpeakItemClick(bool on) {
     form_.Run().SetSpeech(voice_.get());
 }
 
+std::unique_ptr<Speech> WindowAccess::MakeVoice(std::function<void()> speechless) {
+    if (voiceFactory_)
+        return voiceFactory_();
+    return std::make_unique<Voice>(QLocale(CourseOf(form_.Course()).voiceLocale), std::move(speechless));
+}
+
 void WindowAccess::UseKeptChoices() {
     keptChoices_ = true;
     if (ReadUserSettings(form_.SettingsFolder() / UserSettingsFileName).Flag(SpeakResultsSetting, false) &&

@@ -89,6 +89,9 @@ class WindowAccess {
     void SetVoiceFactory(std::function<std::unique_ptr<Speech>()> factory) {
         voiceFactory_ = std::move(factory);
     }
+    // Another voice of the same kind, for a window of its own (the practice window's answers);
+    // `speechless` is told once when it does not speak.
+    std::unique_ptr<Speech> MakeVoice(std::function<void()> speechless);
 
     // the help menu's item that lists the keyboard shortcuts
     QAction *ShortcutsItem = nullptr;

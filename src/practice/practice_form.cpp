@@ -23,11 +23,13 @@
 #include "content/access_texts.h"
 #include "content/courses.h"
 #include "content/learner_file.h"
+#include "content/recording_name.h"
 #include "content/program_texts.h"
 #include "content/user_settings.h"
 #include "content/word_list.h"
 #include "signal/morse.h"
 #include "signal/morse_state.h"
+#include "signal/wav_file.h"
 #include "shell/announcer.h"
 #include "shell/qt_text.h"
 #include "training/practice_own_text.h"
@@ -54,6 +56,10 @@ constexpr const char *WpmSetting = "practice-wpm";
 constexpr const char *EffectiveSetting = "practice-effective-wpm";
 constexpr const char *FixedSetting = "practice-fixed-speed";
 constexpr const char *LearnedSetting = "practice-learned-only";
+constexpr const char *SpeakSetting = "practice-speak-answer";
+std::string ItemsSetting(const PracticeModeRow &mode) {
+    return std::string("practice-items-") + mode.Name;
+}
 
 // The keyed tone's level: half of full scale leaves the band conditions their room.
 constexpr double TonePeak = PracticeTonePeak;
@@ -64,7 +70,8 @@ QString Number(int n) {
 
 } // namespace
 
-TPracticeForm::TPracticeForm(PracticeHost &host, QWidget *parent) : QDialog(parent), host_(host) {
+TPracticeForm::TPracticeForm(PracticeHost &host, QWidget *parent)
+    : QDialog(parent), host_(host), spoken_(host.PracticeClock(), *this) {
     const TrainerState &course = host_.PracticeCourse();
     AlphabetTables tables{course.Alphabet, course.MorseCodes};
     PracticeContentRead read = LoadPracticeContent(host_.PracticeContentFolder(), CourseOf(course.KeyboardNo).recordings,
@@ -142,6 +149,27 @@ void TPracticeForm::Build() {
     LearnedBox->setObjectName("LearnedBox");
     grid->addWidget(LearnedBox, 2, 2, 1, 2);
 
+    ItemsSpin = new QSpinBox(this);
+    ItemsSpin->setObjectName("ItemsSpin");
+    caption(P::PracticeItems, ItemsSpin, 3, 0);
+    name(ItemsSpin, K::PracticeItemsName);
+    connect(ItemsSpin, &QSpinBox::valueChanged, this, [this](int items) {
+        if (PracticeModeRowOf(Mode()).Items > 0)
+            items_[PracticeModeRowOf(Mode()).Name] = items;
+    });
+    SpeakBox = new QCheckBox(Said(P::PracticeSpeakAnswer), this);
+    SpeakBox->setObjectName("SpeakBox");
+    SpeakBox->setAccessibleDescription(ToQString(access[K::PracticeSpeakDesc]));
+    grid->addWidget(SpeakBox, 4, 0, 1, 2);
+    SilenceSpin = new QSpinBox(this);
+    SilenceSpin->setObjectName("SilenceSpin");
+    SilenceSpin->setRange(static_cast<int>(AnswerSilenceRange.Min), static_cast<int>(AnswerSilenceRange.Max));
+    SilenceSpin->setSingleStep(100);
+    SilenceSpin->setValue(DefaultAnswerSilenceMs);
+    caption(P::PracticeSilence, SilenceSpin, 4, 2);
+    name(SilenceSpin, K::PracticeSilenceName);
+    connect(SpeakBox, &QCheckBox::toggled, this, [this] { ShowItems(); });
+
     auto *buttons = new QHBoxLayout;
     layout->addLayout(buttons);
     OpenBtn = new QPushButton(Said(P::PracticeOpen), this);
@@ -200,6 +228,7 @@ void TPracticeForm::Build() {
     connect(ModeBox, &QComboBox::currentIndexChanged, this, [this] {
         if (session_)
             EndAttempt();
+        ShowItems();
         ShowScore();
     });
     connect(OpenBtn, &QPushButton::clicked, this, [this] {
@@ -220,6 +249,12 @@ void TPracticeForm::Build() {
 
 void TPracticeForm::LoadSettings() {
     const UserSettings settings = ReadUserSettings(host_.PracticeSettingsFile());
+    for (const PracticeModeRow &row : PracticeModes)
+        if (row.Items > 0)
+            items_[row.Name] = PracticeItemCount(row, static_cast<int>(std::lround(settings.Number(ItemsSetting(row), row.Items))));
+    SpeakBox->setChecked(settings.Flag(SpeakSetting, false));
+    SilenceSpin->setValue(static_cast<int>(std::lround(settings.Number(AnswerSilenceRange.Name, DefaultAnswerSilenceMs))));
+    ShowItems();
     auto found = settings.Values.find(ModeSetting);
     if (found != settings.Values.end())
         if (auto mode = PracticeModeOf(found->second))
@@ -238,6 +273,11 @@ void TPracticeForm::KeepSettings() {
     settings.SetNumber(EffectiveSetting, EffectiveSpin->value());
     settings.SetFlag(FixedSetting, FixedBox->isChecked());
     settings.SetFlag(LearnedSetting, LearnedBox->isChecked());
+    for (const auto &[mode, items] : items_)
+        if (auto row = PracticeModeOf(mode))
+            settings.SetNumber(ItemsSetting(PracticeModeRowOf(*row)), items);
+    settings.SetFlag(SpeakSetting, SpeakBox->isChecked());
+    settings.SetNumber(AnswerSilenceRange.Name, SilenceSpin->value());
     const std::string error = WriteUserSettings(file, settings);
     if (!error.empty())
         ShowNote(Said(P::PracticeNotKept, {error}));
@@ -299,13 +339,58 @@ PracticeOptions TPracticeForm::Options() const {
     PracticeOptions options;
     options.LearnedOnly = LearnedBox->isChecked();
     options.Learned = LearnedChars(course.CharOrder, std::max<int>(course.MaxLesson, course.LessonNo));
+    if (auto items = items_.find(PracticeModeRowOf(Mode()).Name); items != items_.end())
+        options.Items = items->second;
     return options;
 }
 
 std::string TPracticeForm::SettingsText() const {
     return "wpm=" + std::to_string(SpeedSpin->value()) + ";effective-wpm=" + std::to_string(EffectiveSpin->value()) +
            ";fixed=" + (FixedBox->isChecked() ? "1" : "0") + ";learned-only=" + (LearnedBox->isChecked() ? "1" : "0") +
-           ";own=" + (content_.OwnList.empty() ? "0" : "1");
+           ";own=" + (content_.OwnList.empty() ? "0" : "1") +
+           (PracticeModeRowOf(Mode()).Items > 0 ? ";items=" + std::to_string(ItemsSpin->value()) : std::string()) +
+           (Speaking() ? ";speak-answer=1;silence-ms=" + std::to_string(SilenceSpin->value()) : std::string());
+}
+
+// The mode's count of items, and the spoken answer where it applies.
+void TPracticeForm::ShowItems() {
+    const PracticeModeRow &mode = PracticeModeRowOf(Mode());
+    const bool counted = mode.Items > 0;
+    ItemsSpin->setEnabled(counted && !session_);
+    if (counted) {
+        const int items = items_.count(mode.Name) ? items_[mode.Name] : mode.Items;
+        ItemsSpin->setRange(mode.FewestItems, mode.MostItems);
+        ItemsSpin->setValue(items);
+    }
+    SpeakBox->setEnabled(mode.Mode == PracticeMode::Instant && !session_);
+    SilenceSpin->setEnabled(mode.Mode == PracticeMode::Instant && SpeakBox->isChecked() && !session_);
+}
+
+bool TPracticeForm::Speaking() const {
+    return Mode() == PracticeMode::Instant && SpeakBox->isChecked();
+}
+
+// The course's recording of the item, in the practice samples; nothing for an item without one
+// (a word, a character the course has no recording of, one that cannot be played).
+std::optional<PracticeSound> TPracticeForm::RecordingOf(const Text &item) {
+    if (auto known = recordings_.find(item); known != recordings_.end())
+        return known->second;
+    std::optional<PracticeSound> sound;
+    const std::string name = item.size() == 1 ? RecordingFileName(item) : std::string();
+    const TrainerState &course = host_.PracticeCourse();
+    const ContentFolder folder = host_.PracticeContentFolder().Folder(CourseOf(course.Saved[SavedKeyboard]).recordings);
+    if (auto file = name.empty() ? std::nullopt : folder.Find(name)) {
+        // At its own rate, as the presentation plays it at speed 60.
+        RecordingRead read = ReadRecording(file->string(), 60);
+        if (read.Ok())
+            sound = RecordingSound(read.Info.Format, read.Data);
+        else if (!read.Error.empty())
+            ShowNote(Said(P::SoundFileCannotPlay, {file->filename().string(), read.Error}));
+        if (sound && sound->Frames == 0)
+            sound.reset();
+    }
+    recordings_[item] = sound;
+    return sound;
 }
 
 void TPracticeForm::StartBtnClick() {
@@ -333,12 +418,20 @@ void TPracticeForm::StartBtnClick() {
         return;
     }
     KeepSettings();
+    if (Speaking() && !voice_)
+        voice_ = host_.MakePracticeVoice([this] {
+            if (!std::exchange(toldSpeechless_, true))
+                ShowNote(Said(P::PracticeNoVoice));
+        });
+    spoken_.SetVoice(Speaking() ? voice_.get() : nullptr);
+    spoken_.SetSilence(SilenceSpin->value());
     ResultsTable->setRowCount(0);
     session_ = std::make_unique<PracticeSession>(mode, std::move(made.Items), SpeedSpin->value(), FixedBox->isChecked());
     startTick_ = host_.PracticeClock().GetTickCount();
     StartBtn->setText(Said(P::PracticeStop) + " (F5)");
     ModeBox->setEnabled(false);
     OpenBtn->setEnabled(false);
+    ShowItems();
     AnswerEdit->clear();
     AnswerEdit->setFocus();
     ShowScore();
@@ -352,7 +445,7 @@ void TPracticeForm::RepeatBtnClick() {
     Play();
 }
 
-void TPracticeForm::Play() {
+void TPracticeForm::Play(std::optional<double> at) {
     StopSound();
     heardEnd_.reset();
     const TrainerState &course = host_.PracticeCourse();
@@ -373,17 +466,25 @@ void TPracticeForm::Play() {
     int32_t result = device.Open(sound_.Format);
     if (result == WAVE_OK)
         result = device.Prepare(sound_.Pcm);
+    const double start = std::max<double>(host_.PracticeClock().GetTickCount(), at.value_or(0));
     if (result == WAVE_OK) {
         WaveBridge *bridge = bridge_.get();
-        result = device.Write(host_.PracticeClock().GetTickCount(), [bridge](double endTick) {
-            bridge->PostWaveDone(endTick);
-        });
+        result = device.Write(start, [bridge](double endTick) { bridge->PostWaveDone(endTick); });
     }
-    if (result != WAVE_OK)
+    if (result != WAVE_OK) {
         ShowNote(QString::fromStdString(device.ErrorText(result)));
+        return;
+    }
+    // Instant recognition, for practice without looking: the answer after the silence.
+    if (Speaking()) {
+        const Text item = session_->Current();
+        if (spoken_.Arm(DisplayCase(item, content_.Alphabet), RecordingOf(item), start, sound_))
+            spokenItem_ = session_->ItemNo();
+    }
 }
 
 void TPracticeForm::StopSound() {
+    spoken_.Stop();
     AudioDevice &device = CurrentAudioDevice();
     device.Reset();
     if (bridge_)
@@ -394,6 +495,21 @@ void TPracticeForm::SoundEnded(double endTick) {
     // The sound ends with the gap keyed after its last character: the end as heard is the last
     // element's fall.
     heardEnd_ = endTick - sound_.Ms(sound_.Frames - sound_.HeardEndFrame);
+    spoken_.ItemEnded(endTick, *heardEnd_);
+}
+
+void TPracticeForm::AnswerSaid(double endTick) {
+    if (!session_)
+        return;
+    // Nothing was typed for the item: it is missed.
+    if (session_->ItemNo() == spokenItem_)
+        if (std::optional<PracticeResult> missed = session_->Unanswered())
+            ShowResult(*missed);
+    spokenItem_ = 0;
+    if (session_->Done())
+        EndAttempt();
+    else
+        Play(endTick + AfterSpokenAnswerMs);
 }
 
 bool TPracticeForm::eventFilter(QObject *watched, QEvent *event) {
@@ -422,16 +538,23 @@ void TPracticeForm::Answer(const QString &typed, uint32_t pressTick) {
     int reaction = -1;
     if (heardEnd_ && static_cast<double>(pressTick) >= *heardEnd_)
         reaction = static_cast<int>(std::lround(static_cast<double>(pressTick) - *heardEnd_));
+    // After the silence the answer has been said, or is about to be: a late answer.
+    const std::optional<double> answerAt = spokenItem_ == session_->ItemNo() ? spoken_.AnswerAt() : std::nullopt;
+    const bool late = answerAt && static_cast<double>(pressTick) >= *answerAt;
     // Typed on a keyboard of another alphabet, a letter counts as the course's letter of its code.
-    std::optional<PracticeResult> result = session_->Answer(CopyInCourse(ToText(typed), content_.Alphabet), reaction);
+    std::optional<PracticeResult> result =
+        session_->Answer(CopyInCourse(ToText(typed), content_.Alphabet), reaction, late);
     if (!result)
         return; // nothing but blanks: the item stays
+    if (answerAt)
+        spoken_.Answered(pressTick); // in time, it takes back what has not begun to be said
+    spokenItem_ = 0;
     AnswerEdit->clear();
     ShowResult(*result);
     if (session_->Done())
         EndAttempt();
-    else
-        Play();
+    else if (!spoken_.Busy())
+        Play(); // else the next item follows the answer being said
 }
 
 void TPracticeForm::ShowResult(const PracticeResult &result) {
@@ -473,6 +596,8 @@ void TPracticeForm::EndAttempt() {
     StartBtn->setText(Said(P::PracticeStart) + " (F5)");
     ModeBox->setEnabled(true);
     OpenBtn->setEnabled(true);
+    spokenItem_ = 0;
+    ShowItems();
     const QString end = Said(P::PracticeEnd, {std::to_string(score)}) +
                         (finished ? QString() : " (" + Said(P::PracticeCutShort) + ")");
     ProgressLabel->setText(end);

@@ -8,7 +8,13 @@
 // session, plays its items and hands it the learner's keys. Start (F5) begins an attempt, Enter answers,
 // F6 repeats the item for half its score, Esc or Close ends the window: an attempt cut short is kept
 // as such with what was answered. The speed, Farnsworth speed, fixed speed, the limit to the
-// characters learned and the mode are kept per user.
+// characters learned, the mode, the items per attempt of each mode and the spoken answer of instant
+// recognition (on or off, its silence) are kept per user.
+//
+// With the spoken answer on, an instant-recognition item that has no key within the silence after
+// its end as heard has its answer said (practice_spoken_answer.h), and the next item follows
+// AfterSpokenAnswerMs after it. An item with no answer at all counts as missed; a key after the
+// silence as late (practice_session.h): kept, with its reaction time, but not recognised.
 #include <QDialog>
 
 #include <map>
@@ -21,6 +27,7 @@
 #include "training/practice_items.h"
 #include "training/practice_session.h"
 #include "training/practice_sound.h"
+#include "training/practice_spoken_answer.h"
 
 class QCheckBox;
 class QComboBox;
@@ -35,7 +42,7 @@ namespace zorv {
 class Announcer;
 class WaveBridge;
 
-class TPracticeForm : public QDialog {
+class TPracticeForm : public QDialog, private PracticeSpokenAnswer::Host {
     Q_OBJECT
   public:
     explicit TPracticeForm(PracticeHost &host, QWidget *parent = nullptr);
@@ -61,6 +68,9 @@ class TPracticeForm : public QDialog {
     QSpinBox *EffectiveSpin = nullptr;  // the Farnsworth speed, wpm, at most the character speed
     QCheckBox *FixedBox = nullptr;      // the speed stays whatever the answers
     QCheckBox *LearnedBox = nullptr;    // only the characters of the lessons up to the learner's
+    QSpinBox *ItemsSpin = nullptr;      // items per attempt of the mode shown, within its range
+    QCheckBox *SpeakBox = nullptr;      // instant recognition: the answer said after the silence
+    QSpinBox *SilenceSpin = nullptr;    // that silence, ms
     QPushButton *OpenBtn = nullptr;     // the learner's own list or text
     QPushButton *StartBtn = nullptr;    // Start / Stop
     QPushButton *RepeatBtn = nullptr;   // the item again (F6)
@@ -79,9 +89,14 @@ class TPracticeForm : public QDialog {
     void Build();
     void LoadSettings();
     void KeepSettings();
-    void Play();
+    // The current item, placed at `at` (or now, if that has passed).
+    void Play(std::optional<double> at = std::nullopt);
     void StopSound();
     void SoundEnded(double endTick);
+    void AnswerSaid(double endTick) override;
+    void ShowItems();
+    bool Speaking() const;
+    std::optional<PracticeSound> RecordingOf(const Text &item);
     void ShowResult(const PracticeResult &result);
     void EndAttempt();
     void ShowScore();
@@ -101,6 +116,12 @@ class TPracticeForm : public QDialog {
     uint32_t pressTick_ = 0;
     std::unique_ptr<WaveBridge> bridge_;
     Announcer *announcer_ = nullptr;
+    std::map<std::string, int> items_; // per attempt, by mode
+    std::unique_ptr<Speech> voice_;    // made when an attempt first needs it; outlives spoken_'s use
+    bool toldSpeechless_ = false;
+    PracticeSpokenAnswer spoken_;
+    int spokenItem_ = 0;               // the item whose answer is armed, 1-based
+    std::map<Text, std::optional<PracticeSound>> recordings_;
 };
 
 } // namespace zorv

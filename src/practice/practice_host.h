@@ -5,6 +5,8 @@
 // the window's tests host it themselves.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -13,6 +15,7 @@
 #include "signal/band_conditions.h"
 #include "training/clock.h"
 #include "training/random_source.h"
+#include "training/speech.h"
 #include "training/trainer_state.h"
 
 namespace zorv {
@@ -35,6 +38,9 @@ class PracticeHost {
     virtual const BandConditions &PracticeBand() = 0;
     // Where the practice settings are kept with the learner's other choices (preferences.conf).
     virtual std::filesystem::path PracticeSettingsFile() = 0;
+    // A voice of its own for the answers said aloud, in the course's language: the voice of the
+    // results said aloud. `speechless` is told once when it is found not to speak.
+    virtual std::unique_ptr<Speech> MakePracticeVoice(std::function<void()> speechless) = 0;
 };
 
 } // namespace zorv

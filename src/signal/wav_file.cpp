@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <sys/stat.h>
+
 #include "content/program_texts.h"
 
 namespace zorv {
@@ -136,6 +138,41 @@ bool WriteWavFile(const std::string &path, const WaveFormat &format, std::span<c
         std::remove(path.c_str());
     }
     return ok;
+}
+
+RecordingRead ReadRecording(const std::string &fileName, int32_t speed) {
+    RecordingRead read;
+    // Read-only: an installed recording that the user cannot write must still play.
+    std::FILE *file = std::fopen(fileName.c_str(), "rb");
+    if (file == nullptr)
+        return read;
+    struct FileCloser {
+        std::FILE *f;
+        ~FileCloser() { std::fclose(f); }
+    } closer{file};
+    struct stat st {};
+    if (fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode))
+        return read; // a folder or a device of that name is no recording: skipped like a missing one
+    read.Found = true;
+    const auto fileSize = static_cast<uint64_t>(st.st_size);
+    const std::size_t got = std::fread(read.Header.data(), 1, read.Header.size(), file);
+    if (got != read.Header.size() && std::ferror(file)) {
+        read.Error = SystemErrorText(errno);
+        return read;
+    }
+    read.Error = CheckWavHeader(read.Header, got == read.Header.size() ? fileSize : got, read.Info);
+    if (!read.Error.empty())
+        return read;
+    // Refused before anything is read: the length it plays at this speed is bounded.
+    read.Error = CheckRecordingLength(read.Info, speed);
+    if (!read.Error.empty())
+        return read;
+    read.Data.resize(read.Info.DataSize);
+    if (std::fread(read.Data.data(), 1, read.Data.size(), file) != read.Data.size()) {
+        read.Error = std::ferror(file) ? SystemErrorText(errno) : Say(ProgramText::FileEndedEarly);
+        read.Data.clear();
+    }
+    return read;
 }
 
 } // namespace zorv

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "signal/audio_device.h"
 
@@ -47,6 +48,20 @@ std::string CheckWavHeader(std::span<const uint8_t, WavHeaderSize> header, uint6
 
 // The fields of a header, read at their fixed offsets without any check.
 WavHeaderInfo ReadWavHeader(std::span<const uint8_t, WavHeaderSize> header);
+
+// A recording read from its file: its header checked against the file, the length it plays at
+// `speed` bounded before its data is read. A missing file, a folder or a device of that name is no
+// recording and no error (Found false); any other refusal says why in Error, in the course's words.
+struct RecordingRead {
+    bool Found = false;
+    std::string Error;
+    std::array<uint8_t, WavHeaderSize> Header{};
+    WavHeaderInfo Info;
+    std::vector<uint8_t> Data;
+    bool Ok() const { return Found && Error.empty(); }
+};
+
+RecordingRead ReadRecording(const std::string &fileName, int32_t speed);
 
 std::array<uint8_t, WavHeaderSize> MakeWavHeader(const WaveFormat &format, uint32_t dataSize);
 

@@ -355,47 +355,14 @@ bool TMorse::HdrFlag(uint32_t mask) {
 
 bool TMorse::LoadWav(const std::string &fileName) {
     MorseSettings &e = Engine();
-    // Read-only: an installed recording that the user cannot write must still play.
-    std::FILE *file = std::fopen(fileName.c_str(), "rb");
-    if (file == nullptr)
+    RecordingRead read = ReadRecording(fileName, e.Speed);
+    if (!read.Error.empty())
+        ShowWaveError(Say(ProgramText::SoundFileCannotPlay, {fileName, read.Error}));
+    if (!read.Ok())
         return false;
-    struct FileCloser {
-        std::FILE *f;
-        ~FileCloser() { std::fclose(f); }
-    } closer{file};
-    struct stat st {};
-    if (fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode))
-        return false; // a folder or a device of that name is no recording: skipped like a missing one
-    const auto fileSize = static_cast<uint64_t>(st.st_size);
-    const auto cannotPlay = [&fileName](const std::string &why) {
-        ShowWaveError(Say(ProgramText::SoundFileCannotPlay, {fileName, why}));
-    };
-
-    std::array<uint8_t, WavHeaderSize> header{};
-    const std::size_t got = std::fread(header.data(), 1, header.size(), file);
-    if (got != header.size() && std::ferror(file)) {
-        cannotPlay(SystemErrorText(errno));
-        return false;
-    }
-    WavHeaderInfo info;
-    const std::string refusal = CheckWavHeader(header, got == header.size() ? fileSize : got, info);
-    if (!refusal.empty()) {
-        cannotPlay(refusal);
-        return false;
-    }
-    // Refused before anything is read: the length it plays at this speed is bounded.
-    if (const std::string tooLong = CheckRecordingLength(info, e.Speed); !tooLong.empty()) {
-        cannotPlay(tooLong);
-        return false;
-    }
-    std::vector<uint8_t> data(info.DataSize);
-    if (std::fread(data.data(), 1, data.size(), file) != data.size()) {
-        cannotPlay(std::ferror(file) ? SystemErrorText(errno) : Say(ProgramText::FileEndedEarly));
-        return false;
-    }
-    e.WavHeader = header;
-    e.WaveLen = static_cast<int32_t>(info.DataSize);
-    e.PlayBuf = std::move(data);
+    e.WavHeader = read.Header;
+    e.WaveLen = static_cast<int32_t>(read.Info.DataSize);
+    e.PlayBuf = std::move(read.Data);
     return true;
 }
 

@@ -53,6 +53,7 @@ PracticeItemsMade MakePracticeItems(const PracticeModeRow &mode, const PracticeC
                                     const PracticeOptions &options, RandomSource &random) {
     PracticeItemsMade made;
     const Text allowed = options.LearnedOnly ? options.Learned : Text{};
+    const int count = options.Items > 0 ? PracticeItemCount(mode, options.Items) : mode.Items;
     switch (mode.Mode) {
     case PracticeMode::Words: {
         WordFilter filter = options.Words;
@@ -74,7 +75,7 @@ PracticeItemsMade MakePracticeItems(const PracticeModeRow &mode, const PracticeC
             break;
         }
         Text previous;
-        for (int i = 0; i < mode.Items; ++i)
+        for (int i = 0; i < count; ++i)
             made.Items.push_back(previous = DrawWord(words, previous, random));
         break;
     }
@@ -84,7 +85,7 @@ PracticeItemsMade MakePracticeItems(const PracticeModeRow &mode, const PracticeC
             made.Lack = LackOf(calls.Lack());
             break;
         }
-        for (int i = 0; i < mode.Items; ++i)
+        for (int i = 0; i < count; ++i)
             made.Items.push_back(calls.Next(random));
         break;
     }
@@ -95,7 +96,7 @@ PracticeItemsMade MakePracticeItems(const PracticeModeRow &mode, const PracticeC
         break;
     }
     case PracticeMode::Qtc: {
-        for (const QtcLine &line : MakeQtcBlock(Calls(content, {}), random))
+        for (const QtcLine &line : MakeQtcBlock(Calls(content, {}), random, count))
             made.Items.push_back(line.Sent());
         if (made.Items.empty())
             made.Lack = PracticeLack::NoCall;
@@ -115,7 +116,7 @@ PracticeItemsMade MakePracticeItems(const PracticeModeRow &mode, const PracticeC
             made.Lack = PracticeLack::NoWords;
             break;
         }
-        for (int i = 0; i < mode.Items; ++i)
+        for (int i = 0; i < count; ++i)
             made.Items.push_back(Text(1, chars[random.Random(static_cast<int>(chars.size()))]));
         break;
     }

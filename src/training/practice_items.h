@@ -48,6 +48,7 @@ struct PracticeOptions {
     bool LearnedOnly = false;
     Text Learned;                  // the characters of the lessons up to the learner's
     int ChunkChars = 40;           // own text: the most characters an item holds
+    int Items = 0;                 // items an attempt has, within the mode's range; 0: the mode's own count
 };
 
 enum class PracticeLack { None, NoWords, NoDigit, NoLetter, NoCall, NoText };

@@ -99,12 +99,12 @@ std::vector<Text> MakeQso(const QsoParts &parts, const CallsignSource &calls, co
     return overs;
 }
 
-std::vector<QtcLine> MakeQtcBlock(const CallsignSource &calls, RandomSource &random) {
+std::vector<QtcLine> MakeQtcBlock(const CallsignSource &calls, RandomSource &random, int lines) {
     std::vector<QtcLine> block;
     if (!calls.Usable())
         return block;
     int minute = random.Random(24 * 60);
-    for (int i = 0; i < QtcLines; ++i) {
+    for (int i = 0; i < lines; ++i) {
         minute = (minute + random.Random(5)) % (24 * 60);
         Text time = Number(10000 + (minute / 60) * 100 + minute % 60).substr(1);
         block.push_back({time, calls.Next(random), Number(1 + random.Random(999))});

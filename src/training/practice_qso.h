@@ -7,7 +7,8 @@
 //       spelling: a CQ now and then, the answer, the first report (RST, name, QTH), the second with
 //       rig, antenna and weather now and then, the 73s; the usual abbreviations, AR as "+", BT as
 //       "=", SK as "§". Copied as free text and checked with the copy check's alignment.
-//   MakeQtcBlock(calls, random)   10 lines of time (HHMM, rising), call and number (1..999)
+//   MakeQtcBlock(calls, random, lines)   10 lines (or as many as asked) of time (HHMM, rising),
+//                                 call and number (1..999)
 //   ScoreQtcLine(line, typed)     field by field: the typed line split at blanks, the n-th word
 //                                 against the n-th field; a number is right without its leading
 //                                 zeros ("056" and "56")
@@ -41,7 +42,7 @@ struct QtcLine {
 
 inline constexpr int QtcLines = 10;
 
-std::vector<QtcLine> MakeQtcBlock(const CallsignSource &calls, RandomSource &random);
+std::vector<QtcLine> MakeQtcBlock(const CallsignSource &calls, RandomSource &random, int lines = QtcLines);
 
 struct QtcLineScore {
     bool Time = false, Call = false, Number = false;

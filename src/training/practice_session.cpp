@@ -48,6 +48,10 @@ std::optional<PracticeMode> PracticeModeOf(std::string_view name) {
     return std::nullopt;
 }
 
+int PracticeItemCount(const PracticeModeRow &mode, int wanted) {
+    return mode.Items == 0 ? 0 : std::clamp(wanted, mode.FewestItems, mode.MostItems);
+}
+
 std::string PracticeModeNames() {
     std::string names;
     for (const PracticeModeRow &row : PracticeModes)
@@ -106,7 +110,7 @@ void PracticeSession::Repeat() {
         repeated_ = true;
 }
 
-std::optional<PracticeResult> PracticeSession::Answer(const Text &typed, int reactionMs) {
+std::optional<PracticeResult> PracticeSession::Answer(const Text &typed, int reactionMs, bool late) {
     if (Done() || Blank(typed))
         return std::nullopt;
     PracticeResult result;
@@ -117,6 +121,11 @@ std::optional<PracticeResult> PracticeSession::Answer(const Text &typed, int rea
     item.ReactionMs = reactionMs;
     item.Repeated = repeated_;
     const CopyAlignment alignment = AlignCopy(item.Sent, typed);
+    if (late) {
+        // Told the answer: not recognised, each character as though missed.
+        item.Errors = static_cast<int>(item.Sent.size());
+        return Close(result, AlignCopy(item.Sent, Text{}), Text{});
+    }
     switch (mode_.Scoring) {
     case PracticeScoring::WordRight:
     case PracticeScoring::CallsignRule:
@@ -139,7 +148,24 @@ std::optional<PracticeResult> PracticeSession::Answer(const Text &typed, int rea
         break;
     }
     }
-    for (const auto &[ch, count] : CopyCheckFor(alignment, typed, 0, 0).ErrorsPerChar) {
+    return Close(result, alignment, typed);
+}
+
+std::optional<PracticeResult> PracticeSession::Unanswered() {
+    if (Done())
+        return std::nullopt;
+    PracticeResult result;
+    PracticeItem &item = result.Item;
+    item.Sent = items_[next_];
+    item.Wpm = wpm_;
+    item.ReactionMs = -1;
+    item.Repeated = repeated_;
+    item.Errors = static_cast<int>(item.Sent.size());
+    return Close(result, AlignCopy(item.Sent, Text{}), Text{});
+}
+
+PracticeResult PracticeSession::Close(PracticeResult result, const CopyAlignment &forErrors, const Text &typed) {
+    for (const auto &[ch, count] : CopyCheckFor(forErrors, typed, 0, 0).ErrorsPerChar) {
         auto at = std::find_if(errorsPerChar_.begin(), errorsPerChar_.end(), [ch](auto &e) { return e.first == ch; });
         if (at == errorsPerChar_.end())
             errorsPerChar_.emplace_back(ch, count);
@@ -149,7 +175,7 @@ std::optional<PracticeResult> PracticeSession::Answer(const Text &typed, int rea
     if (mode_.Adapts)
         wpm_ = AdaptSpeed(wpm_, result.Right, fixed_, mode_.Speed);
     result.WpmAfter = wpm_;
-    score_ += item.Score;
+    score_ += result.Item.Score;
     repeated_ = false;
     ++next_;
     results_.push_back(result);

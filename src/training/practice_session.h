@@ -9,7 +9,8 @@
 //   PracticeSession s(row, items, wpm, fixedSpeed)
 //   s.Current(), s.CurrentWpm() what to send now and at what speed; empty when the attempt is done
 //   s.Repeat()                 the item is sent again: it scores as the mode says of a repeat
-//   s.Answer(typed, reactionMs) -> the item's result; the speed moves and the next item comes
+//   s.Answer(typed, reactionMs, late) -> the item's result; the speed moves and the next item comes
+//   s.Unanswered()             the item's answer was said and nothing was typed: it counts as missed
 //   s.Entry(...)               the attempt for the record, finished or cut short
 //
 //   MarkedDifference(sent, typed)  the sent text with each mistake in brackets, by the copy
@@ -18,6 +19,11 @@
 //
 // An answer of nothing but blanks is no answer: it is refused, and the item stays (Enter on an
 // empty line does not cost a call).
+//
+// Instant recognition may say an item's answer after a silence. An answer typed once that silence
+// has passed is late: it is kept as typed, with its reaction time from the end as heard, but the
+// item counts as not recognised, as one with no answer does: no score, wrong, and each of its
+// characters one error in the per-character statistics (the learner has been told the answer).
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +31,7 @@
 
 #include "content/program_texts.h"
 #include "content/text.h"
+#include "record/copy_check.h"
 #include "record/record_entries.h"
 #include "training/practice_speed.h"
 
@@ -42,25 +49,30 @@ enum class PracticeScoring {
 struct PracticeModeRow {
     PracticeMode Mode;
     const char *Name;
-    int Items;              // items an attempt has; 0: as many as the text gives
+    int Items;              // items an attempt has unless the learner sets it; 0: as many as the text gives
+    int FewestItems, MostItems; // what the learner may set it to
     bool Adapts;            // the speed moves after each answer unless the learner fixes it
     SpeedRule Speed;
     PracticeScoring Scoring;
 };
 
+// The callsign count stays 50 unless set otherwise: the score compares with the well-known trainers'.
 // clang-format off
 inline constexpr PracticeModeRow PracticeModes[] = {
-    {PracticeMode::Words,     "words",     25, true,  WordSpeedRule,     PracticeScoring::WordRight},
-    {PracticeMode::Callsigns, "callsigns", 50, true,  CallsignSpeedRule, PracticeScoring::CallsignRule},
-    {PracticeMode::Qso,       "qso",        0, false, WordSpeedRule,     PracticeScoring::CopyAlignment},
-    {PracticeMode::Qtc,       "qtc",       10, false, WordSpeedRule,     PracticeScoring::QtcFields},
-    {PracticeMode::Text,      "text",       0, false, WordSpeedRule,     PracticeScoring::CopyAlignment},
-    {PracticeMode::Instant,   "instant",   50, false, WordSpeedRule,     PracticeScoring::WordRight},
+    {PracticeMode::Words,     "words",     25, 5, 200, true,  WordSpeedRule,     PracticeScoring::WordRight},
+    {PracticeMode::Callsigns, "callsigns", 50, 5, 200, true,  CallsignSpeedRule, PracticeScoring::CallsignRule},
+    {PracticeMode::Qso,       "qso",        0, 0,   0, false, WordSpeedRule,     PracticeScoring::CopyAlignment},
+    {PracticeMode::Qtc,       "qtc",       10, 5,  50, false, WordSpeedRule,     PracticeScoring::QtcFields},
+    {PracticeMode::Text,      "text",       0, 0,   0, false, WordSpeedRule,     PracticeScoring::CopyAlignment},
+    {PracticeMode::Instant,   "instant",   50, 10, 500, false, WordSpeedRule,    PracticeScoring::WordRight},
 };
 // clang-format on
 
 const PracticeModeRow &PracticeModeRowOf(PracticeMode mode);
 std::optional<PracticeMode> PracticeModeOf(std::string_view name);
+// The items an attempt of the mode has when the learner asks for `wanted`: within the mode's
+// range; 0 for a mode whose text gives the count.
+int PracticeItemCount(const PracticeModeRow &mode, int wanted);
 // "words, callsigns, qso, qtc, text, instant": what an unknown name is answered with.
 std::string PracticeModeNames();
 // The mode's caption in the course's language, as the practice window and the statistics name it.
@@ -89,11 +101,15 @@ class PracticeSession {
 
     void Repeat();
     // Nothing when the answer is refused (blank) or the attempt is done.
-    std::optional<PracticeResult> Answer(const Text &typed, int reactionMs);
+    std::optional<PracticeResult> Answer(const Text &typed, int reactionMs, bool late = false);
+    // Nothing when the attempt is done.
+    std::optional<PracticeResult> Unanswered();
 
     PracticeAttemptEntry Entry(int64_t whenMs, const std::string &course, const std::string &settings) const;
 
   private:
+    PracticeResult Close(PracticeResult result, const CopyAlignment &forErrors, const Text &typed);
+
     const PracticeModeRow &mode_;
     std::vector<Text> items_;
     std::size_t next_ = 0;

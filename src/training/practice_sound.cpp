@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "training/practice_sound.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "signal/keying_timeline.h"
 #include "signal/chain_mix.h"
 
@@ -43,6 +46,40 @@ PracticeSound RenderPracticeSound(const Text &text, const KeyingSpeed &speed, co
         const auto v = static_cast<uint16_t>(pcm[i]);
         sound.Pcm[2 * i] = static_cast<uint8_t>(v & 0xFF);
         sound.Pcm[2 * i + 1] = static_cast<uint8_t>(v >> 8);
+    }
+    return sound;
+}
+
+PracticeSound RecordingSound(const WaveFormat &format, std::span<const uint8_t> data, int rate) {
+    PracticeSound sound;
+    sound.Format = Pcm16Format(rate);
+    if (!PlayableFormat(format))
+        return sound;
+    const std::size_t frames = data.size() / format.BlockAlign;
+    const int bytes = format.BitsPerSample / 8;
+    // Each source frame as one sample in -1..1, the channels mixed.
+    auto at = [&](std::size_t frame) {
+        double sum = 0;
+        for (int c = 0; c < format.Channels; ++c) {
+            const uint8_t *p = data.data() + frame * format.BlockAlign + static_cast<std::size_t>(c * bytes);
+            sum += bytes == 1 ? (p[0] - 128) / 128.0 : static_cast<int16_t>(p[0] | (p[1] << 8)) / 32768.0;
+        }
+        return sum / format.Channels;
+    };
+    if (frames == 0)
+        return sound;
+    const double step = static_cast<double>(format.SamplesPerSec) / rate;
+    sound.Frames = static_cast<uint64_t>(static_cast<double>(frames) / step);
+    sound.HeardEndFrame = sound.Frames;
+    sound.Pcm.resize(sound.Frames * 2);
+    for (uint64_t i = 0; i < sound.Frames; ++i) {
+        const double x = static_cast<double>(i) * step;
+        const auto left = static_cast<std::size_t>(x);
+        const double a = at(left), b = left + 1 < frames ? at(left + 1) : a;
+        const double v = std::clamp(a + (b - a) * (x - static_cast<double>(left)), -1.0, 32767.0 / 32768.0);
+        const auto pcm = static_cast<uint16_t>(static_cast<int16_t>(std::lround(v * 32768.0)));
+        sound.Pcm[2 * i] = static_cast<uint8_t>(pcm & 0xFF);
+        sound.Pcm[2 * i + 1] = static_cast<uint8_t>(pcm >> 8);
     }
     return sound;
 }

@@ -6,8 +6,12 @@
 //   RenderPracticeSound(text, speed, tables, tone, rate) -> PracticeSound: the samples, their
 //       format, and where the last element's fall ends: the end of the sound as heard, from which a
 //       reaction is counted (the gap keyed after the last character is silence)
+//   RecordingSound(format, data, rate) -> a spoken recording (8 or 16 bits, mono or stereo, at any
+//       rate) in the same samples, so it queues on the channel right after an item: the channels
+//       mixed, the rate changed by linear interpolation, at the level it was recorded at
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "content/alphabet.h"
@@ -34,5 +38,7 @@ WaveFormat Pcm16Format(int rate);
 
 PracticeSound RenderPracticeSound(const Text &text, const KeyingSpeed &speed, const AlphabetTables &tables,
                                   const KeyedToneSettings &tone, int rate = PracticeRate);
+
+PracticeSound RecordingSound(const WaveFormat &format, std::span<const uint8_t> data, int rate = PracticeRate);
 
 } // namespace zorv
