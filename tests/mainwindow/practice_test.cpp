@@ -13,12 +13,15 @@
 
 #include "content/program_texts.h"
 #include "content/user_settings.h"
+#include "content/recording_name.h"
 #include "record/record_store.h"
 #include "run_fixture.h"
+#include "signal/wav_file.h"
 #include "shell/qt_text.h"
 #include "training/practice_callsigns.h"
 #include "training/practice_chars.h"
 #include "training/practice_sound.h"
+#include "training/speech.h"
 
 namespace zorv {
 namespace {
@@ -27,8 +30,11 @@ class PracticeTest : public test::RunFixture {
   protected:
     static constexpr int International = 1;
 
-    TPracticeForm &Open(PracticeMode mode, int lesson = 1) {
-        Start(lesson, 1, 60, 10, ZORV_BINARY_DIR "/data", International);
+    TPracticeForm &Open(PracticeMode mode, int lesson = 1, const std::filesystem::path &content = ZORV_BINARY_DIR "/data",
+                        const std::string &preferences = {}) {
+        Start(lesson, 1, 60, 10, content, International);
+        if (!preferences.empty())
+            dir.write("config/" + std::string(UserSettingsFileName), preferences);
         S().MaxLesson = static_cast<uint8_t>(lesson);
         form->OpenPractice(mode);
         TPracticeForm *p = form->Practice();
@@ -49,6 +55,39 @@ class PracticeTest : public test::RunFixture {
     }
 
     AlphabetTables Tables() { return {S().Alphabet, S().MorseCodes}; }
+
+    // A key pressed in the answer line, stamped `stampMs` after the first one.
+    void Press(TPracticeForm &p, const QString &text, uint32_t atTick) {
+        QKeyEvent event(QEvent::KeyPress, 0, Qt::NoModifier, text);
+        event.setTimestamp(1'000'000 + atTick);
+        QApplication::sendEvent(p.AnswerEdit, &event);
+    }
+    void AdvanceTo(double tick) {
+        const auto to = static_cast<uint32_t>(std::ceil(tick));
+        if (to > clock->GetTickCount())
+            clock->Advance(to - clock->GetTickCount());
+    }
+    // The course's recording of an item as the practice window plays it.
+    static std::vector<uint8_t> Recording(const Text &item) {
+        RecordingRead read = ReadRecording(ZORV_BINARY_DIR "/data/en/" + RecordingFileName(item), 60);
+        EXPECT_TRUE(read.Ok()) << read.Error;
+        return RecordingSound(read.Info.Format, read.Data).Pcm;
+    }
+    // Instant recognition with the answer said after 700 ms.
+    TPracticeForm &OpenSpoken(const std::filesystem::path &content = ZORV_BINARY_DIR "/data") {
+        TPracticeForm &p = Open(PracticeMode::Instant, 1, content);
+        p.SpeakBox->setChecked(true);
+        p.SilenceSpin->setValue(700);
+        Click(p.StartBtn);
+        EXPECT_TRUE(p.Session());
+        return p;
+    }
+    // Each buffer starts once the one before has ended: nothing sounds over anything.
+    void ExpectNoOverlap() {
+        const auto &h = audio->History();
+        for (std::size_t i = 1; i < h.size(); ++i)
+            EXPECT_GE(h[i].StartTick, h[i - 1].EndTick() - 1e-6) << "buffer " << i;
+    }
 
     std::vector<PracticeAttemptEntry> Attempts() {
         if (form->Record())
@@ -283,6 +322,198 @@ TEST_F(PracticeTest, ABadFileIsToldAndTheWindowStaysUsable) {
     // Enter on an empty line costs no call.
     QTest::keyClick(p.AnswerEdit, Qt::Key_Return);
     EXPECT_EQ(p.Session()->ItemNo(), 1);
+}
+
+// With nobody answering, the course's recording of the character is placed on the device the
+// silence after the end as heard, the item counts as missed, and the next one follows half a
+// second after the recording.
+TEST_F(PracticeTest, TheRecordingSaysTheAnswerAfterTheSilenceAndTheNextItemFollowsIt) {
+    TPracticeForm &p = OpenSpoken();
+    const Text first = p.Session()->Current();
+    const auto &h = audio->History();
+    ASSERT_EQ(h.size(), 2u); // the item and its answer, queued together
+    EXPECT_TRUE(h[1].Data == Recording(first));
+    EXPECT_EQ(h[1].Format.BitsPerSample, 16);
+    PlayOut(p);
+    EXPECT_NEAR(h[1].StartTick, *p.HeardEnd() + 700, 1e-6);
+    // Nothing is answered: the recording plays out, and the item is missed.
+    AdvanceTo(h[1].EndTick() + LatencyMs + 1);
+    ASSERT_EQ(p.Session()->Results().size(), 1u);
+    const PracticeResult &missed = p.Session()->Results()[0];
+    EXPECT_FALSE(missed.Right);
+    EXPECT_EQ(missed.Item.Copied, Text{});
+    EXPECT_EQ(missed.Item.ReactionMs, -1);
+    EXPECT_EQ(missed.Item.Score, 0);
+    EXPECT_EQ(p.ResultsTable->rowCount(), 1);
+    ASSERT_EQ(h.size(), 4u);
+    EXPECT_NEAR(h[2].StartTick, h[1].EndTick() + AfterSpokenAnswerMs, 1e-6);
+    EXPECT_TRUE(h[3].Data == Recording(p.Session()->Current()));
+    ExpectNoOverlap();
+    Click(p.StartBtn);
+    std::vector<PracticeAttemptEntry> attempts = Attempts();
+    ASSERT_EQ(attempts.size(), 1u);
+    EXPECT_NE(attempts[0].Settings.find("speak-answer=1;silence-ms=700"), std::string::npos);
+    ASSERT_EQ(attempts[0].Items.size(), 1u);
+    EXPECT_EQ(attempts[0].ErrorsPerChar, (std::vector<std::pair<char32_t, int>>{{first[0], 1}}));
+}
+
+// A key within the silence takes the recording back before it sounds; a key after it is late: kept
+// with its reaction time, not counted as recognised, and the next item waits for the recording.
+TEST_F(PracticeTest, AKeyWithinTheSilenceTakesTheAnswerBackAndOneAfterItIsLate) {
+    TPracticeForm &p = OpenSpoken();
+    const auto &h = audio->History();
+    const Text first = p.Session()->Current();
+    PlayOut(p);
+    const uint32_t inTime = static_cast<uint32_t>(std::ceil(*p.HeardEnd() + 300));
+    AdvanceTo(inTime);
+    Press(p, ToQString(first), inTime);
+    ASSERT_EQ(p.Session()->Results().size(), 1u);
+    EXPECT_TRUE(p.Session()->Results()[0].Right);
+    ASSERT_EQ(audio->WithdrawnBuffers().size(), 1u);
+    EXPECT_TRUE(audio->WithdrawnBuffers()[0].Data == Recording(first));
+    // The next item at once, with its own answer behind it.
+    ASSERT_EQ(h.size(), 3u);
+    EXPECT_NEAR(h[1].StartTick, inTime, 1e-6);
+
+    const Text second = p.Session()->Current();
+    PlayOut(p);
+    const double answerAt = h[2].StartTick;
+    const uint32_t late = static_cast<uint32_t>(std::ceil(answerAt + 100));
+    AdvanceTo(late);
+    Press(p, ToQString(second), late);
+    ASSERT_EQ(p.Session()->Results().size(), 2u);
+    const PracticeResult &r = p.Session()->Results()[1];
+    EXPECT_FALSE(r.Right);
+    EXPECT_EQ(r.Item.Score, 0);
+    EXPECT_EQ(r.Item.Copied, second);
+    EXPECT_NEAR(r.Item.ReactionMs, late - *p.HeardEnd(), 1);
+    EXPECT_EQ(h.size(), 3u) << "the next item waits for the answer being said";
+    AdvanceTo(h[2].EndTick() + LatencyMs + 1);
+    ASSERT_EQ(h.size(), 5u);
+    EXPECT_EQ(p.Session()->Results().size(), 2u) << "a late answer is no missed item as well";
+    EXPECT_NEAR(h[3].StartTick, h[2].EndTick() + AfterSpokenAnswerMs, 1e-6);
+    ExpectNoOverlap();
+}
+
+// A voice on the virtual clock: each text takes the time a voice would; notes what it was given
+// and when.
+class TimedVoice final : public Speech {
+  public:
+    struct Said {
+        Text text;
+        uint32_t from = 0, to = 0;
+    };
+    explicit TimedVoice(VirtualClock &clock) : clock_(clock) {}
+    void Say(const Text &text) override {
+        const uint32_t now = clock_.GetTickCount();
+        said.push_back({text, now, 0});
+        const std::size_t index = said.size() - 1;
+        speaking_ = true;
+        clock_.CallAt(now + static_cast<uint32_t>(SpokenMs(text.size())), [this, index] {
+            if (index + 1 == said.size() && speaking_) {
+                speaking_ = false;
+                said.back().to = clock_.GetTickCount();
+                Ended();
+            }
+        });
+    }
+    void Silence() override {
+        if (std::exchange(speaking_, false)) {
+            said.back().to = clock_.GetTickCount();
+            Ended();
+        }
+    }
+    std::vector<Said> said;
+
+  private:
+    VirtualClock &clock_;
+    bool speaking_ = false;
+};
+
+// Where the course has no recording of a character, the voice says it when the silence has
+// passed, never over the item, and the next item follows the voice; a key within the silence
+// leaves it unsaid.
+TEST_F(PracticeTest, WithoutARecordingTheVoiceSaysTheAnswerAfterTheSilence) {
+    std::filesystem::copy(ZORV_BINARY_DIR "/data", dir / "content", std::filesystem::copy_options::recursive);
+    std::filesystem::remove_all(dir / "content" / "en");
+    Start(1, 1, 60, 10, dir / "content", International);
+    auto owned = std::make_unique<TimedVoice>(*clock);
+    TimedVoice &voice = *owned;
+    form->Access().SetVoiceFactory([&owned] { return std::move(owned); });
+    form->OpenPractice(PracticeMode::Instant);
+    TPracticeForm &p = *form->Practice();
+    p.SpeakBox->setChecked(true);
+    p.SilenceSpin->setValue(700);
+    Click(p.StartBtn);
+    const auto &h = audio->History();
+    ASSERT_EQ(h.size(), 1u);
+    const Text first = p.Session()->Current();
+    PlayOut(p);
+    const double heard = *p.HeardEnd();
+    AdvanceTo(heard + 699);
+    EXPECT_TRUE(voice.said.empty());
+    AdvanceTo(heard + 701);
+    ASSERT_EQ(voice.said.size(), 1u);
+    EXPECT_EQ(voice.said[0].text, DisplayCase(first, MakePracticeAlphabet(Tables(), false)));
+    EXPECT_GE(voice.said[0].from, h[0].EndTick());
+    EXPECT_EQ(h.size(), 1u) << "nothing sounds while the voice speaks";
+    AdvanceTo(voice.said[0].from + SpokenMs(1) + 1);
+    ASSERT_EQ(p.Session()->Results().size(), 1u);
+    EXPECT_FALSE(p.Session()->Results()[0].Right);
+    ASSERT_EQ(h.size(), 2u);
+    EXPECT_NEAR(h[1].StartTick, voice.said[0].to + AfterSpokenAnswerMs, 1e-6);
+
+    PlayOut(p);
+    const uint32_t inTime = static_cast<uint32_t>(std::ceil(*p.HeardEnd() + 200));
+    AdvanceTo(inTime);
+    Press(p, ToQString(p.Session()->Current()), inTime);
+    EXPECT_EQ(p.Session()->Results().size(), 2u);
+    EXPECT_TRUE(p.Session()->Results()[1].Right);
+    // Past the moment its answer was due, up to the next item's.
+    PlayOut(p);
+    AdvanceTo(*p.HeardEnd() + 699);
+    EXPECT_EQ(voice.said.size(), 1u) << "answered in time, nothing is said";
+}
+
+// The items per attempt are the learner's for each mode, within the mode's range, and kept with
+// the spoken answer's choices.
+TEST_F(PracticeTest, TheItemsPerAttemptAreKeptPerModeWithinTheirRange) {
+    TPracticeForm &p = Open(PracticeMode::Words, 1, ZORV_BINARY_DIR "/data",
+                            "practice-items-words=1000\npractice-items-qtc=7\npractice-speak-answer=1\n"
+                            "practice-answer-silence-ms=1500\n");
+    EXPECT_EQ(p.ItemsSpin->value(), 200);
+    EXPECT_TRUE(p.ItemsSpin->isEnabled());
+    EXPECT_FALSE(p.SpeakBox->isEnabled()) << "only instant recognition says its answers";
+    EXPECT_TRUE(p.SpeakBox->isChecked());
+    EXPECT_EQ(p.SilenceSpin->value(), 1500);
+    struct Case {
+        PracticeMode mode;
+        int set, items;
+    } cases[] = {
+        {PracticeMode::Words, 3, 5}, {PracticeMode::Callsigns, 0, 50}, {PracticeMode::Callsigns, 12, 12},
+        {PracticeMode::Qtc, 0, 7},   {PracticeMode::Instant, 20, 20},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(PracticeModeRowOf(c.mode).Name);
+        p.SetMode(c.mode);
+        if (c.set > 0)
+            p.ItemsSpin->setValue(c.set);
+        Click(p.StartBtn);
+        ASSERT_TRUE(p.Session());
+        EXPECT_EQ(p.Session()->ItemCount(), c.items);
+        EXPECT_FALSE(p.ItemsSpin->isEnabled()) << "not during an attempt";
+        Click(p.StartBtn);
+    }
+    p.SetMode(PracticeMode::Qso);
+    EXPECT_FALSE(p.ItemsSpin->isEnabled()) << "a contact is as long as it is";
+    p.reject();
+    const UserSettings kept = ReadUserSettings(dir / "config" / UserSettingsFileName);
+    EXPECT_EQ(kept.Number("practice-items-words", 0), 5);
+    EXPECT_EQ(kept.Number("practice-items-callsigns", 0), 12);
+    EXPECT_EQ(kept.Number("practice-items-qtc", 0), 7);
+    EXPECT_EQ(kept.Number("practice-items-instant", 0), 20);
+    EXPECT_TRUE(kept.Flag("practice-speak-answer", false));
+    EXPECT_EQ(kept.Number("practice-answer-silence-ms", 0), 1500);
 }
 
 } // namespace

@@ -58,6 +58,14 @@ TEST(PracticeItems, EveryModeMakesItsItemsOrSaysWhyNot) {
             }
         }
     }
+    // The learner's count, where the mode has one.
+    for (PracticeMode mode : {PracticeMode::Words, PracticeMode::Callsigns, PracticeMode::Qtc, PracticeMode::Instant}) {
+        PracticeOptions options;
+        options.Items = 12;
+        SeededRandomSource random(3);
+        EXPECT_EQ(MakePracticeItems(PracticeModeRowOf(mode), content, options, random).Items.size(), 12u)
+            << PracticeModeRowOf(mode).Name;
+    }
     content.OwnText.clear();
     SeededRandomSource random(1);
     EXPECT_EQ(MakePracticeItems(PracticeModeRowOf(PracticeMode::Text), content, {}, random).Lack, PracticeLack::NoText);

@@ -55,3 +55,34 @@ TEST(PracticeSound, FarnsworthStretchesTheGapsAndAnUnknownCharacterStops) {
     EXPECT_EQ(stopped.Unknown, U'#');
     EXPECT_EQ(RenderPracticeSound(U"", {20, 20, 0}, tables, {}).Frames, 0u);
 }
+
+// A recording in the items' samples: 8-bit at a quarter of the rate becomes four frames a frame,
+// each between its neighbours; 16-bit stereo is mixed; the level is the recording's own.
+TEST(PracticeSound, ARecordingBecomesTheItemsSamplesAtItsOwnLevel) {
+    WaveFormat eight; // 8-bit unsigned mono at 11025
+    eight.SamplesPerSec = PracticeRate / 4;
+    eight.AvgBytesPerSec = eight.SamplesPerSec;
+    const std::vector<uint8_t> ramp = {128, 192, 64, 128};
+    PracticeSound sound = RecordingSound(eight, ramp);
+    EXPECT_EQ(sound.Format.BitsPerSample, 16);
+    EXPECT_EQ(sound.Format.SamplesPerSec, static_cast<uint32_t>(PracticeRate));
+    ASSERT_EQ(sound.Frames, 16u);
+    EXPECT_EQ(sound.HeardEndFrame, sound.Frames);
+    const int16_t expected[] = {0, 4096, 8192, 12288, 16384, 8192, 0, -8192, -16384, -12288, -8192, -4096, 0, 0, 0, 0};
+    for (uint64_t i = 0; i < 16; ++i)
+        EXPECT_EQ(SampleAt(sound, i), expected[i]) << "frame " << i;
+
+    WaveFormat stereo = Pcm16Format(PracticeRate);
+    stereo.Channels = 2;
+    stereo.BlockAlign = 4;
+    stereo.AvgBytesPerSec = PracticeRate * 4;
+    const std::vector<uint8_t> frames = {0x00, 0x40, 0x00, 0x20, 0x00, 0x80, 0x00, 0x80}; // (16384, 8192), (-32768, -32768)
+    PracticeSound mixed = RecordingSound(stereo, frames);
+    ASSERT_EQ(mixed.Frames, 2u);
+    EXPECT_EQ(SampleAt(mixed, 0), 12288);
+    EXPECT_EQ(SampleAt(mixed, 1), -32768);
+
+    WaveFormat unplayable = eight;
+    unplayable.BitsPerSample = 12;
+    EXPECT_EQ(RecordingSound(unplayable, ramp).Frames, 0u);
+}
