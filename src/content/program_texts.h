@@ -256,6 +256,8 @@ enum class ProgramText {
     ExportDone,
     ExportFailed,
     ExportCancelled,
+    ExportCancelledKept, // a course cancelled after some lessons were written whole
+    ExportKept,          // after a course's failure: the lessons written whole before it
     // The system's errors, by their errno names.
     ENOENT_,
     EACCES_,

@@ -181,10 +181,11 @@ void TExportForm::Start() {
         const int percent = total ? static_cast<int>(done * 100 / total) : 0;
         QMetaObject::invokeMethod(this, [this, percent] { Progress->setValue(percent); }, Qt::QueuedConnection);
     };
-    worker_ = std::thread([this, target, format, settings, text, mode, report] {
+    worker_ = std::thread([this, target, format, extension, settings, text, mode, report] {
         ExportProgress progress{report, &cancel_};
         ExportResult result;
         std::string where = target.string();
+        int lessonsKept = 0; // of a course that did not end: the lessons written whole stay
         if (mode == 1) {
             CourseExport course;
             course.Folder = target;
@@ -192,7 +193,11 @@ void TExportForm::Start() {
             course.Title = source_.CourseTitle;
             course.Format = format;
             course.Seed = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-            result = ExportCourse(course, source_.CharOrder, source_.Tables, settings, progress).last;
+            const CourseExportResult written =
+                ExportCourse(course, source_.CharOrder, source_.Tables, settings, progress);
+            result = written.last;
+            for (const std::filesystem::path &file : written.files)
+                lessonsKept += file.extension() == extension;
         } else {
             AudioTags tags;
             tags.Album = source_.CourseTitle;
@@ -218,10 +223,14 @@ void TExportForm::Start() {
         QString message;
         if (result.ok())
             message = Said(ProgramText::ExportDone, {where});
+        else if (result.status == ExportResult::Status::Cancelled && lessonsKept > 0)
+            message = Said(ProgramText::ExportCancelledKept, {std::to_string(lessonsKept), where});
         else if (result.status == ExportResult::Status::Cancelled)
             message = Said(ProgramText::ExportCancelled);
         else
             message = Said(ProgramText::ExportFailed, {result.error});
+        if (!result.ok() && result.status != ExportResult::Status::Cancelled && lessonsKept > 0)
+            message += "\n" + Said(ProgramText::ExportKept, {std::to_string(lessonsKept), where});
         if (!result.voiceMessage.empty())
             message += "\n" + Said(ProgramText::ExportNoVoice, {result.voiceMessage});
         const bool written = result.ok();
@@ -235,6 +244,14 @@ void TExportForm::Finish(bool written, const QString &message) {
     if (written)
         Progress->setValue(100);
     Status->setText(message);
+    // A message of several lines takes room of its own rather than squeezing the fields above it.
+    if (layout()->hasHeightForWidth()) {
+        const int needed = layout()->totalHeightForWidth(width());
+        if (needed > height())
+            resize(width(), needed);
+    } else if (sizeHint().height() > height()) {
+        resize(width(), sizeHint().height());
+    }
     SetControlsEnabled(true);
     emit Ended(written, message);
 }

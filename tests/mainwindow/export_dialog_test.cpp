@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // "Export as audio…" as the learner uses it: the menu item opens the dialog in the course's
 // language, Start writes the lesson on the dialog's thread with its progress, Cancel stops a
-// course and keeps nothing half written.
+// course and keeps nothing half written, and the message tells which lessons stay.
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QPlainTextEdit>
@@ -97,26 +98,73 @@ TEST(ExportDialog, ExportsTheLessonWithItsProgress) {
     EXPECT_EQ(read.comment, "40 wpm");
 }
 
-TEST(ExportDialog, CancelStopsTheCourseAndKeepsNoHalfFile) {
+// Cancelled once a lesson is written: the lessons written whole stay, and the message says so
+// rather than that nothing was kept.
+TEST(ExportDialog, CancelStopsTheCourseKeepsNoHalfFileAndSaysWhichLessonsStay) {
     test::TempDir dir;
     TExportForm dialog(International(1), nullptr, [&](bool folder, const QString &) {
         EXPECT_TRUE(folder);
         return dir.path();
     });
     dialog.CourseChoice->setChecked(true);
+    dialog.Speak->setChecked(false);
     QSignalSpy ended(&dialog, &TExportForm::Ended);
+    QObject::connect(dialog.Progress, &QProgressBar::valueChanged, [&](int v) {
+        if (v > 0)
+            dialog.CancelButton->click();
+    });
     dialog.StartButton->click();
-    dialog.CancelButton->click();
-    ASSERT_TRUE(ended.wait(30000));
+    ASSERT_TRUE(ended.wait(60000));
     EXPECT_FALSE(ended.at(0).at(0).toBool());
-    EXPECT_EQ(ended.at(0).at(1).toString().toStdString(), Say(ProgramText::ExportCancelled));
+    int lessons = 0;
     for (const auto &entry : std::filesystem::directory_iterator(dir.path())) {
         const std::string name = entry.path().filename().string();
         EXPECT_NE(name[0], '.') << "a temporary file left: " << name;
         EXPECT_EQ(entry.path().extension(), ".ogg") << name << ": no playlist for a course not finished";
         EXPECT_TRUE(test::ReadSound(entry.path()).ok) << name << " is whole";
+        ++lessons;
     }
+    ASSERT_GE(lessons, 1);
+    EXPECT_EQ(ended.at(0).at(1).toString().toStdString(),
+              Say(ProgramText::ExportCancelledKept, {std::to_string(lessons), dir.path().string()}));
     EXPECT_FALSE(dialog.Running());
+}
+
+TEST(ExportDialog, CancelBeforeAnyLessonSaysNothingWasKept) {
+    test::TempDir dir;
+    TExportForm dialog(International(1), nullptr, [&](bool, const QString &) { return dir.path(); });
+    dialog.CourseChoice->setChecked(true);
+    QSignalSpy ended(&dialog, &TExportForm::Ended);
+    dialog.StartButton->click();
+    dialog.CancelButton->click();
+    ASSERT_TRUE(ended.wait(30000));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+    EXPECT_EQ(ended.at(0).at(1).toString().toStdString(), Say(ProgramText::ExportCancelled));
+}
+
+// A lesson that cannot be written (a folder holds its name) fails the course after the first: the
+// message gives the failure, then the lesson kept; and its lines take room of their own, the
+// fields above them keep their height.
+TEST(ExportDialog, AFailedCourseSaysWhyAndWhichLessonsStayWithoutSqueezingTheFields) {
+    test::TempDir dir;
+    std::filesystem::create_directory(dir / "02-international-lesson-2.ogg");
+    TExportForm dialog(International(1), nullptr, [&](bool, const QString &) { return dir.path(); });
+    dialog.CourseChoice->setChecked(true);
+    dialog.Speak->setChecked(false);
+    dialog.show();
+    QSignalSpy ended(&dialog, &TExportForm::Ended);
+    dialog.StartButton->click();
+    ASSERT_TRUE(ended.wait(60000));
+    EXPECT_FALSE(ended.at(0).at(0).toBool());
+    const QStringList lines = ended.at(0).at(1).toString().split('\n');
+    ASSERT_EQ(lines.size(), 2) << ended.at(0).at(1).toString().toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QString::fromStdString(Say(ProgramText::ExportFailed, {""}))));
+    EXPECT_TRUE(lines[0].contains("02-international-lesson-2.ogg"));
+    EXPECT_EQ(lines[1].toStdString(), Say(ProgramText::ExportKept, {"1", dir.path().string()}));
+    EXPECT_TRUE(test::ReadSound(dir / "01-international-lesson-1.ogg").ok);
+    QCoreApplication::processEvents();
+    for (QWidget *field : std::initializer_list<QWidget *>{dialog.Format, dialog.Wpm, dialog.Effective, dialog.Pause})
+        EXPECT_GE(field->height(), field->sizeHint().height()) << field->metaObject()->className();
 }
 
 } // namespace
