@@ -14,6 +14,7 @@
 
 #include "content/alphabet.h"
 #include "content/content_folder.h"
+#include "content/program_texts.h"
 #include "decode_keying.h"
 #include "export_audio.h"
 #include "signal/audio_file_writer.h"
@@ -25,6 +26,7 @@
 #include "signal/morse.h"
 #include "signal/wav_file.h"
 #include "signal/wpm_timing.h"
+#include "training/sound_ranges.h"
 
 namespace {
 
@@ -258,43 +260,118 @@ std::string RangeText(double min, double max) {
     return Number(min) + ".." + Number(max);
 }
 
-// The trainer's engine settings, with its ranges as they always were.
-template <int Lo, int Hi, int32_t MorseSettings::*Field>
-std::optional<std::string> EngineInt(Request &, const std::string &value) {
-    const auto v = ParseInt(value);
-    if (!v || *v < Lo || *v > Hi)
-        return std::to_string(Lo) + ".." + std::to_string(Hi);
-    Engine().*Field = *v;
-    return std::nullopt;
+// The options that take a number, in one table: each with its range (from the engine's own range
+// tables), how the number is written and where it goes. The message of a bad value names the range.
+enum class Written {
+    Real,   // a real number, with a sign where the range goes below 0
+    Whole,  // an integer
+    Tenths, // a real number of one decimal, kept as ten times itself (the trainer's ratio, spacing)
+};
+struct NumberOption {
+    const char *Name;
+    double Min, Max;
+    Written As;
+    bool Keyed;                          // else the trainer's 8-bit sound
+    int32_t MorseSettings::*EngineField; // the trainer's: its engine setting
+    void (*Store)(Request &, double);    // the keyed tone's: the value into the request
+};
+
+constexpr NumberOption Trainer(const char *name, SoundRange range, Written as, int32_t MorseSettings::*field) {
+    const double scale = as == Written::Tenths ? 10 : 1;
+    return {name, range.Min / scale, range.Max / scale, as, false, field, nullptr};
+}
+template <typename Range>
+constexpr NumberOption Keyed(const char *name, const Range &range, void (*store)(Request &, double),
+                             Written as = Written::Real) {
+    return {name, range.Min, range.Max, as, true, nullptr, store};
 }
 
-template <int Lo10, int Hi10, int32_t MorseSettings::*Field>
-std::optional<std::string> EngineTenths(Request &, const std::string &value) {
-    const double lo = Lo10 / 10.0, hi = Hi10 / 10.0;
-    const auto v = ParseReal(value);
-    if (!v || *v < lo - 1e-9 || *v > hi + 1e-9) {
-        char range[32];
-        std::snprintf(range, sizeof range, "%.1f..%.1f", lo, hi);
-        return std::string(range);
+// The band's options turn the band on; the noise comes only with --snr.
+const NumberOption NumberOptions[] = {
+    Trainer("--speed", SpeedRange, Written::Whole, &MorseSettings::Speed),
+    Trainer("--ratio", RatioRange, Written::Tenths, &MorseSettings::DashRatio),
+    Trainer("--spacing", SpacingRange, Written::Tenths, &MorseSettings::Spacing),
+    Trainer("--tone", ToneRange, Written::Whole, &MorseSettings::TonePeriod),
+    Trainer("--attack", AttackRange, Written::Whole, &MorseSettings::Attack),
+    Keyed("--wpm", CharacterWpmRange, [](Request &r, double v) { r.speed.CharacterWpm = v; }),
+    Keyed("--farnsworth", EffectiveWpmRange,
+          [](Request &r, double v) {
+              r.speed.EffectiveWpm = v;
+              r.effectiveGiven = true;
+          }),
+    Keyed("--word-space", ExtraWordUnitsRange, [](Request &r, double v) { r.speed.ExtraWordUnits = v; }),
+    Keyed("--pitch", PitchRange, [](Request &r, double v) { r.tone.PitchHz = v; }),
+    Keyed("--rise", RiseRange, [](Request &r, double v) { r.tone.RiseMs = v; }),
+    Keyed("--volume", VolumeRange, [](Request &r, double v) { r.band.VolumeDb = v; }),
+    Keyed("--snr", SnrRange,
+          [](Request &r, double v) {
+              r.band.On = r.band.Noise = true;
+              r.band.SnrDb = v;
+          }),
+    Keyed("--bandwidth", BandwidthRange,
+          [](Request &r, double v) {
+              r.band.On = true;
+              r.band.BandwidthHz = v;
+          }),
+    Keyed(
+        "--qrm", QrmStationsRange,
+        [](Request &r, double v) {
+            r.band.On = true;
+            r.band.QrmStations = static_cast<int>(v);
+        },
+        Written::Whole),
+    Keyed("--qrn", QrnRateRange,
+          [](Request &r, double v) {
+              r.band.On = true;
+              r.band.QrnPerSecond = v;
+          }),
+};
+
+const NumberOption *FindNumberOption(const std::string &name) {
+    for (const NumberOption &option : NumberOptions)
+        if (name == option.Name)
+            return &option;
+    return nullptr;
+}
+
+// The value as the option writes it, inside its range; nullopt when it is not.
+std::optional<double> NumberIn(const std::string &text, double min, double max, Written as) {
+    std::optional<double> v;
+    if (as == Written::Whole) {
+        if (const auto whole = ParseInt(text))
+            v = *whole;
+    } else {
+        v = as == Written::Tenths ? ParseReal(text) : ParseSignedReal(text);
     }
-    Engine().*Field = static_cast<int32_t>(Nearest(*v * 10));
+    // A tenth written as 2.5 is kept as 25: the bounds take the rounding of the decimal.
+    const double slack = as == Written::Tenths ? 1e-9 : 0;
+    if (!v || !(*v >= min - slack && *v <= max + slack))
+        return std::nullopt;
+    return v;
+}
+
+std::string RangeOf(const NumberOption &option) {
+    if (option.As == Written::Tenths) {
+        char range[32];
+        std::snprintf(range, sizeof range, "%.1f..%.1f", option.Min, option.Max);
+        return range;
+    }
+    return RangeText(option.Min, option.Max);
+}
+
+std::optional<std::string> SetNumber(const NumberOption &option, Request &request, const std::string &value) {
+    const auto v = NumberIn(value, option.Min, option.Max, option.As);
+    if (!v)
+        return RangeOf(option);
+    if (option.EngineField)
+        Engine().*option.EngineField = static_cast<int32_t>(option.As == Written::Tenths ? Nearest(*v * 10) : *v);
+    else
+        option.Store(request, *v);
     return std::nullopt;
 }
 
-std::optional<std::string> Real(const std::string &value, double min, double max, double &target) {
-    const auto v = ParseSignedReal(value);
-    if (!v || !(*v >= min && *v <= max))
-        return RangeText(min, max);
-    target = *v;
-    return std::nullopt;
-}
-
+// The options whose value is no single number of a range.
 const Option Options[] = {
-    {"--speed", false, true, EngineInt<30, 200, &MorseSettings::Speed>},
-    {"--ratio", false, true, EngineTenths<25, 45, &MorseSettings::DashRatio>},
-    {"--spacing", false, true, EngineTenths<10, 60, &MorseSettings::Spacing>},
-    {"--tone", false, true, EngineInt<8, 38, &MorseSettings::TonePeriod>},
-    {"--attack", false, true, EngineInt<1, 13, &MorseSettings::Attack>},
     {"--shape", false, true,
      [](Request &, const std::string &value) -> std::optional<std::string> {
          if (value != "sine" && value != "square")
@@ -312,19 +389,6 @@ const Option Options[] = {
          r.output = value;
          return std::nullopt;
      }},
-    {"--wpm", true, true,
-     [](Request &r, const std::string &value) {
-         return Real(value, CharacterWpmRange.Min, CharacterWpmRange.Max, r.speed.CharacterWpm);
-     }},
-    {"--farnsworth", true, true,
-     [](Request &r, const std::string &value) {
-         r.effectiveGiven = true;
-         return Real(value, EffectiveWpmRange.Min, EffectiveWpmRange.Max, r.speed.EffectiveWpm);
-     }},
-    {"--word-space", true, true,
-     [](Request &r, const std::string &value) {
-         return Real(value, ExtraWordUnitsRange.Min, ExtraWordUnitsRange.Max, r.speed.ExtraWordUnits);
-     }},
     {"--rate", true, true,
      [](Request &r, const std::string &value) -> std::optional<std::string> {
          const auto v = ParseInt(value);
@@ -332,18 +396,6 @@ const Option Options[] = {
              return std::to_string(SampleRates[0]) + " or " + std::to_string(SampleRates[1]);
          r.rate = *v;
          return std::nullopt;
-     }},
-    {"--pitch", true, true,
-     [](Request &r, const std::string &value) {
-         return Real(value, PitchRange.Min, PitchRange.Max, r.tone.PitchHz);
-     }},
-    {"--rise", true, true,
-     [](Request &r, const std::string &value) {
-         return Real(value, RiseRange.Min, RiseRange.Max, r.tone.RiseMs);
-     }},
-    {"--volume", true, true,
-     [](Request &r, const std::string &value) {
-         return Real(value, VolumeRange.Min, VolumeRange.Max, r.band.VolumeDb);
      }},
     {"--seed", true, true,
      [](Request &r, const std::string &value) -> std::optional<std::string> {
@@ -353,41 +405,21 @@ const Option Options[] = {
          r.band.Seed = *v;
          return std::nullopt;
      }},
-    {"--snr", true, true,
-     [](Request &r, const std::string &value) {
-         r.band.On = r.band.Noise = true;
-         return Real(value, SnrRange.Min, SnrRange.Max, r.band.SnrDb);
-     }},
-    {"--bandwidth", true, true,
-     [](Request &r, const std::string &value) {
-         r.band.On = true;
-         return Real(value, BandwidthRange.Min, BandwidthRange.Max, r.band.BandwidthHz);
-     }},
     {"--qsb", true, true,
      [](Request &r, const std::string &value) -> std::optional<std::string> {
          r.band.On = true;
          const std::string range = "DEPTH_DB:RATE_HZ, " + RangeText(QsbDepthRange.Min, QsbDepthRange.Max) + ":" +
                                    RangeText(QsbRateRange.Min, QsbRateRange.Max);
          const std::size_t colon = value.find(':');
-         if (colon == std::string::npos ||
-             Real(value.substr(0, colon), QsbDepthRange.Min, QsbDepthRange.Max, r.band.QsbDepthDb) ||
-             Real(value.substr(colon + 1), QsbRateRange.Min, QsbRateRange.Max, r.band.QsbRateHz))
+         if (colon == std::string::npos)
              return range;
+         const auto depth = NumberIn(value.substr(0, colon), QsbDepthRange.Min, QsbDepthRange.Max, Written::Real);
+         const auto rate = NumberIn(value.substr(colon + 1), QsbRateRange.Min, QsbRateRange.Max, Written::Real);
+         if (!depth || !rate)
+             return range;
+         r.band.QsbDepthDb = *depth;
+         r.band.QsbRateHz = *rate;
          return std::nullopt;
-     }},
-    {"--qrm", true, true,
-     [](Request &r, const std::string &value) -> std::optional<std::string> {
-         r.band.On = true;
-         const auto v = ParseInt(value);
-         if (!v || !InRange(QrmStationsRange, *v))
-             return RangeText(QrmStationsRange.Min, QrmStationsRange.Max);
-         r.band.QrmStations = *v;
-         return std::nullopt;
-     }},
-    {"--qrn", true, true,
-     [](Request &r, const std::string &value) {
-         r.band.On = true;
-         return Real(value, QrnRateRange.Min, QrnRateRange.Max, r.band.QrnPerSecond);
      }},
     {"--text-file", true, true,
      [](Request &r, const std::string &value) -> std::optional<std::string> {
@@ -516,6 +548,8 @@ int WriteKeyed(const Request &request, CharacterStream &characters, const CodeOf
         return Bad("no Morse code for the character " + Describe(*unknown));
     }
     const uint64_t frames = timeline.EndFrame();
+    if (frames == 0) // nothing but blanks: no empty file said to be written
+        return Bad(Say(ProgramText::ExportNothing));
     timeline.Rewind();
 
     KeyedToneSettings tone = request.tone;
@@ -585,17 +619,19 @@ int main(int argc, char **argv) {
                 request.keyedOption = arg;
             continue;
         }
-        const Option *option = FindOption(arg);
-        if (!option)
+        const NumberOption *number = FindNumberOption(arg);
+        const Option *option = number ? nullptr : FindOption(arg);
+        if (!number && !option)
             return Bad("unknown option " + arg);
         if (i + 1 >= argc)
             return Bad(arg + " needs a value");
         const std::string value = argv[++i];
-        if (const auto range = option->Set(request, value))
+        if (const auto range = number ? SetNumber(*number, request, value) : option->Set(request, value))
             return Bad("bad value for " + arg + ": \"" + value + "\" (" + *range + ")");
-        request.keyed = request.keyed || option->Keyed;
-        std::string &first = option->Keyed ? request.keyedOption : request.trainerOption;
-        if (first.empty() && option->OneSound)
+        const bool keyed = number ? number->Keyed : option->Keyed;
+        request.keyed = request.keyed || keyed;
+        std::string &first = keyed ? request.keyedOption : request.trainerOption;
+        if (first.empty() && (number || option->OneSound))
             first = arg;
     }
     if (request.output.empty())
@@ -689,6 +725,8 @@ int main(int argc, char **argv) {
         const auto text = DecodeUtf8(joined);
         if (!text)
             return Bad("the text is not valid UTF-8");
+        if (text->find_first_not_of(U" \t\r\n") == std::u32string::npos)
+            return Bad(Say(ProgramText::ExportNothing));
         std::string error;
         const auto tables = LoadTables(request.alphabet, argv[0], error);
         if (!tables)

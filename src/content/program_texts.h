@@ -258,6 +258,9 @@ enum class ProgramText {
     ExportCancelled,
     ExportCancelledKept, // a course cancelled after some lessons were written whole
     ExportKept,          // after a course's failure: the lessons written whole before it
+    ExportNoCode,        // a character of the text has no code
+    ExportNothing,       // the text holds nothing but blanks
+    ExportNoDigits,      // the teaching order cannot be cut into lessons
     // The system's errors, by their errno names.
     ENOENT_,
     EACCES_,

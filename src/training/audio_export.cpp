@@ -170,7 +170,7 @@ ExportResult ExportAudio(const std::filesystem::path &path, AudioFormat format, 
         const Keyed keyed = MeasureKeying(item.Text, settings, codeOf, rise);
         if (keyed.unknown) {
             result.status = ExportResult::Status::BadText;
-            result.error = "no Morse code for the character \"" + Utf8Encode(Text(1, *keyed.unknown)) + "\"";
+            result.error = Say(ProgramText::ExportNoCode, {Utf8Encode(Text(1, *keyed.unknown))});
             return result;
         }
         ++total;
@@ -182,6 +182,11 @@ ExportResult ExportAudio(const std::filesystem::path &path, AudioFormat format, 
     if (!items.Error().empty()) {
         result.status = ExportResult::Status::BadText;
         result.error = items.Error();
+        return result;
+    }
+    if (total == 0) { // nothing but blanks: no empty file said to be written
+        result.status = ExportResult::Status::BadText;
+        result.error = Say(ProgramText::ExportNothing);
         return result;
     }
     items.Rewind();
@@ -309,7 +314,7 @@ CourseExportResult ExportCourse(const CourseExport &course, const Text &charOrde
     const auto shape = CutCourse(charOrder);
     if (!shape) {
         result.last.status = ExportResult::Status::BadText;
-        result.last.error = "the course's teaching order has no digits: no lesson can be made";
+        result.last.error = Say(ProgramText::ExportNoDigits);
         return result;
     }
     const int last = course.LastLesson > 0 ? std::min(course.LastLesson, shape->LastLesson + 1) : shape->LastLesson + 1;

@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
@@ -96,6 +97,31 @@ TEST(ExportDialog, ExportsTheLessonWithItsProgress) {
     ASSERT_TRUE(read.ok);
     EXPECT_EQ(read.title, "English (international) — lesson 3");
     EXPECT_EQ(read.comment, "40 wpm");
+}
+
+// A text that cannot be exported is said in the course's language, and a text of nothing but
+// blanks writes no empty file said to be written.
+TEST_F(ExportMenuTest, ATextThatCannotBeExportedIsSaidInTheCoursesLanguage) {
+    UseProgramTexts(ReadProgramTexts(ContentFolder(ZORV_BINARY_DIR "/data"), RussianCourse));
+    struct Case {
+        const char *text;
+        std::string says;
+    };
+    for (const Case &c : {Case{"paris #", Say(ProgramText::ExportNoCode, {"#"})},
+                          Case{"  \n ", Say(ProgramText::ExportNothing)}}) {
+        test::TempDir dir;
+        TExportForm dialog(International(1), nullptr, [&](bool, const QString &) { return dir / "text.ogg"; });
+        dialog.TextChoice->setChecked(true);
+        dialog.TextEdit->setPlainText(c.text);
+        QSignalSpy ended(&dialog, &TExportForm::Ended);
+        dialog.StartButton->click();
+        ASSERT_TRUE(ended.wait(30000));
+        EXPECT_FALSE(ended.at(0).at(0).toBool()) << c.text;
+        EXPECT_EQ(ended.at(0).at(1).toString().toStdString(), Say(ProgramText::ExportFailed, {c.says}));
+        EXPECT_TRUE(ended.at(0).at(1).toString().section(": ", 1).contains(QRegularExpression("[а-я]{4}")))
+            << "Russian after the colon too: " << ended.at(0).at(1).toString().toStdString();
+        EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << c.text;
+    }
 }
 
 // Cancelled once a lesson is written: the lessons written whole stay, and the message says so

@@ -122,6 +122,7 @@ TEST_F(ZorvCwExport, BadArgumentsAreToldAndWriteNothing) {
              Case{{"--lang", "../../etc", "--speak", "-o", Out("a.wav"), "e"}, 2, "--lang"},
              Case{{"--speak", "--pattern", "-o", Out("a.wav"), "..-"}, 2, "patterns are not exported"},
              Case{{"--speak", "-o", Out("a.wav"), "paris", "~"}, 2, "no Morse code for the character \"~\""},
+             Case{{"--speak", "-o", Out("a.wav"), " ", ""}, 2, "the text holds no character to key"},
              Case{{"--course", "russian", "--lesson", "1", "-o", Out("a.wav"), "text"}, 2, "without a text"},
              Case{{"--speak", "-o", Out("folder.wav"), "e"}, 1, "folder.wav: Is a directory"},
              Case{{"--course", "turkish", "-o", Out("file")}, 2, "into a folder"},

@@ -217,6 +217,7 @@ TEST_F(ZorvCwKeyed, ReadsTheTextFromAFileAsFromTheArguments) {
 TEST_F(ZorvCwKeyed, ABadTextOrOutputWritesNothing) {
     dir_.write("old.wav", "what was there");
     dir_.write("latin1.txt", "caf\xE9");
+    dir_.write("blank.txt", "\n  \r\n");
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -234,6 +235,10 @@ TEST_F(ZorvCwKeyed, ABadTextOrOutputWritesNothing) {
                  {"--wpm", "20", "--text-file", Out("latin1.txt"), "-o", Out("old.wav"), "e"}, 2, "not both"},
              Case{{"--wpm", "20", "--pattern", "-o", Out("old.wav"), "..", "x"}, 2, "a pattern without"},
              Case{{"--wpm", "20", "-o", Out("no/such/folder/x.wav"), "e"}, 1, "cannot write"},
+             // A text of nothing but blanks is no file of silence said to be written.
+             Case{{"--wpm", "20", "--text-file", Out("blank.txt"), "-o", Out("old.wav")}, 2, "no character to key"},
+             Case{{"--wpm", "20", "-o", Out("old.wav"), " ", ""}, 2, "no character to key"},
+             Case{{"-o", Out("old.wav"), ""}, 2, "no character to key"},
          }) {
         const Result result = Run(k.args);
         EXPECT_EQ(result.status, k.status) << k.args[k.args.size() - 1];
@@ -243,7 +248,7 @@ TEST_F(ZorvCwKeyed, ABadTextOrOutputWritesNothing) {
     std::size_t files = 0;
     for ([[maybe_unused]] const auto &entry : std::filesystem::directory_iterator(dir_.path()))
         ++files;
-    EXPECT_EQ(files, 3u) << "no temporary file is left (old.wav, latin1.txt, stderr.txt)";
+    EXPECT_EQ(files, 4u) << "no temporary file is left (old.wav, latin1.txt, blank.txt, stderr.txt)";
 }
 
 TEST_F(ZorvCwKeyed, EveryOptionAtAndPastItsLimits) {
@@ -252,6 +257,17 @@ TEST_F(ZorvCwKeyed, EveryOptionAtAndPastItsLimits) {
         std::string range; // named in the message; empty: accepted
     };
     for (const Case &k : {
+             // The trainer's sound, its ranges as the sound settings keep them.
+             Case{{"--speed", "30"}, ""},
+             Case{{"--speed", "200"}, ""},
+             Case{{"--speed", "29"}, "(30..200)"},
+             Case{{"--speed", "60.5"}, "(30..200)"},
+             Case{{"--ratio", "2.5"}, ""},
+             Case{{"--ratio", "4.6"}, "(2.5..4.5)"},
+             Case{{"--spacing", "6"}, ""},
+             Case{{"--spacing", "0.9"}, "(1.0..6.0)"},
+             Case{{"--tone", "39"}, "(8..38)"},
+             Case{{"--attack", "0"}, "(1..13)"},
              Case{{"--wpm", "5"}, ""},
              Case{{"--wpm", "100"}, ""},
              Case{{"--wpm", "4.9"}, "(5..100)"},
