@@ -1,17 +1,30 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // How soon the side tone is heard: from the key-down (the moment the window hands it on) to the
-// tone's first sample at the output, on the device the sending window uses for it, through SDL's
-// disk driver. A thread reads the output's position (the frames SDL has fetched from the device)
-// every 0.2 ms; after the run each tone's first sample is found in the driver's file (whose frame k
-// is the device's frame k), and the moment SDL first fetched it is its time at the output. (The
-// file's size is no position: the driver's writes are buffered 4 KiB at a time.)
-//   build/bench/side_tone_latency [--count N] [--load N] [--cpus K]
+// tone's first sample at the output, on the device the sending window uses for it.
+//
+// --driver disk (the default): through SDL's disk driver. A thread reads the output's position (the
+// frames SDL has fetched from the device) every 0.2 ms; after the run each tone's first sample is
+// found in the driver's file (whose frame k is the device's frame k), and the moment SDL first
+// fetched it is its time at the output. (The file's size is no position: the driver's writes are
+// buffered 4 KiB at a time.)
+//
+// --driver pulseaudio: through SDL's PulseAudio driver to a running PulseAudio server (a null sink
+// will do). The tone is recorded from the default sink's monitor (pulse_output.h), each chunk with
+// the moment the sink plays its first sample by the server's own clock (the monitor stream's
+// latency, negative: the sink renders ahead of playing); the first sample of each tone found there
+// is timed at the moment the sink plays it. Beside it, the moment SDL fetched the tone's first frame
+// from the device (read as with the disk driver, the frame known from the placement of the key-down's
+// chunk), so the server's share shows.
+//   build/bench/side_tone_latency [--driver disk|pulseaudio] [--count N] [--load N] [--cpus K]
 #include <atomic>
 #include <chrono>
 #include <random>
 #include <thread>
 
 #include "recording.h"
+#ifdef ZORV_PULSE_BENCH
+#include "pulse_output.h"
+#endif
 #include "sending/side_tone.h"
 #include "signal/steady_tick.h"
 
@@ -23,6 +36,25 @@ double NowMs() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// Each tone's first sample: the first one heard after 20 ms of silence. A silence of 1 to 20 ms
+// inside a tone is a break (the output ran dry: a click), counted in `breaks`.
+std::vector<std::size_t> ToneStarts(const std::vector<int16_t> &samples, int rate, int *breaks = nullptr) {
+    std::vector<std::size_t> firsts;
+    std::size_t quiet = static_cast<std::size_t>(rate);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        if (std::abs(static_cast<int>(samples[i])) > 30) {
+            if (quiet >= static_cast<std::size_t>(rate / 50))
+                firsts.push_back(i);
+            else if (breaks != nullptr && quiet >= static_cast<std::size_t>(rate / 1000))
+                ++*breaks;
+            quiet = 0;
+        } else {
+            ++quiet;
+        }
+    }
+    return firsts;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -30,6 +62,7 @@ int main(int argc, char **argv) {
         return 0;
     bench::CaseOptions options;
     int count = 200;
+    std::string driver = "disk";
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string arg = argv[i];
         const int value = std::atoi(argv[i + 1]);
@@ -39,20 +72,43 @@ int main(int argc, char **argv) {
             options.load = value;
         else if (arg == "--cpus")
             options.cpus = value;
+        else if (arg == "--driver" && (std::string(argv[i + 1]) == "disk" || std::string(argv[i + 1]) == "pulseaudio"))
+            driver = argv[i + 1];
         else
-            return std::fprintf(stderr, "usage: side_tone_latency [--count N] [--load N] [--cpus K]\n"), 2;
+            return std::fprintf(stderr, "usage: side_tone_latency [--driver disk|pulseaudio] [--count N] [--load N] "
+                                        "[--cpus K]\n"),
+                   2;
     }
+    const bool pulse = driver == "pulseaudio";
+#ifndef ZORV_PULSE_BENCH
+    if (pulse)
+        return std::fprintf(stderr, "built without PulseAudio's client library\n"), 1;
+#endif
+#ifdef ZORV_PULSE_BENCH
+    // The recording is the measuring instrument, not the program measured: its thread starts before
+    // the measurement keeps to its processors, so the load does not hold it up.
+    bench::PulseOutput sink(48000, 1.0);
+    if (pulse)
+        if (const std::string error = sink.Start(); !error.empty())
+            return std::fprintf(stderr, "cannot record the sink's monitor: %s\n", error.c_str()), 1;
+#endif
     const std::string under = bench::PrepareMeasurement(options);
     const std::filesystem::path dir = bench::WorkDir("side_tone_latency");
     std::filesystem::create_directories(dir);
     const std::filesystem::path raw = dir / "out.raw";
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+    setenv("SDL_AUDIODRIVER", driver.c_str(), 1);
+    if (!pulse)
+        setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
     // The device the window plays the side tone on: the back end's for other sounds.
     std::unique_ptr<AudioDevice> owned = MakeAudioDevice(AudioRole::Effects);
     auto *sdl = dynamic_cast<SdlAudioDevice *>(owned.get());
-    if (!sdl || !sdl->Start() || sdl->DriverName() != "disk")
-        return std::fprintf(stderr, "SDL's disk driver did not open\n"), 1;
+    if (!sdl || !sdl->Start() || sdl->DriverName() != driver)
+        return std::fprintf(stderr, "SDL's %s driver did not open\n", driver.c_str()), 1;
+    const int rate = sdl->DeviceRate();
+#ifdef ZORV_PULSE_BENCH
+    if (pulse && rate != 48000)
+        return std::fprintf(stderr, "the device opened at %d Hz, not 48000\n", rate), 1;
+#endif
     SideTone tone(std::move(owned));
     tone.Open();
     std::unique_ptr<bench::LoadGenerator> load;
@@ -75,9 +131,12 @@ int main(int argc, char **argv) {
     std::mt19937 random(1);
     std::uniform_int_distribution<int> pause(60, 140);
     std::vector<double> keyed;
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::vector<std::size_t> downPlacements; // the placement of each key-down's first chunk
+    // The server's sink and its monitor take a while to run at the pace of real time.
+    std::this_thread::sleep_for(std::chrono::milliseconds(pulse ? 1500 : 300));
     for (int i = 0; i < count; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(pause(random)));
+        downPlacements.push_back(sdl->Placements().size());
         keyed.push_back(NowMs());
         tone.Key(true, ProgramTickCount());
         for (int k = 0; k < 6; ++k) {
@@ -91,33 +150,53 @@ int main(int argc, char **argv) {
     sampler.join();
     load.reset();
 
-    // Each tone's first sample: the first one heard after 20 ms of silence.
-    const std::vector<int16_t> samples = bench::ReadRaw(raw);
-    std::vector<std::size_t> firsts;
-    std::size_t quiet = 0;
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        if (std::abs(static_cast<int>(samples[i])) > 30) {
-            if (quiet >= static_cast<std::size_t>(SideTone::Rate / 50))
-                firsts.push_back(i);
-            quiet = 0;
-        } else {
-            ++quiet;
-        }
-    }
-    if (firsts.size() != keyed.size())
-        return std::fprintf(stderr, "%zu tones keyed, %zu found in the output\n", keyed.size(), firsts.size()), 1;
-    std::vector<double> latencies;
-    for (std::size_t i = 0; i < firsts.size(); ++i) {
-        const uint64_t needed = firsts[i] + 1;
+    // The moment SDL fetched a device frame.
+    const auto fetched = [&](uint64_t frame) {
         const auto reached = std::find_if(positions.begin(), positions.end(),
-                                          [&](const auto &p) { return p.second >= needed; });
-        if (reached == positions.end())
-            return std::fprintf(stderr, "the output never reached tone %zu\n", i), 1;
-        latencies.push_back(reached->first - keyed[i]);
+                                          [&](const auto &p) { return p.second >= frame + 1; });
+        return reached == positions.end() ? -1.0 : reached->first;
+    };
+    std::vector<double> latencies, fetches;
+    if (!pulse) {
+        int breaks = 0;
+        const std::vector<std::size_t> firsts = ToneStarts(bench::ReadRaw(raw), rate, &breaks);
+        if (firsts.size() != keyed.size())
+            return std::fprintf(stderr, "%zu tones keyed, %zu found in the output\n", keyed.size(), firsts.size()), 1;
+        for (std::size_t i = 0; i < firsts.size(); ++i) {
+            const double at = fetched(firsts[i]);
+            if (at < 0)
+                return std::fprintf(stderr, "the output never reached tone %zu\n", i), 1;
+            latencies.push_back(at - keyed[i]);
+        }
+        std::printf("side tone, key-down to its first sample at the output (SDL disk driver, %s), %d tones:\n"
+                    "  p50 p95 max: %s\n  breaks inside a tone: %d\n",
+                    under.c_str(), count, bench::ErrorFigures(latencies).c_str(), breaks);
     }
-    std::printf("side tone, key-down to its first sample at the output (SDL disk driver, %s), %d tones:\n"
-                "  p50 p95 max: %s\n",
-                under.c_str(), count, bench::ErrorFigures(latencies).c_str());
+#ifdef ZORV_PULSE_BENCH
+    if (pulse) {
+        sink.Stop();
+        int breaks = 0;
+        const std::vector<std::size_t> firsts = ToneStarts(sink.Samples(), rate, &breaks);
+        if (firsts.size() != keyed.size())
+            return std::fprintf(stderr, "%zu tones keyed, %zu found at the sink\n", keyed.size(), firsts.size()), 1;
+        const std::vector<SdlAudioDevice::Placed> placed = sdl->Placements();
+        for (std::size_t i = 0; i < firsts.size(); ++i) {
+            const double at = sink.PlayedMs(firsts[i]);
+            if (at < 0)
+                return std::fprintf(stderr, "no time for tone %zu at the sink\n", i), 1;
+            latencies.push_back(at - keyed[i]);
+            if (downPlacements[i] < placed.size())
+                if (const double f = fetched(placed[downPlacements[i]].StartFrame); f >= 0)
+                    fetches.push_back(f - keyed[i]);
+        }
+        std::printf("side tone, key-down to its first sample played by the sink (SDL PulseAudio driver, %s), "
+                    "%d tones:\n  p50 p95 max: %s\n  breaks inside a tone: %d\n"
+                    "key-down to SDL's fetch of the tone's first frame:\n  p50 p95 max: %s\n"
+                    "(the monitor's latency reached %.3f ms)\n",
+                    under.c_str(), count, bench::ErrorFigures(latencies).c_str(), breaks,
+                    bench::ErrorFigures(fetches).c_str(), sink.LowestLatencyMs());
+    }
+#endif
     std::filesystem::remove_all(dir);
     return 0;
 }

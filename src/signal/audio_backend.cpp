@@ -13,12 +13,13 @@ std::unique_ptr<AudioDevice> MakeAudioDevice(AudioRole role) {
     options.Fallback = role == AudioRole::Channel;
     // Another sound is wanted at once (the side tone of a key going down): placed at the tick it is
     // written at, it starts with the first period the device has not fetched yet, and the periods
-    // are 5 ms (240 frames at 48000 Hz, a whole number of milliseconds as the disk and dummy
-    // drivers pace).
+    // are 3 ms (144 frames at 48000 Hz, a whole number of milliseconds as the disk and dummy
+    // drivers pace). A sound server keeps about a period more in its own buffer: with 5 ms periods
+    // PulseAudio played the side tone 10 ms after the key at p95; 2 ms periods ran dry under load.
     if (role == AudioRole::Effects) {
         options.LatencyMs = 0;
         options.Rate = 48000;
-        options.PeriodFrames = 240;
+        options.PeriodFrames = 144;
     }
     return std::make_unique<SdlAudioDevice>(options);
 }
