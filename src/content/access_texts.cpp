@@ -146,6 +146,7 @@ const std::array<AccessTextEntry, static_cast<std::size_t>(AccessKey::Count)> Ac
     {K::SendingMode, "SendingMode", U"Kind of key"},
     {K::SendingKeys, "SendingKeys", U"Keys for the paddles"},
     {K::SendingPortName, "SendingPortName", U"Key or keyer on a port"},
+    {K::SendingSetKeys, "SendingSetKeys", U"Set your own keys for the paddles or the straight key"},
     {K::PracticeWindow, "PracticeWindow", U"Practice"},
     {K::PracticeModeDesc, "PracticeModeDesc", U"What is sent, and how it is scored"},
     {K::PracticeSpeedName, "PracticeSpeedName", U"Speed, %1 words per minute"},

@@ -177,6 +177,7 @@ enum class AccessKey {
     SendingMode,
     SendingKeys,
     SendingPortName,
+    SendingSetKeys,
     // The practice window.
     PracticeWindow,
     PracticeModeDesc,

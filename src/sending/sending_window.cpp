@@ -6,6 +6,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -34,6 +35,9 @@ inline constexpr const char *ModeSetting = "sending-keyer";
 inline constexpr const char *KeysSetting = "sending-keys";
 inline constexpr const char *SpeedSetting = "sending-wpm";
 inline constexpr const char *PortSetting = "sending-port";
+inline constexpr const char *DotKeySetting = "sending-key-dot";
+inline constexpr const char *DashKeySetting = "sending-key-dash";
+inline constexpr const char *StraightKeySetting = "sending-key-straight";
 // The serial lines are read this often; a MIDI port's messages keep their own times.
 inline constexpr int32_t PortPollMs = 2;
 
@@ -54,6 +58,19 @@ class KeyingPad final : public QWidget {
     }
 
   protected:
+    bool event(QEvent *e) override {
+        // While the window asks for a key, every key comes here: Tab too, and a chord that would be
+        // a shortcut, each to be refused with a message rather than acted on.
+        if (window_.AskingForKeys() && e->type() == QEvent::ShortcutOverride) {
+            e->accept();
+            return true;
+        }
+        if (window_.AskingForKeys() && e->type() == QEvent::KeyPress) {
+            keyPressEvent(static_cast<QKeyEvent *>(e));
+            return true;
+        }
+        return QWidget::event(e);
+    }
     void keyPressEvent(QKeyEvent *e) override { Key(e, true); }
     void keyReleaseEvent(QKeyEvent *e) override { Key(e, false); }
     void mousePressEvent(QMouseEvent *e) override { Button(e, true); }
@@ -76,7 +93,12 @@ class KeyingPad final : public QWidget {
 
   private:
     void Key(QKeyEvent *e, bool down) {
-        const auto paddle = PaddleOfKey(window_.Preset(), e->key(), e->nativeScanCode());
+        if (window_.KeyOffered(*e)) {
+            e->accept();
+            return;
+        }
+        const auto paddle = PaddleOfKey(window_.Preset(), e->key(), e->nativeScanCode(), window_.OwnKeys(),
+                                        window_.Session().Mode() == KeyerMode::Straight);
         if (!paddle) {
             QWidget::keyPressEvent(e); // Escape and the dialog's own keys go on
             return;
@@ -114,7 +136,13 @@ SendingWindow::SendingWindow(Clock &clock, const AlphabetTables &tables, const A
         return it == settings.Values.end() ? std::string() : it->second;
     };
     const KeyerMode mode = ModeOfName(value(ModeSetting)).value_or(KeyerMode::IambicB);
+    own_ = {LearnerKeyOfText(value(DotKeySetting)), LearnerKeyOfText(value(DashKeySetting)),
+            LearnerKeyOfText(value(StraightKeySetting))};
+    if (!own_.Paddles())
+        own_.dot = own_.dash = {};
     preset_ = PresetOfName(value(KeysSetting)).value_or(SendingKeyPreset::Brackets);
+    if (preset_ == SendingKeyPreset::Own && !own_.Paddles() && own_.straight.scanCode == 0)
+        preset_ = SendingKeyPreset::Brackets;
     int wpm = 20;
     if (const std::string w = value(SpeedSetting); !w.empty() && w.size() <= 3 &&
                                                    w.find_first_not_of("0123456789") == std::string::npos)
@@ -135,8 +163,12 @@ SendingWindow::SendingWindow(Clock &clock, const AlphabetTables &tables, const A
     SendingKeysCB->setObjectName("SendingKeysCB");
     SendingKeysCB->addItem(Caption(P::SendingBrackets));
     SendingKeysCB->addItem(Caption(P::SendingCtrl));
-    SendingKeysCB->setCurrentIndex(static_cast<int>(preset_));
+    ListOwnKeys();
     SendingKeysCB->setAccessibleName(ToQString(access_[AccessKey::SendingKeys]));
+    SendingSetKeysBtn = new QPushButton(Caption(P::SendingSetKeys), this);
+    SendingSetKeysBtn->setObjectName("SendingSetKeysBtn");
+    SendingSetKeysBtn->setAutoDefault(false);
+    SendingSetKeysBtn->setAccessibleName(ToQString(access_[AccessKey::SendingSetKeys]));
 
     SendingSpeedSE = new QSpinBox(this);
     SendingSpeedSE->setObjectName("SendingSpeedSE");
@@ -206,7 +238,10 @@ SendingWindow::SendingWindow(Clock &clock, const AlphabetTables &tables, const A
     auto *speedLabel = new QLabel(Caption(P::SendingSpeed), this);
     speedLabel->setBuddy(SendingSpeedSE);
     choices->addRow(modeLabel, SendingModeCB);
-    choices->addRow(keysLabel, SendingKeysCB);
+    auto *keysRow = new QHBoxLayout;
+    keysRow->addWidget(SendingKeysCB, 1);
+    keysRow->addWidget(SendingSetKeysBtn);
+    choices->addRow(keysLabel, keysRow);
     choices->addRow(speedLabel, SendingSpeedSE);
     auto *portLabel = new QLabel(Caption(P::SendingPort), this);
     portLabel->setBuddy(SendingPortCB);
@@ -226,7 +261,8 @@ SendingWindow::SendingWindow(Clock &clock, const AlphabetTables &tables, const A
     layout->addWidget(SendingStatusLb);
     layout->addLayout(buttons);
     setTabOrder(SendingModeCB, SendingKeysCB);
-    setTabOrder(SendingKeysCB, SendingSpeedSE);
+    setTabOrder(SendingKeysCB, SendingSetKeysBtn);
+    setTabOrder(SendingSetKeysBtn, SendingSpeedSE);
     setTabOrder(SendingSpeedSE, SendingPortCB);
     setTabOrder(SendingPortCB, SendingPad);
     setTabOrder(SendingPad, SendingText);
@@ -238,6 +274,7 @@ SendingWindow::SendingWindow(Clock &clock, const AlphabetTables &tables, const A
 
     connect(SendingModeCB, &QComboBox::activated, this, &SendingWindow::ModeChosen);
     connect(SendingKeysCB, &QComboBox::activated, this, &SendingWindow::KeysChosen);
+    connect(SendingSetKeysBtn, &QPushButton::clicked, this, &SendingWindow::SetKeysClicked);
     connect(SendingSpeedSE, &QSpinBox::valueChanged, this, &SendingWindow::SpeedChosen);
     connect(SendingNewBtn, &QPushButton::clicked, this, &SendingWindow::NewSending);
     connect(SendingPortCB, &QComboBox::activated, this, &SendingWindow::PortChosen);
@@ -419,9 +456,118 @@ void SendingWindow::ModeChosen(int index) {
 
 void SendingWindow::KeysChosen(int index) {
     session_.AllUp(Now());
-    preset_ = index == 1 ? SendingKeyPreset::Ctrls : SendingKeyPreset::Brackets;
+    preset_ = index == 2 ? SendingKeyPreset::Own : index == 1 ? SendingKeyPreset::Ctrls : SendingKeyPreset::Brackets;
     Save(KeysSetting, PresetName(preset_));
     SendingPad->setFocus();
+}
+
+// The presets, and the learner's keys once there are any, named as they were when set.
+void SendingWindow::ListOwnKeys() {
+    QStringList names;
+    for (const LearnerKey *key : {&own_.dot, &own_.dash, &own_.straight})
+        if (key->scanCode != 0)
+            names << QString::fromStdString(key->name);
+    while (SendingKeysCB->count() > 2)
+        SendingKeysCB->removeItem(2);
+    if (!names.isEmpty())
+        SendingKeysCB->addItem(QString::fromStdString(Say(P::SendingOwnKeys, {names.join(", ").toStdString()})));
+    SendingKeysCB->setCurrentIndex(static_cast<int>(preset_));
+}
+
+void SendingWindow::Tell(const QString &text) {
+    SendingStatusLb->setText(text);
+    announcer_->Say(text);
+}
+
+void SendingWindow::SetKeysClicked() {
+    session_.AllUp(Now());
+    Show();
+    const bool straight = session_.Mode() == KeyerMode::Straight;
+    asked_ = straight ? KeyAsked::Straight : KeyAsked::Dot;
+    Tell(Caption(straight ? P::SendingAskStraight : P::SendingAskDot));
+    SendingPad->setFocus();
+}
+
+namespace {
+// What a key is called for the learner: its name as the layout has it ("Z", "[", "Space").
+std::string KeyName(const QKeyEvent &e) {
+    QString name = e.key() != 0 && e.key() != Qt::Key_unknown ? QKeySequence(e.key()).toString(QKeySequence::NativeText)
+                                                               : QString();
+    if (name.trimmed().isEmpty())
+        name = e.text().trimmed();
+    if (name.isEmpty())
+        name = QString("#%1").arg(e.nativeScanCode());
+    // The two Ctrl keys are told apart by side, as the keyboard has them.
+    if (e.key() == Qt::Key_Control)
+        name += e.nativeScanCode() == RightCtrlScanCode ? " R" : " L";
+    return name.toStdString();
+}
+} // namespace
+
+bool SendingWindow::KeyOffered(const QKeyEvent &e) {
+    if (asked_ == KeyAsked::None) {
+        // The release of the key just set is the end of setting it, not a paddle let go.
+        if (e.type() == QEvent::KeyRelease && releaseTaken_ != 0 && e.nativeScanCode() == releaseTaken_) {
+            releaseTaken_ = 0;
+            return true;
+        }
+        return false;
+    }
+    if (e.type() != QEvent::KeyPress || e.isAutoRepeat())
+        return true;
+    if (e.key() == Qt::Key_Escape) {
+        asked_ = KeyAsked::None;
+        Tell(Caption(P::SendingKeysKept));
+        return true;
+    }
+    const LearnerKey key{e.nativeScanCode(), KeyName(e)};
+    switch (RefusedKey(e.key(), (e.modifiers() & (Qt::ControlModifier | Qt::AltModifier)) != 0, key.scanCode)) {
+    case KeyRefusal::WindowKey: {
+        std::string name = key.name;
+        if (e.modifiers() & Qt::ControlModifier && e.key() != Qt::Key_Control)
+            name = QKeySequence(e.keyCombination()).toString(QKeySequence::NativeText).toStdString();
+        Tell(QString::fromStdString(Say(P::SendingKeyRefused, {name})));
+        return true;
+    }
+    case KeyRefusal::NoPhysicalKey:
+        Tell(Caption(P::SendingKeyNoPhysical));
+        return true;
+    case KeyRefusal::None:
+        break;
+    }
+    releaseTaken_ = key.scanCode;
+    switch (asked_) {
+    case KeyAsked::Dot:
+        askedDot_ = key;
+        asked_ = KeyAsked::Dash;
+        Tell(Caption(P::SendingAskDash));
+        return true;
+    case KeyAsked::Dash:
+        if (key.scanCode == askedDot_.scanCode) {
+            Tell(QString::fromStdString(Say(P::SendingKeyTaken, {key.name})));
+            return true;
+        }
+        own_.dot = askedDot_;
+        own_.dash = key;
+        break;
+    case KeyAsked::Straight:
+        own_.straight = key;
+        break;
+    case KeyAsked::None:
+        return false;
+    }
+    const KeyAsked done = asked_;
+    asked_ = KeyAsked::None;
+    preset_ = SendingKeyPreset::Own;
+    Save(DotKeySetting, LearnerKeyText(own_.dot));
+    Save(DashKeySetting, LearnerKeyText(own_.dash));
+    Save(StraightKeySetting, LearnerKeyText(own_.straight));
+    Save(KeysSetting, PresetName(preset_));
+    ListOwnKeys();
+    if (SendingStatusLb->text().isEmpty()) // else it says why the choice could not be kept
+        Tell(QString::fromStdString(done == KeyAsked::Straight ? Say(P::SendingStraightSet, {own_.straight.name})
+                                                               : Say(P::SendingKeysSet, {own_.dot.name, own_.dash.name})));
+    return true;
 }
 
 void SendingWindow::SpeedChosen(int wpm) {
@@ -535,6 +681,7 @@ void SendingWindow::showEvent(QShowEvent *event) {
 
 void SendingWindow::hideEvent(QHideEvent *event) {
     PadReleased();
+    asked_ = KeyAsked::None;
     timer_->SetEnabled(false);
     portTimer_->SetEnabled(false);
     QDialog::hideEvent(event);

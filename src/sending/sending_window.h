@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sending window: the learner keys with a straight key or paddles on the keyboard ("[" and
-// "]", or the left and right Ctrl) or the mouse buttons inside the keying area, the text is
+// "]", the left and right Ctrl, or keys the learner sets with "Set keys…") or the mouse buttons
+// inside the keying area, the text is
 // decoded as it is sent, and the fist figures and their chart follow each character. The keyer,
 // the keys and the speed are the learner's, kept in the preferences file.
 //
@@ -29,6 +30,7 @@
 #include "training/event_time.h"
 
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -65,7 +67,8 @@ class SendingWindow final : public QDialog {
 
     // Controls, by form name.
     QComboBox *SendingModeCB = nullptr;  // the keyer: straight key, iambic A or B, ultimatic
-    QComboBox *SendingKeysCB = nullptr;  // the paddles' keys: "[" and "]", or left and right Ctrl
+    QComboBox *SendingKeysCB = nullptr;  // the paddles' keys: "[" and "]", left and right Ctrl, the learner's
+    QPushButton *SendingSetKeysBtn = nullptr; // asks for the learner's own keys, one after the other
     QSpinBox *SendingSpeedSE = nullptr;  // the keyer's speed in words per minute
     QComboBox *SendingPortCB = nullptr;  // a key or keyer on a serial port or MIDI, or none
     QWidget *SendingPad = nullptr;       // the keying area: keys and mouse buttons key here
@@ -77,6 +80,11 @@ class SendingWindow final : public QDialog {
     QPushButton *SendingCloseBtn = nullptr; // closes the window
 
     SendingKeyPreset Preset() const { return preset_; }
+    const LearnerKeys &OwnKeys() const { return own_; }
+    // A key of the keying area pressed or let go while the window asks for the learner's keys (or
+    // the release of the key it took last): taken here, and true; any other key is a paddle's.
+    bool KeyOffered(const QKeyEvent &event);
+    bool AskingForKeys() const { return asked_ != KeyAsked::None; }
     const SendingSession &Session() const { return session_; }
 
     // No key for this long ends the sending.
@@ -100,6 +108,9 @@ class SendingWindow final : public QDialog {
     void ArmTick();
     void ModeChosen(int index);
     void KeysChosen(int index);
+    void SetKeysClicked();
+    void ListOwnKeys();
+    void Tell(const QString &text);
     void SpeedChosen(int wpm);
     void NewSending();
     void PortChosen(int index);
@@ -112,6 +123,12 @@ class SendingWindow final : public QDialog {
     AccessibleTexts access_;
     std::filesystem::path settingsFolder_;
     SendingKeyPreset preset_ = SendingKeyPreset::Brackets;
+    LearnerKeys own_;
+    // "Set keys…": the key asked for next; the dot paddle's key while the dash's is asked; the key
+    // taken last, whose release is no paddle's.
+    enum class KeyAsked { None, Dot, Dash, Straight } asked_ = KeyAsked::None;
+    LearnerKey askedDot_;
+    uint32_t releaseTaken_ = 0;
     SendingSession session_;
     EventTickMap stamps_;
     std::unique_ptr<PhaseTimer> timer_;

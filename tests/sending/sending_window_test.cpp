@@ -53,6 +53,14 @@ class SendingWindowTest : public ::testing::Test {
     }
     // A key of the keying area pressed or let go at `ms`, handled `lateMs` after it happened.
     void Key(KeyInput paddle, bool down, double ms, double lateMs = 0) {
+        if (window->Preset() == SendingKeyPreset::Own) {
+            // The learner's keys, under a layout that types other letters there than when they were set.
+            const LearnerKeys &own = window->OwnKeys();
+            const bool straight = window->Session().Mode() == KeyerMode::Straight && own.straight.scanCode != 0;
+            const uint32_t scan = straight ? own.straight.scanCode : paddle == KeyInput::Dot ? own.dot.scanCode : own.dash.scanCode;
+            RawKey(Qt::Key_Q + static_cast<int>(scan % 8), scan, down, ms + lateMs, {}, ms);
+            return;
+        }
         At(ms + lateMs);
         const bool ctrl = window->Preset() == SendingKeyPreset::Ctrls;
         const int key = ctrl ? Qt::Key_Control : paddle == KeyInput::Dot ? Qt::Key_BracketLeft : Qt::Key_BracketRight;
@@ -63,6 +71,27 @@ class SendingWindowTest : public ::testing::Test {
         event.setTimestamp(static_cast<quint64>(ms));
         QApplication::sendEvent(window->SendingPad, &event);
     }
+    // Any key pressed or let go in the keying area at `ms`, stamped `stamp` (`ms` unless given).
+    void RawKey(int key, uint32_t scan, bool down, double ms, Qt::KeyboardModifiers mods = {}, double stamp = -1) {
+        At(ms);
+        QKeyEvent event(down ? QEvent::KeyPress : QEvent::KeyRelease, key, mods, scan, 0, 0,
+                        key >= Qt::Key_A && key <= Qt::Key_Z && !(mods & Qt::ControlModifier)
+                            ? QString(QChar(key).toLower())
+                            : QString());
+        event.setTimestamp(static_cast<quint64>(stamp < 0 ? ms : stamp));
+        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : window->SendingPad;
+        // A chord is offered as a shortcut first, as Qt does with a real key.
+        if (down && mods & (Qt::ControlModifier | Qt::AltModifier)) {
+            QKeyEvent override(QEvent::ShortcutOverride, key, mods, scan, 0, 0);
+            QApplication::sendEvent(target, &override);
+        }
+        QApplication::sendEvent(target, &event);
+    }
+    void Press(int key, uint32_t scan, double ms, Qt::KeyboardModifiers mods = {}) {
+        RawKey(key, scan, true, ms, mods);
+        RawKey(key, scan, false, ms + 50, mods);
+    }
+    std::string Status() const { return window->SendingStatusLb->text().toStdString(); }
     void Button(Qt::MouseButton button, bool down, double ms) {
         At(ms);
         const QPointF at(20, 20);
@@ -226,6 +255,79 @@ TEST_F(SendingWindowTest, AFileOfChoicesWithValuesItDoesNotKnowLeavesTheDefaults
     EXPECT_EQ(window->SendingModeCB->currentIndex(), 2);
     EXPECT_EQ(window->Preset(), SendingKeyPreset::Brackets);
     EXPECT_EQ(window->SendingSpeedSE->value(), 20);
+    // The learner's keys, damaged or half there: the preset "[" and "]" again, and no item of them.
+    dir.write(UserSettingsFileName, "sending-keys=own\nsending-key-dot=z\nsending-key-dash=53 X\n");
+    Open();
+    EXPECT_EQ(window->Preset(), SendingKeyPreset::Brackets);
+    EXPECT_EQ(window->SendingKeysCB->count(), 2);
+    EXPECT_EQ(window->OwnKeys(), LearnerKeys{});
+}
+
+TEST_F(SendingWindowTest, TheLearnerSetsTheirOwnKeysByThePhysicalKeyAndTheWindowsKeysAreRefused) {
+    window->SendingSetKeysBtn->click();
+    EXPECT_EQ(Status(), "Press the key for the dot paddle (Esc stops).");
+    EXPECT_TRUE(window->SendingPad->hasFocus());
+    // The window's own keys: each refused with a message, none acted on.
+    Press(Qt::Key_F5, 71, 1100);
+    EXPECT_EQ(Status(), "F5 belongs to the window (function keys, Esc, Tab, keys with Ctrl or Alt): press another key.");
+    Press(Qt::Key_K, 45, 1200, Qt::ControlModifier);
+    EXPECT_EQ(Status().rfind("Ctrl+K belongs to the window", 0), 0u) << Status();
+    Press(Qt::Key_N, 57, 1250, Qt::AltModifier);
+    EXPECT_EQ(Status().rfind("N belongs to the window", 0), 0u) << Status();
+    Press(Qt::Key_Tab, 23, 1300);
+    EXPECT_EQ(Status().rfind("Tab belongs to the window", 0), 0u) << Status();
+    EXPECT_TRUE(window->SendingPad->hasFocus()) << "Tab did not move on while a key is asked for";
+    Press(Qt::Key_Z, 0, 1350); // a platform that tells no physical key
+    EXPECT_EQ(Status(), "This key cannot be told apart from others here: press another key.");
+    Press(Qt::Key_Z, 52, 1400);
+    EXPECT_EQ(Status(), "Press the key for the dash paddle (Esc stops).");
+    Press(Qt::Key_Z, 52, 1500);
+    EXPECT_EQ(Status(), "Z is the dot paddle already: press another key for the dash.");
+    Press(Qt::Key_X, 53, 1600);
+    EXPECT_EQ(Status(), "Dot paddle: Z, dash paddle: X.");
+    EXPECT_EQ(window->Told().toStdString(), Status()) << "told to a screen reader too";
+    EXPECT_EQ(window->Preset(), SendingKeyPreset::Own);
+    EXPECT_EQ(window->SendingKeysCB->currentText().toStdString(), "Your keys (Z, X)");
+    EXPECT_EQ(Decoded(), "") << "setting the keys keyed nothing";
+    const UserSettings saved = ReadUserSettings(dir.path() / UserSettingsFileName);
+    EXPECT_EQ(saved.Values.at("sending-keys"), "own");
+    EXPECT_EQ(saved.Values.at("sending-key-dot"), "52 Z");
+    EXPECT_EQ(saved.Values.at("sending-key-dash"), "53 X");
+
+    // They key by their physical keys, whatever the layout types there now; "[" is no paddle.
+    At(3000);
+    Press(Qt::Key_BracketLeft, BracketLeftScanCode, 3000);
+    Paddle(U"paris", 3500, 20);
+    EXPECT_EQ(Decoded(), "paris");
+
+    // Kept for the next time, and the presets are still there to go back to.
+    Open();
+    EXPECT_EQ(window->Preset(), SendingKeyPreset::Own);
+    EXPECT_EQ(window->OwnKeys().dash, (LearnerKey{53, "X"}));
+    EXPECT_EQ(window->SendingKeysCB->currentIndex(), 2);
+    Choose(window->SendingKeysCB, 0);
+    EXPECT_EQ(window->Preset(), SendingKeyPreset::Brackets);
+    Choose(window->SendingKeysCB, 2);
+
+    // A straight key of its own, asked for in the straight key's mode; Esc stops without closing.
+    Choose(window->SendingModeCB, 0);
+    window->SendingSetKeysBtn->click();
+    EXPECT_EQ(Status(), "Press the key for the straight key (Esc stops).");
+    Press(Qt::Key_Escape, 9, clock.GetTickCount() + 10);
+    EXPECT_EQ(Status(), "The keys stay as they were.");
+    EXPECT_TRUE(window->isVisible());
+    window->SendingSetKeysBtn->click();
+    Press(Qt::Key_Space, 65, clock.GetTickCount() + 10);
+    EXPECT_EQ(Status(), "Straight key: Space.");
+    EXPECT_EQ(window->SendingKeysCB->currentText().toStdString(), "Your keys (Z, X, Space)");
+    window->SendingNewBtn->click();
+    test::HandKeying hand(5);
+    hand.Key(U"test", test::HandTiming{.wpm = 18}, tables);
+    const double from = clock.GetTickCount() + 100;
+    for (const KeyEdge &e : hand.Edges())
+        RawKey(Qt::Key_Space, 65, e.down, e.ms - 1000 + from);
+    At(from + hand.End() + 3000);
+    EXPECT_EQ(Decoded(), "test");
 }
 
 // Each sending goes into a real record file: at the pause after the learner stops, and when the
