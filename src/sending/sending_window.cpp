@@ -23,6 +23,7 @@
 #include "shell/accessible.h"
 #include "shell/announcer.h"
 #include "shell/qt_text.h"
+#include "training/band_settings.h"
 #include "training/clock.h"
 #include "training/phase_timer.h"
 
@@ -675,6 +676,8 @@ void SendingWindow::closeEvent(QCloseEvent *event) {
 
 void SendingWindow::showEvent(QShowEvent *event) {
     portTimer_->SetEnabled(port_ != nullptr);
+    // The volume of the band conditions, as the learner left them in the band dialog.
+    tone_->SetBandConditions(ReadBandConditions(ReadUserSettings(settingsFolder_ / UserSettingsFileName)));
     tone_->Open();
     QDialog::showEvent(event);
 }

@@ -12,7 +12,49 @@ constexpr double MsPerFrame = 1000.0 / SideTone::Rate;
 constexpr double KeepMs = 1000;
 } // namespace
 
-SideTone::SideTone(std::unique_ptr<AudioDevice> device) : device_(std::move(device)) {}
+// One chunk of the tone as a source of the chain: the oscillator's frames from firstFrame on, with
+// a rise over its first rampIn frames and a fall over its last rampOut.
+class ToneChunk final : public ChainSource {
+  public:
+    ToneChunk(uint64_t firstFrame, int frames, int rampIn, int rampOut)
+        : first_(firstFrame), frames_(frames), rampIn_(rampIn), rampOut_(rampOut) {}
+    void Render(std::span<float> out, uint64_t firstFrame) override {
+        for (std::size_t k = 0; k < out.size(); ++k) {
+            const uint64_t frame = firstFrame + k;
+            if (frame < first_ || frame >= first_ + static_cast<uint64_t>(frames_))
+                continue;
+            const int i = static_cast<int>(frame - first_);
+            double gain = 1;
+            if (i < rampIn_)
+                gain = 0.5 - 0.5 * std::cos(std::numbers::pi * (i + 0.5) / rampIn_);
+            if (rampOut_ > 0 && i >= frames_ - rampOut_)
+                gain = 0.5 + 0.5 * std::cos(std::numbers::pi * (i - (frames_ - rampOut_) + 0.5) / rampOut_);
+            const double phase = 2 * std::numbers::pi * SideTone::PitchHz * static_cast<double>(frame) / SideTone::Rate;
+            out[k] += static_cast<float>(SideTone::Peak * gain * std::sin(phase));
+        }
+    }
+
+  private:
+    uint64_t first_;
+    int frames_, rampIn_, rampOut_;
+};
+
+SideTone::SideTone(std::unique_ptr<AudioDevice> device)
+    : device_(std::move(device)), bus_(ChunkFrames), samples_(ChunkFrames), bytes_(ChunkFrames * 2) {
+    SetBandConditions(BandConditions{});
+}
+
+void SideTone::SetBandConditions(const BandConditions &learner) {
+    // The chain with no band in it: the wanted signal alone, at the learner's volume.
+    BandConditions own;
+    own.On = true;
+    own.Noise = false;
+    own.QsbDepthDb = 0;
+    own.QrmStations = 0;
+    own.QrnPerSecond = 0;
+    own.VolumeDb = learner.On ? learner.VolumeDb : 0;
+    chain_.Configure(own, WantedSignal{PitchHz, Peak / std::numbers::sqrt2}, Rate);
+}
 
 SideTone::~SideTone() {
     if (device_ && open_) {
@@ -35,19 +77,18 @@ bool SideTone::Ready() {
 }
 
 void SideTone::Queue(double tick, int frames, int rampIn, int rampOut) {
-    bytes_.resize(static_cast<std::size_t>(frames) * 2);
-    for (int i = 0; i < frames; ++i) {
-        double gain = 1;
-        if (i < rampIn)
-            gain = 0.5 - 0.5 * std::cos(std::numbers::pi * (i + 0.5) / rampIn);
-        if (rampOut > 0 && i >= frames - rampOut)
-            gain = 0.5 + 0.5 * std::cos(std::numbers::pi * (i - (frames - rampOut) + 0.5) / rampOut);
-        const double phase = 2 * std::numbers::pi * PitchHz * static_cast<double>(frame_ + static_cast<uint64_t>(i)) / Rate;
-        const auto sample = static_cast<int16_t>(std::lround(32767 * Peak * gain * std::sin(phase)));
-        bytes_[static_cast<std::size_t>(i) * 2] = static_cast<uint8_t>(sample & 0xFF);
-        bytes_[static_cast<std::size_t>(i) * 2 + 1] = static_cast<uint8_t>((sample >> 8) & 0xFF);
+    ToneChunk chunk(frame_, frames, rampIn, rampOut);
+    ChainSource *const sources[] = {&chunk};
+    const std::span<float> bus(bus_.data(), static_cast<std::size_t>(frames));
+    const std::span<int16_t> samples(samples_.data(), static_cast<std::size_t>(frames));
+    chain_.Render(bus, frame_, sources);
+    ToDeviceSamples(bus, samples);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        bytes_[i * 2] = static_cast<uint8_t>(samples[i] & 0xFF);
+        bytes_[i * 2 + 1] = static_cast<uint8_t>((samples[i] >> 8) & 0xFF);
     }
-    if (device_->Prepare(bytes_) != WAVE_OK || device_->Write(tick, {}) != WAVE_OK)
+    const std::span<const uint8_t> bytes(bytes_.data(), samples.size() * 2);
+    if (device_->Prepare(bytes) != WAVE_OK || device_->Write(tick, {}) != WAVE_OK)
         return;
     chunks_.push_back({tick, frame_, frames});
     frame_ += static_cast<uint64_t>(frames);

@@ -216,6 +216,28 @@ TEST_F(SendingWindowTest, LosingTheFocusOrClosingLetsAHeldKeyGo) {
     EXPECT_EQ(Decoded(), "<hold>");
 }
 
+// The learner's band conditions reach the side tone: its volume, none of its noise.
+TEST_F(SendingWindowTest, TheSideToneIsHeardAtTheVolumeOfTheBandConditions) {
+    const auto loudest = [&](double from) {
+        Choose(window->SendingModeCB, 0);
+        Key(KeyInput::Dot, true, from);
+        At(from + 100);
+        Key(KeyInput::Dot, false, from + 100);
+        At(from + 500);
+        std::string error;
+        const std::vector<int16_t> out = toneDevice->RenderOutput(SideTone::Rate, SideTone::Rate * (from + 500) / 1000, error);
+        int peak = 0;
+        for (std::size_t i = static_cast<std::size_t>(SideTone::Rate * (from - 300) / 1000); i < out.size(); ++i)
+            peak = std::max(peak, std::abs(static_cast<int>(out[i])));
+        return peak;
+    };
+    const int full = loudest(2000);
+    ASSERT_GT(full, 5000);
+    dir.write(UserSettingsFileName, "band-conditions=1\nband-noise=1\nband-snr-db=-10\nband-volume-db=-20\n");
+    Open();
+    EXPECT_NEAR(loudest(clock.GetTickCount() + 500), full / 10.0, full * 0.01);
+}
+
 TEST_F(SendingWindowTest, KeepsTheLearnersChoicesAndSpeaksTheCoursesLanguage) {
     Choose(window->SendingModeCB, 3);
     Choose(window->SendingKeysCB, 1);

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The side tone as the output plays it: from the device's timeline at 44100 frames a second, on a
-// virtual clock with the in-memory device, each buffer where the device would start it.
+// The side tone as the output plays it: from the device's timeline at its own rate, on a virtual
+// clock with the in-memory device, each buffer where the device would start it.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <tuple>
 
 #include "signal/memory_audio_device.h"
+#include "signal/sample_conversion.h"
 #include "sending/side_tone.h"
 #include "training/clock.h"
 
@@ -73,6 +75,43 @@ TEST_F(SideToneTest, SoundsFromTheKeyDownToItsUpWithinAChunkAndNeitherEdgeClicks
         largest = std::max(largest, std::abs(out[i] - out[i - 1]));
     EXPECT_LE(largest, sineStep * 1.05);
     EXPECT_FALSE(device->WithdrawnBuffers().empty()) << "what was queued past each key-up was taken back";
+}
+
+// The chain's volume is the side tone's; the band's noise, fading, other stations and static are
+// not, and the edges stay as smooth at every level.
+TEST_F(SideToneTest, TakesTheBandsVolumeAndNothingOfTheBand) {
+    const auto peaks = [&](const BandConditions &conditions, double from) {
+        tone->SetBandConditions(conditions);
+        Keyed({{from, from + 100}});
+        At(from + 400);
+        const std::vector<int16_t> out = Output(from + 400);
+        int peak = 0, outside = 0, step = 0;
+        for (std::size_t i = Frame(from - 200); i < out.size(); ++i) {
+            const int a = std::abs(static_cast<int>(out[i]));
+            int &largest = i < Frame(from) || i > Frame(from + 120) ? outside : peak;
+            largest = std::max(largest, a);
+            if (i > 0)
+                step = std::max(step, std::abs(out[i] - out[i - 1]));
+        }
+        return std::tuple{peak, outside, step};
+    };
+    const auto [full, fullOutside, fullStep] = peaks(BandConditions{}, 1000);
+    EXPECT_NEAR(full, SideTone::Peak * DeviceGain * 32768, 40) << "the level every sound has at the device";
+    EXPECT_EQ(fullOutside, 0);
+    BandConditions band;
+    band.On = true;
+    band.SnrDb = -10;
+    band.QsbDepthDb = 30;
+    band.QrmStations = 3;
+    band.QrnPerSecond = 5;
+    band.VolumeDb = -20;
+    const auto [quiet, quietOutside, quietStep] = peaks(band, 2000);
+    EXPECT_NEAR(quiet, full / 10.0, full * 0.01) << "at the volume set, unfaded";
+    EXPECT_EQ(quietOutside, 0) << "no noise, no station, no crash around the key";
+    EXPECT_LE(quietStep, fullStep / 10.0 * 1.05 + 1);
+    // Band conditions off: every sound as without them, the side tone too.
+    band.On = false;
+    EXPECT_NEAR(std::get<0>(peaks(band, 3000)), full, 2);
 }
 
 TEST_F(SideToneTest, AKeyHeldForMinutesQueuesOnlyALittleAheadAndStopsAtOnceWhenLetGo) {
