@@ -76,7 +76,7 @@ bool SideTone::Ready() {
     return open_;
 }
 
-void SideTone::Queue(double tick, int frames, int rampIn, int rampOut) {
+bool SideTone::Queue(double tick, int frames, int rampIn, int rampOut) {
     ToneChunk chunk(frame_, frames, rampIn, rampOut);
     ChainSource *const sources[] = {&chunk};
     const std::span<float> bus(bus_.data(), static_cast<std::size_t>(frames));
@@ -88,13 +88,22 @@ void SideTone::Queue(double tick, int frames, int rampIn, int rampOut) {
         bytes_[i * 2 + 1] = static_cast<uint8_t>((samples[i] >> 8) & 0xFF);
     }
     const std::span<const uint8_t> bytes(bytes_.data(), samples.size() * 2);
-    if (device_->Prepare(bytes) != WAVE_OK || device_->Write(tick, {}) != WAVE_OK)
-        return;
+    const int32_t prepared = device_->Prepare(bytes);
+    const int32_t result = prepared != WAVE_OK ? prepared : device_->Write(tick, {});
+    if (result != WAVE_OK) {
+        // A device that takes no more leaves the sending silent from here on; the keying goes on.
+        device_->Reset();
+        open_ = false;
+        failed_ = true;
+        down_ = false;
+        return false;
+    }
     chunks_.push_back({tick, frame_, frames});
     frame_ += static_cast<uint64_t>(frames);
     queuedUntil_ = tick + frames * MsPerFrame;
     while (chunks_.size() > 1 && chunks_.front().startTick + chunks_.front().frames * MsPerFrame + KeepMs < tick)
         chunks_.pop_front();
+    return true;
 }
 
 void SideTone::Key(bool down, double tick) {
@@ -107,8 +116,8 @@ void SideTone::Key(bool down, double tick) {
         // A fresh tone after silence, placed where the key went down (or right after a fall that
         // still sounds).
         const double at = std::max(tick, queuedUntil_);
-        Queue(at, ChunkFrames, RampFrames, 0);
-        RunTo(tick);
+        if (Queue(at, ChunkFrames, RampFrames, 0))
+            RunTo(tick);
         return;
     }
     down_ = false;
@@ -130,7 +139,8 @@ void SideTone::Key(bool down, double tick) {
 
 void SideTone::RunTo(double tick) {
     while (down_ && open_ && queuedUntil_ < tick + AheadMs)
-        Queue(queuedUntil_, ChunkFrames, 0, 0);
+        if (!Queue(queuedUntil_, ChunkFrames, 0, 0))
+            return;
 }
 
 } // namespace zorv

@@ -67,7 +67,8 @@ class SideTone {
         int frames;
     };
     bool Ready();
-    void Queue(double tick, int frames, int rampIn, int rampOut);
+    // False when the device took nothing more: the tone is given up.
+    bool Queue(double tick, int frames, int rampIn, int rampOut);
 
     std::unique_ptr<AudioDevice> device_;
     bool open_ = false;

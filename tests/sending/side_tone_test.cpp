@@ -114,6 +114,21 @@ TEST_F(SideToneTest, TakesTheBandsVolumeAndNothingOfTheBand) {
     EXPECT_NEAR(std::get<0>(peaks(band, 3000)), full, 2);
 }
 
+// A driver that opens one device only (SDL's dummy and disk drivers, while the trainer's channel
+// holds it) takes no side tone: the key goes on silently, and nothing waits for the device.
+TEST_F(SideToneTest, ADeviceThatTakesNoMoreLeavesTheSendingSilentAndNothingHangs) {
+    device->FailNext(MemoryAudioDevice::Call::Write, WAVE_NODRIVER);
+    tone->Key(true, 1000);
+    EXPECT_FALSE(tone->Sounding());
+    At(1100);
+    tone->RunTo(1100);
+    tone->Key(false, 1100);
+    tone->Key(true, 1200);
+    tone->RunTo(1300);
+    EXPECT_EQ(device->Queued(), 0u);
+    EXPECT_FALSE(device->SoundingNow());
+}
+
 TEST_F(SideToneTest, AKeyHeldForMinutesQueuesOnlyALittleAheadAndStopsAtOnceWhenLetGo) {
     tone->Key(true, 1000);
     for (double t = 1010; t < 1000 + 180000; t += 10) {
