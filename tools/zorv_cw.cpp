@@ -572,7 +572,7 @@ int WriteKeyed(const Request &request, CharacterStream &characters, const CodeOf
     std::vector<float> samples(Block);
     for (uint64_t first = 0; first < frames; first += Block) {
         const std::size_t n = static_cast<std::size_t>(std::min<uint64_t>(Block, frames - first));
-        chain.Render(std::span<float>(samples).first(n), first, wanted);
+        chain.RenderFile(std::span<float>(samples).first(n), first, frames, wanted);
         if (!out.Write(std::span<const float>(samples).first(n), error)) {
             std::cerr << "zorv-cw: cannot write " << error << '\n';
             return 1;

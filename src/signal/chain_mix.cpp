@@ -129,6 +129,26 @@ void SignalChain::Render(std::span<float> out, uint64_t firstFrame, std::span<Ch
     Process(out, firstFrame);
 }
 
+void SignalChain::RenderFile(std::span<float> out, uint64_t firstFrame, uint64_t endFrame,
+                             std::span<ChainSource *const> wanted) {
+    if (firstFrame == 0) {
+        SilenceBand();
+        FadeBand(true, 0);
+    }
+    const uint64_t close = endFrame - std::min(endFrame, fadeFrames_);
+    const uint64_t last = firstFrame + out.size();
+    if (!fadeIn_ || close >= last) {
+        Render(out, firstFrame, wanted);
+        return;
+    }
+    // The fade out begins inside this block (or at its start, when the end was told late).
+    const uint64_t at = std::max(close, firstFrame);
+    const std::size_t before = static_cast<std::size_t>(at - firstFrame);
+    Render(out.first(before), firstFrame, wanted);
+    FadeBand(false, at);
+    Render(out.subspan(before), at, wanted);
+}
+
 void SignalChain::Process(std::span<float> bus, uint64_t firstFrame) {
     if (!conditions_.On)
         return;

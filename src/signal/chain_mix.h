@@ -77,6 +77,11 @@ class SignalChain {
     void Process(std::span<float> bus, uint64_t firstFrame);
     // The same with the wanted signal rendered by sources: out is cleared, each adds itself.
     void Render(std::span<float> out, uint64_t firstFrame, std::span<ChainSource *const> wanted);
+    // Render for a sound file, blocks in order from frame 0: the file is the channel open over its
+    // frames, so the band fades in from its first frame and out over the BandFadeFrames before
+    // endFrame (not known yet: UINT64_MAX; a later block may still tell it).
+    void RenderFile(std::span<float> out, uint64_t firstFrame, uint64_t endFrame,
+                    std::span<ChainSource *const> wanted);
 
   private:
     void ProcessBlock(std::span<float> bus, uint64_t firstFrame);

@@ -33,7 +33,8 @@ void SdlAudioDevice::Core::SetBandConditions(const BandConditions &conditions, c
         // The same again (the channel hands them at every open): the band plays on as it is,
         // rather than starting its noise over at each sound.
         std::lock_guard lock(mutex);
-        if (conditions.On == (chain != nullptr) && (!conditions.On || (conditions == bandSet_ && wanted == wantedSet_)))
+        if (conditions.On == (chain != nullptr) && !bandOff_ &&
+            (!conditions.On || (conditions == bandSet_ && wanted == wantedSet_)))
             return;
         bandSet_ = conditions;
         wantedSet_ = wanted;
@@ -46,8 +47,15 @@ void SdlAudioDevice::Core::SetBandConditions(const BandConditions &conditions, c
     }
     {
         std::lock_guard lock(mutex);
+        if (!made && chain && BandSoundsLocked()) {
+            // Turned off while it sounds: the band fades out from the next period, as at a close,
+            // and its chain is given up at the next change, silent by then.
+            bandOff_ = true;
+            return;
+        }
         chain.swap(made);
         bandOpen_ = false;
+        bandOff_ = false;
     }
     wake_.notify_all(); // a resting device wakes to play the band
     // The chain given up is freed here, on the caller's thread.
@@ -170,7 +178,7 @@ void SdlAudioDevice::Core::Callback(void *self, Uint8 *stream, int len) {
 // end comes; the frames the rest took are counted as silence played. Returns whether it rested,
 // with wall moved on to the moment it woke.
 bool SdlAudioDevice::Core::BandSoundsLocked() const {
-    return chain && (channelOpen || bandOpen_ || !chain->BandSilentFrom(framesFetched));
+    return chain && (BandWantedLocked() || bandOpen_ || !chain->BandSilentFrom(framesFetched));
 }
 
 bool SdlAudioDevice::Core::RestLocked(std::unique_lock<std::mutex> &lock, double &wall) {
@@ -185,7 +193,7 @@ bool SdlAudioDevice::Core::RestLocked(std::unique_lock<std::mutex> &lock, double
         output.Driver == "disk" || !raceGuard_.Cleared())
         return false;
     pacing_.Rest(wall, framesFetched);
-    wake_.wait(lock, [this] { return !queue.empty() || closing_ || stopping || (chain && channelOpen); });
+    wake_.wait(lock, [this] { return !queue.empty() || closing_ || stopping || (chain && BandWantedLocked()); });
     wall = SteadyMs();
     // The buffer that woke it starts where it was placed; one placed too late for that, at once.
     framesFetched =
@@ -253,9 +261,9 @@ void SdlAudioDevice::Core::Fill(int16_t *out, int frames) {
     if (chain) {
         // The band fades in at the open and out at the close, from the first frame of the period
         // after either; the buffers placed keep their frames, only the band's level moves.
-        if (channelOpen != bandOpen_) {
-            chain->FadeBand(channelOpen, first);
-            bandOpen_ = channelOpen;
+        if (BandWantedLocked() != bandOpen_) {
+            bandOpen_ = BandWantedLocked();
+            chain->FadeBand(bandOpen_, first);
         }
         if (!chain->BandSilentFrom(first))
             AddBand(*chain, std::span<int16_t>(out, static_cast<std::size_t>(frames)), first, bus_);

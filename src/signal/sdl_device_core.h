@@ -94,6 +94,8 @@ class SdlAudioDevice::Core {
     bool RestLocked(std::unique_lock<std::mutex> &lock, double &wall);
     // The band sounds: the channel is open, or its band is still fading out.
     bool BandSoundsLocked() const;
+    // The band belongs on the output: the channel is open and the band not turned off.
+    bool BandWantedLocked() const { return channelOpen && !bandOff_; }
     Placed *RecordLocked(const Slot &slot);
 
     std::thread helper_;
@@ -111,6 +113,7 @@ class SdlAudioDevice::Core {
     BandConditions bandSet_;       // what the chain was made from
     WantedSignal wantedSet_;
     bool bandOpen_ = false;        // the chain's band was last faded in (the channel was open)
+    bool bandOff_ = false;         // turned off while it sounded: the chain only fades out
 };
 
 } // namespace zorv

@@ -210,7 +210,12 @@ ExportResult ExportAudio(const std::filesystem::path &path, AudioFormat format, 
     constexpr std::size_t Block = 4096;
     std::vector<float> samples(Block);
     uint64_t base = 0, done = 0;
-    while (items.Next(item)) {
+    // One item ahead, so the last one knows where the file ends and the band fades out there.
+    ExportItem next;
+    bool more = items.Next(next);
+    while (more) {
+        item = std::move(next);
+        more = items.Next(next);
         if (progress.Cancel && progress.Cancel->load()) {
             out.Discard();
             result.status = ExportResult::Status::Cancelled;
@@ -251,7 +256,7 @@ ExportResult ExportAudio(const std::filesystem::path &path, AudioFormat format, 
         for (uint64_t at = 0; at < layout.End; at += Block) {
             const auto n = static_cast<std::size_t>(std::min<uint64_t>(Block, layout.End - at));
             const std::span<float> block = std::span<float>(samples).first(n);
-            chain.Render(block, base + at, wanted);
+            chain.RenderFile(block, base + at, more ? UINT64_MAX : base + layout.End, wanted);
             if (!out.Write(std::span<const float>(block), result.error))
                 return result;
         }

@@ -247,6 +247,80 @@ class BandAtTheDisk : public ::testing::Test {
     }
 };
 
+// What the disk's file holds made offline: the buffers at their placements and the band of Noisy
+// around them, fading in with the period at bandStart and out with the one at close (a period is
+// 441 frames at 44100 Hz, the fade as long), silent after it.
+std::vector<int16_t> BandAround(std::size_t frames, const std::vector<int16_t> &converted,
+                                const std::vector<SdlAudioDevice::Placed> &placed, const WantedSignal &wanted,
+                                uint64_t bandStart, uint64_t close) {
+    std::vector<int16_t> expected(frames, 0);
+    for (const auto &p : placed)
+        std::copy(converted.begin(), converted.end(), expected.begin() + static_cast<std::ptrdiff_t>(p.StartFrame));
+    SignalChain chain;
+    chain.Configure(Noisy(true), wanted, 44100);
+    EXPECT_EQ(chain.BandFadeFrames(), 441u);
+    chain.SilenceBand();
+    chain.FadeBand(true, bandStart);
+    std::vector<float> scratch(441);
+    AddBand(chain, std::span<int16_t>(expected).subspan(bandStart, close - bandStart), bandStart, scratch);
+    chain.FadeBand(false, close);
+    AddBand(chain, std::span<int16_t>(expected).subspan(close, 441), close, scratch);
+    return expected;
+}
+
+// Band conditions turned off while the channel is open: the band fades out from the next period
+// as at a close, rather than stopping at a step, and stays silent while the channel stays open.
+TEST_F(BandAtTheDisk, TurnedOffWhileTheChannelIsOpenTheBandFadesOut) {
+    MorseSettings engine;
+    const std::vector<uint8_t> sound = Paris(engine);
+    const std::vector<int16_t> converted = Converted(sound, 44100);
+    test::TempDir dir;
+    setenv("SDL_DISKAUDIOFILE", (dir / "out.raw").c_str(), 1);
+    std::vector<SdlAudioDevice::Placed> placed;
+    {
+        SdlAudioDevice device;
+        ASSERT_TRUE(device.Start());
+        device.SetBandConditions(Noisy(true), WantedTone(engine));
+        ASSERT_EQ(device.Open(ToneFormat), WAVE_OK);
+        std::mutex mutex;
+        std::condition_variable cv;
+        bool ended = false;
+        EXPECT_EQ(device.Prepare(sound), WAVE_OK);
+        EXPECT_EQ(device.Write(ProgramTickCount(),
+                               [&](double) {
+                                   std::lock_guard lock(mutex);
+                                   ended = true;
+                                   cv.notify_all();
+                               }),
+                  WAVE_OK);
+        std::unique_lock lock(mutex);
+        EXPECT_TRUE(cv.wait_for(lock, 3s, [&] { return ended; }));
+        lock.unlock();
+        std::this_thread::sleep_for(100ms); // the band after the sound
+        device.SetBandConditions(Noisy(false), WantedTone(engine));
+        std::this_thread::sleep_for(200ms); // the channel still open
+        EXPECT_EQ(device.Close(), WAVE_OK);
+        placed = device.Placements();
+    }
+    const std::string raw = dir.read("out.raw");
+    std::vector<int16_t> samples(raw.size() / 2);
+    std::memcpy(samples.data(), raw.data(), samples.size() * 2);
+    ASSERT_EQ(placed.size(), 1u);
+    const auto first = std::find_if(samples.begin(), samples.end(), [](int16_t v) { return v != 0; });
+    const auto last = std::find_if(samples.rbegin(), samples.rend(), [](int16_t v) { return v != 0; });
+    ASSERT_NE(first, samples.end());
+    const uint64_t bandStart = static_cast<uint64_t>(first - samples.begin()) / 441 * 441;
+    const uint64_t off = static_cast<uint64_t>(samples.rend() - last - 1) / 441 * 441;
+    ASSERT_GT(off, placed[0].StartFrame + converted.size()) << "the band went on after the sound";
+    EXPECT_GT(samples.size() - off, 44100u / 10) << "the band ended when turned off, not at the close";
+    const std::vector<int16_t> expected =
+        BandAround(samples.size(), converted, placed, WantedTone(engine), bandStart, off);
+    int worst = 0;
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        worst = std::max(worst, std::abs(samples[i] - expected[i]));
+    EXPECT_LE(worst, 1) << "the band's last period fades along the raised cosine";
+}
+
 TEST_F(BandAtTheDisk, OffTheFileIsTheConvertedBuffersAtTheirPlacements) {
     MorseSettings engine;
     const std::vector<uint8_t> sound = Paris(engine);
@@ -280,18 +354,8 @@ TEST_F(BandAtTheDisk, OnTheFileIsTheChainAroundTheBuffersAtTheirPlacements) {
     ASSERT_GT(close, output.placed[1].StartFrame + converted.size()) << "the band goes on after the sound";
     ASSERT_LE(close + 441, output.samples.size());
     // The same made offline: the buffers at their placements, the chain around them from there.
-    std::vector<int16_t> expected(output.samples.size(), 0);
-    for (const auto &p : output.placed)
-        std::copy(converted.begin(), converted.end(), expected.begin() + static_cast<std::ptrdiff_t>(p.StartFrame));
-    SignalChain chain;
-    chain.Configure(Noisy(true), WantedTone(engine), 44100);
-    ASSERT_EQ(chain.BandFadeFrames(), 441u);
-    chain.SilenceBand();
-    chain.FadeBand(true, bandStart);
-    std::vector<float> scratch(441);
-    AddBand(chain, std::span<int16_t>(expected).subspan(bandStart, close - bandStart), bandStart, scratch);
-    chain.FadeBand(false, close);
-    AddBand(chain, std::span<int16_t>(expected).subspan(close, 441), close, scratch);
+    const std::vector<int16_t> expected =
+        BandAround(output.samples.size(), converted, output.placed, WantedTone(engine), bandStart, close);
     int worst = 0;
     uint64_t worstAt = 0;
     for (uint64_t i = 0; i < expected.size(); ++i)

@@ -18,6 +18,7 @@
 #include "signal/chain_mix.h"
 #include "signal/keyed_tone.h"
 #include "power_spectrum.h"
+#include "sound_file_reading.h"
 #include "tool_run.h"
 #include "temp_dir.h"
 
@@ -408,6 +409,30 @@ double PowerOf(std::span<const float> samples) {
     for (const float x : samples)
         sum += static_cast<double>(x) * x;
     return samples.empty() ? 0 : sum / static_cast<double>(samples.size());
+}
+
+// A file is the channel open over its frames: the band fades out over its last 10 ms, as at the
+// device's close, so the file does not end in a click. The keyed file and the export alike.
+TEST_F(ZorvCwBand, TheBandFadesInAtTheFilesStartAndOutAtItsEnd) {
+    for (const std::vector<std::string> &options :
+         std::vector<std::vector<std::string>>{{"--snr", "0"}, {"--snr", "0", "--format", "wav", "--speak"}}) {
+        const std::string shown = options.back();
+        std::vector<std::string> args = options;
+        for (const std::string &a : {std::string("--wpm"), std::string("20"), std::string("-o"), Out("f.wav"),
+                                     std::string("paris")})
+            args.push_back(a);
+        const Result result = Run(args);
+        ASSERT_EQ(result.status, 0) << shown << ": " << result.errors;
+        const test::SoundRead read = test::ReadSound(dir_ / "f.wav");
+        ASSERT_TRUE(read.ok) << shown;
+        const std::vector<float> &x = read.samples;
+        const std::size_t fade = Rate / 100, tail = fade / 20;
+        ASSERT_GT(x.size(), 4 * fade) << shown;
+        const double steady = PowerOf(std::span<const float>(x).subspan(x.size() - 3 * fade, fade));
+        const double last = PowerOf(std::span<const float>(x).last(tail));
+        EXPECT_GT(steady, 1e-4) << shown << ": the band sounds in the last gap";
+        EXPECT_LT(last, steady * 0.01) << shown << ": the band has faded out at the file's end";
+    }
 }
 
 TEST_F(ZorvCwBand, NoiseRunsThroughTheGapsAtTheSetSnr) {
