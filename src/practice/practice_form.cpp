@@ -418,12 +418,6 @@ void TPracticeForm::StartBtnClick() {
         return;
     }
     KeepSettings();
-    if (Speaking() && !voice_)
-        voice_ = host_.MakePracticeVoice([this] {
-            if (!std::exchange(toldSpeechless_, true))
-                ShowNote(Said(P::PracticeNoVoice));
-        });
-    spoken_.SetVoice(Speaking() ? voice_.get() : nullptr);
     spoken_.SetSilence(SilenceSpin->value());
     ResultsTable->setRowCount(0);
     session_ = std::make_unique<PracticeSession>(mode, std::move(made.Items), SpeedSpin->value(), FixedBox->isChecked());
@@ -478,7 +472,15 @@ void TPracticeForm::Play(std::optional<double> at) {
     // Instant recognition, for practice without looking: the answer after the silence.
     if (Speaking()) {
         const Text item = session_->Current();
-        if (spoken_.Arm(DisplayCase(item, content_.Alphabet), RecordingOf(item), start, sound_))
+        const std::optional<PracticeSound> recording = RecordingOf(item);
+        // The voice only for an item the course has no recording of: made when first needed.
+        if (!recording && !voice_)
+            voice_ = host_.MakePracticeVoice([this] {
+                if (!std::exchange(toldSpeechless_, true))
+                    ShowNote(Said(P::PracticeNoVoice));
+            });
+        spoken_.SetVoice(voice_.get());
+        if (spoken_.Arm(DisplayCase(item, content_.Alphabet), recording, start, sound_))
             spokenItem_ = session_->ItemNo();
     }
 }

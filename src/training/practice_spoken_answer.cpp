@@ -31,6 +31,9 @@ PracticeSpokenAnswer::~PracticeSpokenAnswer() {
 }
 
 void PracticeSpokenAnswer::SetVoice(Speech *voice) {
+    // Set again from within the voice's own end, its listener must stay as it is.
+    if (voice == voice_)
+        return;
     if (voice_ != nullptr)
         voice_->SetOnEnded({});
     voice_ = voice;

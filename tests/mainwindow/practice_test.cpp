@@ -76,12 +76,17 @@ class PracticeTest : public test::RunFixture {
     // Instant recognition with the answer said after 700 ms.
     TPracticeForm &OpenSpoken(const std::filesystem::path &content = ZORV_BINARY_DIR "/data") {
         TPracticeForm &p = Open(PracticeMode::Instant, 1, content);
+        form->Access().SetVoiceFactory([this]() -> std::unique_ptr<Speech> {
+            ++voicesMade;
+            return nullptr;
+        });
         p.SpeakBox->setChecked(true);
         p.SilenceSpin->setValue(700);
         Click(p.StartBtn);
         EXPECT_TRUE(p.Session());
         return p;
     }
+    int voicesMade = 0;
     // Each buffer starts once the one before has ended: nothing sounds over anything.
     void ExpectNoOverlap() {
         const auto &h = audio->History();
@@ -349,6 +354,7 @@ TEST_F(PracticeTest, TheRecordingSaysTheAnswerAfterTheSilenceAndTheNextItemFollo
     EXPECT_NEAR(h[2].StartTick, h[1].EndTick() + AfterSpokenAnswerMs, 1e-6);
     EXPECT_TRUE(h[3].Data == Recording(p.Session()->Current()));
     ExpectNoOverlap();
+    EXPECT_EQ(voicesMade, 0) << "every character has its recording: no voice is needed";
     Click(p.StartBtn);
     std::vector<PracticeAttemptEntry> attempts = Attempts();
     ASSERT_EQ(attempts.size(), 1u);
