@@ -25,6 +25,10 @@ namespace {
 
 using P = ProgramText;
 
+inline constexpr const char *ExerciseSetting = "sending-exercise";
+inline constexpr const char *ByEarSetting = "sending-by-ear";
+inline constexpr const char *LearnedSetting = "sending-learned-only";
+
 QString Said(ProgramText key, std::initializer_list<std::string_view> values = {}) {
     return QString::fromStdString(Say(key, values));
 }
@@ -97,8 +101,21 @@ SendingExercisePanel::SendingExercisePanel(SendingExerciseHost &host, Clock &clo
     grid->addWidget(SendingResultLb, 3, 0, 1, 4);
     grid->setColumnStretch(1, 1);
 
-    connect(SendingExerciseCB, &QComboBox::activated, this, [this] { ExerciseChosen(); });
-    connect(SendingLearnedCB, &QCheckBox::toggled, this, [this] { targets_.clear(); });
+    // The learner's choices as kept, each left at its default when it is not one the program knows.
+    if (const auto kept = SendingExerciseOf(window_.setting(ExerciseSetting)))
+        SendingExerciseCB->setCurrentIndex(SendingExerciseCB->findData(QString(SendingExerciseRowOf(*kept).Name)));
+    SendingByEarCB->setChecked(window_.setting(ByEarSetting) == "1");
+    SendingLearnedCB->setChecked(window_.setting(LearnedSetting) == "1");
+
+    connect(SendingExerciseCB, &QComboBox::activated, this, [this] {
+        ExerciseChosen();
+        window_.keep(ExerciseSetting, SendingExerciseRowOf(Exercise()).Name);
+    });
+    connect(SendingByEarCB, &QCheckBox::toggled, this, [this](bool on) { window_.keep(ByEarSetting, on ? "1" : "0"); });
+    connect(SendingLearnedCB, &QCheckBox::toggled, this, [this](bool on) {
+        targets_.clear();
+        window_.keep(LearnedSetting, on ? "1" : "0");
+    });
     connect(SendingNextBtn, &QPushButton::clicked, this, &SendingExercisePanel::NextBtnClick);
     connect(SendingRepeatBtn, &QPushButton::clicked, this, &SendingExercisePanel::RepeatBtnClick);
     // The window's keys, wherever the focus is in it: the keying area passes on every key that is
@@ -115,6 +132,13 @@ SendingExercisePanel::SendingExercisePanel(SendingExerciseHost &host, Clock &clo
 SendingExercisePanel::~SendingExercisePanel() {
     StopSound();
     ForgetWaveTarget(bridge_.get());
+}
+
+void SendingExercisePanel::TabBetween(QWidget *before, QWidget *after) {
+    QWidget *order[] = {before,         SendingExerciseCB, SendingNextBtn,  SendingRepeatBtn, SendingByEarCB,
+                        SendingLearnedCB, SendingAskedLb,  SendingResultLb, after};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i)
+        setTabOrder(order[i], order[i + 1]);
 }
 
 SendingExercise SendingExercisePanel::Exercise() const {

@@ -8,6 +8,9 @@
 // stops as soon as a key goes down or a sound begins. Keys pressed while the program plays are not
 // taken: the learner answers after the sound.
 //
+// The exercise, "By ear" and the limit to the characters learned are the learner's, kept in the
+// preferences file as `sending-exercise`, `sending-by-ear` and `sending-learned-only`.
+//
 // F5 gives the next target (or, while one is being sent, ends the sending now and judges it); F6
 // plays it again. Neither is a key the paddles use.
 #include <QWidget>
@@ -55,6 +58,9 @@ class SendingExercisePanel final : public QWidget {
         std::function<void(const QString &)> tell;    // to the status line and the screen reader
         std::function<void()> restart;                // a new sending: the text decoded so far goes
         std::function<bool()> finish;                 // ends the sending now; false when nothing was sent
+        // The learner's choices in the preferences file: read (empty when not set) and kept.
+        std::function<std::string(const char *)> setting;
+        std::function<void(const char *, const std::string &)> keep;
     };
     SendingExercisePanel(SendingExerciseHost &host, Clock &clock, Window window, QWidget *parent);
     ~SendingExercisePanel() override;
@@ -78,6 +84,9 @@ class SendingExercisePanel final : public QWidget {
 
     void NextBtnClick();
     void RepeatBtnClick();
+    // Tab goes from `before` to the exercise, its buttons and choices, what is asked and the
+    // results, and on to `after`.
+    void TabBetween(QWidget *before, QWidget *after);
 
   protected:
     void hideEvent(QHideEvent *event) override;

@@ -379,10 +379,15 @@ void SendingWindow::UseExercises(SendingExerciseHost &host) {
         EndSending();
         return any;
     };
+    window.setting = [this](const char *name) {
+        const UserSettings settings = ReadUserSettings(settingsFolder_ / UserSettingsFileName);
+        const auto it = settings.Values.find(name);
+        return it == settings.Values.end() ? std::string() : it->second;
+    };
+    window.keep = [this](const char *name, const std::string &value) { Save(name, value); };
     exercises_ = new SendingExercisePanel(host, clock_, std::move(window), this);
     static_cast<QBoxLayout *>(layout())->insertWidget(1, exercises_);
-    setTabOrder(SendingPortCB, exercises_->SendingExerciseCB);
-    setTabOrder(exercises_->SendingResultLb, SendingPad);
+    exercises_->TabBetween(SendingPortCB, SendingPad);
 }
 
 void SendingWindow::PadReleased() {

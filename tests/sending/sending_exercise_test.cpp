@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "content/program_texts.h"
+#include "content/user_settings.h"
 #include "hand_keying.h"
 #include "record/record_store.h"
 #include "record/record_writer.h"
@@ -230,6 +231,15 @@ TEST_F(SendingExerciseTest, ByEarTheTargetIsShownOnlyWithTheResults) {
                                 << window->SendingText->toPlainText().toStdString() << " / " << Result();
     EXPECT_EQ(Kept().back().Asked, asked);
     EXPECT_EQ(Kept().back().Exercise, "echo-character");
+
+    // The exercise and "By ear" are the learner's: a new window starts with them.
+    const UserSettings saved = ReadUserSettings(dir.path() / UserSettingsFileName);
+    EXPECT_EQ(saved.Values.at("sending-exercise"), "echo-character");
+    EXPECT_EQ(saved.Values.at("sending-by-ear"), "1");
+    window = std::make_unique<SendingWindow>(clock, tables, AccessibleTexts{}, dir.path(), nullptr);
+    window->UseExercises(host);
+    EXPECT_EQ(Panel().Exercise(), SendingExercise::EchoCharacter);
+    EXPECT_TRUE(Panel().SendingByEarCB->isChecked());
 }
 
 // The lesson's characters: shown, not played, every group of them alone, scored per character.
