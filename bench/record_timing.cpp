@@ -16,7 +16,10 @@
 //   K] [--attempts N]
 //
 // --attempts adds N practice attempts of 50 items of 6 characters each to that record (default
-// none), which the character table and the latest results count character by character.
+// none), the modes in turn, which the character table and the latest results count character by
+// character and the statistics window's practice pages chart.
+//
+// The practice pages' own read of those attempts is timed apart.
 //
 // --show keeps the filled window on screen that long (for a screenshot under Xvfb).
 #include <QApplication>
@@ -46,6 +49,7 @@
 #include "record/record_writer.h"
 #include "shell/mbutton.h"
 #include "signal/memory_audio_device.h"
+#include "stats/practice_page.h"
 #include "stats/stats_form.h"
 #include "mainwindow/main_form.h"
 
@@ -268,7 +272,7 @@ void Generate(const fs::path &file, int answers, int days, int attempts) {
         PracticeAttemptEntry attempt;
         attempt.WhenMs = now - days * day + static_cast<int64_t>(t) * days * day / attempts;
         attempt.Course = "Russian";
-        attempt.Mode = "callsigns";
+        attempt.Mode = PracticeModes[static_cast<std::size_t>(t) % std::size(PracticeModes)].Name;
         attempt.Finished = true;
         for (int i = 0; i < 50; ++i) {
             PracticeItem item;
@@ -277,7 +281,8 @@ void Generate(const fs::path &file, int answers, int days, int attempts) {
             item.Copied = item.Sent;
             if (random() % 4 == 0)
                 item.Copied[random() % item.Copied.size()] = Lesson[random() % Lesson.size()];
-            item.Wpm = 20;
+            item.Wpm = 20 + static_cast<int>(random() % 10);
+            item.ReactionMs = 200 + static_cast<int>(random() % 900);
             attempt.Items.push_back(std::move(item));
         }
         batch.emplace_back(std::move(attempt));
@@ -335,6 +340,14 @@ int main(int argc, char **argv) {
         std::printf(
             "writer's start on its own thread: open with quick check %.1f ms, recent results %.1f ms\n",
             opened - w0, WallMs() - opened);
+        // What the practice pages add to the statistics window's read, on its reading thread.
+        const double p0 = WallMs();
+        const auto practice = ReadPracticeStats(*open.Store, "Russian");
+        std::size_t shown = 0;
+        for (const auto &[mode, stats] : practice)
+            shown += stats.Attempts.size();
+        std::printf("the practice pages' figures of %d attempts: %.1f ms (%zu attempts in %zu modes)\n", attempts,
+                    WallMs() - p0, shown, practice.size());
     }
 
     StatsSource source{big, "Russian", Lesson};
@@ -360,6 +373,12 @@ int main(int argc, char **argv) {
             return longest / 1e6;
         }
     };
+    auto highScores = [](const TStatsForm &form) {
+        int rows = 0;
+        for (const TPracticePage *page : form.PracticePages)
+            rows += page->BestGrid->rowCount();
+        return rows;
+    };
     for (int round = 1; round <= 3; ++round) {
         QElapsedTimer timer;
         timer.start();
@@ -376,9 +395,10 @@ int main(int argc, char **argv) {
         const qint64 filled = timer.nsecsElapsed();
         form.grab(); // the table and both charts, painted once
         std::printf("statistics window on %d answers, round %d: create %.1f ms, Reload returns %.1f ms, shown "
-                    "%.1f ms after it, filled %.1f ms after the start (%d rows); longest GUI stall %.1f ms\n",
+                    "%.1f ms after it, filled %.1f ms after the start (%d rows, %d high scores on the practice "
+                    "pages); longest GUI stall %.1f ms\n",
                     answers, round, created / 1e6, (returned - created) / 1e6, (shown - returned) / 1e6,
-                    filled / 1e6, form.CharGrid->rowCount(), stalls.LongestMs());
+                    filled / 1e6, form.CharGrid->rowCount(), highScores(form), stalls.LongestMs());
     }
     {
         // The export as a thread runs it, and through the window with its stalls.

@@ -24,82 +24,74 @@ std::optional<int> BestPracticeScore(SqliteDb &db, const std::string &course, co
     return static_cast<int>(query.Int(0));
 }
 
-std::map<std::string, PracticeModeStats> ReadPracticeStats(RecordStore &store, const std::string &course,
-                                                          std::string *error) {
-    std::map<std::string, PracticeModeStats> modes;
-    if (!store.HasTable("practice_items"))
-        return modes;
-    auto failed = [error](const SqliteResult &r) {
-        if (!r.ok() && error && error->empty())
-            *error = r.text;
-        return !r.ok();
-    };
-    SqliteStatement rows;
-    if (failed(rows.Prepare(store.Db(), "SELECT a.id, a.when_ms, a.mode, a.finished, a.score, i.sent, i.copied, i.wpm, "
-                                        "i.errors, i.reaction_ms FROM practice_attempts a "
-                                        "JOIN practice_items i ON i.attempt_id = a.id "
-                                        "WHERE a.course = ?1 ORDER BY a.id, i.seq")))
-        return modes;
-    rows.Bind(1, course);
-    std::map<std::string, std::vector<int>> reactions;
-    LocalDays calendar;
-    int64_t attemptId = -1;
-    PracticeAttemptStats *attempt = nullptr;
-    int64_t wpmSum = 0;
-    auto closeAttempt = [&] {
-        if (attempt)
-            attempt->MeanWpm = static_cast<double>(wpmSum) / attempt->Items;
-    };
-    for (;;) {
-        SqliteResult step = rows.Step();
-        if (step.code != SQLITE_ROW) {
-            failed(step);
-            break;
-        }
-        const std::string mode = rows.String(2);
-        if (rows.Int(0) != attemptId) {
-            closeAttempt();
-            attemptId = rows.Int(0);
-            PracticeModeStats &stats = modes[mode];
-            PracticeAttemptStats &a = stats.Attempts.emplace_back();
-            a.WhenMs = rows.Int(1);
-            std::tie(a.Year, a.Month, a.Day) = calendar.DateOf(a.WhenMs);
-            a.Finished = rows.Int(3) != 0;
-            a.Score = static_cast<int>(rows.Int(4));
-            attempt = &a;
-            wpmSum = 0;
-        }
-        ++attempt->Items;
-        attempt->ItemsRight += rows.Int(8) == 0;
-        const int wpm = static_cast<int>(rows.Int(7));
-        wpmSum += wpm;
-        attempt->TopWpm = std::max(attempt->TopWpm, wpm);
-        for (const AlignedChar &c : SentCharacterResults(Utf8Decode(rows.String(5)), Utf8Decode(rows.String(6)))) {
-            ++attempt->CharsSent;
-            attempt->CharsRight += c.Mark == CopyMark::Right;
-        }
-        if (!rows.IsNull(9)) {
-            const int ms = static_cast<int>(std::max<int64_t>(0, rows.Int(9)));
-            ReactionBuckets &b = modes[mode].Reactions;
-            ++(ms <= FastReactionMs ? b.Fast : ms <= QuickReactionMs ? b.Quick : b.Slow);
-            reactions[mode].push_back(ms);
-        }
+void PracticeStatsBuilder::Add(SqliteStatement &row, const std::vector<AlignedChar> &sentChars) {
+    const std::string mode = row.String(ModeCol);
+    if (row.Int(AttemptCol) != attemptId_ || !attempt_) {
+        attemptId_ = row.Int(AttemptCol);
+        PracticeAttemptStats &a = modes_[mode].Attempts.emplace_back();
+        a.WhenMs = row.Int(WhenCol);
+        a.Finished = row.Int(FinishedCol) != 0;
+        a.Score = static_cast<int>(row.Int(ScoreCol));
+        attempt_ = &a;
+        wpmSum_ = 0;
     }
-    closeAttempt();
-    for (auto &[mode, stats] : modes) {
+    PracticeAttemptStats &a = *attempt_;
+    ++a.Items;
+    a.ItemsRight += row.Int(ErrorsCol) == 0;
+    const int wpm = static_cast<int>(row.Int(WpmCol));
+    wpmSum_ += wpm;
+    a.MeanWpm = static_cast<double>(wpmSum_) / a.Items;
+    a.TopWpm = std::max(a.TopWpm, wpm);
+    for (const AlignedChar &c : sentChars) {
+        ++a.CharsSent;
+        a.CharsRight += c.Mark == CopyMark::Right;
+    }
+    if (!row.IsNull(ReactionCol)) {
+        const int ms = static_cast<int>(std::max<int64_t>(0, row.Int(ReactionCol)));
+        ReactionBuckets &b = modes_[mode].Reactions;
+        ++(ms <= FastReactionMs ? b.Fast : ms <= QuickReactionMs ? b.Quick : b.Slow);
+        reactions_[mode].push_back(ms);
+    }
+}
+
+std::map<std::string, PracticeModeStats> PracticeStatsBuilder::Finish() {
+    LocalDays calendar;
+    for (auto &[mode, stats] : modes_) {
         // Attempts carried over from another computer come later in the record than their time.
         std::stable_sort(stats.Attempts.begin(), stats.Attempts.end(),
                          [](const PracticeAttemptStats &a, const PracticeAttemptStats &b) { return a.WhenMs < b.WhenMs; });
-        for (const PracticeAttemptStats &a : stats.Attempts)
+        for (PracticeAttemptStats &a : stats.Attempts) {
+            std::tie(a.Year, a.Month, a.Day) = calendar.DateOf(a.WhenMs);
             if (a.Finished)
                 stats.Best.push_back(a);
+        }
         std::stable_sort(stats.Best.begin(), stats.Best.end(),
                          [](const PracticeAttemptStats &a, const PracticeAttemptStats &b) { return a.Score > b.Score; });
         if (stats.Best.size() > BestAttemptsKept)
             stats.Best.resize(BestAttemptsKept);
-        stats.Reactions.MedianMs = MedianOf(reactions[mode]);
+        stats.Reactions.MedianMs = MedianOf(reactions_[mode]);
     }
-    return modes;
+    attempt_ = nullptr;
+    reactions_.clear();
+    return std::move(modes_);
+}
+
+std::map<std::string, PracticeModeStats> ReadPracticeStats(RecordStore &store, const std::string &course,
+                                                          std::string *error) {
+    if (!store.HasTable("practice_items"))
+        return {};
+    SqliteStatement rows;
+    SqliteResult r = rows.Prepare(store.Db(), PracticeStatsBuilder::Query);
+    PracticeStatsBuilder builder;
+    if (r.ok()) {
+        rows.Bind(1, course);
+        while ((r = rows.Step()).code == SQLITE_ROW)
+            builder.Add(rows, SentCharacterResults(Utf8Decode(rows.String(PracticeStatsBuilder::SentCol)),
+                                                   Utf8Decode(rows.String(PracticeStatsBuilder::CopiedCol))));
+    }
+    if (!r.ok() && error && error->empty())
+        *error = r.text;
+    return builder.Finish();
 }
 
 } // namespace zorv

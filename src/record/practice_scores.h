@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "record/copy_check.h"
 #include "record/record_store.h"
 #include "record/sqlite_db.h"
 
@@ -58,6 +59,29 @@ struct PracticeModeStats {
     std::vector<PracticeAttemptStats> Best;     // finished, the highest score first (of equal ones
                                                 // the earlier), at most BestAttemptsKept
     ReactionBuckets Reactions;                  // of every item answered
+};
+
+// The figures built item by item, in the order of the attempts and of their items: what
+// ReadPracticeStats reads, and what the statistics window's one pass over the practice items
+// builds beside the character table.
+class PracticeStatsBuilder {
+  public:
+    // The items of a course's attempts, with what their attempts were; bound to the course as ?1.
+    static constexpr const char *Query =
+        "SELECT a.id, a.when_ms, a.mode, a.finished, a.score, i.sent, i.copied, i.wpm, i.errors, i.reaction_ms "
+        "FROM practice_items i JOIN practice_attempts a ON a.id = i.attempt_id WHERE a.course = ?1 "
+        "ORDER BY a.id, i.seq";
+    enum QueryColumn { AttemptCol, WhenCol, ModeCol, FinishedCol, ScoreCol, SentCol, CopiedCol, WpmCol, ErrorsCol, ReactionCol };
+    // The row the query stands on, with its sent characters as the copy check judged them.
+    void Add(SqliteStatement &row, const std::vector<AlignedChar> &sentChars);
+    std::map<std::string, PracticeModeStats> Finish();
+
+  private:
+    std::map<std::string, PracticeModeStats> modes_;
+    std::map<std::string, std::vector<int>> reactions_;
+    int64_t attemptId_ = -1;
+    PracticeAttemptStats *attempt_ = nullptr;
+    int64_t wpmSum_ = 0;
 };
 
 // Mode name -> its figures; a mode without attempts has no entry. A record of a version before the

@@ -148,16 +148,20 @@ CourseStats ReadCourseStats(RecordStore &store, const std::string &course, const
     }
     // The practice window's items count as the drills' answers do, character by character: each
     // item at its attempt's start (the items have no time of their own), in the order sent.
+    // The practice pages' figures come from the same pass.
+    PracticeStatsBuilder modes;
     SqliteStatement practice;
     if (store.HasTable("practice_items") &&
-        errors.Ok(practice.Prepare(store.Db(), "SELECT a.when_ms, i.sent, i.copied FROM practice_items i "
-                                               "JOIN practice_attempts a ON a.id = i.attempt_id "
-                                               "WHERE a.course = ?1 ORDER BY a.id, i.seq"))) {
+        errors.Ok(practice.Prepare(store.Db(), PracticeStatsBuilder::Query))) {
         practice.Bind(1, course);
         int64_t order = 0;
         while (errors.Row(practice)) {
-            const int64_t when = practice.Int(0);
-            for (const AlignedChar &p : SentCharacterResults(Utf8Decode(practice.String(1)), Utf8Decode(practice.String(2)))) {
+            using B = PracticeStatsBuilder;
+            const int64_t when = practice.Int(B::WhenCol);
+            const std::vector<AlignedChar> sent =
+                SentCharacterResults(Utf8Decode(practice.String(B::SentCol)), Utf8Decode(practice.String(B::CopiedCol)));
+            modes.Add(practice, sent);
+            for (const AlignedChar &p : sent) {
                 ++order;
                 auto found = index.find(p.Sent);
                 if (found == index.end())
@@ -178,6 +182,7 @@ CourseStats ReadCourseStats(RecordStore &store, const std::string &course, const
             }
         }
     }
+    stats.Practice = modes.Finish();
     for (std::size_t i = 0; i < rows.size(); ++i)
         rows[i].MedianReactionMs = MedianOf(reactions[i]);
     // The most frequent wrong answers, every one as frequent, the one given last first.

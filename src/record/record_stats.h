@@ -15,11 +15,13 @@
 // Each character sent in the practice window counts in the character table as one answer, right
 // when it was copied right (the days count the drills' answers only).
 #include <cstdint>
+#include <map>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "content/text.h"
+#include "record/practice_scores.h"
 #include "record/record_store.h"
 
 namespace zorv {
@@ -116,8 +118,10 @@ struct CourseStats {
     std::vector<CharacterStats> Characters;
     std::vector<DayAccuracy> Days;
     std::vector<RunSpeed> Runs;
+    std::map<std::string, PracticeModeStats> Practice; // the practice window's modes (practice_scores.h)
 };
-// What the statistics window shows, reading each table once: the answers in one scan (a record of
+// What the statistics window shows, reading each table once (the practice items once for the
+// character table and the practice pages): the answers in one scan (a record of
 // 100,000 answers in tens of milliseconds), the days counted here in local time.
 CourseStats ReadCourseStats(RecordStore &store, const std::string &course, const Text &taught, int64_t nowMs,
                             std::string *error = nullptr);

@@ -297,7 +297,7 @@ void ReadFigures(const StatsSource &source, std::vector<CharacterStats> &rows, s
         rows = std::move(stats.Characters);
         days = std::move(stats.Days);
         runs = std::move(stats.Runs);
-        practice = ReadPracticeStats(*open.Store, source.Course, &error);
+        practice = std::move(stats.Practice);
         today = LocalDayNumber(now);
         schedule = ReviewSchedule(ReadReviewAnswers(*open.Store, source.Course, &error), today);
     } else if (!open.Missing) {
