@@ -215,7 +215,13 @@ void TPracticeForm::Build() {
                                              Said(P::PracticeScore)});
     ResultsTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ResultsTable->setAccessibleName(ToQString(access[K::PracticeResults]));
-    ResultsTable->horizontalHeader()->setStretchLastSection(true);
+    // The texts share the width and a row grows to show them whole (a QSO's over runs to lines);
+    // the speed and the score take what they need.
+    ResultsTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    for (int column : {3, 4})
+        ResultsTable->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    ResultsTable->setWordWrap(true);
+    ResultsTable->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     ResultsTable->verticalHeader()->setVisible(false);
     layout->addWidget(ResultsTable, 1);
 

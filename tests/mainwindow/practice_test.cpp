@@ -9,7 +9,9 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QStyle>
 #include <QTest>
+#include <QTextLayout>
 
 #include "content/program_texts.h"
 #include "content/user_settings.h"
@@ -204,6 +206,38 @@ TEST_F(PracticeTest, AFinishedAttemptIsTheBestAndAHalfOneNever) {
     EXPECT_FALSE(Attempts()[1].Finished);
     EXPECT_EQ(Attempts()[1].Items.size(), 1u);
     EXPECT_EQ(form->Records().BestPracticeScore("qtc"), 30);
+}
+
+// A QSO's over is long: its row in the results table grows to show what was sent, typed and
+// their difference whole, in lines, not cut short.
+TEST_F(PracticeTest, ALongOverShowsWholeInTheResultsTable) {
+    TPracticeForm &p = Open(PracticeMode::Qso);
+    Click(p.StartBtn);
+    QString over;
+    while (p.Session() && over.size() <= 60) { // the call comes first, the long overs after it
+        over = ToQString(p.Session()->Current());
+        Type(p, over.size() > 60 ? over.left(over.size() - 3) : over);
+    }
+    ASSERT_GT(over.size(), 60) << over.toStdString();
+    const int row = p.ResultsTable->rowCount() - 1;
+    QCoreApplication::processEvents();
+    for (int column = 0; column < 3; ++column) {
+        const QTableWidgetItem *cell = p.ResultsTable->item(row, column);
+        // Laid out as the table's cells lay out their text: wrapped at the cell's width less the
+        // style's margins, at a word where one fits, else anywhere.
+        const int margin = p.ResultsTable->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1;
+        QTextLayout layout(cell->text(), p.ResultsTable->font());
+        QTextOption wrap;
+        wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(wrap);
+        layout.beginLayout();
+        int lines = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine(), ++lines)
+            line.setLineWidth(p.ResultsTable->columnWidth(column) - 2 * margin);
+        layout.endLayout();
+        EXPECT_GE(p.ResultsTable->rowHeight(row), lines * p.ResultsTable->fontMetrics().lineSpacing())
+            << lines << " lines of " << cell->text().toStdString();
+    }
 }
 
 // "Only the characters learned so far" at lesson 2: words of lesson 1 and 2 characters only, and no
