@@ -46,12 +46,14 @@ def morse_table(data):
 
 class Ear:
     """Decodes the Morse the trainer writes to the disk driver's file, a millisecond at a time: an
-    element is a run of tone, a character ends at a silence of two dots, a call at one of ten."""
+    element is a run of tone, a character ends at a silence of two dots, a call at one of ten (dots
+    of `dot_ms`, the practice speed's by default)."""
 
-    def __init__(self, path, table):
+    def __init__(self, path, table, dot_ms=DOT_MS):
         self.path = Path(path)
         self.table = table
         self.offset = 0
+        self.dot_ms = dot_ms
 
     def tones(self):
         if not self.path.exists():
@@ -73,14 +75,14 @@ class Ear:
                     run += 1
                 else:
                     if on:
-                        code += "." if run < 2 * DOT_MS else "-"
+                        code += "." if run < 2 * self.dot_ms else "-"
                     on, run = tone, 1
-                if not on and code and run >= 2 * DOT_MS:
+                if not on and code and run >= 2 * self.dot_ms:
                     if code not in self.table:
                         raise CheckFailed(f"heard {code}, which is no character of the course")
                     text += self.table[code]
                     code = ""
-                if not on and text and run >= 10 * DOT_MS:
+                if not on and text and run >= 10 * self.dot_ms:
                     return text
             time.sleep(0.02)
         raise CheckFailed(f"no call heard within {timeout} s (so far {text!r})")
