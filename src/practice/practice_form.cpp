@@ -23,15 +23,15 @@
 #include "content/access_texts.h"
 #include "content/courses.h"
 #include "content/learner_file.h"
-#include "content/recording_name.h"
 #include "content/program_texts.h"
+#include "content/recording_name.h"
 #include "content/user_settings.h"
 #include "content/word_list.h"
+#include "shell/announcer.h"
+#include "shell/qt_text.h"
 #include "signal/morse.h"
 #include "signal/morse_state.h"
 #include "signal/wav_file.h"
-#include "shell/announcer.h"
-#include "shell/qt_text.h"
 #include "training/practice_own_text.h"
 #include "training/wave_bridge.h"
 
@@ -257,9 +257,11 @@ void TPracticeForm::LoadSettings() {
     const UserSettings settings = ReadUserSettings(host_.PracticeSettingsFile());
     for (const PracticeModeRow &row : PracticeModes)
         if (row.Items > 0)
-            items_[row.Name] = PracticeItemCount(row, static_cast<int>(std::lround(settings.Number(ItemsSetting(row), row.Items))));
+            items_[row.Name] = PracticeItemCount(
+                row, static_cast<int>(std::lround(settings.Number(ItemsSetting(row), row.Items))));
     SpeakBox->setChecked(settings.Flag(SpeakSetting, false));
-    SilenceSpin->setValue(static_cast<int>(std::lround(settings.Number(AnswerSilenceRange.Name, DefaultAnswerSilenceMs))));
+    SilenceSpin->setValue(
+        static_cast<int>(std::lround(settings.Number(AnswerSilenceRange.Name, DefaultAnswerSilenceMs))));
     ShowItems();
     auto found = settings.Values.find(ModeSetting);
     if (found != settings.Values.end())
@@ -351,11 +353,15 @@ PracticeOptions TPracticeForm::Options() const {
 }
 
 std::string TPracticeForm::SettingsText() const {
-    return "wpm=" + std::to_string(SpeedSpin->value()) + ";effective-wpm=" + std::to_string(EffectiveSpin->value()) +
-           ";fixed=" + (FixedBox->isChecked() ? "1" : "0") + ";learned-only=" + (LearnedBox->isChecked() ? "1" : "0") +
+    return "wpm=" + std::to_string(SpeedSpin->value()) +
+           ";effective-wpm=" + std::to_string(EffectiveSpin->value()) +
+           ";fixed=" + (FixedBox->isChecked() ? "1" : "0") +
+           ";learned-only=" + (LearnedBox->isChecked() ? "1" : "0") +
            ";own=" + (content_.OwnList.empty() ? "0" : "1") +
-           (PracticeModeRowOf(Mode()).Items > 0 ? ";items=" + std::to_string(ItemsSpin->value()) : std::string()) +
-           (Speaking() ? ";speak-answer=1;silence-ms=" + std::to_string(SilenceSpin->value()) : std::string());
+           (PracticeModeRowOf(Mode()).Items > 0 ? ";items=" + std::to_string(ItemsSpin->value())
+                                                : std::string()) +
+           (Speaking() ? ";speak-answer=1;silence-ms=" + std::to_string(SilenceSpin->value())
+                       : std::string());
 }
 
 // The mode's count of items, and the spoken answer where it applies.
@@ -384,7 +390,8 @@ std::optional<PracticeSound> TPracticeForm::RecordingOf(const Text &item) {
     std::optional<PracticeSound> sound;
     const std::string name = item.size() == 1 ? RecordingFileName(item) : std::string();
     const TrainerState &course = host_.PracticeCourse();
-    const ContentFolder folder = host_.PracticeContentFolder().Folder(CourseOf(course.Saved[SavedKeyboard]).recordings);
+    const ContentFolder folder =
+        host_.PracticeContentFolder().Folder(CourseOf(course.Saved[SavedKeyboard]).recordings);
     if (auto file = name.empty() ? std::nullopt : folder.Find(name)) {
         // At its own rate, as the presentation plays it at speed 60.
         RecordingRead read = ReadRecording(file->string(), 60);
@@ -426,7 +433,8 @@ void TPracticeForm::StartBtnClick() {
     KeepSettings();
     spoken_.SetSilence(SilenceSpin->value());
     ResultsTable->setRowCount(0);
-    session_ = std::make_unique<PracticeSession>(mode, std::move(made.Items), SpeedSpin->value(), FixedBox->isChecked());
+    session_ = std::make_unique<PracticeSession>(mode, std::move(made.Items), SpeedSpin->value(),
+                                                 FixedBox->isChecked());
     startTick_ = host_.PracticeClock().GetTickCount();
     StartBtn->setText(Said(P::PracticeStop) + " (F5)");
     ModeBox->setEnabled(false);

@@ -164,7 +164,8 @@ std::optional<PracticeResult> PracticeSession::Unanswered() {
     return Close(result, AlignCopy(item.Sent, Text{}), Text{});
 }
 
-PracticeResult PracticeSession::Close(PracticeResult result, const CopyAlignment &forErrors, const Text &typed) {
+PracticeResult PracticeSession::Close(PracticeResult result, const CopyAlignment &forErrors,
+                                      const Text &typed) {
     for (const auto &[ch, count] : CopyCheckFor(forErrors, typed, 0, 0).ErrorsPerChar) {
         auto at = std::find_if(errorsPerChar_.begin(), errorsPerChar_.end(), [ch](auto &e) { return e.first == ch; });
         if (at == errorsPerChar_.end())

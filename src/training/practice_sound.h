@@ -39,6 +39,7 @@ WaveFormat Pcm16Format(int rate);
 PracticeSound RenderPracticeSound(const Text &text, const KeyingSpeed &speed, const AlphabetTables &tables,
                                   const KeyedToneSettings &tone, int rate = PracticeRate);
 
-PracticeSound RecordingSound(const WaveFormat &format, std::span<const uint8_t> data, int rate = PracticeRate);
+PracticeSound RecordingSound(const WaveFormat &format, std::span<const uint8_t> data,
+                             int rate = PracticeRate);
 
 } // namespace zorv

@@ -46,7 +46,8 @@ bool PracticeSpokenAnswer::Arm(const Text &spokenText, const std::optional<Pract
     Stop();
     if (!recording && voice_ == nullptr)
         return false;
-    answerAt_ = std::max(itemStart + item.Ms(item.HeardEndFrame) + silenceMs_, itemStart + item.Ms(item.Frames));
+    answerAt_ =
+        std::max(itemStart + item.Ms(item.HeardEndFrame) + silenceMs_, itemStart + item.Ms(item.Frames));
     text_ = spokenText;
     if (recording) {
         // Behind the item on the device's queue, in its format: placed to the sample.

@@ -68,7 +68,9 @@ class PracticeSpokenAnswer {
     bool Answered(uint32_t pressTick);
     bool Busy() const { return recordingQueued_ || speaking_ || timer_.Enabled(); }
     // Where the answer is said from, while one is armed.
-    std::optional<double> AnswerAt() const { return armed_ ? std::optional<double>(answerAt_) : std::nullopt; }
+    std::optional<double> AnswerAt() const {
+        return armed_ ? std::optional<double>(answerAt_) : std::nullopt;
+    }
     void Stop();
 
   private:

@@ -14,12 +14,12 @@
 #include <QTextLayout>
 
 #include "content/program_texts.h"
-#include "content/user_settings.h"
 #include "content/recording_name.h"
+#include "content/user_settings.h"
 #include "record/record_store.h"
 #include "run_fixture.h"
-#include "signal/wav_file.h"
 #include "shell/qt_text.h"
+#include "signal/wav_file.h"
 #include "training/practice_callsigns.h"
 #include "training/practice_chars.h"
 #include "training/practice_sound.h"
@@ -32,7 +32,8 @@ class PracticeTest : public test::RunFixture {
   protected:
     static constexpr int International = 1;
 
-    TPracticeForm &Open(PracticeMode mode, int lesson = 1, const std::filesystem::path &content = ZORV_BINARY_DIR "/data",
+    TPracticeForm &Open(PracticeMode mode, int lesson = 1,
+                        const std::filesystem::path &content = ZORV_BINARY_DIR "/data",
                         const std::string &preferences = {}) {
         Start(lesson, 1, 60, 10, content, International);
         if (!preferences.empty())

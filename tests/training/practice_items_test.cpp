@@ -59,7 +59,8 @@ TEST(PracticeItems, EveryModeMakesItsItemsOrSaysWhyNot) {
         }
     }
     // The learner's count, where the mode has one.
-    for (PracticeMode mode : {PracticeMode::Words, PracticeMode::Callsigns, PracticeMode::Qtc, PracticeMode::Instant}) {
+    for (PracticeMode mode :
+         {PracticeMode::Words, PracticeMode::Callsigns, PracticeMode::Qtc, PracticeMode::Instant}) {
         PracticeOptions options;
         options.Items = 12;
         SeededRandomSource random(3);

@@ -63,22 +63,21 @@ TEST(PracticeSession, ABlankAnswerIsRefusedAndAHalfAttemptIsMarkedSo) {
 // its reaction but counts as not recognised, and an item nobody answered as missed; the late and
 // the missed characters count one error each, as a wrong one does.
 TEST(PracticeSession, ALateAnswerAndAMissedItemCountAsNotRecognised) {
-    PracticeSession session(PracticeModeRowOf(PracticeMode::Instant), {U"a", U"b", U"c", U"d", U"e"}, 30, false);
+    PracticeSession session(PracticeModeRowOf(PracticeMode::Instant), {U"a", U"b", U"c", U"d", U"e"}, 30,
+                            false);
     struct Step {
         Text typed; // nothing: no answer came
         bool late;
         bool right;
         int score, errors, reaction;
     } steps[] = {
-        {U"a", false, true, 1, 0, 250},
-        {U"b", true, false, 0, 1, 2400},
-        {U"x", true, false, 0, 1, 2600},
-        {U"", false, false, 0, 1, -1},
-        {U"t", false, false, 0, 1, 400},
+        {U"a", false, true, 1, 0, 250}, {U"b", true, false, 0, 1, 2400}, {U"x", true, false, 0, 1, 2600},
+        {U"", false, false, 0, 1, -1},  {U"t", false, false, 0, 1, 400},
     };
     for (const Step &s : steps) {
         SCOPED_TRACE(s.typed.empty() ? "none" : std::string(1, static_cast<char>(s.typed[0])));
-        std::optional<PracticeResult> r = s.typed.empty() ? session.Unanswered() : session.Answer(s.typed, s.reaction, s.late);
+        std::optional<PracticeResult> r =
+            s.typed.empty() ? session.Unanswered() : session.Answer(s.typed, s.reaction, s.late);
         ASSERT_TRUE(r);
         EXPECT_EQ(r->Right, s.right);
         EXPECT_EQ(r->Item.Score, s.score);
@@ -98,9 +97,9 @@ TEST(PracticeSession, TheItemsPerAttemptStayInTheModesRange) {
         PracticeMode mode;
         int wanted, items;
     } cases[] = {
-        {PracticeMode::Words, 1, 5},        {PracticeMode::Words, 40, 40},      {PracticeMode::Words, 999, 200},
-        {PracticeMode::Callsigns, 50, 50},  {PracticeMode::Qtc, 3, 5},          {PracticeMode::Qtc, 60, 50},
-        {PracticeMode::Instant, 500, 500},  {PracticeMode::Qso, 30, 0},         {PracticeMode::Text, 30, 0},
+        {PracticeMode::Words, 1, 5},       {PracticeMode::Words, 40, 40}, {PracticeMode::Words, 999, 200},
+        {PracticeMode::Callsigns, 50, 50}, {PracticeMode::Qtc, 3, 5},     {PracticeMode::Qtc, 60, 50},
+        {PracticeMode::Instant, 500, 500}, {PracticeMode::Qso, 30, 0},    {PracticeMode::Text, 30, 0},
     };
     for (const Case &c : cases)
         EXPECT_EQ(PracticeItemCount(PracticeModeRowOf(c.mode), c.wanted), c.items)

@@ -68,7 +68,8 @@ TEST(PracticeSound, ARecordingBecomesTheItemsSamplesAtItsOwnLevel) {
     EXPECT_EQ(sound.Format.SamplesPerSec, static_cast<uint32_t>(PracticeRate));
     ASSERT_EQ(sound.Frames, 16u);
     EXPECT_EQ(sound.HeardEndFrame, sound.Frames);
-    const int16_t expected[] = {0, 4096, 8192, 12288, 16384, 8192, 0, -8192, -16384, -12288, -8192, -4096, 0, 0, 0, 0};
+    const int16_t expected[] = {0,      4096,   8192,  12288, 16384, 8192, 0, -8192,
+                                -16384, -12288, -8192, -4096, 0,     0,    0, 0};
     for (uint64_t i = 0; i < 16; ++i)
         EXPECT_EQ(SampleAt(sound, i), expected[i]) << "frame " << i;
 
@@ -76,7 +77,8 @@ TEST(PracticeSound, ARecordingBecomesTheItemsSamplesAtItsOwnLevel) {
     stereo.Channels = 2;
     stereo.BlockAlign = 4;
     stereo.AvgBytesPerSec = PracticeRate * 4;
-    const std::vector<uint8_t> frames = {0x00, 0x40, 0x00, 0x20, 0x00, 0x80, 0x00, 0x80}; // (16384, 8192), (-32768, -32768)
+    const std::vector<uint8_t> frames = {0x00, 0x40, 0x00, 0x20,
+                                         0x00, 0x80, 0x00, 0x80}; // (16384, 8192), (-32768, -32768)
     PracticeSound mixed = RecordingSound(stereo, frames);
     ASSERT_EQ(mixed.Frames, 2u);
     EXPECT_EQ(SampleAt(mixed, 0), 12288);
