@@ -345,6 +345,16 @@ int32_t SdlAudioDevice::Prepare(std::span<const uint8_t> data) {
     }
     job->Frames = frames;
     prepared_ = job;
+    // A short buffer is converted here and now: on the helper thread it would wait for the thread
+    // to wake, and a sound wanted at once (a side tone's chunk, placed at the next period) would
+    // miss its period and leave a gap. A few hundred frames take microseconds.
+    if (frames <= ConvertAtOnceFrames) {
+        core_->Convert(*job);
+        if (job->State.load(std::memory_order_acquire) == Conversion::Ready)
+            return WAVE_OK;
+        prepared_.reset();
+        return WAVE_ERROR;
+    }
     core_->Enqueue(std::move(job));
     return WAVE_OK;
 }

@@ -78,6 +78,10 @@ class SdlAudioDevice : public AudioDevice {
         bool Late = false;       // the placement had already passed; started as soon as possible
     };
 
+    // A buffer of at most this many device frames is converted at once by Prepare, on the caller's
+    // thread; a longer one on the helper thread.
+    static constexpr uint64_t ConvertAtOnceFrames = 1024;
+
     SdlAudioDevice();
     explicit SdlAudioDevice(Options options);
     // Does not wait for an open that has not returned: the helper thread is left to finish it and

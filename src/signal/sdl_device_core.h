@@ -53,6 +53,8 @@ class SdlAudioDevice::Core {
     // audio thread, and handed over whole.
     void SetBandConditions(const BandConditions &conditions, const WantedSignal &wanted);
     void SetChannelOpen(bool open);
+    // Converts a buffer to the device format (on the helper thread, or the caller's for a short one).
+    void Convert(Conversion &job);
 
     const Options options;
 
@@ -89,7 +91,6 @@ class SdlAudioDevice::Core {
     void OpenOutput(bool dummy);
     void CloseOutput();
     void ReplaceRacingDevice();
-    void Convert(Conversion &job);
     void Fill(int16_t *out, int frames);
     bool RestLocked(std::unique_lock<std::mutex> &lock, double &wall);
     // The band sounds: the channel is open, or its band is still fading out.
