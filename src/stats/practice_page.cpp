@@ -9,7 +9,9 @@
 #include <QVBoxLayout>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
+#include <QEvent>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "content/program_texts.h"
@@ -50,8 +52,9 @@ TPracticePage::TPracticePage(PracticeMode mode, QWidget *parent) : QWidget(paren
     BestGrid->verticalHeader()->hide();
     BestGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     BestGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    BestGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    BestGrid->horizontalHeader()->setStretchLastSection(true);
+    // Each column as wide as its caption and figures, and the room that is left shared out.
+    BestGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    BestGrid->viewport()->installEventFilter(this);
     BestGrid->verticalHeader()->setDefaultSectionSize(BestGrid->fontMetrics().height() + 8);
     BestGrid->setWordWrap(false);
     BestGrid->setTabKeyNavigation(false); // Tab leaves the table; the arrows move through it
@@ -91,6 +94,26 @@ TPracticePage::TPracticePage(PracticeMode mode, QWidget *parent) : QWidget(paren
     if (ReactionList)
         setTabOrder(BestGrid, ReactionList);
     SetTexts(BuiltInRecordTexts(1), AccessibleTexts());
+}
+
+bool TPracticePage::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == BestGrid->viewport() && event->type() == QEvent::Resize)
+        SpreadColumns();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TPracticePage::SpreadColumns() {
+    QHeaderView *header = BestGrid->horizontalHeader();
+    std::array<int, ColumnCount> need{};
+    int total = 0;
+    for (int c = 0; c < ColumnCount; ++c) {
+        const QAbstractItemView *view = BestGrid; // the widest cell, as the view measures it
+        need[c] = std::max(header->sectionSizeHint(c), view->sizeHintForColumn(c));
+        total += need[c];
+    }
+    const int extra = std::max(0, BestGrid->viewport()->width() - total) / ColumnCount;
+    for (int c = 0; c < ColumnCount; ++c)
+        header->resizeSection(c, need[c] + extra);
 }
 
 QString TPracticePage::T(RecordText t) const {
@@ -160,6 +183,8 @@ void TPracticePage::Fill() {
             BestGrid->setItem(r, c, item);
         }
     }
+
+    SpreadColumns();
 
     if (ReactionList) {
         const ReactionBuckets &b = stats_.Reactions;

@@ -45,8 +45,12 @@ class TPracticePage : public QWidget {
     QLabel *ReactionTitle = nullptr;     // instant recognition only: "Reaction times"
     QLabel *ReactionList = nullptr;      // and the buckets, a line each
 
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
   private:
     QString T(RecordText t) const;
+    void SpreadColumns();
     void Fill();
 
     PracticeMode mode_;

@@ -5,8 +5,8 @@ its sound written by SDL's disk driver. The check learns each call only by decod
 that sound, types it back by keys alone (the fourth one with its last character wrong), and then
 reads the practice window's results table through the accessibility tree, as a screen reader does:
 it must show the calls heard, the copies typed and their scores, and the answer record must hold
-the attempt, cut short by Escape, call by call. With --screenshots, a screenshot of each mode in
-the international and the Russian course is kept there too.
+the attempt, cut short by Escape, call by call. (The screenshots of the practice window are made by
+practice_screens.py.)
 
     dbus-run-session -- /usr/bin/python3 tests/access/practice_calls.py --program build/zorv-mtr --data build/data
 """
@@ -92,37 +92,10 @@ def key_names(text):
     return ["slash" if c == "/" else c for c in text.lower()]
 
 
-def screens(desktop, args, config, audio):
-    """A screenshot of each mode in the international and the Russian course, one item answered."""
-    import subprocess
-    write_record(config, record(1, 1, keyboard=3), "CWK.dat")
-    for course, language, codec in (("international", "English.lng", "cp1252"), ("russian", "Russian.lng", "cp1251")):
-        _, access = read_language(Path(args.data) / language, codec)
-        for mode in ("words", "callsigns", "qso", "qtc", "text", "instant"):
-            trainer = Trainer(desktop, args.program, config, args=("--course", course, "--practice", mode),
-                              environment={"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": str(audio)})
-            try:
-                wait_for(lambda: trainer.window("dialog", access["PracticeWindow"]), 20, "the practice window")
-                x_window = wait_for(lambda: (subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
-                                                             "^" + access["PracticeWindow"] + "$"],
-                                                            capture_output=True, text=True).stdout.split()
-                                             or [None])[0], 10, "the practice window on the X server")
-                subprocess.run(["xdotool", "windowfocus", "--sync", x_window], check=True)
-                desktop.key("F5")
-                time.sleep(1.5)
-                if mode != "instant":
-                    desktop.key("e", "Return")
-                time.sleep(0.5)
-                desktop.screenshot(Path(args.screenshots) / f"practice-{mode}-{course}.png")
-            finally:
-                trainer.close()
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--program", required=True)
     parser.add_argument("--data", required=True)
-    parser.add_argument("--screenshots")
     args = parser.parse_args()
     _, access = read_language(Path(args.data) / "English.lng", "cp1252")
     config = Path(tempfile.mkdtemp(prefix="zorv-practice-"))
@@ -151,9 +124,6 @@ def main():
             copy = call if n != 3 else call[:-1] + ("e" if call[-1] != "e" else "t")
             typed.append(copy.upper())
             desktop.key(*key_names(copy), "Return")
-        if args.screenshots:
-            Path(args.screenshots).mkdir(parents=True, exist_ok=True)
-            desktop.screenshot(Path(args.screenshots) / "practice-callsigns-en.png")
         table = next(n for n in walk(dialog) if n.getRoleName() == "table")
         cells = table.queryTable()
         wait_for(lambda: cells.nRows >= CALLS, 10, f"{CALLS} rows in the results table")
@@ -176,8 +146,6 @@ def main():
         if [(s.upper(), c.upper()) for s, c, _ in items] != list(zip(heard, typed)):
             raise CheckFailed(f"the record holds {items}, heard {heard}, typed {typed}")
         print(f"heard {heard}, typed {typed}; the table and the record agree")
-        if args.screenshots:
-            screens(desktop, args, config, audio)
         return 0
     except CheckFailed as failure:
         print(f"FAIL: {failure}; heard {heard}")

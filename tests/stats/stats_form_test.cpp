@@ -605,6 +605,17 @@ TEST_F(StatsFormTest, EveryCaptionAndAxisTitleFitsInEachLanguage) {
         }
         for (QPushButton *button : {form.ExportBtn, form.CloseBtn, form.CancelExportBtn})
             EXPECT_LE(button->sizeHint().width(), button->width()) << button->text().toStdString();
+        // The high scores' captions whole over their columns.
+        for (const TPracticePage *page : form.PracticePages) {
+            form.Pages->setCurrentWidget(const_cast<TPracticePage *>(page));
+            QCoreApplication::processEvents();
+            const QHeaderView *header = page->BestGrid->horizontalHeader();
+            for (int c = 0; c < TPracticePage::ColumnCount; ++c) {
+                const QString caption = page->BestGrid->horizontalHeaderItem(c)->text();
+                EXPECT_LE(header->fontMetrics().horizontalAdvance(caption), header->sectionSize(c))
+                    << caption.toStdString();
+            }
+        }
         form.Pages->setCurrentIndex(0);
         QCoreApplication::processEvents();
         EXPECT_LE(form.DueTitle->sizeHint().width(), form.DueTitle->width()) << form.DueTitle->text().toStdString();
