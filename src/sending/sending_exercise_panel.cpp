@@ -82,10 +82,6 @@ SendingExercisePanel::SendingExercisePanel(SendingExerciseHost &host, Clock &clo
     SendingAskedLb = new QLabel(this);
     SendingAskedLb->setObjectName("SendingAskedLb");
     SendingAskedLb->setFocusPolicy(Qt::TabFocus);
-    SendingResultLb = new QLabel(this);
-    SendingResultLb->setObjectName("SendingResultLb");
-    SendingResultLb->setWordWrap(true);
-    SendingResultLb->setFocusPolicy(Qt::TabFocus);
 
     auto *exerciseLabel = new QLabel(Said(P::SendingExercise), this);
     exerciseLabel->setBuddy(SendingExerciseCB);
@@ -98,7 +94,6 @@ SendingExercisePanel::SendingExercisePanel(SendingExerciseHost &host, Clock &clo
     grid->addWidget(SendingByEarCB, 1, 1);
     grid->addWidget(SendingLearnedCB, 1, 2, 1, 2);
     grid->addWidget(SendingAskedLb, 2, 0, 1, 4);
-    grid->addWidget(SendingResultLb, 3, 0, 1, 4);
     grid->setColumnStretch(1, 1);
 
     // The learner's choices as kept, each left at its default when it is not one the program knows.
@@ -126,7 +121,7 @@ SendingExercisePanel::SendingExercisePanel(SendingExerciseHost &host, Clock &clo
     connect(repeat, &QShortcut::activated, this, &SendingExercisePanel::RepeatBtnClick);
     ExerciseChosen();
     if (!read.FailedFile.empty())
-        SendingResultLb->setText(Said(P::PracticeNoContent, {read.FailedFile}));
+        window_.tell(Said(P::PracticeNoContent, {read.FailedFile}));
 }
 
 SendingExercisePanel::~SendingExercisePanel() {
@@ -136,7 +131,7 @@ SendingExercisePanel::~SendingExercisePanel() {
 
 void SendingExercisePanel::TabBetween(QWidget *before, QWidget *after) {
     QWidget *order[] = {before,         SendingExerciseCB, SendingNextBtn,  SendingRepeatBtn, SendingByEarCB,
-                        SendingLearnedCB, SendingAskedLb,  SendingResultLb, after};
+                        SendingLearnedCB, SendingAskedLb,  after};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
 }
@@ -158,7 +153,7 @@ void SendingExercisePanel::ExerciseChosen() {
     SendingLearnedCB->setEnabled(exercise == SendingExercise::EchoCharacter || exercise == SendingExercise::EchoWord ||
                                  exercise == SendingExercise::EchoCallsign);
     SendingAskedLb->clear();
-    SendingResultLb->clear();
+    SendingAskedLb->setVisible(!free);
 }
 
 void SendingExercisePanel::NextBtnClick() {
@@ -205,7 +200,6 @@ void SendingExercisePanel::NextBtnClick() {
     target_ = targets_.back();
     targets_.pop_back();
     asking_ = true;
-    SendingResultLb->clear();
     if (SendingExerciseRowOf(exercise).Plays)
         Play();
     else
@@ -297,7 +291,6 @@ void SendingExercisePanel::Judge(SendingEntry &entry, const FistFigures &fist) {
     SendingAskedLb->setText(Said(P::SendingAsk, {Utf8Encode(DisplayCase(target_, content_.Alphabet))}));
     const QString text =
         QString::fromStdString(SendingResultText(judgement, target_, entry.Decoded, content_.Alphabet, FistSentences(fist)));
-    SendingResultLb->setText(text);
     window_.tell(text);
     Say(text);
 }

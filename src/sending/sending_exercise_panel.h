@@ -71,7 +71,6 @@ class SendingExercisePanel final : public QWidget {
     QPushButton *SendingNextBtn = nullptr;  // the next target (F5)
     QPushButton *SendingRepeatBtn = nullptr; // the target again (F6)
     QLabel *SendingAskedLb = nullptr;       // what to send
-    QLabel *SendingResultLb = nullptr;      // how it was sent
 
     SendingExercise Exercise() const;
     // The learner's keys count: no target is being played.
@@ -84,8 +83,8 @@ class SendingExercisePanel final : public QWidget {
 
     void NextBtnClick();
     void RepeatBtnClick();
-    // Tab goes from `before` to the exercise, its buttons and choices, what is asked and the
-    // results, and on to `after`.
+    // Tab goes from `before` to the exercise, its buttons and choices and what is asked, and on
+    // to `after`.
     void TabBetween(QWidget *before, QWidget *after);
 
   protected:

@@ -142,7 +142,7 @@ class SendingExerciseTest : public ::testing::Test {
                     kept.push_back(*s);
         return kept;
     }
-    std::string Result() const { return window->Exercises()->SendingResultLb->text().toStdString(); }
+    std::string Result() const { return window->SendingStatusLb->text().toStdString(); }
 
     VirtualClock clock{1000};
     test::TempDir dir;
@@ -177,7 +177,6 @@ TEST_F(SendingExerciseTest, AnEchoOfAWordKeyedRightAndWrongIsJudgedToldAndKept) 
     const std::string right = Utf8Encode(DisplayCase(first, MakePracticeAlphabet(tables, false)));
     EXPECT_EQ(Result().rfind("Right: " + right + ". Score 100 of 100.", 0), 0u) << Result();
     EXPECT_EQ(window->Told().toStdString(), Result());
-    EXPECT_EQ(window->SendingStatusLb->text().toStdString(), Result());
     ASSERT_EQ(host.voice.said.size(), 1u);
     EXPECT_EQ(Utf8Encode(host.voice.said[0]), Result());
 
