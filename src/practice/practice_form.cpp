@@ -32,6 +32,7 @@
 #include "signal/morse.h"
 #include "signal/morse_state.h"
 #include "signal/wav_file.h"
+#include "training/answers.h"
 #include "training/practice_own_text.h"
 #include "training/wave_bridge.h"
 
@@ -494,7 +495,9 @@ void TPracticeForm::Play(std::optional<double> at) {
                     ShowNote(Said(P::PracticeNoVoice));
             });
         spoken_.SetVoice(voice_.get());
-        if (spoken_.Arm(DisplayCase(item, content_.Alphabet), recording, start, sound_))
+        // A procedure sign is said by its name, as a correction shows it ("KA", not "@").
+        const Text said = item.size() == 1 ? CorrectionText(item[0]) : item;
+        if (spoken_.Arm(DisplayCase(said, content_.Alphabet), recording, start, sound_))
             spokenItem_ = session_->ItemNo();
     }
 }

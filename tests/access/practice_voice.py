@@ -45,6 +45,7 @@ AFTER_ANSWER_MS = 500
 DEVICE_GAIN = 0.75  # every sound at the device: 3/4 of full scale
 LOUD = 3000
 NAMES = {".": "dot", "/": "slash", "?": "question", "@": "ka", "§": "sk"}
+SPOKEN = {"@": "KA", "§": "SK"}  # the procedure signs are said by name
 
 
 def samples(path):
@@ -207,7 +208,7 @@ def check_voice(desktop, args, access, table):
             stream.stop = True
             s = samples(audio)
             char, heard_end = first_item(s, table)
-            if said.text != char.upper() or said.language != "en":
+            if said.text != SPOKEN.get(char, char.upper()) or said.language != "en":
                 raise CheckFailed(f"the voice said {said}, the character was {char!r}")
             heard_at = stream.time_of(2 * heard_end)
             # The disk driver's file is written a block at a time: its moments are known to some 50 ms.

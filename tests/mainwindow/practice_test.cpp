@@ -20,6 +20,7 @@
 #include "run_fixture.h"
 #include "shell/qt_text.h"
 #include "signal/wav_file.h"
+#include "training/answers.h"
 #include "training/practice_callsigns.h"
 #include "training/practice_chars.h"
 #include "training/practice_sound.h"
@@ -495,7 +496,7 @@ TEST_F(PracticeTest, WithoutARecordingTheVoiceSaysTheAnswerAfterTheSilence) {
     EXPECT_TRUE(voice.said.empty());
     AdvanceTo(heard + 701);
     ASSERT_EQ(voice.said.size(), 1u);
-    EXPECT_EQ(voice.said[0].text, DisplayCase(first, MakePracticeAlphabet(Tables(), false)));
+    EXPECT_EQ(voice.said[0].text, DisplayCase(CorrectionText(first[0]), MakePracticeAlphabet(Tables(), false)));
     EXPECT_GE(voice.said[0].from, h[0].EndTick());
     EXPECT_EQ(h.size(), 1u) << "nothing sounds while the voice speaks";
     AdvanceTo(voice.said[0].from + SpokenMs(1) + 1);
