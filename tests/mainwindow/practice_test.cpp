@@ -472,12 +472,13 @@ class TimedVoice final : public Speech {
     bool speaking_ = false;
 };
 
-// Where the course has no recording of a character, the voice says it when the silence has
-// passed, never over the item, and the next item follows the voice; a key within the silence
-// leaves it unsaid.
+// Where the course has no recording of a character that can be played (here each is damaged, which
+// the note tells), the voice says it when the silence has passed, never over the item, and the
+// next item follows the voice; a key within the silence leaves it unsaid.
 TEST_F(PracticeTest, WithoutARecordingTheVoiceSaysTheAnswerAfterTheSilence) {
     std::filesystem::copy(ZORV_BINARY_DIR "/data", dir / "content", std::filesystem::copy_options::recursive);
-    std::filesystem::remove_all(dir / "content" / "en");
+    for (const auto &file : std::filesystem::directory_iterator(dir / "content" / "en"))
+        std::filesystem::resize_file(file.path(), 20);
     Start(1, 1, 60, 10, dir / "content", International);
     auto owned = std::make_unique<TimedVoice>(*clock);
     TimedVoice &voice = *owned;
@@ -497,6 +498,9 @@ TEST_F(PracticeTest, WithoutARecordingTheVoiceSaysTheAnswerAfterTheSilence) {
     AdvanceTo(heard + 701);
     ASSERT_EQ(voice.said.size(), 1u);
     EXPECT_EQ(voice.said[0].text, DisplayCase(CorrectionText(first[0]), MakePracticeAlphabet(Tables(), false)));
+    const std::string why = ReadRecording((dir / "content" / "en" / RecordingFileName(first)).string(), 60).Error;
+    ASSERT_FALSE(why.empty());
+    EXPECT_EQ(p.NoteLabel->text().toStdString(), Say(ProgramText::SoundFileCannotPlay, {RecordingFileName(first), why}));
     EXPECT_GE(voice.said[0].from, h[0].EndTick());
     EXPECT_EQ(h.size(), 1u) << "nothing sounds while the voice speaks";
     AdvanceTo(voice.said[0].from + SpokenMs(1) + 1);
