@@ -17,6 +17,7 @@
 // chunk), so the server's share shows.
 //   build/bench/side_tone_latency [--driver disk|pulseaudio] [--count N] [--load N] [--cpus K]
 #include <atomic>
+#include <cmath>
 #include <chrono>
 #include <random>
 #include <thread>
@@ -37,11 +38,19 @@ double NowMs() {
 }
 
 // Each tone's first sample: the first one heard after 20 ms of silence. A silence of 1 to 20 ms
-// inside a tone is a break (the output ran dry: a click), counted in `breaks`.
-std::vector<std::size_t> ToneStarts(const std::vector<int16_t> &samples, int rate, int *breaks = nullptr) {
+// inside a tone is a break (the output ran dry: a click), counted in `breaks`; a step between two
+// samples larger than the tone's sine makes at its full level is a click, counted in `clicks`.
+std::vector<std::size_t> ToneStarts(const std::vector<int16_t> &samples, int rate, int *breaks = nullptr,
+                                    int *clicks = nullptr) {
     std::vector<std::size_t> firsts;
     std::size_t quiet = static_cast<std::size_t>(rate);
+    int peak = 0;
+    for (const int16_t x : samples)
+        peak = std::max(peak, std::abs(static_cast<int>(x)));
+    const double sineStep = 2 * M_PI * SideTone::PitchHz / rate * peak * 1.05 + 2;
     for (std::size_t i = 0; i < samples.size(); ++i) {
+        if (clicks != nullptr && i > 0 && std::abs(samples[i] - samples[i - 1]) > sineStep)
+            ++*clicks;
         if (std::abs(static_cast<int>(samples[i])) > 30) {
             if (quiet >= static_cast<std::size_t>(rate / 50))
                 firsts.push_back(i);
@@ -158,8 +167,8 @@ int main(int argc, char **argv) {
     };
     std::vector<double> latencies, fetches;
     if (!pulse) {
-        int breaks = 0;
-        const std::vector<std::size_t> firsts = ToneStarts(bench::ReadRaw(raw), rate, &breaks);
+        int breaks = 0, clicks = 0;
+        const std::vector<std::size_t> firsts = ToneStarts(bench::ReadRaw(raw), rate, &breaks, &clicks);
         if (firsts.size() != keyed.size())
             return std::fprintf(stderr, "%zu tones keyed, %zu found in the output\n", keyed.size(), firsts.size()), 1;
         for (std::size_t i = 0; i < firsts.size(); ++i) {
@@ -169,14 +178,14 @@ int main(int argc, char **argv) {
             latencies.push_back(at - keyed[i]);
         }
         std::printf("side tone, key-down to its first sample at the output (SDL disk driver, %s), %d tones:\n"
-                    "  p50 p95 max: %s\n  breaks inside a tone: %d\n",
-                    under.c_str(), count, bench::ErrorFigures(latencies).c_str(), breaks);
+                    "  p50 p95 max: %s\n  breaks inside a tone: %d, clicks: %d\n",
+                    under.c_str(), count, bench::ErrorFigures(latencies).c_str(), breaks, clicks);
     }
 #ifdef ZORV_PULSE_BENCH
     if (pulse) {
         sink.Stop();
-        int breaks = 0;
-        const std::vector<std::size_t> firsts = ToneStarts(sink.Samples(), rate, &breaks);
+        int breaks = 0, clicks = 0;
+        const std::vector<std::size_t> firsts = ToneStarts(sink.Samples(), rate, &breaks, &clicks);
         if (firsts.size() != keyed.size())
             return std::fprintf(stderr, "%zu tones keyed, %zu found at the sink\n", keyed.size(), firsts.size()), 1;
         const std::vector<SdlAudioDevice::Placed> placed = sdl->Placements();
@@ -190,10 +199,10 @@ int main(int argc, char **argv) {
                     fetches.push_back(f - keyed[i]);
         }
         std::printf("side tone, key-down to its first sample played by the sink (SDL PulseAudio driver, %s), "
-                    "%d tones:\n  p50 p95 max: %s\n  breaks inside a tone: %d\n"
+                    "%d tones:\n  p50 p95 max: %s\n  breaks inside a tone: %d, clicks: %d\n"
                     "key-down to SDL's fetch of the tone's first frame:\n  p50 p95 max: %s\n"
                     "(the monitor's latency reached %.3f ms)\n",
-                    under.c_str(), count, bench::ErrorFigures(latencies).c_str(), breaks,
+                    under.c_str(), count, bench::ErrorFigures(latencies).c_str(), breaks, clicks,
                     bench::ErrorFigures(fetches).c_str(), sink.LowestLatencyMs());
     }
 #endif

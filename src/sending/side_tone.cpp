@@ -101,8 +101,10 @@ bool SideTone::Queue(double tick, int frames, int rampIn, int rampOut) {
     chunks_.push_back({tick, frame_, frames});
     frame_ += static_cast<uint64_t>(frames);
     queuedUntil_ = tick + frames * MsPerFrame;
-    while (chunks_.size() > 1 && chunks_.front().startTick + chunks_.front().frames * MsPerFrame + KeepMs < tick)
+    while (chunks_.size() > 1 && chunks_.front().startTick + chunks_.front().frames * MsPerFrame + KeepMs < tick) {
         chunks_.pop_front();
+        riseChunk_ = riseChunk_ > 0 ? riseChunk_ - 1 : 0;
+    }
     return true;
 }
 
@@ -116,6 +118,7 @@ void SideTone::Key(bool down, double tick) {
         // A fresh tone after silence, placed where the key went down (or right after a fall that
         // still sounds).
         const double at = std::max(tick, queuedUntil_);
+        riseChunk_ = chunks_.size();
         if (Queue(at, ChunkFrames, RampFrames, 0))
             RunTo(tick);
         return;
@@ -130,9 +133,16 @@ void SideTone::Key(bool down, double tick) {
         queuedUntil_ = chunks_.back().startTick;
         chunks_.pop_back();
     }
-    // A tone that ran out before the key-up (the window held up for longer than AheadMs) is
-    // already silent: a fall from full level would only click again.
-    if (queuedUntil_ < tick)
+    // A key let go before its rise began (a bounce shorter than the device's latency) was never
+    // heard: nothing falls.
+    if (chunks_.size() <= riseChunk_)
+        return;
+    // What was taken back had not begun, so the chunk before it still sounds: the fall follows it,
+    // even when its tick has passed (the device starts each sound with the next period it fetches,
+    // a little later than its tick). Nothing taken back and the queue's end passed: the tone ran out
+    // (the window held up for longer than AheadMs) and is silent; a fall from full level would
+    // only click again.
+    if (withdrawn == 0 && queuedUntil_ < tick)
         return;
     Queue(queuedUntil_, RampFrames, 0, RampFrames);
 }

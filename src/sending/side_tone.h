@@ -77,6 +77,7 @@ class SideTone {
     double queuedUntil_ = 0; // the tick the queued tone reaches
     uint64_t frame_ = 0;     // the oscillator's next frame
     std::deque<Chunk> chunks_;
+    std::size_t riseChunk_ = 0; // the index in chunks_ of the latest key-down's rise
     SignalChain chain_;
     std::vector<float> bus_;
     std::vector<int16_t> samples_;

@@ -1,15 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The side tone as the output plays it: from the device's timeline at its own rate, on a virtual
-// clock with the in-memory device, each buffer where the device would start it.
+// clock with the in-memory device, each buffer where the device would start it; and once on the
+// real clock through the back end's device for other sounds, SDL's disk driver writing what it
+// plays.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <thread>
 #include <tuple>
 
 #include "signal/memory_audio_device.h"
 #include "signal/sample_conversion.h"
+#include "signal/steady_tick.h"
 #include "sending/side_tone.h"
+#include "temp_dir.h"
 #include "training/clock.h"
 
 namespace zorv {
@@ -142,6 +149,71 @@ TEST_F(SideToneTest, AKeyHeldForMinutesQueuesOnlyALittleAheadAndStopsAtOnceWhenL
     EXPECT_FALSE(tone->Sounding());
     At(182000);
     EXPECT_FALSE(device->SoundingNow());
+}
+
+// The real path: the chain, the one conversion to 16 bits, the device's conversion done at once and
+// its 3 ms periods, keyed on the real clock with the window's ticks between the edges.
+TEST(SideToneAtTheDisk, TwoElementsSoundWholeWithoutAClickAndStopWithTheKey) {
+    test::TempDir dir;
+    const std::filesystem::path raw = dir.path() / "out.raw";
+    const char *driver = std::getenv("SDL_AUDIODRIVER");
+    const std::optional<std::string> saved = driver ? std::optional<std::string>(driver) : std::nullopt;
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+    std::vector<std::pair<double, double>> keyed; // down and up, in ticks
+    {
+        SideTone tone;
+        tone.Open();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        for (double lengthMs : {60.0, 180.0}) {
+            const double down = ProgramTickCount();
+            tone.Key(true, down);
+            while (ProgramTickCount() < down + lengthMs) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                tone.RunTo(ProgramTickCount());
+            }
+            const double up = ProgramTickCount();
+            tone.Key(false, up);
+            keyed.emplace_back(down, up);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    unsetenv("SDL_DISKAUDIOFILE");
+    if (saved)
+        setenv("SDL_AUDIODRIVER", saved->c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
+
+    std::ifstream in(raw, std::ios::binary);
+    std::vector<int16_t> out;
+    for (int16_t sample = 0; in.read(reinterpret_cast<char *>(&sample), sizeof sample);)
+        out.push_back(sample);
+    ASSERT_GT(out.size(), static_cast<std::size_t>(SideTone::Rate / 2));
+    // The stretches of tone: any silence longer than a millisecond parts two.
+    std::vector<std::pair<std::size_t, std::size_t>> tones;
+    int peak = 0, step = 0;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (i > 0)
+            step = std::max(step, std::abs(out[i] - out[i - 1]));
+        if (std::abs(static_cast<int>(out[i])) <= 30)
+            continue;
+        if (tones.empty() || i - tones.back().second > static_cast<std::size_t>(SideTone::Rate / 1000))
+            tones.emplace_back(i, i);
+        tones.back().second = i;
+        peak = std::max(peak, std::abs(static_cast<int>(out[i])));
+    }
+    ASSERT_EQ(tones.size(), 2u) << "each key-down one tone, none broken";
+    EXPECT_NEAR(peak, SideTone::Peak * DeviceGain * 32768, 40);
+    EXPECT_LE(step, 2 * M_PI * SideTone::PitchHz / SideTone::Rate * peak * 1.05) << "no click";
+    for (std::size_t k = 0; k < 2; ++k) {
+        const double heardMs = 1000.0 * static_cast<double>(tones[k].second - tones[k].first) / SideTone::Rate;
+        const double keyedMs = keyed[k].second - keyed[k].first;
+        // Begun a period or two after the key, over a chunk and the fall after it.
+        EXPECT_GT(heardMs, keyedMs - 10) << "tone " << k;
+        EXPECT_LT(heardMs, keyedMs + 20) << "tone " << k;
+    }
+    EXPECT_GT(out.size() - tones.back().second, static_cast<std::size_t>(SideTone::Rate / 10)) << "nothing stays on";
 }
 
 } // namespace
