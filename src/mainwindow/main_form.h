@@ -353,6 +353,7 @@ class TAForm : public QMainWindow,
     RandomSource &ExerciseRandom() override { return run_->Random(); }
     Speech *ExerciseVoice() override { return access_.ResultsVoice(); }
     bool ExerciseChannelFree() override;
+    const BandConditions &ExerciseBand() override { return run_->Band(); }
     std::optional<PracticeMode> startPractice_;
     TrainerState state_;
     std::filesystem::path settingsFile_;

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
+#include <numbers>
 
 #include "content/code_page.h"
 #include "content/courses.h"
@@ -241,6 +242,8 @@ void SendingExercisePanel::Play() {
     SendingAskedLb->setText(hidden ? Said(P::SendingListen)
                                    : Said(P::SendingAsk, {Utf8Encode(DisplayCase(target_, content_.Alphabet))}));
     AudioDevice &device = CurrentAudioDevice();
+    // On the air: the learner's band conditions around the keyed tone, at its pitch and power.
+    device.SetBandConditions(host_.ExerciseBand(), {tone.PitchHz, tone.Peak / std::numbers::sqrt2});
     int32_t result = device.Open(sound.Format);
     if (result == WAVE_OK)
         result = device.Prepare(sound.Pcm);
@@ -249,6 +252,7 @@ void SendingExercisePanel::Play() {
         result = device.Write(clock_.GetTickCount(), [bridge](double endTick) { bridge->PostWaveDone(endTick); });
     }
     if (result != WAVE_OK) {
+        ChannelBack();
         // No sound: the learner still sees what to send.
         window_.tell(QString::fromStdString(device.ErrorText(result)));
         SendingByEarCB->setChecked(false);
@@ -265,13 +269,21 @@ void SendingExercisePanel::StopSound() {
     CurrentAudioDevice().Reset();
     if (bridge_)
         bridge_->DropPendingWaveDone();
+    ChannelBack();
+}
+
+void SendingExercisePanel::ChannelBack() {
+    // The channel closed and under its own conditions again, as the main window left it.
+    AudioDevice &device = CurrentAudioDevice();
+    device.Close();
+    device.SetBandConditions(WaveBandConditions(), WantedTone(Engine()));
 }
 
 void SendingExercisePanel::SoundEnded() {
     if (!playing_)
         return;
     playing_ = false;
-    CurrentAudioDevice().Close();
+    ChannelBack();
     Ask();
 }
 
@@ -314,8 +326,10 @@ void SendingExercisePanel::Silence() {
 void SendingExercisePanel::KeyDown() { Silence(); }
 
 void SendingExercisePanel::hideEvent(QHideEvent *event) {
+    // The window has ended and judged what was being sent; a target cut off is asked no more.
     StopSound();
     Silence();
+    asking_ = false;
     QWidget::hideEvent(event);
 }
 

@@ -19,6 +19,7 @@
 
 #include "content/content_folder.h"
 #include "record/record_entries.h"
+#include "signal/band_conditions.h"
 #include "signal/fist.h"
 #include "training/practice_items.h"
 #include "training/sending_exercise.h"
@@ -48,6 +49,8 @@ class SendingExerciseHost {
     virtual Speech *ExerciseVoice() = 0;
     // No run of the main window uses the channel: the exercise may play on it.
     virtual bool ExerciseChannelFree() = 0;
+    // The learner's band conditions, which the echo sounds under as the practice window's items do.
+    virtual const BandConditions &ExerciseBand() = 0;
 };
 
 class SendingExercisePanel final : public QWidget {
@@ -95,6 +98,7 @@ class SendingExercisePanel final : public QWidget {
     void Play();
     void StopSound();
     void SoundEnded();
+    void ChannelBack();
     void Ask();
     void Say(const QString &text);
     void Silence();

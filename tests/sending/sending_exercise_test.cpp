@@ -45,6 +45,8 @@ class ExerciseHost final : public SendingExerciseHost {
     RandomSource &ExerciseRandom() override { return random; }
     Speech *ExerciseVoice() override { return speak ? &voice : nullptr; }
     bool ExerciseChannelFree() override { return channelFree; }
+    const BandConditions &ExerciseBand() override { return band; }
+    BandConditions band;
     TrainerState state;
     SeededRandomSource random{11};
     RecordingVoice voice;
@@ -208,6 +210,20 @@ TEST_F(SendingExerciseTest, AnEchoOfAWordKeyedRightAndWrongIsJudgedToldAndKept) 
     EXPECT_EQ(kept[1].Decoded, wrong);
     EXPECT_EQ(kept[1].WrongCount, 1);
     EXPECT_LT(kept[1].Score, 100);
+}
+
+// The echo sounds under the learner's band conditions, and the channel is left as it was after it.
+TEST_F(SendingExerciseTest, TheEchoSoundsUnderTheLearnersBandAndLeavesTheChannelAsItWas) {
+    host.band.On = true;
+    host.band.SnrDb = 3;
+    Choose(SendingExercise::EchoWord);
+    Panel().SendingNextBtn->click();
+    EXPECT_TRUE(channel->Band().On);
+    EXPECT_EQ(channel->Band().SnrDb, 3);
+    EXPECT_NEAR(channel->Wanted().PitchHz, KeyedToneSettings{}.PitchHz, 1e-9);
+    HeardTarget();
+    EXPECT_FALSE(channel->Band().On) << "the channel's own conditions again";
+    EXPECT_FALSE(channel->SoundingNow());
 }
 
 // By ear, the word is not on the screen until it has been answered.
