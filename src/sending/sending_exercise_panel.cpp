@@ -220,12 +220,13 @@ void SendingExercisePanel::RepeatBtnClick() {
     Play();
 }
 
-void SendingExercisePanel::Ask() {
+void SendingExercisePanel::Ask(const QString &fault) {
     const QString shown = ToQString(DisplayCase(target_, content_.Alphabet));
-    const bool hidden = SendingExerciseRowOf(Exercise()).Plays && SendingByEarCB->isChecked();
+    // A target that could not be played is shown, by ear or not.
+    const bool hidden = fault.isEmpty() && SendingExerciseRowOf(Exercise()).Plays && SendingByEarCB->isChecked();
     const QString text = hidden ? Said(P::SendingAskByEar) : Said(P::SendingAsk, {shown.toStdString()});
     SendingAskedLb->setText(text);
-    window_.tell(text);
+    window_.tell(fault.isEmpty() ? text : fault + " " + text);
 }
 
 void SendingExercisePanel::Play() {
@@ -253,10 +254,8 @@ void SendingExercisePanel::Play() {
     }
     if (result != WAVE_OK) {
         ChannelBack();
-        // No sound: the learner still sees what to send.
-        window_.tell(QString::fromStdString(device.ErrorText(result)));
-        SendingByEarCB->setChecked(false);
-        Ask();
+        // No sound: the learner reads why, and what to send.
+        Ask(QString::fromStdString(device.ErrorText(result)));
         return;
     }
     playing_ = true;

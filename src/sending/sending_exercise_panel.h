@@ -99,7 +99,8 @@ class SendingExercisePanel final : public QWidget {
     void StopSound();
     void SoundEnded();
     void ChannelBack();
-    void Ask();
+    // What to send, told; after `fault` (the sound could not be played) when there is one.
+    void Ask(const QString &fault = {});
     void Say(const QString &text);
     void Silence();
 

@@ -226,6 +226,22 @@ TEST_F(SendingExerciseTest, TheEchoSoundsUnderTheLearnersBandAndLeavesTheChannel
     EXPECT_FALSE(channel->SoundingNow());
 }
 
+// A channel that cannot play: the learner reads why, and the target is shown even by ear.
+TEST_F(SendingExerciseTest, ATargetThatCannotBePlayedIsShownWithTheReason) {
+    Choose(SendingExercise::EchoWord);
+    Panel().SendingByEarCB->setChecked(true);
+    channel->FailNext(MemoryAudioDevice::Call::Open, WAVE_NODRIVER);
+    Panel().SendingNextBtn->click();
+    const Text asked = Asked();
+    ASSERT_FALSE(asked.empty()) << Panel().SendingAskedLb->text().toStdString();
+    EXPECT_EQ(window->Told().toStdString(),
+              channel->ErrorText(WAVE_NODRIVER) + " " + Panel().SendingAskedLb->text().toStdString());
+    EXPECT_TRUE(Panel().SendingByEarCB->isChecked()) << "the learner's choice stays";
+    Send(asked, clock.GetTickCount() + 100);
+    At(clock.GetTickCount() + SendingWindow::SendingEndPauseMs + 100);
+    EXPECT_EQ(Result().rfind("Right: ", 0), 0u) << Result();
+}
+
 // By ear, the word is not on the screen until it has been answered.
 TEST_F(SendingExerciseTest, ByEarTheTargetIsShownOnlyWithTheResults) {
     Choose(SendingExercise::EchoCharacter);
