@@ -186,23 +186,29 @@ int main(int argc, char **argv) {
         sink.Stop();
         int breaks = 0, clicks = 0;
         const std::vector<std::size_t> firsts = ToneStarts(sink.Samples(), rate, &breaks, &clicks);
-        if (firsts.size() != keyed.size())
-            return std::fprintf(stderr, "%zu tones keyed, %zu found at the sink\n", keyed.size(), firsts.size()), 1;
+        // Each key-down's tone: the first one to start at the sink after it, within 100 ms (the
+        // recording may lose a stretch, and a tone broken for 20 ms would count twice).
+        std::vector<double> starts;
+        for (const std::size_t first : firsts)
+            starts.push_back(sink.PlayedMs(first));
         const std::vector<SdlAudioDevice::Placed> placed = sdl->Placements();
-        for (std::size_t i = 0; i < firsts.size(); ++i) {
-            const double at = sink.PlayedMs(firsts[i]);
-            if (at < 0)
-                return std::fprintf(stderr, "no time for tone %zu at the sink\n", i), 1;
-            latencies.push_back(at - keyed[i]);
+        int missing = 0;
+        for (std::size_t i = 0; i < keyed.size(); ++i) {
+            const auto start = std::find_if(starts.begin(), starts.end(), [&](double t) { return t >= keyed[i]; });
+            if (start == starts.end() || *start > keyed[i] + 100) {
+                ++missing;
+                continue;
+            }
+            latencies.push_back(*start - keyed[i]);
             if (downPlacements[i] < placed.size())
                 if (const double f = fetched(placed[downPlacements[i]].StartFrame); f >= 0)
                     fetches.push_back(f - keyed[i]);
         }
         std::printf("side tone, key-down to its first sample played by the sink (SDL PulseAudio driver, %s), "
-                    "%d tones:\n  p50 p95 max: %s\n  breaks inside a tone: %d, clicks: %d\n"
+                    "%d tones (%d not found):\n  p50 p95 max: %s\n  breaks inside a tone: %d, clicks: %d\n"
                     "key-down to SDL's fetch of the tone's first frame:\n  p50 p95 max: %s\n"
                     "(the monitor's latency reached %.3f ms)\n",
-                    under.c_str(), count, bench::ErrorFigures(latencies).c_str(), breaks, clicks,
+                    under.c_str(), count, missing, bench::ErrorFigures(latencies).c_str(), breaks, clicks,
                     bench::ErrorFigures(fetches).c_str(), sink.LowestLatencyMs());
     }
 #endif
