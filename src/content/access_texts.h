@@ -103,6 +103,11 @@ enum class AccessKey {
     AttemptBest,
     AttemptWpmLast,
     AttemptWpmBest,
+    SendingCount,
+    SendingWpmLast,
+    SendingWpmBest,
+    SendingErrorLast,
+    SendingErrorBest,
     CharSetDesc,
     SpinDesc,
     // The list of shortcuts.

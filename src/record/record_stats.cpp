@@ -215,6 +215,20 @@ CourseStats ReadCourseStats(RecordStore &store, const std::string &course, const
                                   static_cast<int>(runs.Int(2)), static_cast<int>(runs.Int(3)), runs.Int(4) != 0});
         }
     }
+    SqliteStatement sendings;
+    if (store.HasTable("sendings") &&
+        errors.Ok(sendings.Prepare(store.Db(), "SELECT when_ms, wpm, timing_error, decoded FROM sendings "
+                                               "WHERE course = ?1 ORDER BY when_ms, id"))) {
+        sendings.Bind(1, course);
+        while (errors.Row(sendings)) {
+            SendingPoint &p = stats.Sendings.emplace_back();
+            p.WhenMs = sendings.Int(0);
+            std::tie(p.Year, p.Month, p.Day) = calendar.DateOf(p.WhenMs);
+            p.Wpm = sendings.Real(1);
+            p.TimingErrorPercent = sendings.Real(2);
+            p.Decoded = Utf8Decode(sendings.String(3));
+        }
+    }
     return stats;
 }
 

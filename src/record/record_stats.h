@@ -114,11 +114,22 @@ template <class Dated> std::vector<DayLabel> FirstOfEachDay(const std::vector<Da
     return labels;
 }
 
+// One sending of the sending window, as its page charts it.
+struct SendingPoint {
+    int64_t WhenMs = 0;
+    int Year = 0, Month = 0, Day = 0; // local date
+    double Wpm = 0;
+    double TimingErrorPercent = 0;
+    Text Decoded;
+    friend bool operator==(const SendingPoint &, const SendingPoint &) = default;
+};
+
 struct CourseStats {
     std::vector<CharacterStats> Characters;
     std::vector<DayAccuracy> Days;
     std::vector<RunSpeed> Runs;
     std::map<std::string, PracticeModeStats> Practice; // the practice window's modes (practice_scores.h)
+    std::vector<SendingPoint> Sendings;                // oldest first
 };
 // What the statistics window shows, reading each table once (the practice items once for the
 // character table and the practice pages): the answers in one scan (a record of

@@ -58,19 +58,20 @@ Text SpeedChartSummary(const AccessibleTexts &t, const Text &noData, const std::
 
 namespace {
 
-// The last attempt and the best by `value` (of equal ones the later), told with the count.
-template <class Value>
-Text AttemptSummary(const AccessibleTexts &t, const Text &noData, const std::vector<PracticeAttemptStats> &attempts,
-                    K last, K best, Value value) {
-    if (attempts.empty())
+// The last of `items` and the best by `value` (of equal ones the later; with `lowest`, the
+// lowest value is the best), told with their count.
+template <class Item, class Value>
+Text LastAndBest(const AccessibleTexts &t, const Text &noData, const std::vector<Item> &items, K count, K last, K best,
+                 Value value, bool lowest = false) {
+    if (items.empty())
         return noData;
-    const PracticeAttemptStats *top = &attempts.front();
-    for (const PracticeAttemptStats &a : attempts)
-        if (value(a) >= value(*top))
+    const Item *top = &items.front();
+    for (const Item &a : items)
+        if (lowest ? value(a) <= value(*top) : value(a) >= value(*top))
             top = &a;
-    auto number = [&](const PracticeAttemptStats &a) { return Number(static_cast<int32_t>(std::lround(value(a)))); };
-    return Sentences({Fill(t[K::AttemptCount], Number(static_cast<int32_t>(attempts.size()))),
-                      Fill(t[last], MomentText(attempts.back().WhenMs), number(attempts.back())),
+    auto number = [&](const Item &a) { return Number(static_cast<int32_t>(std::lround(value(a)))); };
+    return Sentences({Fill(t[count], Number(static_cast<int32_t>(items.size()))),
+                      Fill(t[last], MomentText(items.back().WhenMs), number(items.back())),
                       Fill(t[best], MomentText(top->WhenMs), number(*top))});
 }
 
@@ -78,14 +79,24 @@ Text AttemptSummary(const AccessibleTexts &t, const Text &noData, const std::vec
 
 Text AttemptAccuracySummary(const AccessibleTexts &t, const Text &noData,
                             const std::vector<PracticeAttemptStats> &attempts) {
-    return AttemptSummary(t, noData, attempts, K::AttemptLast, K::AttemptBest,
+    return LastAndBest(t, noData, attempts, K::AttemptCount, K::AttemptLast, K::AttemptBest,
                           [](const PracticeAttemptStats &a) { return a.Accuracy(); });
 }
 
 Text AttemptSpeedSummary(const AccessibleTexts &t, const Text &noData,
                          const std::vector<PracticeAttemptStats> &attempts) {
-    return AttemptSummary(t, noData, attempts, K::AttemptWpmLast, K::AttemptWpmBest,
+    return LastAndBest(t, noData, attempts, K::AttemptCount, K::AttemptWpmLast, K::AttemptWpmBest,
                           [](const PracticeAttemptStats &a) { return a.MeanWpm; });
+}
+
+Text SendingSpeedSummary(const AccessibleTexts &t, const Text &noData, const std::vector<SendingPoint> &sendings) {
+    return LastAndBest(t, noData, sendings, K::SendingCount, K::SendingWpmLast, K::SendingWpmBest,
+                       [](const SendingPoint &p) { return p.Wpm; });
+}
+
+Text SendingErrorSummary(const AccessibleTexts &t, const Text &noData, const std::vector<SendingPoint> &sendings) {
+    return LastAndBest(t, noData, sendings, K::SendingCount, K::SendingErrorLast, K::SendingErrorBest,
+                       [](const SendingPoint &p) { return p.TimingErrorPercent; }, true);
 }
 
 } // namespace zorv

@@ -27,5 +27,9 @@ Text AttemptAccuracySummary(const AccessibleTexts &texts, const Text &noData,
                             const std::vector<PracticeAttemptStats> &attempts);
 Text AttemptSpeedSummary(const AccessibleTexts &texts, const Text &noData,
                          const std::vector<PracticeAttemptStats> &attempts);
+// The sending page's charts: the speed keyed (the fastest the best) and the timing error (the
+// smallest the best) of each sending.
+Text SendingSpeedSummary(const AccessibleTexts &texts, const Text &noData, const std::vector<SendingPoint> &sendings);
+Text SendingErrorSummary(const AccessibleTexts &texts, const Text &noData, const std::vector<SendingPoint> &sendings);
 
 } // namespace zorv

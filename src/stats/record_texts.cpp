@@ -94,6 +94,12 @@ const Table English = {
     U"Up to %1 ms: %2 (%3 %)",
     U"Slower than %1 ms: %2 (%3 %)",
     U"Median: %1 ms",
+    U"Speed per sending",
+    U"Timing error per sending",
+    U"% timing error",
+    U"Latest sendings",
+    U"Decoded",
+    U"Timing error",
 };
 
 const Table German = {
@@ -176,6 +182,12 @@ const Table German = {
     U"Bis %1 ms: %2 (%3 %)",
     U"Langsamer als %1 ms: %2 (%3 %)",
     U"Median: %1 ms",
+    U"Tempo je Sendung",
+    U"Zeitfehler je Sendung",
+    U"% Zeitfehler",
+    U"Letzte Sendungen",
+    U"Erkannt",
+    U"Zeitfehler",
 };
 
 const Table Russian = {
@@ -257,6 +269,12 @@ const Table Russian = {
     U"До %1 мс: %2 (%3 %)",
     U"Медленнее %1 мс: %2 (%3 %)",
     U"Медиана: %1 мс",
+    U"Скорость по передачам",
+    U"Ошибка ритма по передачам",
+    U"% ошибки ритма",
+    U"Последние передачи",
+    U"Распознано",
+    U"Ошибка ритма",
 };
 
 const Table Turkish = {
@@ -338,6 +356,12 @@ const Table Turkish = {
     U"%1 ms'ye kadar: %2 (%%3)",
     U"%1 ms'den yavaş: %2 (%%3)",
     U"Ortanca: %1 ms",
+    U"Gönderme başına hız",
+    U"Gönderme başına zamanlama hatası",
+    U"% zamanlama hatası",
+    U"Son göndermeler",
+    U"Çözülen",
+    U"Zamanlama hatası",
 };
 
 } // namespace

@@ -113,8 +113,14 @@ enum class RecordText {
     ReactionUpTo,      // "Up to %1 ms: %2 (%3 %)": the bound, how many, their share
     ReactionSlower,    // "Slower than %1 ms: %2 (%3 %)"
     ReactionMedian,    // "Median: %1 ms"
+    SendingSpeedTitle, // "Speed per sending": the sending page's chart of the speed keyed
+    SendingErrorTitle, // "Timing error per sending"
+    ErrorAxis,         // "% timing error"
+    LatestTitle,       // "Latest sendings": the last ones, the newest first
+    DecodedColumn,     // "Decoded": what the sending was read as
+    ErrorColumn,       // "Timing error"
 };
-inline constexpr int RecordTextCount = static_cast<int>(RecordText::ReactionMedian);
+inline constexpr int RecordTextCount = static_cast<int>(RecordText::ErrorColumn);
 
 struct RecordTexts {
     std::array<Text, RecordTextCount + 1> Lines{}; // 1-based like the other language tables

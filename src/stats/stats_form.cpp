@@ -36,6 +36,7 @@
 #include "stats/chart_summary.h"
 #include "stats/line_chart.h"
 #include "stats/practice_page.h"
+#include "stats/sending_page.h"
 #include "training/course.h"
 
 namespace zorv {
@@ -176,6 +177,8 @@ TStatsForm::TStatsForm(QWidget *parent) : QDialog(parent) {
         PracticePages.push_back(page);
         Pages->addTab(page, QString());
     }
+    SendingPage = new TSendingPage;
+    Pages->addTab(SendingPage, QString());
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Pages, 1);
     layout->addLayout(buttons);
@@ -224,6 +227,8 @@ void TStatsForm::SetTexts(const RecordTexts &texts) {
         PracticePages[i]->SetTexts(texts_, access_);
         Pages->setTabText(static_cast<int>(i + 1), PracticePages[i]->Caption());
     }
+    SendingPage->SetTexts(texts_, access_);
+    Pages->setTabText(Pages->indexOf(SendingPage), TSendingPage::Caption());
 }
 
 TPracticePage *TStatsForm::PracticePage(PracticeMode mode) const {
@@ -238,6 +243,7 @@ void TStatsForm::SetAccessTexts(const AccessibleTexts &texts) {
     ShowChartSummaries();
     for (TPracticePage *page : PracticePages)
         page->SetTexts(texts_, access_);
+    SendingPage->SetTexts(texts_, access_);
 }
 
 void TStatsForm::ShowChartSummaries() {
@@ -275,6 +281,7 @@ struct TStatsForm::Figures {
     std::vector<DayAccuracy> Days;
     std::vector<RunSpeed> Runs;
     std::map<std::string, PracticeModeStats> Practice;
+    std::vector<SendingPoint> Sendings;
     ReviewMap Schedule;
     int64_t Today = 0; // the local day the schedule was read for
     std::string Error;
@@ -286,7 +293,7 @@ namespace {
 // What the window shows, read on the reading thread.
 void ReadFigures(const StatsSource &source, std::vector<CharacterStats> &rows, std::vector<DayAccuracy> &days,
                  std::vector<RunSpeed> &runs, std::map<std::string, PracticeModeStats> &practice,
-                 ReviewMap &schedule, int64_t &today, std::string &error, bool &readable) {
+                 std::vector<SendingPoint> &sendings, ReviewMap &schedule, int64_t &today, std::string &error, bool &readable) {
     if (source.BeforeReading)
         source.BeforeReading();
     RecordOpen open = RecordStore::OpenForReading(source.RecordFile);
@@ -298,6 +305,7 @@ void ReadFigures(const StatsSource &source, std::vector<CharacterStats> &rows, s
         days = std::move(stats.Days);
         runs = std::move(stats.Runs);
         practice = std::move(stats.Practice);
+        sendings = std::move(stats.Sendings);
         today = LocalDayNumber(now);
         schedule = ReviewSchedule(ReadReviewAnswers(*open.Store, source.Course, &error), today);
     } else if (!open.Missing) {
@@ -330,7 +338,7 @@ void TStatsForm::StartReading() {
         reader_.join(); // done already: it posted its figures before it ended
     reader_ = std::thread([this, source = source_] {
         auto figures = std::make_shared<Figures>();
-        ReadFigures(source, figures->Rows, figures->Days, figures->Runs, figures->Practice, figures->Schedule, figures->Today,
+        ReadFigures(source, figures->Rows, figures->Days, figures->Runs, figures->Practice, figures->Sendings, figures->Schedule, figures->Today,
                     figures->Error, figures->Readable);
         // Queued to this window; a window gone by then takes its events with it.
         QMetaObject::invokeMethod(this, [this, figures] { ShowFigures(*figures); }, Qt::QueuedConnection);
@@ -350,6 +358,7 @@ void TStatsForm::ShowFigures(const Figures &figures) {
         const auto found = figures.Practice.find(PracticeModeRowOf(page->Mode()).Name);
         page->Show(found == figures.Practice.end() ? PracticeModeStats{} : found->second);
     }
+    SendingPage->Show(figures.Sendings);
     days_ = figures.Days;
     runs_ = figures.Runs;
     ShowChartSummaries();

@@ -2,8 +2,8 @@
 #pragma once
 // The statistics window: for the course in use, a page with a table of every character taught so
 // far (weakest on top, sortable by any column), the right answers per day and the real speed of
-// each group run as charts; a page for each mode of the practice window (practice_page.h); and the
-// export of the whole record as CSV. Ctrl+Tab and Ctrl+Page Down go to the next page.
+// each group run as charts; a page for each mode of the practice window (practice_page.h) and one
+// for the sending window (sending_page.h); and the export of the whole record as CSV. Ctrl+Tab and Ctrl+Page Down go to the next page.
 //
 //   TStatsForm form(parent);
 //   form.SetTexts(ReadRecordTexts(content, keyboardNo));
@@ -43,6 +43,7 @@ namespace zorv {
 
 struct CharacterStats;
 class TPracticePage;
+class TSendingPage;
 
 struct StatsSource {
     std::filesystem::path RecordFile;
@@ -95,6 +96,7 @@ class TStatsForm : public QDialog {
 
     QTabWidget *Pages = nullptr;      // the characters' page first, then one per practice mode
     std::vector<TPracticePage *> PracticePages; // in the order of the practice window's modes
+    TSendingPage *SendingPage = nullptr; // the sending window's sendings, after the practice pages
     QTableWidget *CharGrid = nullptr; // one row per character taught, weakest first
     QChartView *DayChart = nullptr;   // right answers per day, in percent
     QChartView *SpeedChart = nullptr; // real speed of each group run

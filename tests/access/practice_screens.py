@@ -4,10 +4,11 @@
 international and the German course, as a learner sees them under Xvfb: the real program, its
 sound written by SDL's disk driver and decoded to answer a few items of each mode (one with a
 mistake), the attempt cut short by Escape. The record then gets a history of two weeks of
-attempts of every mode, and the statistics window (Ctrl+S, Ctrl+Tab from page to page) must
-describe each page's charts by the attempts the record holds, as a screen reader reads them.
+attempts of every mode and of sendings, and the statistics window (Ctrl+S, Ctrl+Tab from page to
+page) must describe each page's charts by what the record holds, as a screen reader reads them.
 Screenshots of each window, cut to it, are kept under the names of what they show:
-practice-<mode>-<language>.png and stats-practice-<mode>-<language>.png (en, de).
+practice-<mode>-<language>.png, stats-practice-<mode>-<language>.png and stats-sending-<language>.png
+(en, de).
 
     dbus-run-session -- /usr/bin/python3 tests/access/practice_screens.py --program build/zorv-mtr \\
         --data build/data --out shots/
@@ -137,7 +138,7 @@ def practice_screens(desktop, args, course, short, language, audio, config):
 
 
 def add_history(db_file, course, seed):
-    """Two weeks of attempts of every mode, getting better, a few cut short."""
+    """Two weeks of attempts of every mode, getting better, a few cut short, and of sendings."""
     rng = random.Random(seed)
     db = sqlite3.connect(db_file)
     now = int(time.time() * 1000)
@@ -175,6 +176,16 @@ def add_history(db_file, course, seed):
                 db.execute("INSERT INTO practice_items(attempt_id, seq, sent, copied, wpm, score, errors, "
                            "reaction_ms, repeated) VALUES(?, ?, ?, ?, ?, ?, ?, ?, 0)",
                            (cur.lastrowid, seq, sent, copied, item_wpm, points, errors, reaction))
+    # And two weeks of sendings, faster and steadier from day to day; the columns the sending
+    # window fills besides are left at nothing.
+    columns = [(c[1], c[2], c[3]) for c in db.execute("PRAGMA table_info(sendings)")]
+    for n in range(12):
+        row = {name: (0 if kind.upper() in ("INTEGER", "REAL") else "") for name, kind, required in columns
+               if required and name != "id"}
+        row.update(when_ms=now - (13 - n) * day + rng.randrange(3600 * 1000), course=course,
+                   decoded=rng.choice(["paris paris", "cq cq de dl1abc", "the quick brown fox", "73 es gl"]),
+                   wpm=12 + 0.8 * n + rng.random() * 2, timing_error=28 - 1.6 * n + rng.random() * 5)
+        db.execute(f"INSERT INTO sendings({', '.join(row)}) VALUES({', '.join('?' * len(row))})", list(row.values()))
     db.commit()
     return {mode: db.execute("SELECT count(DISTINCT a.id) FROM practice_attempts a JOIN practice_items i "
                              "ON i.attempt_id = a.id WHERE a.course = ? AND a.mode = ?", (course, mode)).fetchone()[0]
@@ -204,6 +215,15 @@ def stats_screens(desktop, args, course, short, language, config, attempts, repo
             report.append(f"  {short} {caption}: {chart.name!r}: {chart.description!r}")
             time.sleep(0.4)
             shoot(desktop, x_window, Path(args.out) / f"stats-practice-{mode}-{short}.png")
+        # The sending window's page after the practice pages.
+        desktop.key("ctrl+Tab")
+        told = fill(language["SendingCount"], "12")
+        chart = wait_for(lambda: next((n for n in walk(stats) if (n.description or "").startswith(told)
+                                       and n.getState().contains(desktop.pyatspi.STATE_SHOWING)), None),
+                         10, f"the sending page's chart described as {told!r}")
+        report.append(f"  {short} {language['SendingTitle']}: {chart.name!r}: {chart.description!r}")
+        time.sleep(0.4)
+        shoot(desktop, x_window, Path(args.out) / f"stats-sending-{short}.png")
         desktop.key("Escape")
     finally:
         trainer.close()

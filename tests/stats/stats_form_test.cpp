@@ -31,6 +31,7 @@
 #include "shell/message_box.h"
 #include "stats/practice_page.h"
 #include "stats/record_texts.h"
+#include "stats/sending_page.h"
 #include "temp_dir.h"
 
 // Failures show the texts, not their bytes.
@@ -523,7 +524,7 @@ TEST_F(StatsFormTest, EachPracticeModeHasAPageWithItsAttemptsHighScoresAndReacti
     TStatsForm form;
     form.SetAccessTexts(AccessibleTexts());
     ASSERT_TRUE(Load(form, Source()));
-    ASSERT_EQ(form.Pages->count(), 7);
+    ASSERT_EQ(form.Pages->count(), 8); // the characters, six modes, the sending
     EXPECT_EQ(form.Pages->tabText(0), "Characters");
     EXPECT_EQ(form.Pages->tabText(2), QString::fromStdString(Say(ProgramText::PracticeCallsigns)));
 
@@ -574,6 +575,46 @@ TEST_F(StatsFormTest, EachPracticeModeHasAPageWithItsAttemptsHighScoresAndReacti
     EXPECT_EQ(stops, (std::vector<QWidget *>{calls->SpeedChart, calls->BestGrid}));
 }
 
+// The sending window's page: from sendings the writer kept (one of another course left out), the
+// speed and the timing error of each in time order, told in words (the smallest error the best),
+// and the latest sendings, the newest first, with what they were decoded as.
+TEST_F(StatsFormTest, TheSendingPageChartsTheSpeedAndTimingErrorOfEachSending) {
+    auto sending = [](int64_t when, const char32_t *decoded, double wpm, double error, std::string course = "Russian") {
+        SendingEntry s;
+        s.WhenMs = when;
+        s.Course = std::move(course);
+        s.Decoded = decoded;
+        s.Wpm = wpm;
+        s.TimingErrorPercent = error;
+        return s;
+    };
+    {
+        RecordWriter writer({File});
+        writer.AddSending(sending(Now - Day, U"парис", 14.4, 22.5));
+        writer.AddSending(sending(Now, U"мир мир", 18.2, 11.0));
+        writer.AddSending(sending(Now - Day / 2, U"тест", 16, 9.6));
+        writer.AddSending(sending(Now, U"paris", 30, 1, "international"));
+        writer.Flush();
+        ASSERT_TRUE(writer.WaitIdle());
+    }
+    TStatsForm form;
+    form.SetAccessTexts(AccessibleTexts());
+    ASSERT_TRUE(Load(form, Source()));
+    const TSendingPage *page = form.SendingPage;
+    EXPECT_EQ(form.Pages->tabText(form.Pages->indexOf(form.SendingPage)),
+              QString::fromStdString(Say(ProgramText::SendingTitle)));
+    EXPECT_EQ(Points(page->SpeedChart), (std::vector<QPointF>{{1, 14.4}, {2, 16}, {3, 18.2}}));
+    EXPECT_EQ(Points(page->ErrorChart), (std::vector<QPointF>{{1, 22.5}, {2, 9.6}, {3, 11}}));
+    auto moment = [](int64_t ms) { return QDateTime::fromMSecsSinceEpoch(ms).toString("dd.MM.yyyy hh:mm"); };
+    EXPECT_EQ(page->ErrorSummary->text(), "Sendings: 3. Timing error in the last sending, " + moment(Now) +
+                                              ": 11 %. Smallest timing error, " + moment(Now - Day / 2) + ": 10 %.");
+    ASSERT_EQ(page->LatestGrid->rowCount(), 3);
+    EXPECT_EQ((QStringList{Cell(page->LatestGrid, 0, 0), Cell(page->LatestGrid, 0, 1), Cell(page->LatestGrid, 0, 2),
+                           Cell(page->LatestGrid, 0, 3)}),
+              (QStringList{moment(Now), QString::fromUtf8("мир мир"), "18", "11 %"}));
+    EXPECT_EQ(Cell(page->LatestGrid, 2, TSendingPage::DecodedCol), QString::fromUtf8("парис"));
+}
+
 // Every caption of the window is whole in each course's language, as the window opens: the chart
 // titles across their charts, the axis titles along their axes (an axis title too long for its
 // axis is cut short by the chart), the buttons and the list's title.
@@ -589,6 +630,7 @@ TEST_F(StatsFormTest, EveryCaptionAndAxisTitleFitsInEachLanguage) {
         std::vector<QChartView *> charts = {form.DayChart, form.SpeedChart};
         for (const TPracticePage *page : form.PracticePages)
             charts.insert(charts.end(), {page->AccuracyChart, page->SpeedChart});
+        charts.insert(charts.end(), {form.SendingPage->SpeedChart, form.SendingPage->ErrorChart});
         for (QChartView *view : charts) {
             // Each page laid out as it is shown.
             form.Pages->setCurrentWidget(view->parentWidget());
