@@ -203,8 +203,8 @@ def stats_screens(desktop, args, course, short, language, config, attempts, repo
         tabs = wait_for(lambda: [n for n in walk(stats) if n.getRoleName() == "page tab"], 10, "the pages' tabs")
         captions = [language[m] for m in ("PracticeWords", "PracticeCallsigns", "PracticeQso", "PracticeQtc",
                                           "PracticeText", "PracticeInstant")]
-        if [t.name for t in tabs[1:]] != captions:
-            raise CheckFailed(f"the pages are {[t.name for t in tabs]}, expected the modes {captions}")
+        if [t.name for t in tabs[1:]] != captions + [language["SendingTitle"]]:
+            raise CheckFailed(f"the pages are {[t.name for t in tabs]}, expected the modes {captions} and the sending")
         for mode, caption in zip(MODES, captions):
             desktop.key("ctrl+Tab")
             told = fill(language["AttemptCount"], str(attempts[mode]))
