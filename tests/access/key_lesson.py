@@ -14,8 +14,6 @@ drill of KA and SK (international lesson 12, exercise 2) is answered on the nume
 must end without a mistake, "Weiter" earned.
 """
 
-import argparse
-import array
 import sys
 import tempfile
 import time
@@ -23,11 +21,9 @@ from pathlib import Path
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, str(Path(__file__).resolve().parent))
+from disk_sound import SIGNS, DiskSound, check_arguments, morse_table  # noqa: E402
 from session import (CheckFailed, Desktop, Trainer, has_state, read_language, read_record, record, showing,  # noqa: E402
                      wait_for, walk, write_record)
-
-RATE = 44100  # the device's stream: 16-bit signed mono
-BLOCK = RATE // 1000  # one millisecond
 
 # The Russian keys on the physical keys of a US keyboard, row by row (the trainer reads the key's
 # place, not what the system layout makes of it).
@@ -37,74 +33,14 @@ US_ROWS = [["q", "w", "e", "r", "t", "y", "u", "i", "o", "p", "bracketleft"],
            ["z", "x", "c", "v", "b", "n", "m", "comma", "period"]]
 KEY_OF = {c: US_ROWS[r][i] for r, row in enumerate(RUSSIAN_ROWS) for i, c in enumerate(row)}
 
-
-# The signs, "@" for KA and "§" for SK, and the keypad key that answers each by its place.
-SIGNS = ".,?/+=@§"
-SIGN_CODES = [".-.-.-", "--..--", "..--..", "-..-.", ".-.-.", "-...-", "-.-.-", "...-.-"]
+# The keypad key that answers each sign ("@" for KA, "§" for SK) by its place.
 KEYPAD_OF = dict(zip(SIGNS, ["KP_7", "KP_8", "KP_9", "KP_4", "KP_5", "KP_6", "KP_1", "KP_2"]))
-
-
-def morse_table(data):
-    """Code -> character of the Russian course: the alphabet file, then the built-in digits and
-    signs."""
-    table = {}
-    for line in (Path(data) / "Rus.txt").read_bytes().decode("cp1251").split("\r\n"):
-        if len(line) >= 2:
-            table[line[1:]] = line[0]
-    for digit, code in zip("1234567890", [".----", "..---", "...--", "....-", ".....", "-....", "--...",
-                                           "---..", "----.", "-----"]):
-        table[code] = digit
-    table.update(zip(SIGN_CODES, SIGNS))
-    return table
-
-
-class Ear:
-    """Listens to the sound the trainer writes to the disk driver's file, a millisecond at a time."""
-
-    def __init__(self, path, dot_ms):
-        self.path = Path(path)
-        self.dot_ms = dot_ms
-        self.offset = 0
-
-    def skip_to_end(self):
-        self.offset = self.path.stat().st_size if self.path.exists() else 0
-        self.offset -= self.offset % 2
-
-    def blocks(self):
-        """The milliseconds written since the last call: True where a tone sounds."""
-        if not self.path.exists():
-            return []
-        with open(self.path, "rb") as f:
-            f.seek(self.offset)
-            data = f.read()
-        whole = len(data) // (2 * BLOCK) * (2 * BLOCK)
-        self.offset += whole
-        samples = array.array("h", data[:whole])
-        return [max(abs(s) for s in samples[i:i + BLOCK]) > 3000 for i in range(0, len(samples), BLOCK)]
-
-    def next_character(self, timeout):
-        """The code of the next character heard: its tones, ended by a silence of four dots."""
-        code, run, on, silence = "", 0, False, 0
-        end = time.monotonic() + timeout
-        while time.monotonic() < end:
-            for tone in self.blocks():
-                if tone == on:
-                    run += 1
-                    continue
-                if on:
-                    code += "." if run < 2 * self.dot_ms else "-"
-                on, run = tone, 1
-            silence = run if not on else 0
-            if code and silence >= 4 * self.dot_ms:
-                return code
-            time.sleep(0.02)
-        raise CheckFailed(f"no character heard within {timeout} s (so far {code!r})")
 
 
 class Lesson:
     def __init__(self, args):
         self.args = args
-        self.table = morse_table(args.data)
+        self.table = morse_table(args.data, "Rus.txt", "cp1251")
         sections, self.access = read_language(Path(args.data) / "Russian.lng", "cp1251")
         self.record_texts = set(sections.get("<Record>", []))
         self.buttons = sections["<Buttons>"]
@@ -132,14 +68,14 @@ class Lesson:
     def answer_drill(self, items, repeat_first=False, key_of=KEY_OF):
         """Listens to each character asked and types it; after the first, asks once for Repeat."""
         for item in range(items):
-            code = self.ear.next_character(30)
+            code = self.ear.next_code(self.dot_ms, 30)
             if item == 0 and repeat_first:
                 # "Repeat" is offered 15 s after the character; F6 plays it again.
                 # The button shows from the start of the drill; it is offered by being enabled.
                 repeat = self.control("push button", lambda n: n == self.access["Repeat"] + " (F6)")
                 wait_for(lambda: self.enabled(repeat), 25, "Repeat offered", step=0.2)
                 self.desktop.key("F6")
-                again = self.ear.next_character(10)
+                again = self.ear.next_code(self.dot_ms, 10)
                 if again != code:
                     raise CheckFailed(f"Repeat played {again}, the character was {code}")
                 self.log.append("F6 repeated the character")
@@ -162,7 +98,8 @@ class Lesson:
             self.exercise_prefix = self.access["Exercise"].split("%")[0]
             self.exercise = self.control("spin button", lambda n: n.startswith(self.exercise_prefix))
             dot_ms = 66120 / 200 * 1000 / 11025
-            self.ear = Ear(audio, dot_ms)
+            self.dot_ms = dot_ms
+            self.ear = DiskSound(audio)
             steps = [
                 ("exercise 1: F5, the presentation to its end", self.exercise_1),
                 ("F8, exercise 2: twenty answers typed", self.exercise_2),
@@ -305,14 +242,7 @@ class Lesson:
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--data", required=True)
-    parser.add_argument("--screenshots")
-    args = parser.parse_args()
-    if args.screenshots:
-        Path(args.screenshots).mkdir(parents=True, exist_ok=True)
-    lesson = Lesson(args)
+    lesson = Lesson(check_arguments(__doc__))
     ok = lesson.run()
     print("\n".join(lesson.log))
     return 0 if ok else 1

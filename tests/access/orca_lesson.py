@@ -30,14 +30,12 @@ from pathlib import Path
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, str(Path(__file__).resolve().parent))
+from disk_sound import BLOCK, DIGIT_CODES, LOUD, DiskSound  # noqa: E402
 from key_lesson import KEY_OF  # noqa: E402
 from screen_reader import OrcaBusy, SpeakingDesktop  # noqa: E402
 from session import CheckFailed, Trainer, fill, read_language, record, wait_for, walk, write_record  # noqa: E402
 
-RATE = 44100  # the device's stream: 16-bit signed mono
-BLOCK = RATE // 1000
-DIGITS = dict(zip([".----", "..---", "...--", "....-", ".....", "-....", "--...", "---..", "----.", "-----"],
-                  "1234567890"))
+DIGITS = dict(zip(DIGIT_CODES, "1234567890"))
 
 
 @dataclass
@@ -57,15 +55,14 @@ COURSES = [Course("russian", 3, "Russian.lng", "cp1251", "Rus.txt", "ru"),
            Course("international", 1, "English.lng", "cp1252", "Eng.txt", "en")]
 
 
-class Stream:
+class Stream(DiskSound):
     """The trainer's sound as SDL's disk driver writes it, paced in real time: a watcher notes when
     each part of the file was written, so each tone has its moment on the monotonic clock, the
     clock the speech log keeps."""
 
     def __init__(self, path):
-        self.path = Path(path)
+        super().__init__(path)
         self.marks = []  # (monotonic time, bytes written by then)
-        self.offset = 0
         self.stop = False
         self.thread = threading.Thread(target=self._watch, daemon=True)
         self.thread.start()
@@ -89,41 +86,13 @@ class Stream:
         samples = array.array("h", data[:len(data) // 2 * 2])
         found, start = [], None
         for i in range(0, len(samples) - BLOCK, BLOCK):
-            loud = max(abs(s) for s in samples[i:i + BLOCK]) > 3000
+            loud = max(abs(s) for s in samples[i:i + BLOCK]) > LOUD
             if loud and start is None:
                 start = i
             elif not loud and start is not None:
                 found.append((self.time_of(2 * start), self.time_of(2 * i)))
                 start = None
         return found
-
-    def skip_to_end(self):
-        self.offset = self.path.stat().st_size if self.path.exists() else 0
-        self.offset -= self.offset % 2
-
-    def next_code(self, dot_ms, timeout):
-        """The code of the next character written: its tones, ended by a silence of four dots."""
-        code, run, on = "", 0, False
-        end = time.monotonic() + timeout
-        while time.monotonic() < end:
-            with open(self.path, "rb") as f:
-                f.seek(self.offset)
-                data = f.read()
-            whole = len(data) // (2 * BLOCK) * (2 * BLOCK)
-            self.offset += whole
-            samples = array.array("h", data[:whole])
-            for i in range(0, len(samples), BLOCK):
-                tone = max(abs(s) for s in samples[i:i + BLOCK]) > 3000
-                if tone == on:
-                    run += 1
-                    continue
-                if on:
-                    code += "." if run < 2 * dot_ms else "-"
-                on, run = tone, 1
-            if code and not on and run >= 4 * dot_ms:
-                return code
-            time.sleep(0.02)
-        raise CheckFailed(f"no character heard within {timeout} s (so far {code!r})")
 
 
 class Walk:
