@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/character_tables.h"
+
 namespace zorv {
 
 namespace {
@@ -12,8 +14,6 @@ constexpr std::array<std::u32string_view, 26> Letters{
     U".-",   U"-...", U"-.-.", U"-..",  U".",   U"..-.", U"--.",  U"....", U"..",
     U".---", U"-.-",  U".-..", U"--",   U"-.",  U"---",  U".--.", U"--.-", U".-.",
     U"...",  U"-",    U"..-",  U"...-", U".--", U"-..-", U"-.--", U"--.."};
-constexpr std::array<std::u32string_view, 10> Digits{U"-----", U".----", U"..---", U"...--", U"....-",
-                                                     U".....", U"-....", U"--...", U"---..", U"----."};
 
 constexpr std::array<std::u32string_view, 18> Words{U"TNX", U"FB",  U"OM",  U"QTH", U"RST", U"599",
                                                     U"5NN", U"73",  U"TU",  U"ES",  U"HW",  U"CPY",
@@ -31,18 +31,12 @@ std::u32string_view InternationalMorse(char32_t c) {
         c -= U'a' - U'A';
     if (c >= U'A' && c <= U'Z')
         return Letters[c - U'A'];
-    if (c >= U'0' && c <= U'9')
-        return Digits[c - U'0'];
-    switch (c) {
-    case U'/':
-        return U"-..-.";
-    case U'?':
-        return U"..--..";
-    case U'=':
-        return U"-...-";
-    default:
-        return {};
-    }
+    // The digits and signs every course keeps, as the content's tables give them.
+    if (const std::size_t at = content::Digits.find(c); at != Text::npos)
+        return content::DigitCodes[at];
+    if (const std::size_t at = content::Signs.find(c); at != Text::npos)
+        return content::SignCodes[at];
+    return {};
 }
 
 std::array<QrmStation, 3> QrmStationsFor(const BandConditions &conditions) {

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "allocation_counter.h"
+#include "content/alphabet.h"
+#include "signal/band_qrm.h"
 #include "signal/chain_mix.h"
 #include "power_spectrum.h"
 
@@ -197,6 +199,24 @@ TEST(Qrn, CrashesComeAtTheirRateAndReachTheirLevel) {
         const double loudest = *std::max_element(envelope.begin(), envelope.end());
         EXPECT_NEAR(loudest, peakDb, 3); // a 10 ms window at the top of a crash at full strength
     }
+}
+
+// The other stations key international Morse: every letter as the international course's
+// alphabet file has it, the digits and signs as every course keeps them, nothing for the rest.
+TEST(Qrm, StationsKeyTheCodesOfTheInternationalCourse) {
+    const AlphabetRead read = LoadAlphabet(ContentFolder(ZORV_BINARY_DIR "/data"), "Eng.txt", CodePage::Windows1252);
+    ASSERT_TRUE(read.ok()) << read.message << read.error;
+    const AlphabetTables &tables = read.tables;
+    for (std::size_t i = 0; i < tables.Alphabet.size(); ++i) {
+        const char32_t c = tables.Alphabet[i];
+        EXPECT_EQ(Text(InternationalMorse(c)), CodeOf(c, tables)) << static_cast<char>(c);
+        if (c >= U'a' && c <= U'z') {
+            EXPECT_EQ(Text(InternationalMorse(c - U'a' + U'A')), CodeOf(c, tables)) << "capital " << char(c);
+        }
+    }
+    EXPECT_EQ(tables.Alphabet.size(), 26u + 10u + 8u);
+    for (const char32_t c : {U'#', U'\u00E4', U' '})
+        EXPECT_TRUE(InternationalMorse(c).empty());
 }
 
 TEST(Qrm, StationsAreDrawnInsideTheirRanges) {
