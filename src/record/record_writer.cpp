@@ -108,36 +108,6 @@ void AddRecent(std::map<char32_t, RecentResults> &recent, const PracticeAttemptE
 
 } // namespace
 
-std::string DescribeRecordReport(const RecordReport &report) {
-    const std::string file = report.File.string();
-    switch (report.Fault) {
-    case RecordFault::None:
-        return {};
-    case RecordFault::Damaged:
-        if (!report.KeptAs.empty())
-            return "The answer record " + file + " was damaged. It was kept as " + report.KeptAs.string() +
-                   " and a new record was started.";
-        return "The answer record " + file + " is damaged and could not be set aside (" + report.Detail +
-               "). Training goes on without it.";
-    case RecordFault::Locked:
-        return "The answer record " + file +
-               " is locked by another program. Training goes on; the answers are written when it is free.";
-    case RecordFault::ReadOnly:
-        return "The answer record " + file + " cannot be written (" + report.Detail +
-               "). Training goes on without it.";
-    case RecordFault::Full:
-        return "The disk of the answer record " + file +
-               " is full. Training goes on; the answers are written when there is room.";
-    case RecordFault::NewerVersion:
-        return "The answer record " + file +
-               " was written by a newer version of this program and is left as it is. Training goes on "
-               "without it.";
-    case RecordFault::Unavailable:
-        break;
-    }
-    return "The answer record " + file + " cannot be used (" + report.Detail + "). Training goes on without it.";
-}
-
 std::vector<fs::path> QueuedEntryFiles(const fs::path &record) {
     std::vector<fs::path> files;
     std::error_code ec;

@@ -54,10 +54,6 @@ struct RecordReport {
     std::string Detail;
 };
 
-// The message for the learner, in English; the windows use their language's texts around the
-// same facts.
-std::string DescribeRecordReport(const RecordReport &report);
-
 // The files beside `record` that hold entries a former start could not write, oldest name first.
 std::vector<std::filesystem::path> QueuedEntryFiles(const std::filesystem::path &record);
 

@@ -244,7 +244,7 @@ TEST(RecordWriter, ARecordThatCannotBeUsedIsToldOncePerStart) {
     EXPECT_EQ(reports.first.Fault, RecordFault::NewerVersion);
     EXPECT_EQ(writer.Queued(), 5u); // kept, never dropped into the newer record
     ASSERT_TRUE(writer.FirstReport());
-    EXPECT_NE(DescribeRecordReport(*writer.FirstReport()).find("newer version"), std::string::npos);
+    EXPECT_EQ(writer.FirstReport()->Fault, RecordFault::NewerVersion);
 }
 
 // The record's schema version, set past the store: a version this program does not know makes the
@@ -336,8 +336,6 @@ TEST(RecordWriter, ADamagedRecordIsKeptAndTheAnswersGoToANewOne) {
     EXPECT_EQ(reports.count, 1);
     EXPECT_EQ(reports.first.Fault, RecordFault::Damaged);
     EXPECT_EQ(dir.read(reports.first.KeptAs.filename().string()), std::string(3000, '\x5a'));
-    const std::string message = DescribeRecordReport(reports.first);
-    EXPECT_NE(message.find(reports.first.KeptAs.string()), std::string::npos) << message;
     EXPECT_EQ(AnswersIn(file), 1u);
 }
 
