@@ -86,7 +86,8 @@ LearnerFileRead ReadLearnerFile(const std::filesystem::path &path, std::size_t l
         return read;
     }
     if (!std::filesystem::is_regular_file(status)) {
-        read.error = SystemErrorText(std::filesystem::is_directory(status) ? EISDIR : EINVAL);
+        // A folder has the system's words; a FIFO or a device has none of its own.
+        read.error = std::filesystem::is_directory(status) ? SystemErrorText(EISDIR) : Say(ProgramText::NotAFile);
         return read;
     }
     std::ifstream in(path, std::ios::binary);

@@ -131,6 +131,7 @@ const std::array<ProgramTextEntry, ProgramTextCount> ProgramTextTable = {{
     {P::CouldNotBeRead, "CouldNotBeRead", "%1 could not be read: %2"},
     {P::ReadBeyondEnd, "ReadBeyondEnd", "Read beyond end of file"},
     {P::NotRegularFile, "NotRegularFile", "%1 is not a regular file."},
+    {P::NotAFile, "NotAFile", "it is no regular file (a folder, a device or a pipe)"},
     {P::LeadsOutside, "LeadsOutside", "%1 leads outside the content folder and is not used."},
     {P::AtLine, "AtLine", "%1, line %2: %3"},
     {P::LineOf, "LineOf", "%1, line %2"},

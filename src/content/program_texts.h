@@ -131,6 +131,7 @@ enum class ProgramText {
     CouldNotBeRead,   // "%1 could not be read: %2"
     ReadBeyondEnd,    // the record is shorter than 7 bytes
     NotRegularFile,   // a folder, a device or a FIFO where a file belongs
+    NotAFile,         // the same said of a file just named: the system has no words for it
     LeadsOutside,     // a link that leaves the content folder
     // What a content file holds wrong, for the teacher who edits it.
     AtLine,           // "%1, line %2: %3"

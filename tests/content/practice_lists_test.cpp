@@ -6,6 +6,7 @@
 
 #include "content/callsign_prefixes.h"
 #include "content/learner_file.h"
+#include "content/program_texts.h"
 #include "content/word_list.h"
 #include "temp_dir.h"
 
@@ -44,6 +45,8 @@ TEST(LearnerFile, TellsEachKindOfBadFileApart) {
         }
     }
     EXPECT_EQ(ReadLearnerFile(dir / "good.txt").text, U"аб dl1abc\n");
+    // A FIFO is said to be no file, not an "invalid argument".
+    EXPECT_EQ(ReadLearnerFile(dir / "fifo").error, Say(ProgramText::NotAFile));
 }
 
 TEST(LearnerFile, AHugeFileIsReadOnlyUpToTheLimitInWholeLines) {
