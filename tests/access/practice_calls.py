@@ -11,8 +11,6 @@ practice_screens.py.)
     dbus-run-session -- /usr/bin/python3 tests/access/practice_calls.py --program build/zorv-mtr --data build/data
 """
 
-import argparse
-import array
 import sqlite3
 import sys
 import tempfile
@@ -21,50 +19,31 @@ from pathlib import Path
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, str(Path(__file__).resolve().parent))
+from disk_sound import DIGIT_CODES, SIGN_CODES, SIGNS, DiskSound, check_arguments  # noqa: E402,F401
+from disk_sound import morse_table as course_table  # noqa: E402
 from session import CheckFailed, Desktop, Trainer, read_language, record, walk, wait_for, write_record  # noqa: E402
 
-RATE = 44100  # the device's stream: 16-bit signed mono
-BLOCK = RATE // 1000  # one millisecond
 WPM = 30
 DOT_MS = 1200 / WPM
 CALLS = 5
-SIGNS = ".,?/+=@§"
-SIGN_CODES = [".-.-.-", "--..--", "..--..", "-..-.", ".-.-.", "-...-", "-.-.-", "...-.-"]
-DIGIT_CODES = [".----", "..---", "...--", "....-", ".....", "-....", "--...", "---..", "----.", "-----"]
 
 
 def morse_table(data):
     """Code -> character of the international course: its alphabet file, the digits and signs."""
-    table = {}
-    for line in (Path(data) / "Eng.txt").read_bytes().decode("cp1252").split("\r\n"):
-        if len(line) >= 2:
-            table[line[1:]] = line[0]
-    table.update(zip(DIGIT_CODES, "1234567890"))
-    table.update(zip(SIGN_CODES, SIGNS))
-    return table
+    return course_table(data, "Eng.txt", "cp1252")
 
 
-class Ear:
+class Ear(DiskSound):
     """Decodes the Morse the trainer writes to the disk driver's file, a millisecond at a time: an
     element is a run of tone, a character ends at a silence of two dots, a call at one of ten (dots
     of `dot_ms`, the practice speed's by default)."""
 
     def __init__(self, path, table, dot_ms=DOT_MS):
-        self.path = Path(path)
+        super().__init__(path)
         self.table = table
-        self.offset = 0
         self.dot_ms = dot_ms
 
-    def tones(self):
-        if not self.path.exists():
-            return []
-        with open(self.path, "rb") as f:
-            f.seek(self.offset)
-            data = f.read()
-        whole = len(data) // (2 * BLOCK) * (2 * BLOCK)
-        self.offset += whole
-        samples = array.array("h", data[:whole])
-        return [max(abs(s) for s in samples[i:i + BLOCK]) > 3000 for i in range(0, len(samples), BLOCK)]
+    tones = DiskSound.blocks  # the milliseconds since the last call: True where a tone sounds
 
     def next_call(self, timeout):
         text, code, on, run = "", "", False, 0
@@ -93,10 +72,7 @@ def key_names(text):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--data", required=True)
-    args = parser.parse_args()
+    args = check_arguments(__doc__)
     _, access = read_language(Path(args.data) / "English.lng", "cp1252")
     config = Path(tempfile.mkdtemp(prefix="zorv-practice-"))
     audio = config / "sound.raw"
@@ -116,7 +92,7 @@ def main():
                             10, "the practice window on the X server")
         subprocess.run(["xdotool", "windowfocus", "--sync", x_window], check=True)
         ear = Ear(audio, morse_table(args.data))
-        ear.offset = audio.stat().st_size // 2 * 2 if audio.exists() else 0
+        ear.skip_to_end()
         desktop.key("F5")
         for n in range(CALLS):
             call = ear.next_call(30)
