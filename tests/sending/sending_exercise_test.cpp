@@ -11,6 +11,9 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "content/course_order.h"
 #include "content/program_texts.h"
 #include "content/user_settings.h"
 #include "hand_keying.h"
@@ -22,6 +25,8 @@
 #include "signal/morse.h"
 #include "temp_dir.h"
 #include "training/clock.h"
+#include "training/course.h"
+#include "training/practice_chars.h"
 #include "training/practice_sound.h"
 #include "training/random_source.h"
 #include "training/speech.h"
@@ -210,6 +215,51 @@ TEST_F(SendingExerciseTest, AnEchoOfAWordKeyedRightAndWrongIsJudgedToldAndKept) 
     EXPECT_EQ(kept[1].Decoded, wrong);
     EXPECT_EQ(kept[1].WrongCount, 1);
     EXPECT_LT(kept[1].Score, 100);
+}
+
+// Each exercise draws from what the window hands it of the course: the current lesson's characters,
+// or the characters learned so far when the learner limits it to them.
+TEST_F(SendingExerciseTest, EachExerciseDrawsFromWhatTheCourseGivesIt) {
+    const CourseOrderLoad load = LoadCourseOrder(ContentFolder(ZORV_SOURCE_DIR "/data"), 1, "Eng.txt", {});
+    ASSERT_TRUE(load.alphabetLoaded);
+    const int lesson = 5;
+    host.state.CharOrder = load.CourseOrder;
+    host.state.LessonNo = host.state.MaxLesson = lesson;
+    host.state.LessonChars = LessonCharsFor(load.CourseOrder, *CutCourse(load.CourseOrder), lesson).LessonChars;
+    const Text learned = LearnedChars(load.CourseOrder, lesson);
+    const Text digits = U"0123456789";
+    struct Row {
+        SendingExercise exercise;
+        bool learnedOnly;
+        Text allowed; // every character drawn is one of these; empty for any
+        bool digit;   // each target has a digit
+    };
+    const Row rows[] = {
+        {SendingExercise::EchoCharacter, true, learned, false},
+        {SendingExercise::EchoWord, true, learned, false},
+        {SendingExercise::EchoCallsign, false, U"", true},
+        {SendingExercise::EchoLesson, false, host.state.LessonChars, false},
+        {SendingExercise::Lesson, true, host.state.LessonChars, false}, // the limit is the lesson itself
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(SendingExerciseRowOf(row.exercise).Name);
+        Choose(row.exercise);
+        Panel().SendingLearnedCB->setChecked(row.learnedOnly);
+        std::set<Text> drawn;
+        for (int i = 0; i < 6; ++i) {
+            Panel().SendingNextBtn->click();
+            const Text asked = SendingExerciseRowOf(row.exercise).Plays ? HeardTarget() : Asked();
+            ASSERT_FALSE(asked.empty()) << window->Told().toStdString();
+            if (!row.allowed.empty()) {
+                EXPECT_EQ(asked.find_first_not_of(row.allowed), Text::npos) << Utf8Encode(asked);
+            }
+            if (row.digit) {
+                EXPECT_NE(asked.find_first_of(digits), Text::npos) << Utf8Encode(asked);
+            }
+            drawn.insert(asked);
+        }
+        EXPECT_GT(drawn.size(), 1u) << "drawn anew each time";
+    }
 }
 
 // The echo sounds under the learner's band conditions, and the channel is left as it was after it.
