@@ -55,13 +55,15 @@ ProgramText CaptionOf(SendingExercise exercise) {
 
 } // namespace
 
-SendingExercisePanel::SendingExercisePanel(SendingExerciseHost &host, Clock &clock, Window window, QWidget *parent)
+SendingExercisePanel::SendingExercisePanel(SendingExerciseHost &host, Clock &clock, Window window,
+                                           QWidget *parent)
     : QWidget(parent), host_(host), clock_(clock), window_(std::move(window)) {
     setObjectName("SendingExercisePanel");
     const TrainerState &course = host_.ExerciseCourse();
     const AlphabetTables tables{course.Alphabet, course.MorseCodes};
-    PracticeContentRead read = LoadPracticeContent(host_.ExerciseContentFolder(), CourseOf(course.KeyboardNo).recordings,
-                                                   MakePracticeAlphabet(tables, course.KeyboardNo == 4));
+    PracticeContentRead read =
+        LoadPracticeContent(host_.ExerciseContentFolder(), CourseOf(course.KeyboardNo).recordings,
+                            MakePracticeAlphabet(tables, course.KeyboardNo == 4));
     content_ = std::move(read.Content);
     bridge_ = std::make_unique<WaveBridge>([this](double) { SoundEnded(); });
 
@@ -99,7 +101,8 @@ SendingExercisePanel::SendingExercisePanel(SendingExerciseHost &host, Clock &clo
 
     // The learner's choices as kept, each left at its default when it is not one the program knows.
     if (const auto kept = SendingExerciseOf(window_.setting(ExerciseSetting)))
-        SendingExerciseCB->setCurrentIndex(SendingExerciseCB->findData(QString(SendingExerciseRowOf(*kept).Name)));
+        SendingExerciseCB->setCurrentIndex(
+            SendingExerciseCB->findData(QString(SendingExerciseRowOf(*kept).Name)));
     SendingByEarCB->setChecked(window_.setting(ByEarSetting) == "1");
     SendingLearnedCB->setChecked(window_.setting(LearnedSetting) == "1");
 
@@ -107,7 +110,8 @@ SendingExercisePanel::SendingExercisePanel(SendingExerciseHost &host, Clock &clo
         ExerciseChosen();
         window_.keep(ExerciseSetting, SendingExerciseRowOf(Exercise()).Name);
     });
-    connect(SendingByEarCB, &QCheckBox::toggled, this, [this](bool on) { window_.keep(ByEarSetting, on ? "1" : "0"); });
+    connect(SendingByEarCB, &QCheckBox::toggled, this,
+            [this](bool on) { window_.keep(ByEarSetting, on ? "1" : "0"); });
     connect(SendingLearnedCB, &QCheckBox::toggled, this, [this](bool on) {
         targets_.clear();
         window_.keep(LearnedSetting, on ? "1" : "0");
@@ -131,14 +135,15 @@ SendingExercisePanel::~SendingExercisePanel() {
 }
 
 void SendingExercisePanel::TabBetween(QWidget *before, QWidget *after) {
-    QWidget *order[] = {before,         SendingExerciseCB, SendingNextBtn,  SendingRepeatBtn, SendingByEarCB,
-                        SendingLearnedCB, SendingAskedLb,  after};
+    QWidget *order[] = {before,         SendingExerciseCB, SendingNextBtn, SendingRepeatBtn,
+                        SendingByEarCB, SendingLearnedCB,  SendingAskedLb, after};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
 }
 
 SendingExercise SendingExercisePanel::Exercise() const {
-    return SendingExerciseOf(SendingExerciseCB->currentData().toString().toStdString()).value_or(SendingExercise::Free);
+    return SendingExerciseOf(SendingExerciseCB->currentData().toString().toStdString())
+        .value_or(SendingExercise::Free);
 }
 
 void SendingExercisePanel::ExerciseChosen() {
@@ -151,7 +156,8 @@ void SendingExercisePanel::ExerciseChosen() {
     SendingNextBtn->setEnabled(!free);
     SendingRepeatBtn->setEnabled(plays);
     SendingByEarCB->setEnabled(plays);
-    SendingLearnedCB->setEnabled(exercise == SendingExercise::EchoCharacter || exercise == SendingExercise::EchoWord ||
+    SendingLearnedCB->setEnabled(exercise == SendingExercise::EchoCharacter ||
+                                 exercise == SendingExercise::EchoWord ||
                                  exercise == SendingExercise::EchoCallsign);
     SendingAskedLb->clear();
     SendingAskedLb->setVisible(!free);
@@ -170,7 +176,8 @@ void SendingExercisePanel::NextBtnClick() {
     }
     if (targets_.empty()) {
         const TrainerState &course = host_.ExerciseCourse();
-        SendingCourse given{course.LessonChars, LearnedChars(course.CharOrder, std::max<int>(course.MaxLesson, course.LessonNo)),
+        SendingCourse given{course.LessonChars,
+                            LearnedChars(course.CharOrder, std::max<int>(course.MaxLesson, course.LessonNo)),
                             SendingLearnedCB->isEnabled() && SendingLearnedCB->isChecked()};
         SendingTargetsMade made = MakeSendingTargets(exercise, content_, given, host_.ExerciseRandom());
         const auto lack = [&]() -> std::optional<ProgramText> {
@@ -223,7 +230,8 @@ void SendingExercisePanel::RepeatBtnClick() {
 void SendingExercisePanel::Ask(const QString &fault) {
     const QString shown = ToQString(DisplayCase(target_, content_.Alphabet));
     // A target that could not be played is shown, by ear or not.
-    const bool hidden = fault.isEmpty() && SendingExerciseRowOf(Exercise()).Plays && SendingByEarCB->isChecked();
+    const bool hidden =
+        fault.isEmpty() && SendingExerciseRowOf(Exercise()).Plays && SendingByEarCB->isChecked();
     const QString text = hidden ? Said(P::SendingAskByEar) : Said(P::SendingAsk, {shown.toStdString()});
     SendingAskedLb->setText(text);
     window_.tell(fault.isEmpty() ? text : fault + " " + text);
@@ -240,8 +248,9 @@ void SendingExercisePanel::Play() {
     const PracticeSound sound = RenderPracticeSound(target_, KeyingSpeed{wpm, wpm, 0}, tables, tone);
     // Shown while it plays unless the learner copies it by ear first.
     const bool hidden = SendingByEarCB->isChecked();
-    SendingAskedLb->setText(hidden ? Said(P::SendingListen)
-                                   : Said(P::SendingAsk, {Utf8Encode(DisplayCase(target_, content_.Alphabet))}));
+    SendingAskedLb->setText(hidden
+                                ? Said(P::SendingListen)
+                                : Said(P::SendingAsk, {Utf8Encode(DisplayCase(target_, content_.Alphabet))}));
     AudioDevice &device = CurrentAudioDevice();
     // On the air: the learner's band conditions around the keyed tone, at its pitch and power.
     device.SetBandConditions(host_.ExerciseBand(), {tone.PitchHz, tone.Peak / std::numbers::sqrt2});
@@ -250,7 +259,8 @@ void SendingExercisePanel::Play() {
         result = device.Prepare(sound.Pcm);
     if (result == WAVE_OK) {
         WaveBridge *bridge = bridge_.get();
-        result = device.Write(clock_.GetTickCount(), [bridge](double endTick) { bridge->PostWaveDone(endTick); });
+        result =
+            device.Write(clock_.GetTickCount(), [bridge](double endTick) { bridge->PostWaveDone(endTick); });
     }
     if (result != WAVE_OK) {
         ChannelBack();
@@ -300,8 +310,8 @@ void SendingExercisePanel::Judge(SendingEntry &entry, const FistFigures &fist) {
     entry.Score = judgement.Score;
     // What was asked is shown now, whether it was heard by ear or not.
     SendingAskedLb->setText(Said(P::SendingAsk, {Utf8Encode(DisplayCase(target_, content_.Alphabet))}));
-    const QString text =
-        QString::fromStdString(SendingResultText(judgement, target_, entry.Decoded, content_.Alphabet, FistSentences(fist)));
+    const QString text = QString::fromStdString(
+        SendingResultText(judgement, target_, entry.Decoded, content_.Alphabet, FistSentences(fist)));
     window_.tell(text);
     Say(text);
 }
@@ -322,7 +332,9 @@ void SendingExercisePanel::Silence() {
         voice->Silence();
 }
 
-void SendingExercisePanel::KeyDown() { Silence(); }
+void SendingExercisePanel::KeyDown() {
+    Silence();
+}
 
 void SendingExercisePanel::hideEvent(QHideEvent *event) {
     // The window has ended and judged what was being sent; a target cut off is asked no more.

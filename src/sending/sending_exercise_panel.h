@@ -57,10 +57,10 @@ class SendingExercisePanel final : public QWidget {
   public:
     // What the panel needs of its window.
     struct Window {
-        std::function<double()> wpm;                  // the keyer's speed
-        std::function<void(const QString &)> tell;    // to the status line and the screen reader
-        std::function<void()> restart;                // a new sending: the text decoded so far goes
-        std::function<bool()> finish;                 // ends the sending now; false when nothing was sent
+        std::function<double()> wpm;               // the keyer's speed
+        std::function<void(const QString &)> tell; // to the status line and the screen reader
+        std::function<void()> restart;             // a new sending: the text decoded so far goes
+        std::function<bool()> finish;              // ends the sending now; false when nothing was sent
         // The learner's choices in the preferences file: read (empty when not set) and kept.
         std::function<std::string(const char *)> setting;
         std::function<void(const char *, const std::string &)> keep;
@@ -68,12 +68,12 @@ class SendingExercisePanel final : public QWidget {
     SendingExercisePanel(SendingExerciseHost &host, Clock &clock, Window window, QWidget *parent);
     ~SendingExercisePanel() override;
 
-    QComboBox *SendingExerciseCB = nullptr; // free keying, or an exercise
-    QCheckBox *SendingByEarCB = nullptr;    // what is asked shown only with the results
-    QCheckBox *SendingLearnedCB = nullptr;  // only the characters learned so far
-    QPushButton *SendingNextBtn = nullptr;  // the next target (F5)
+    QComboBox *SendingExerciseCB = nullptr;  // free keying, or an exercise
+    QCheckBox *SendingByEarCB = nullptr;     // what is asked shown only with the results
+    QCheckBox *SendingLearnedCB = nullptr;   // only the characters learned so far
+    QPushButton *SendingNextBtn = nullptr;   // the next target (F5)
     QPushButton *SendingRepeatBtn = nullptr; // the target again (F6)
-    QLabel *SendingAskedLb = nullptr;       // what to send
+    QLabel *SendingAskedLb = nullptr;        // what to send
 
     SendingExercise Exercise() const;
     // The learner's keys count: no target is being played.

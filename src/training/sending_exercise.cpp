@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "content/program_texts.h"
 #include "content/code_page.h"
+#include "content/program_texts.h"
 
 namespace zorv {
 namespace {
@@ -69,7 +69,8 @@ std::vector<Text> LessonGroups(const Text &chars, int groups, RandomSource &rand
             if (deck.empty()) {
                 deck = chars;
                 for (std::size_t i = deck.size(); i > 1; --i)
-                    std::swap(deck[i - 1], deck[static_cast<std::size_t>(random.Random(static_cast<int>(i)))]);
+                    std::swap(deck[i - 1],
+                              deck[static_cast<std::size_t>(random.Random(static_cast<int>(i)))]);
             }
             group += deck.back();
             deck.pop_back();
@@ -91,7 +92,8 @@ SendingTargetsMade MakeSendingTargets(SendingExercise exercise, const PracticeCo
         Text chars;
         for (char32_t c : course.LessonChars) {
             const char32_t folded = PracticeFold(c, content.Alphabet);
-            if (folded != 0 && content.Alphabet.Chars.find(folded) != Text::npos && chars.find(folded) == Text::npos)
+            if (folded != 0 && content.Alphabet.Chars.find(folded) != Text::npos &&
+                chars.find(folded) == Text::npos)
                 chars += folded;
         }
         if (chars.empty()) {
@@ -107,7 +109,8 @@ SendingTargetsMade MakeSendingTargets(SendingExercise exercise, const PracticeCo
         PracticeOptions options;
         options.LearnedOnly = course.LearnedOnly;
         options.Learned = course.Learned;
-        PracticeItemsMade items = MakePracticeItems(PracticeModeRowOf(PracticeModeFor(exercise)), content, options, random);
+        PracticeItemsMade items =
+            MakePracticeItems(PracticeModeRowOf(PracticeModeFor(exercise)), content, options, random);
         made.Targets = std::move(items.Items);
         made.Lack = items.Lack;
         return made;

@@ -70,7 +70,7 @@ inline constexpr int LessonGroupLength = 5;
 inline constexpr int LessonGroupsPerRound = 10;
 
 struct SendingTargetsMade {
-    std::vector<Text> Targets; // in the course's spelling, as the decoder gives them
+    std::vector<Text> Targets;              // in the course's spelling, as the decoder gives them
     PracticeLack Lack = PracticeLack::None; // NoText: the lesson has no character with a code
 };
 

@@ -177,7 +177,8 @@ TEST_F(SendingExerciseTest, AnEchoOfAWordKeyedRightAndWrongIsJudgedToldAndKept) 
     Send(U"e", clock.GetTickCount() + 50);
     EXPECT_TRUE(window->SendingText->toPlainText().trimmed().isEmpty());
     EXPECT_EQ(HeardTarget(), first);
-    EXPECT_EQ(window->Told().toStdString(), "Send: " + Utf8Encode(DisplayCase(first, MakePracticeAlphabet(tables, false))));
+    EXPECT_EQ(window->Told().toStdString(),
+              "Send: " + Utf8Encode(DisplayCase(first, MakePracticeAlphabet(tables, false))));
 
     Send(first, clock.GetTickCount() + 100);
     At(clock.GetTickCount() + SendingWindow::SendingEndPauseMs + 100);
@@ -199,7 +200,8 @@ TEST_F(SendingExerciseTest, AnEchoOfAWordKeyedRightAndWrongIsJudgedToldAndKept) 
     EXPECT_EQ(host.voice.silenced, 1) << "the voice stops when the learner keys";
     Panel().SendingNextBtn->click();
     EXPECT_EQ(Result().rfind("You sent ", 0), 0u) << Result();
-    EXPECT_NE(Result().find(std::to_string(second.size() - 1) + " of " + std::to_string(second.size()) + " characters right"),
+    EXPECT_NE(Result().find(std::to_string(second.size() - 1) + " of " + std::to_string(second.size()) +
+                            " characters right"),
               std::string::npos)
         << Result();
     EXPECT_EQ(channel->History().size(), 2u) << "F5 judged the sending; the next word waits for the next F5";
@@ -225,7 +227,8 @@ TEST_F(SendingExerciseTest, EachExerciseDrawsFromWhatTheCourseGivesIt) {
     const int lesson = 5;
     host.state.CharOrder = load.CourseOrder;
     host.state.LessonNo = host.state.MaxLesson = lesson;
-    host.state.LessonChars = LessonCharsFor(load.CourseOrder, *CutCourse(load.CourseOrder), lesson).LessonChars;
+    host.state.LessonChars =
+        LessonCharsFor(load.CourseOrder, *CutCourse(load.CourseOrder), lesson).LessonChars;
     const Text learned = LearnedChars(load.CourseOrder, lesson);
     const Text digits = U"0123456789";
     struct Row {
@@ -308,8 +311,9 @@ TEST_F(SendingExerciseTest, ByEarTheTargetIsShownOnlyWithTheResults) {
     Send(U"k", clock.GetTickCount() + 100);
     At(clock.GetTickCount() + SendingWindow::SendingEndPauseMs + 100);
     const Text asked = Asked();
-    ASSERT_EQ(asked.size(), 1u) << "shown with the results: " << Panel().SendingAskedLb->text().toStdString() << " / "
-                                << window->SendingText->toPlainText().toStdString() << " / " << Result();
+    ASSERT_EQ(asked.size(), 1u) << "shown with the results: " << Panel().SendingAskedLb->text().toStdString()
+                                << " / " << window->SendingText->toPlainText().toStdString() << " / "
+                                << Result();
     EXPECT_EQ(Kept().back().Asked, asked);
     EXPECT_EQ(Kept().back().Exercise, "echo-character");
 

@@ -23,12 +23,12 @@ struct JudgeCase {
 TEST(SendingExercise, WhatWasSentIsJudgedByTheCopyChecksAlignment) {
     const JudgeCase cases[] = {
         {U"paris", U"paris", true, 100, U"paris", 5, 0, 0, 0},
-        {U"paris", U"PARIS", true, 100, U"paris", 5, 0, 0, 0},          // the decoder's case is no mistake
-        {U"paris", U"  paris ", true, 100, U"paris", 5, 0, 0, 0},       // nor blanks before and after
+        {U"paris", U"PARIS", true, 100, U"paris", 5, 0, 0, 0},    // the decoder's case is no mistake
+        {U"paris", U"  paris ", true, 100, U"paris", 5, 0, 0, 0}, // nor blanks before and after
         {U"cq de", U"cq de", true, 100, U"cq de", 4, 0, 0, 0},
-        {U"paris", U"pars", false, 80, U"par[i→]s", 4, 0, 1, 0},        // one left out shifts nothing
+        {U"paris", U"pars", false, 80, U"par[i→]s", 4, 0, 1, 0}, // one left out shifts nothing
         {U"paris", U"parix", false, 80, U"pari[s→x]", 4, 1, 0, 0},
-        {U"paris", U"parise", false, 83, U"paris[→e]", 5, 0, 0, 1},     // one more lowers the share
+        {U"paris", U"parise", false, 83, U"paris[→e]", 5, 0, 0, 1}, // one more lowers the share
         // A pattern of no character is one character sent wrong, not eight extra ones.
         {U"paris", U"pa<..-.-->is", false, 80, U"pa[r→\uFFFD]is", 4, 1, 0, 0},
         {U"paris", U"", false, 0, U"[p→][a→][r→][i→][s→]", 0, 0, 5, 0},
@@ -99,7 +99,8 @@ TEST(SendingExercise, TargetsComeFromTheLessonOrThePracticeSourcesWithinWhatWasL
     for (const Text &t : MakeSendingTargets(SendingExercise::EchoWord, content, learned, random).Targets)
         words.insert(t);
     EXPECT_EQ(words, (std::set<Text>{U"paris", U"test", U"tea"}));
-    for (const Text &t : MakeSendingTargets(SendingExercise::EchoCharacter, content, learned, random).Targets) {
+    for (const Text &t :
+         MakeSendingTargets(SendingExercise::EchoCharacter, content, learned, random).Targets) {
         ASSERT_EQ(t.size(), 1u);
         EXPECT_NE(learned.Learned.find(t[0]), Text::npos) << Utf8Encode(t);
     }
