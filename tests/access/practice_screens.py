@@ -16,6 +16,7 @@ practice-<mode>-<language>.png, stats-practice-<mode>-<language>.png and stats-s
 
 import argparse
 import random
+import shutil
 import sqlite3
 import subprocess
 import sys
@@ -237,10 +238,11 @@ def main():
     args = parser.parse_args()
     Path(args.out).mkdir(parents=True, exist_ok=True)
     desktop = Desktop(screen="1280x1024x24")
-    report = []
+    report, made = [], []
     try:
         for course, keyboard, settings, language_file, codec, alphabet, short in COURSES:
             config = Path(tempfile.mkdtemp(prefix=f"zorv-screens-{short}-"))
+            made.append(config)
             audio = config / "sound.raw"
             write_record(config, record(10, 2, keyboard=keyboard), settings)
             (config / "zorv-mtr" / "preferences.conf").write_text(
@@ -264,6 +266,8 @@ def main():
         return 1
     finally:
         desktop.close()
+        for folder in made:
+            shutil.rmtree(folder, ignore_errors=True)
 
 
 if __name__ == "__main__":
