@@ -26,9 +26,11 @@ from pathlib import Path
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from practice_calls import DIGIT_CODES, DOT_MS, SIGN_CODES, SIGNS, WPM, Ear  # noqa: E402
+from disk_sound import DiskSound, morse_table  # noqa: E402
 from session import CheckFailed, Desktop, Trainer, fill, read_language, record, walk, wait_for, write_record  # noqa: E402
 
+WPM = 30  # the practice speed, fixed
+DOT_MS = 1200 / WPM
 MODES = ("words", "callsigns", "qso", "qtc", "text", "instant")
 # course, keyboard, its settings record, language file and code page, alphabet file, short name
 COURSES = (("international", 1, "CWK-international.dat", "English.lng", "cp1252", "Eng.txt", "en"),
@@ -41,23 +43,13 @@ OWN_TEXT = {"en": "The quick brown fox jumps over the lazy dog. Practice makes p
                   "vertraut wie eine Sprache."}
 
 
-def morse_table(data, alphabet):
-    table = {}
-    for line in (Path(data) / alphabet).read_bytes().decode("cp1252").split("\r\n"):
-        if len(line) >= 2:
-            table[line[1:]] = line[0]
-    table.update(zip(DIGIT_CODES, "1234567890"))
-    table.update(zip(SIGN_CODES, SIGNS))
-    return table
-
-
-def hear(ear, timeout, words):
+def hear(sound, table, timeout, words):
     """The next item as heard: characters apart at a silence of two dots, words (with `words`) at
     one of five, the item ended by one of ten."""
     text, code, on, run = "", "", False, 0
     end = time.monotonic() + timeout
     while time.monotonic() < end:
-        for tone in ear.tones():
+        for tone in sound.blocks():
             if tone == on:
                 run += 1
             else:
@@ -67,9 +59,9 @@ def hear(ear, timeout, words):
                     text += " "
                 on, run = tone, 1
             if not on and code and run >= 2 * DOT_MS:
-                if code not in ear.table:
+                if code not in table:
                     raise CheckFailed(f"heard {code}, which is no character of the course")
-                text += ear.table[code]
+                text += table[code]
                 code = ""
             if not on and text.strip() and run >= 10 * DOT_MS:
                 return text.strip()
@@ -121,11 +113,11 @@ def practice_screens(desktop, args, course, short, language, audio, config):
                 desktop.key("Return")
                 time.sleep(1)
                 subprocess.run(["xdotool", "windowfocus", "--sync", x_window], check=True)
-            ear = Ear(audio, args.table)
-            ear.offset = audio.stat().st_size // 2 * 2 if audio.exists() else 0
+            sound = DiskSound(audio)
+            sound.skip_to_end()
             desktop.key("F5")
             for n in range(ANSWERED[mode]):
-                item = hear(ear, 90, words=mode in ("qso", "qtc", "text"))
+                item = hear(sound, args.table, 90, words=mode in ("qso", "qtc", "text"))
                 copy = with_mistake(item) if n == 1 else item
                 type_text(copy.lower())
                 if mode != "instant":  # a single character answers at its key
@@ -254,7 +246,7 @@ def main():
                     key, text = line.split("=", 1)
                     texts[key] = text
             language = {**access, **texts, "_open": texts["PracticeOpen"].rstrip("…")}
-            args.table = morse_table(args.data, alphabet)
+            args.table = morse_table(args.data, alphabet, codec)  # the course's code page
             practice_screens(desktop, args, course, short, language, audio, config)
             attempts = add_history(config / "share" / "zorv-mtr" / "record.sqlite", course, keyboard)
             stats_screens(desktop, args, course, short, language, config, attempts, report)
