@@ -473,12 +473,22 @@ void TPracticeForm::Play(std::optional<double> at) {
     // On the air: the learner's band conditions around the keyed tone, at its pitch and power.
     device.SetBandConditions(host_.PracticeBand(), {tone.PitchHz, tone.Peak / std::numbers::sqrt2});
     int32_t result = device.Open(sound_.Format);
-    if (result == WAVE_OK)
-        result = device.Prepare(sound_.Pcm);
     const double start = std::max<double>(host_.PracticeClock().GetTickCount(), at.value_or(0));
-    if (result == WAVE_OK) {
+    // A long over is longer than one buffer the device takes: it goes in pieces, end to end, and
+    // the last one's end is the item's.
+    const std::vector<uint64_t> pieces =
+        PieceStarts(sound_, uint64_t{PracticePieceMs} * static_cast<uint64_t>(sound_.Format.SamplesPerSec) / 1000);
+    for (std::size_t i = 0; result == WAVE_OK && i + 1 < pieces.size(); ++i) {
+        const std::span<const uint8_t> pcm(sound_.Pcm);
+        result = device.Prepare(pcm.subspan(2 * pieces[i], 2 * (pieces[i + 1] - pieces[i])));
+        if (result != WAVE_OK)
+            break;
         WaveBridge *bridge = bridge_.get();
-        result = device.Write(start, [bridge](double endTick) { bridge->PostWaveDone(endTick); });
+        const bool last = i + 2 == pieces.size();
+        result = device.Write(start + sound_.Ms(pieces[i]), [bridge, last](double endTick) {
+            if (last)
+                bridge->PostWaveDone(endTick);
+        });
     }
     if (result != WAVE_OK) {
         ShowNote(QString::fromStdString(device.ErrorText(result)));

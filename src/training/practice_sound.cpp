@@ -84,4 +84,27 @@ PracticeSound RecordingSound(const WaveFormat &format, std::span<const uint8_t> 
     return sound;
 }
 
+std::vector<uint64_t> PieceStarts(const PracticeSound &sound, uint64_t maxFrames) {
+    std::vector<uint64_t> starts{0};
+    const uint64_t most = std::max<uint64_t>(maxFrames, 2);
+    // In a gap, not at a zero crossing of the tone: the frame and the 32 before it are silent.
+    const auto silent = [&](uint64_t frame) {
+        if (frame < 32)
+            return false;
+        for (uint64_t f = frame - 32; f <= frame; ++f)
+            if (sound.Pcm[2 * f] != 0 || sound.Pcm[2 * f + 1] != 0)
+                return false;
+        return true;
+    };
+    while (sound.Frames - starts.back() > most) {
+        const uint64_t from = starts.back();
+        uint64_t cut = from + most;
+        while (cut > from + most / 2 && !silent(cut))
+            --cut;
+        starts.push_back(silent(cut) ? cut : from + most);
+    }
+    starts.push_back(sound.Frames);
+    return starts;
+}
+
 } // namespace zorv

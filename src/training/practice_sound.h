@@ -18,6 +18,7 @@
 #include "content/text.h"
 #include "signal/audio_device.h"
 #include "signal/keyed_tone.h"
+#include "signal/sample_conversion.h"
 
 namespace zorv {
 
@@ -41,5 +42,13 @@ PracticeSound RenderPracticeSound(const Text &text, const KeyingSpeed &speed, co
 
 PracticeSound RecordingSound(const WaveFormat &format, std::span<const uint8_t> data,
                              int rate = PracticeRate);
+
+// Where a sound is cut into buffers the device takes (a long over lasts longer than one buffer
+// may): the first frame of each piece and, last, the sound's end. Each piece is at most
+// `maxFrames` long and begins in a gap (a silent frame after 32 others) where one lies in its
+// last half, so no tone is cut.
+std::vector<uint64_t> PieceStarts(const PracticeSound &sound, uint64_t maxFrames);
+// Pieces of at most half the longest buffer the sound device takes.
+inline constexpr uint32_t PracticePieceMs = MaxBufferMs / 2;
 
 } // namespace zorv

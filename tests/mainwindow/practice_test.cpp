@@ -242,6 +242,47 @@ TEST_F(PracticeTest, ALongOverShowsWholeInTheResultsTable) {
     }
 }
 
+// An over longer than one buffer the sound device takes (60 s) plays whole: in pieces within the
+// device's limit, each starting where the one before ends, the over heard to its end with the
+// last one, and no "not enough memory" note.
+TEST_F(PracticeTest, AnOverLongerThanABufferPlaysWholeInPieces) {
+    TPracticeForm &p = Open(PracticeMode::Qso);
+    p.FixedBox->setChecked(true);
+    p.SpeedSpin->setValue(10);
+    p.EffectiveSpin->setValue(10);
+    Click(p.StartBtn);
+    const uint64_t most = uint64_t{MaxBufferMs} * PracticeRate / 1000;
+    const auto soundOf = [&](const Text &text) {
+        const double wpm = p.Session()->CurrentWpm();
+        return RenderPracticeSound(text, {wpm, wpm, 0}, Tables(), {600, 5, PracticeTonePeak});
+    };
+    std::size_t first = 0; // the current item's first buffer
+    while (p.Session() && !p.Session()->Done() && soundOf(p.Session()->Current()).Frames <= most) {
+        first = audio->History().size();
+        Type(p, ToQString(p.Session()->Current()));
+    }
+    ASSERT_TRUE(p.Session() && !p.Session()->Done()) << "an over of more than a minute";
+    EXPECT_EQ(p.Session()->CurrentWpm(), 10);
+    const Text over = p.Session()->Current();
+    const auto &h = audio->History();
+    ASSERT_GE(h.size(), first + 2) << "a long over comes in pieces";
+    std::vector<uint8_t> whole;
+    for (std::size_t i = first; i < h.size(); ++i) {
+        EXPECT_LE(h[i].Data.size() / 2, most) << "piece " << i - first << " within the device's limit";
+        if (i > first) {
+            EXPECT_NEAR(h[i].StartTick, h[i - 1].EndTick(), 1e-6) << "piece " << i - first << " follows on";
+        }
+        whole.insert(whole.end(), h[i].Data.begin(), h[i].Data.end());
+    }
+    EXPECT_GT(whole.size() / 2, most) << "the over lasts longer than one buffer: " << ToQString(over).toStdString();
+    EXPECT_TRUE(p.NoteLabel->text().isEmpty()) << p.NoteLabel->text().toStdString();
+    const double end = h.back().EndTick();
+    while (!p.HeardEnd() && clock->GetTickCount() < end + 1000)
+        clock->Advance(10);
+    EXPECT_TRUE(p.HeardEnd()) << "the over ends with its last piece";
+    EXPECT_GE(clock->GetTickCount(), end - 1000) << "not with an earlier one";
+}
+
 // "Only the characters learned so far" at lesson 2: words of lesson 1 and 2 characters only, and no
 // callsign without a digit learned, said in the course's language.
 TEST_F(PracticeTest, LimitedToLessonTwoDrawsOnlyItsCharacters) {

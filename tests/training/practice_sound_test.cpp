@@ -88,3 +88,24 @@ TEST(PracticeSound, ARecordingBecomesTheItemsSamplesAtItsOwnLevel) {
     unplayable.BitsPerSample = 12;
     EXPECT_EQ(RecordingSound(unplayable, ramp).Frames, 0u);
 }
+
+// A long sound in pieces: each within the limit, each begun on a silent frame (no tone cut in
+// two), end to end to the sound's last frame; a short one is one piece.
+TEST(PracticeSound, PiecesStayWithinTheLimitAndBeginInSilence) {
+    const AlphabetTables tables = EnglishTables();
+    const PracticeSound sound = RenderPracticeSound(U"cq cq de dl1abc dl1abc pse k", {20, 20, 0}, tables, {});
+    const uint64_t most = sound.Frames / 5;
+    const std::vector<uint64_t> starts = PieceStarts(sound, most);
+    ASSERT_GE(starts.size(), 7u);
+    EXPECT_EQ(starts.front(), 0u);
+    EXPECT_EQ(starts.back(), sound.Frames);
+    for (std::size_t i = 1; i < starts.size(); ++i) {
+        EXPECT_GT(starts[i], starts[i - 1]);
+        EXPECT_LE(starts[i] - starts[i - 1], most) << "piece " << i;
+        if (i + 1 < starts.size()) {
+            for (uint64_t f = starts[i] - 32; f <= starts[i]; ++f)
+                ASSERT_EQ(sound.Pcm[2 * f] | sound.Pcm[2 * f + 1], 0) << "piece " << i << " begins in a gap";
+        }
+    }
+    EXPECT_EQ(PieceStarts(sound, sound.Frames), (std::vector<uint64_t>{0, sound.Frames}));
+}
