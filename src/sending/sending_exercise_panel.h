@@ -78,6 +78,9 @@ class SendingExercisePanel final : public QWidget {
     SendingExercise Exercise() const;
     // The learner's keys count: no target is being played.
     bool TakesKeys() const { return !playing_; }
+    // A target is asked: the sending that answers it is judged, and its results hold the fist's
+    // sentences.
+    bool Asking() const { return asking_; }
     // A key went down: the voice stops.
     void KeyDown();
     // A sending ended: judged when a target was asked, its entry given what was asked and how it

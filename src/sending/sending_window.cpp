@@ -271,7 +271,9 @@ SendingWindow::SendingWindow(Clock &clock, const AlphabetTables &tables, const A
     setTabOrder(SendingChart, SendingFistLb);
     setTabOrder(SendingFistLb, SendingNewBtn);
     setTabOrder(SendingNewBtn, SendingCloseBtn);
-    resize(560, 520);
+    // Tall enough that a result of a few lines on the status line takes room from the keying area,
+    // the text and the chart, and the window keeps its size.
+    resize(560, 640);
 
     connect(SendingModeCB, &QComboBox::activated, this, &SendingWindow::ModeChosen);
     connect(SendingKeysCB, &QComboBox::activated, this, &SendingWindow::KeysChosen);
@@ -403,10 +405,12 @@ void SendingWindow::Tick() {
     session_.RunTo(Now());
     Show();
     ArmTick();
-    // The learner has stopped (nothing more is due): the fist is told, once for what was sent.
+    // The learner has stopped (nothing more is due): the fist is told, once for what was sent. An
+    // answer to an exercise tells it with its results, when the sending ends.
     if (fistUntold_ && !timer_->Enabled() && !SendingFistLb->text().isEmpty()) {
         fistUntold_ = false;
-        announcer_->Say(SendingFistLb->text().replace('\n', ' '));
+        if (!exercises_ || !exercises_->Asking())
+            announcer_->Say(SendingFistLb->text().replace('\n', ' '));
     }
 }
 

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "content/course_order.h"
@@ -57,6 +58,27 @@ class ExerciseHost final : public SendingExerciseHost {
     RecordingVoice voice;
     bool speak = true;
     bool channelFree = true;
+};
+
+// Every text the window tells the screen reader: each is its announcer shown with the text as its name.
+class ToldTexts final : public QObject {
+  public:
+    explicit ToldTexts(QWidget *window) {
+        if (QWidget *announcer = window->findChild<QWidget *>("Announcer"))
+            announcer->installEventFilter(this);
+    }
+    // How many of the texts told hold `part`.
+    int Holding(const QString &part) const {
+        return static_cast<int>(std::count_if(texts.begin(), texts.end(), [&](const QString &t) { return t.contains(part); }));
+    }
+    QStringList texts;
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Show)
+            texts << static_cast<QWidget *>(watched)->accessibleName();
+        return false;
+    }
 };
 
 class SendingExerciseTest : public ::testing::Test {
@@ -375,6 +397,64 @@ TEST_F(SendingExerciseTest, ABusyChannelIsSaidAndFreeKeyingAsksNothing) {
     EXPECT_EQ(kept[0].Exercise, "free");
     EXPECT_EQ(kept[0].Asked, U"");
     EXPECT_TRUE(host.voice.said.empty());
+}
+
+// The fist's sentences are told once for a sending: in free keying when the learner stops, in an
+// exercise with the results (not also when the learner stops before them).
+TEST_F(SendingExerciseTest, TheFistIsToldOnceForEachSending) {
+    for (const SendingExercise exercise : {SendingExercise::Free, SendingExercise::EchoWord}) {
+        SCOPED_TRACE(SendingExerciseRowOf(exercise).Name);
+        Choose(exercise);
+        Text sent = U"paris";
+        if (exercise != SendingExercise::Free) {
+            Panel().SendingNextBtn->click();
+            sent = HeardTarget();
+            ASSERT_FALSE(sent.empty());
+        }
+        ToldTexts told(window.get());
+        const double end = Send(sent, clock.GetTickCount() + 100);
+        At(end + 1000); // stopped: nothing more is due, the sending not yet over
+        At(end + SendingWindow::SendingEndPauseMs + 100);
+        const QString fist = window->SendingFistLb->text().section('\n', 0, 0);
+        ASSERT_FALSE(fist.isEmpty());
+        EXPECT_EQ(told.Holding(fist), 1) << told.texts.join(" | ").toStdString();
+        window->SendingNewBtn->click();
+    }
+}
+
+// In free keying nothing is asked and nothing stands above the keying area for it; in an exercise
+// the room for what is asked is kept from the start, so the window does not move as targets come,
+// are played and judged.
+TEST_F(SendingExerciseTest, WhatIsAskedTakesRoomOnlyInAnExercise) {
+    const auto padTop = [this] { return window->SendingPad->mapTo(window.get(), QPoint(0, 0)).y(); };
+    QApplication::processEvents();
+    EXPECT_FALSE(Panel().SendingAskedLb->isVisible());
+    EXPECT_EQ(Panel().height(), Panel().SendingByEarCB->geometry().bottom() + 1)
+        << "the panel ends with its choices";
+    const int freeTop = padTop();
+
+    Choose(SendingExercise::EchoWord);
+    QApplication::processEvents();
+    ASSERT_TRUE(Panel().SendingAskedLb->isVisible());
+    EXPECT_GT(padTop(), freeTop);
+    const int top = padTop();
+    const QSize size = window->size();
+    const auto unmoved = [&](const char *when) {
+        QApplication::processEvents();
+        EXPECT_EQ(padTop(), top) << when;
+        EXPECT_EQ(window->size(), size) << when;
+    };
+    Panel().SendingNextBtn->click();
+    unmoved("while it plays");
+    const Text asked = HeardTarget();
+    unmoved("asked");
+    const double end = Send(asked, clock.GetTickCount() + 100);
+    At(end + SendingWindow::SendingEndPauseMs + 100);
+    ASSERT_FALSE(Result().empty());
+    unmoved("judged");
+    Panel().SendingByEarCB->setChecked(true);
+    Panel().SendingNextBtn->click();
+    unmoved("played by ear");
 }
 
 } // namespace
