@@ -2,11 +2,15 @@
 #pragma once
 // The side tone: the learner's key heard as it goes down and up. It plays on a device of its own
 // (the back end's device for other sounds, as the links' click does), so it never waits for the
-// trainer's wave output nor moves its time. While the key is down the tone is queued a little at a
-// time, in chunks of ChunkFrames, never more than AheadMs ahead of the program's tick; each key-down
-// begins with a raised-cosine rise from silence and each key-up ends with the same fall, its phase
-// continuing the chunk that sounds, so neither edge clicks, and what was queued ahead of a key-up
-// is taken back, so no tone outlasts the key by more than one chunk.
+// trainer's wave output nor moves its time. SDL's dummy driver opens one output only, which the
+// channel holds from the start: there the tone is silent. SDL's disk driver opens each output on the
+// one file, from its beginning: there the tone is written over what the channel wrote.
+//
+// While the key is down the tone is queued a little at a time, in chunks of ChunkFrames, never more
+// than AheadMs ahead of the program's tick; each key-down begins with a raised-cosine rise from
+// silence and each key-up ends with the same fall, its phase continuing the chunk that sounds, so
+// neither edge clicks, and what was queued ahead of a key-up is taken back, so no tone outlasts the
+// key by more than one chunk.
 //
 // Each chunk is rendered through the signal chain (chain_mix.h) at the device's own rate: the
 // chain's volume and limiter, and its one conversion from float samples to 16 bits. Of the learner's

@@ -121,8 +121,8 @@ TEST_F(SideToneTest, TakesTheBandsVolumeAndNothingOfTheBand) {
     EXPECT_NEAR(std::get<0>(peaks(band, 3000)), full, 2);
 }
 
-// A driver that opens one device only (SDL's dummy and disk drivers, while the trainer's channel
-// holds it) takes no side tone: the key goes on silently, and nothing waits for the device.
+// A driver that opens one output only (SDL's dummy driver, while the trainer's channel holds it)
+// takes no side tone: the key goes on silently, and nothing waits for the device.
 TEST_F(SideToneTest, ADeviceThatTakesNoMoreLeavesTheSendingSilentAndNothingHangs) {
     device->FailNext(MemoryAudioDevice::Call::Write, WAVE_NODRIVER);
     tone->Key(true, 1000);
