@@ -164,6 +164,7 @@ const std::array<AccessTextEntry, static_cast<std::size_t>(AccessKey::Count)> Ac
     {K::PracticeItemsName, "PracticeItemsName", U"Items per attempt, %1"},
     {K::PracticeSilenceName, "PracticeSilenceName", U"Silence before the answer is said, %1 milliseconds"},
     {K::PracticeSpeakDesc, "PracticeSpeakDesc", U"For practice without looking: when no key comes within the silence, the answer is said, and the next character follows"},
+    {K::PracticeSaidReaction, "PracticeSaidReaction", U"%1, in %2 milliseconds"},
 }};
 // clang-format on
 

@@ -196,6 +196,7 @@ enum class AccessKey {
     PracticeItemsName,
     PracticeSilenceName,
     PracticeSpeakDesc,
+    PracticeSaidReaction,
     Count
 };
 

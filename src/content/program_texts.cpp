@@ -123,6 +123,8 @@ const std::array<ProgramTextEntry, ProgramTextCount> ProgramTextTable = {{
     {P::PracticeSpeakAnswer, "PracticeSpeakAnswer", "Say the answer after a silence"},
     {P::PracticeSilence, "PracticeSilence", "Silence (ms)"},
     {P::PracticeNoVoice, "PracticeNoVoice", "The answers cannot be said aloud: no text-to-speech voice answers (speech-dispatcher); the course's recordings are still played."},
+    {P::PracticeReaction, "PracticeReaction", "Reaction (ms)"},
+    {P::PracticeReactions, "PracticeReactions", "within %1 ms: %2, within %3 ms: %4, slower: %5"},
     {P::NotFound, "NotFound", "%1 is not found!"},
     {P::CannotOpenFile, "CannotOpenFile", "Cannot open file \"%1\"."},
     {P::LayoutNotInstalled, "LayoutNotInstalled", "This layout is not installed."},

@@ -121,6 +121,8 @@ enum class ProgramText {
     PracticeSpeakAnswer,
     PracticeSilence,
     PracticeNoVoice,
+    PracticeReaction,
+    PracticeReactions,
     // Messages of the windows.
     NotFound,           // "%1 is not found!"
     CannotOpenFile,     // "Cannot open file \"%1\"."

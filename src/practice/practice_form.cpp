@@ -69,6 +69,23 @@ QString Number(int n) {
     return QString::number(n);
 }
 
+// The results table's columns: sent, typed, difference, wpm, score, and in instant recognition
+// the reaction.
+constexpr int ReactionColumn = 5;
+constexpr int ResultColumns = 6;
+
+// The reaction in the results table: a key during the sound and a missed item have none.
+QString ReactionCell(int ms) {
+    return ms >= 0 ? QString::number(ms) : QString(u'\u2013');
+}
+
+// "within 300 ms: 12, within 800 ms: 5, slower: 2"
+QString ReactionsText(const ReactionBuckets &b) {
+    auto n = [](int value) { return std::to_string(value); };
+    return Said(P::PracticeReactions,
+                {n(FastReactionMs), n(b.Fast), n(QuickReactionMs), n(b.Quick), n(b.Slow)});
+}
+
 } // namespace
 
 TPracticeForm::TPracticeForm(PracticeHost &host, QWidget *parent)
@@ -209,17 +226,17 @@ void TPracticeForm::Build() {
     NoteLabel->setWordWrap(true);
     layout->addWidget(NoteLabel);
 
-    ResultsTable = new QTableWidget(0, 5, this);
+    ResultsTable = new QTableWidget(0, ResultColumns, this);
     ResultsTable->setObjectName("ResultsTable");
     ResultsTable->setHorizontalHeaderLabels({Said(P::PracticeSent), Said(P::PracticeTyped),
                                              Said(P::PracticeDifference), Said(P::PracticeWpm),
-                                             Said(P::PracticeScore)});
+                                             Said(P::PracticeScore), Said(P::PracticeReaction)});
     ResultsTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ResultsTable->setAccessibleName(ToQString(access[K::PracticeResults]));
     // The texts share the width and a row grows to show them whole (a QSO's over runs to lines);
     // the speed and the score take what they need.
     ResultsTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    for (int column : {3, 4})
+    for (int column : {3, 4, ReactionColumn})
         ResultsTable->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     ResultsTable->setWordWrap(true);
     ResultsTable->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
@@ -375,6 +392,7 @@ void TPracticeForm::ShowItems() {
         ItemsSpin->setRange(mode.FewestItems, mode.MostItems);
         ItemsSpin->setValue(items);
     }
+    ResultsTable->setColumnHidden(ReactionColumn, mode.Mode != PracticeMode::Instant);
     SpeakBox->setEnabled(mode.Mode == PracticeMode::Instant && !session_);
     SilenceSpin->setEnabled(mode.Mode == PracticeMode::Instant && SpeakBox->isChecked() && !session_);
 }
@@ -593,14 +611,17 @@ void TPracticeForm::ShowResult(const PracticeResult &result) {
     const QString cells[] = {ToQString(DisplayCase(item.Sent, content_.Alphabet)),
                              ToQString(DisplayCase(item.Copied, content_.Alphabet)),
                              ToQString(DisplayCase(MarkedDifference(item.Sent, item.Copied), content_.Alphabet)),
-                             Number(item.Wpm), Number(item.Score)};
-    for (int column = 0; column < 5; ++column)
+                             Number(item.Wpm), Number(item.Score), ReactionCell(item.ReactionMs)};
+    for (int column = 0; column < ResultColumns; ++column)
         ResultsTable->setItem(row, column, new QTableWidgetItem(cells[column]));
     ResultsTable->scrollToBottom();
     const AccessibleTexts &access = host_.PracticeCourse().Access;
-    announcer_->Say(result.Right ? ToQString(Fill(access[K::PracticeSaidRight], DisplayCase(item.Sent, content_.Alphabet), {}))
-                                 : ToQString(Fill(access[K::PracticeSaidWrong], DisplayCase(item.Sent, content_.Alphabet),
-                                                  DisplayCase(item.Copied, content_.Alphabet))));
+    const Text sent = DisplayCase(item.Sent, content_.Alphabet);
+    Text said = result.Right ? Fill(access[K::PracticeSaidRight], sent, {})
+                             : Fill(access[K::PracticeSaidWrong], sent, DisplayCase(item.Copied, content_.Alphabet));
+    if (session_->Mode().Mode == PracticeMode::Instant && item.ReactionMs >= 0)
+        said = Fill(access[K::PracticeSaidReaction], said, ToText(Number(item.ReactionMs)));
+    announcer_->Say(ToQString(said));
     ShowScore();
 }
 
@@ -621,6 +642,8 @@ void TPracticeForm::EndAttempt() {
     }
     const bool finished = session_->Done();
     const int score = session_->Score();
+    const std::optional<ReactionBuckets> reactions =
+        session_->Mode().Mode == PracticeMode::Instant ? std::optional(session_->Reactions()) : std::nullopt;
     session_.reset();
     StartBtn->setText(Said(P::PracticeStart) + " (F5)");
     ModeBox->setEnabled(true);
@@ -628,7 +651,8 @@ void TPracticeForm::EndAttempt() {
     spokenItem_ = 0;
     ShowItems();
     const QString end = Said(P::PracticeEnd, {std::to_string(score)}) +
-                        (finished ? QString() : " (" + Said(P::PracticeCutShort) + ")");
+                        (finished ? QString() : " (" + Said(P::PracticeCutShort) + ")") +
+                        (reactions ? "; " + ReactionsText(*reactions) : QString());
     ProgressLabel->setText(end);
     announcer_->Say(end);
     ShowScore();
@@ -643,7 +667,10 @@ void TPracticeForm::ShowScore() {
             best_ = std::max(best_.value_or(here->second), here->second);
     }
     const int score = session_ ? session_->Score() : 0;
-    ScoreLabel->setText(Said(P::PracticeTotal, {std::to_string(score), best_ ? std::to_string(*best_) : "-"}));
+    QString line = Said(P::PracticeTotal, {std::to_string(score), best_ ? std::to_string(*best_) : "-"});
+    if (session_ && session_->Mode().Mode == PracticeMode::Instant)
+        line += "; " + ReactionsText(session_->Reactions());
+    ScoreLabel->setText(line);
 }
 
 void TPracticeForm::ShowNote(const QString &text) {

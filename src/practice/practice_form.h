@@ -15,6 +15,9 @@
 // its end as heard has its answer said (practice_spoken_answer.h), and the next item follows
 // AfterSpokenAnswerMs after it. An item with no answer at all counts as missed; a key after the
 // silence as late (practice_session.h): kept, with its reaction time, but not recognised.
+//
+// In instant recognition each answer's reaction (ms) has a column of the results table, said with
+// the answer, and the score line and the end of the attempt count them in the statistics' buckets.
 #include <QDialog>
 
 #include <map>
@@ -78,7 +81,7 @@ class TPracticeForm : public QDialog, private PracticeSpokenAnswer::Host {
     QLabel *ProgressLabel = nullptr;    // "3 of 50"
     QLabel *ScoreLabel = nullptr;       // "Score 1200, best 5400"
     QLabel *NoteLabel = nullptr;        // what is wrong with a file, what was left out
-    QTableWidget *ResultsTable = nullptr; // sent, typed, difference, wpm, score
+    QTableWidget *ResultsTable = nullptr; // sent, typed, difference, wpm, score; reaction (instant)
     QPushButton *CloseBtn = nullptr;
 
   protected:

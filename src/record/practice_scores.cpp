@@ -48,8 +48,7 @@ void PracticeStatsBuilder::Add(SqliteStatement &row, const std::vector<AlignedCh
     }
     if (!row.IsNull(ReactionCol)) {
         const int ms = static_cast<int>(std::max<int64_t>(0, row.Int(ReactionCol)));
-        ReactionBuckets &b = modes_[mode].Reactions;
-        ++(ms <= FastReactionMs ? b.Fast : ms <= QuickReactionMs ? b.Quick : b.Slow);
+        modes_[mode].Reactions.Count(ms);
         reactions_[mode].push_back(ms);
     }
 }

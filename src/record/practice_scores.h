@@ -50,6 +50,8 @@ struct PracticeAttemptStats {
 struct ReactionBuckets {
     int Fast = 0, Quick = 0, Slow = 0; // up to FastReactionMs, up to QuickReactionMs, slower
     int MedianMs = -1;                 // -1 without reaction times
+    // One reaction more, in the bucket it falls in (the median is the reader's to set).
+    void Count(int ms) { ++(ms <= FastReactionMs ? Fast : ms <= QuickReactionMs ? Quick : Slow); }
     int Total() const { return Fast + Quick + Slow; }
     friend bool operator==(const ReactionBuckets &, const ReactionBuckets &) = default;
 };

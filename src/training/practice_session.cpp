@@ -164,6 +164,14 @@ std::optional<PracticeResult> PracticeSession::Unanswered() {
     return Close(result, AlignCopy(item.Sent, Text{}), Text{});
 }
 
+ReactionBuckets PracticeSession::Reactions() const {
+    ReactionBuckets buckets;
+    for (const PracticeResult &r : results_)
+        if (r.Item.ReactionMs >= 0)
+            buckets.Count(r.Item.ReactionMs);
+    return buckets;
+}
+
 PracticeResult PracticeSession::Close(PracticeResult result, const CopyAlignment &forErrors,
                                       const Text &typed) {
     for (const auto &[ch, count] : CopyCheckFor(forErrors, typed, 0, 0).ErrorsPerChar) {

@@ -32,6 +32,7 @@
 #include "content/program_texts.h"
 #include "content/text.h"
 #include "record/copy_check.h"
+#include "record/practice_scores.h"
 #include "record/record_entries.h"
 #include "training/practice_speed.h"
 
@@ -98,6 +99,8 @@ class PracticeSession {
     int ItemCount() const { return static_cast<int>(items_.size()); }
     int Score() const { return score_; }
     const std::vector<PracticeResult> &Results() const { return results_; }
+    // The reaction times of the items answered so far, in the statistics' buckets (no median).
+    ReactionBuckets Reactions() const;
 
     void Repeat();
     // Nothing when the answer is refused (blank) or the attempt is done.

@@ -18,6 +18,7 @@
 #include "content/user_settings.h"
 #include "record/record_store.h"
 #include "run_fixture.h"
+#include "shell/announcer.h"
 #include "shell/qt_text.h"
 #include "signal/wav_file.h"
 #include "training/answers.h"
@@ -337,6 +338,66 @@ TEST_F(PracticeTest, InstantRecognitionCountsTheReactionFromTheEndAsHeard) {
     EXPECT_FALSE(p.Session()->Results()[1].Right);
 }
 
+// The learner sees each reaction as it goes: in its own column, counted in the statistics'
+// buckets on the score line and at the end, and told with the answer. A key during the sound has
+// none; a window held up before it handles a key shows the reaction as the key's stamp has it.
+TEST_F(PracticeTest, InstantRecognitionShowsEachReactionAndTheirBuckets) {
+    TPracticeForm &p = Open(PracticeMode::Instant);
+    Click(p.StartBtn);
+    ASSERT_TRUE(p.Session());
+    EXPECT_FALSE(p.ResultsTable->isColumnHidden(5));
+    EXPECT_EQ(p.ResultsTable->horizontalHeaderItem(5)->text(), QString::fromStdString(Say(ProgramText::PracticeReaction)));
+    // The announcer has no meta-object of its own: findChild would take any widget for it.
+    Announcer *announcer = nullptr;
+    for (QWidget *w : p.findChildren<QWidget *>())
+        if (auto *a = dynamic_cast<Announcer *>(w))
+            announcer = a;
+    ASSERT_TRUE(announcer);
+    // During the sound: no reaction.
+    clock->Advance(5);
+    ASSERT_FALSE(p.HeardEnd());
+    const uint32_t first = clock->GetTickCount();
+    Press(p, ToQString(p.Session()->Current()), 0);
+    // 250 ms after the end as heard, handled at once; 500 ms and 1200 ms after it, each handled
+    // 2 s late.
+    struct Late {
+        int ReactionMs, HeldMs;
+    };
+    for (Late key : {Late{250, 0}, Late{500, 2000}, Late{1200, 2000}}) {
+        PlayOut(p);
+        const double pressedAt = *p.HeardEnd() + key.ReactionMs;
+        AdvanceTo(pressedAt + key.HeldMs);
+        Press(p, ToQString(p.Session()->Current()), static_cast<uint32_t>(std::lround(pressedAt)) - first);
+    }
+    ASSERT_EQ(p.ResultsTable->rowCount(), 4);
+    const QString shown[] = {QString(u'\u2013'), "250", "500", "1200"};
+    for (int row = 0; row < 4; ++row)
+        EXPECT_NEAR(p.ResultsTable->item(row, 5)->text().toInt(), shown[row].toInt(), 1) << "row " << row;
+    EXPECT_EQ(p.ResultsTable->item(0, 5)->text(), shown[0]);
+    const QString buckets = QString::fromStdString(Say(ProgramText::PracticeReactions, {"300", "1", "800", "1", "1"}));
+    EXPECT_TRUE(p.ScoreLabel->text().endsWith(buckets)) << p.ScoreLabel->text().toStdString();
+    const AccessibleTexts &access = S().Access;
+    auto cell = [&p](int row, int column) {
+        const QList<uint> ucs4 = p.ResultsTable->item(row, column)->text().toUcs4();
+        return Text(ucs4.begin(), ucs4.end());
+    };
+    EXPECT_EQ(announcer->Said(), ToQString(Fill(access[AccessKey::PracticeSaidReaction],
+                                                Fill(access[AccessKey::PracticeSaidRight], cell(3, 0)), cell(3, 5))));
+    Click(p.StartBtn);
+    EXPECT_TRUE(p.ProgressLabel->text().endsWith(buckets)) << p.ProgressLabel->text().toStdString();
+    EXPECT_EQ(announcer->Said(), p.ProgressLabel->text());
+    // The words have no reaction to show.
+    p.SetMode(PracticeMode::Words);
+    EXPECT_TRUE(p.ResultsTable->isColumnHidden(5));
+    Click(p.StartBtn);
+    PlayOut(p);
+    Type(p, ToQString(p.Session()->Current()));
+    EXPECT_TRUE(p.ResultsTable->isColumnHidden(5));
+    EXPECT_EQ(p.ScoreLabel->text(),
+              QString::fromStdString(Say(ProgramText::PracticeTotal, {std::to_string(p.Session()->Score()), "-"})));
+    EXPECT_EQ(announcer->Said(), ToQString(Fill(access[AccessKey::PracticeSaidRight], cell(0, 0))));
+}
+
 // The items sound under the learner's band conditions, the keyed tone as the wanted signal; once
 // the window closes, the channel's own conditions are back on the device.
 TEST_F(PracticeTest, TheItemsSoundUnderTheBandConditionsAndTheChannelGetsItsOwnBack) {
@@ -427,6 +488,7 @@ TEST_F(PracticeTest, TheRecordingSaysTheAnswerAfterTheSilenceAndTheNextItemFollo
     EXPECT_EQ(missed.Item.ReactionMs, -1);
     EXPECT_EQ(missed.Item.Score, 0);
     EXPECT_EQ(p.ResultsTable->rowCount(), 1);
+    EXPECT_EQ(p.ResultsTable->item(0, 5)->text(), QString(u'\u2013'));
     ASSERT_EQ(h.size(), 4u);
     EXPECT_NEAR(h[2].StartTick, h[1].EndTick() + AfterSpokenAnswerMs, 1e-6);
     EXPECT_TRUE(h[3].Data == Recording(p.Session()->Current()));
