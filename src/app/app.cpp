@@ -261,14 +261,17 @@ int RunApplication(int argc, char **argv, int course, bool lastUsed, std::option
         const std::filesystem::path settingsFile = CourseRecordFile(DefaultSettingsFolder(), course);
         InstanceLock lock(settingsFile); // kept until the windows are gone and the record is saved
         if (lock.state() == InstanceLock::State::HeldElsewhere)
-            return TellCourseAlreadyOpen(lock);
+            return TellCourseAlreadyOpen(lock, LaterStart{practice});
         Windows windows;
         // The course's program texts are in use since UseCourseLanguage.
         BuildWindows(windows, settingsFile, contentDir, course);
         // The learner's answer record, in the per-user data folder; none when no folder is found.
         windows.AForm->SetRecordFile(DefaultRecordFile());
         CloseOnTerminationSignals(*windows.AForm);
-        lock.BringToFrontOnLaterStarts(*windows.AForm);
+        lock.BringToFrontOnLaterStarts(*windows.AForm, [&windows](const LaterStart &request) {
+            if (request.practice)
+                windows.AForm->PracticeAskedByLaterStart(*request.practice);
+        });
         // Closing saves the course in use; the chosen one starts once everything is released.
         windows.AForm->SetCourseSwitch([&](int chosen) {
             nextCourse = chosen;

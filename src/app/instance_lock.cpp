@@ -32,6 +32,33 @@ constexpr int AnswerTimeoutMs = 3000;
 // How long a later start waits for the socket of a first program that holds the lock but has not
 // made its socket yet (the two were started at the same moment).
 constexpr int SocketWaitMs = 2000;
+// How long the first program waits for the request of a later start that has connected. A later
+// start sends it at once; this is how long a client that sends nothing can hold the window up.
+constexpr int RequestWaitMs = 500;
+
+constexpr std::string_view ShowRequest = "show";
+constexpr std::string_view PracticeRequest = "practice ";
+
+// The request line of a later start that has connected: up to its newline, at most
+// LaterStartRequestMax bytes; what is there when the client ends or the wait is over, else.
+std::string ReadRequestLine(int client) {
+    std::string line;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(RequestWaitMs);
+    while (line.size() <= LaterStartRequestMax && line.find('\n') == std::string::npos) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd ready{client, POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0)
+            break;
+        char bytes[LaterStartRequestMax + 1];
+        const ssize_t got = ::recv(client, bytes, sizeof bytes, 0);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (got <= 0)
+            break;
+        line.append(bytes, static_cast<std::size_t>(got));
+    }
+    return line;
+}
 
 // The socket's address; false when the path is too long for one.
 bool SocketAddress(const std::filesystem::path &file, sockaddr_un &address) {
@@ -57,6 +84,27 @@ void BringToFront(QWidget &window) {
 }
 
 } // namespace
+
+std::string LaterStartRequest(const LaterStart &request) {
+    if (!request.practice)
+        return std::string(ShowRequest) + "\n";
+    return std::string(PracticeRequest) + PracticeModeRowOf(*request.practice).Name + "\n";
+}
+
+std::optional<LaterStart> ParseLaterStartRequest(std::string_view line) {
+    if (line.size() > LaterStartRequestMax || line.empty() || line.back() != '\n')
+        return std::nullopt;
+    line.remove_suffix(1);
+    if (line == ShowRequest)
+        return LaterStart{};
+    if (!line.starts_with(PracticeRequest))
+        return std::nullopt;
+    // Only a name of the mode table: whatever else the line holds is refused whole.
+    std::optional<PracticeMode> mode = PracticeModeOf(line.substr(PracticeRequest.size()));
+    if (!mode)
+        return std::nullopt;
+    return LaterStart{mode};
+}
 
 std::filesystem::path RuntimeFolder(const std::filesystem::path &settingsFile) {
     // The session's runtime folder is private to the user and emptied at logout.
@@ -194,27 +242,31 @@ void InstanceLock::Listen() {
     listenFd_ = fd;
 }
 
-bool InstanceLock::BringToFrontOnLaterStarts(QWidget &window) {
+bool InstanceLock::BringToFrontOnLaterStarts(QWidget &window, std::function<void(const LaterStart &)> asked) {
     if (listenFd_ < 0 || notifier_)
         return false;
     const int fd = listenFd_;
     notifier_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, &window,
-                     [fd, target = QPointer<QWidget>(&window)] {
-                         // A connection is the whole request; its content is never read.
+                     [fd, target = QPointer<QWidget>(&window), asked = std::move(asked)] {
                          int client = ::accept4(fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
                          if (client < 0)
                              return;
-                         if (target)
+                         const std::optional<LaterStart> request = ParseLaterStartRequest(ReadRequestLine(client));
+                         // A request that is none is answered with a refusal, and nothing moves.
+                         const char answer = request && target ? '1' : '0';
+                         if (request && target)
                              BringToFront(*target);
-                         const char shown = '1';
-                         [[maybe_unused]] ssize_t put = ::send(client, &shown, 1, MSG_NOSIGNAL);
+                         [[maybe_unused]] ssize_t put = ::send(client, &answer, 1, MSG_NOSIGNAL);
                          ::close(client);
+                         if (request && target && asked)
+                             asked(*request);
                      });
     return true;
 }
 
-bool InstanceLock::AskFirstToShowItself() const {
+bool InstanceLock::AskFirstToShowItself(const LaterStart &request) const {
+    const std::string line = LaterStartRequest(request);
     sockaddr_un address;
     if (!SocketAddress(socketFile_, address))
         return false;
@@ -231,7 +283,8 @@ bool InstanceLock::AskFirstToShowItself() const {
         ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
         if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0) {
             char answer = 0;
-            const bool shown = ::recv(fd, &answer, 1, 0) == 1 && answer == '1';
+            const bool shown = ::send(fd, line.data(), line.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(line.size()) &&
+                               ::recv(fd, &answer, 1, 0) == 1 && answer == '1';
             ::close(fd);
             return shown;
         }
@@ -243,8 +296,8 @@ bool InstanceLock::AskFirstToShowItself() const {
     }
 }
 
-int TellCourseAlreadyOpen(const InstanceLock &lock) {
-    const bool shown = lock.AskFirstToShowItself();
+int TellCourseAlreadyOpen(const InstanceLock &lock, const LaterStart &request) {
+    const bool shown = lock.AskFirstToShowItself(request);
     std::fprintf(stderr, "zorv-mtr: the course of %s is already open in another window%s\n",
                  lock.SettingsFile().c_str(), shown ? "; that window is brought to the front." : ".");
     std::fflush(stderr);

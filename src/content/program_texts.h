@@ -123,6 +123,10 @@ enum class ProgramText {
     PracticeNoVoice,
     PracticeReaction,
     PracticeReactions,
+    // Why a later start's request for the practice window (%1: the mode) is not met now.
+    PracticeAfterRun,
+    PracticeAfterDialog,
+    PracticeAttemptGoesOn,
     // Messages of the windows.
     NotFound,           // "%1 is not found!"
     CannotOpenFile,     // "Cannot open file \"%1\"."

@@ -152,6 +152,10 @@ class TAForm : public QMainWindow,
     void OpenPractice(std::optional<PracticeMode> mode);
     // The practice window to open in this mode once the start-up is done.
     void SetStartPractice(std::optional<PracticeMode> mode) { startPractice_ = mode; }
+    // A later start of the course asked for the practice window in `mode`: it opens as "Practice…"
+    // would open it; when it may not now, the status line and the screen reader say why (in the
+    // practice window when it is open in the middle of an attempt).
+    void PracticeAskedByLaterStart(PracticeMode mode);
     TPracticeForm *Practice() const { return practice_.get(); }
 
     // The sound settings panel: its controls and handlers (sound_panel.h).
@@ -355,6 +359,8 @@ class TAForm : public QMainWindow,
     bool ExerciseChannelFree() override;
     const BandConditions &ExerciseBand() override { return run_->Band(); }
     std::optional<PracticeMode> startPractice_;
+    // How long the status line shows why a later start's request waits.
+    static constexpr int LaterStartNoticeMs = 15000;
     TrainerState state_;
     std::filesystem::path settingsFile_;
     std::filesystem::path contentDir_;

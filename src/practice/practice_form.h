@@ -56,6 +56,8 @@ class TPracticeForm : public QDialog, private PracticeSpokenAnswer::Host {
     // The learner's own list (words, callsigns) or text from a file; false when it cannot be used,
     // with the message shown in the note line.
     bool OpenFile(const std::filesystem::path &file);
+    // A note from outside the window (a request it cannot meet now), shown and said.
+    void Tell(const QString &text) { ShowNote(text); }
 
     void StartBtnClick();  // begins an attempt, or ends the one running
     void RepeatBtnClick(); // F6: the item again

@@ -38,14 +38,70 @@ struct Session {
         return Config(config) / "zorv-mtr" / "CWK.dat";
     }
     std::unique_ptr<test::ProgramProcess> Start(const std::string &config = "config",
-                                                const std::string &errors = "errors") {
-        return std::make_unique<test::ProgramProcess>(
-            ZORV_BINARY_DIR "/zorv-mtr",
-            test::ProgramProcess::Environment{{"XDG_CONFIG_HOME", Config(config).native()},
-                                              {"XDG_RUNTIME_DIR", (dir / "run").native()}},
-            dir / errors);
+                                                const std::string &errors = "errors",
+                                                std::vector<std::string> arguments = {},
+                                                test::ProgramProcess::Environment more = {}) {
+        more["XDG_CONFIG_HOME"] = Config(config).native();
+        more["XDG_RUNTIME_DIR"] = (dir / "run").native();
+        return std::make_unique<test::ProgramProcess>(ZORV_BINARY_DIR "/zorv-mtr", more, dir / errors,
+                                                      std::move(arguments));
+    }
+    // The international course with the window probe, which reports what it shows to `Report()`
+    // and clicks `clicks` once `clickWhen` is shown.
+    std::unique_ptr<test::ProgramProcess> StartWatched(const std::string &clicks = {},
+                                                       const std::string &clickWhen = {}) {
+        return Start("config", "errors", {"--course", "international"},
+                     {{"LD_PRELOAD", ZORV_PROBE_PRELOAD},
+                      {"ZORV_PROBE_REPORT", Report().native()},
+                      {"ZORV_PROBE_CLICKS", clicks},
+                      {"ZORV_PROBE_CLICK_WHEN", clickWhen}});
+    }
+    fs::path Report() const { return dir / "report"; }
+    // Waits until the probe's report holds each of `lines` and none of `absent`.
+    bool Shows(const std::vector<std::string> &lines, const std::vector<std::string> &absent = {}) const {
+        return QTest::qWaitFor(
+            [&] {
+                const std::string report = "\n" + dir.read("report");
+                for (const std::string &line : lines)
+                    if (report.find("\n" + line + "\n") == std::string::npos)
+                        return false;
+                for (const std::string &line : absent)
+                    if (report.find(line) != std::string::npos)
+                        return false;
+                return true;
+            },
+            20000);
+    }
+    // A later start of the international course with `arguments`, which must end at once and say
+    // that the first window came to the front.
+    void LaterStart(std::vector<std::string> arguments, const std::string &errors) {
+        arguments.insert(arguments.begin(), {"--course", "international"});
+        auto later = Start("config", errors, std::move(arguments));
+        ASSERT_TRUE(later->WaitForExit(10000)) << later->Errors();
+        EXPECT_EQ(later->ExitCode(), 0);
+        EXPECT_NE(later->Errors().find("that window is brought to the front."), std::string::npos)
+            << later->Errors();
     }
 };
+
+// The request line is all the first program takes from a later start: only the names of the mode
+// table pass, and nothing of a line that holds anything else.
+TEST(InstanceLock, ALaterStartsRequestIsReadOnlyAsItWasMade) {
+    EXPECT_EQ(ParseLaterStartRequest(LaterStartRequest({})), LaterStart{});
+    for (const PracticeModeRow &row : PracticeModes) {
+        const std::string line = LaterStartRequest({row.Mode});
+        EXPECT_EQ(ParseLaterStartRequest(line), LaterStart{row.Mode}) << line;
+    }
+    const std::string longest = "practice " + std::string(LaterStartRequestMax - 10, 'w') + "\n";
+    ASSERT_EQ(longest.size(), LaterStartRequestMax);
+    for (const std::string &line : std::vector<std::string>{
+             "", "\n", "show", "practice words", "practice chess\n", "practice \n", "practice  words\n",
+             "practice words \n", "practice words\nshow\n", "show\nshow\n",
+             "practice ../../etc/passwd\n", "practice words;rm -rf ~\n", "open /tmp/x\n",
+             std::string("practice words\0\n", 16), std::string("\xff\xfe\0garbage\n", 11), longest,
+             "practice " + std::string(500, 'w') + "\n", std::string(100000, 'x') + "\n"})
+        EXPECT_EQ(ParseLaterStartRequest(line), std::nullopt) << line.substr(0, 40);
+}
 
 TEST(InstanceLock, EachRecordHasALockOfItsOwnAndTheLockEndsWithItsHolder) {
     test::TempDir dir;
@@ -203,6 +259,43 @@ TEST(InstanceLock, DifferentCoursesRunSideBySide) {
     }
     EXPECT_TRUE(fs::exists(session.Record("one")));
     EXPECT_TRUE(fs::exists(session.Record("other")));
+}
+
+// The desktop entry's actions while the trainer is open: a later start with --practice opens the
+// practice window of the running program in that mode, and another one switches it.
+TEST(InstanceLock, ALaterStartWithAPracticeModeOpensThePracticeWindowInThatMode) {
+    Session session;
+    auto first = session.StartWatched();
+    ASSERT_TRUE(session.Shows({"text TestBtn=Test"})) << first->Errors();
+
+    session.LaterStart({"--practice", "callsigns"}, "errors2");
+    EXPECT_TRUE(session.Shows({"choice ModeBox=Callsigns"})) << session.dir.read("report");
+    EXPECT_NE(session.dir.read("report").find("window zorv::TPracticeForm"), std::string::npos);
+    session.LaterStart({"--practice", "qtc"}, "errors3");
+    EXPECT_TRUE(session.Shows({"choice ModeBox=QTC"})) << session.dir.read("report");
+    EXPECT_TRUE(first->Running());
+
+    first->Signal(SIGTERM);
+    ASSERT_TRUE(first->WaitForExit(10000));
+    EXPECT_EQ(first->ExitCode(), 0);
+}
+
+// During a run the practice window does not open: the first program comes to the front and says
+// why, and a later start without --practice opens nothing.
+TEST(InstanceLock, ALaterStartAskingForPracticeDuringARunIsToldWhyInTheStatusLine) {
+    Session session;
+    auto first = session.StartWatched("TestBtn", "text TestBtn=Test");
+    ASSERT_TRUE(session.Shows({"text TestBtn=Stop"})) << first->Errors();
+
+    session.LaterStart({}, "errors2");
+    session.LaterStart({"--practice", "words"}, "errors3");
+    EXPECT_TRUE(session.Shows({"status A run is going on: the practice window (Words) opens between runs."}))
+        << session.dir.read("report");
+    EXPECT_EQ(session.dir.read("report").find("TPracticeForm"), std::string::npos);
+
+    first->Signal(SIGTERM);
+    ASSERT_TRUE(first->WaitForExit(10000));
+    EXPECT_EQ(first->ExitCode(), 0);
 }
 
 // This test process holds the course the way the program does, with a window that is minimised

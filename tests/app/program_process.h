@@ -27,11 +27,12 @@ class ProgramProcess {
   public:
     using Environment = std::map<std::string, std::optional<std::string>>;
 
-    // Starts `program` on the offscreen platform with SDL's dummy driver. `changes` sets (a value)
-    // or removes (nullopt) variables of this process's environment. Standard error goes to `errors`,
-    // and the program runs in the folder of that file, where it finds no content of its own.
+    // Starts `program` with `arguments` on the offscreen platform with SDL's dummy driver. `changes`
+    // sets (a value) or removes (nullopt) variables of this process's environment. Standard error
+    // goes to `errors`, and the program runs in the folder of that file, where it finds no content
+    // of its own.
     ProgramProcess(const std::filesystem::path &program, const Environment &changes,
-                   std::filesystem::path errors)
+                   std::filesystem::path errors, std::vector<std::string> arguments = {})
         : errors_(std::move(errors)) {
         Environment env = {{"QT_QPA_PLATFORM", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}};
         for (const auto &[name, value] : changes)
@@ -50,13 +51,16 @@ class ProgramProcess {
             envp.push_back(entry.data());
         envp.push_back(nullptr);
         std::string path = program.native();
-        char *argv[] = {path.data(), nullptr};
+        std::vector<char *> argv{path.data()};
+        for (std::string &argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
 
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 2, errors_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addchdir_np(&actions, errors_.parent_path().c_str());
-        if (::posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv, envp.data()) != 0)
+        if (::posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
             pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
     }

@@ -9,10 +9,13 @@
 // clicked in turn, each as soon as it is there, visible and enabled. The item SIGTERM names no
 // object: the program gets that signal when the object clicked before it is destroyed, as the end
 // of a session may come just as the window of a button closes, after its click was handled.
-// The line "focus NAME" names the control that has the keyboard focus.
+// The line "focus NAME" names the control that has the keyboard focus, "choice NAME=TEXT" the item
+// a named list shows, "status TEXT" the message a main window's status line shows.
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QStatusBar>
 #include <QLabel>
 #include <QMessageBox>
 #include <QSaveFile>
@@ -87,7 +90,13 @@ void WriteReport(const QString &path, QStringList &clicks) {
                 report += QString("text %1=%2\n").arg(label->objectName(), Line(label->text()));
             else if (auto *button = qobject_cast<QAbstractButton *>(child))
                 report += QString("text %1=%2\n").arg(button->objectName(), Line(button->text()));
+            else if (auto *choice = qobject_cast<QComboBox *>(child))
+                report += QString("choice %1=%2\n").arg(choice->objectName(), Line(choice->currentText()));
         }
+        // Found, not asked for: statusBar() would give a window without one a status line.
+        for (QStatusBar *status : window->findChildren<QStatusBar *>(Qt::FindDirectChildrenOnly))
+            if (!status->currentMessage().isEmpty())
+                report += "status " + Line(status->currentMessage()) + "\n";
     }
     for (const QString &message : MessagesSeen())
         report += "message " + Line(message) + "\n";
