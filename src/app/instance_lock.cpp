@@ -283,8 +283,10 @@ bool InstanceLock::AskFirstToShowItself(const LaterStart &request) const {
         ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
         if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0) {
             char answer = 0;
-            const bool shown = ::send(fd, line.data(), line.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(line.size()) &&
-                               ::recv(fd, &answer, 1, 0) == 1 && answer == '1';
+            // The answer is what counts: a first program that answers at once and closes before it
+            // has read the request (as earlier versions, which read none, do) has still shown itself.
+            [[maybe_unused]] const ssize_t sent = ::send(fd, line.data(), line.size(), MSG_NOSIGNAL);
+            const bool shown = ::recv(fd, &answer, 1, 0) == 1 && answer == '1';
             ::close(fd);
             return shown;
         }
