@@ -25,22 +25,22 @@ LoadedSdl LoadSdl() {
     if (!library.Open(SdlLibrary, e))
         return sdl;
     SdlFunctions &f = sdl.functions;
-    sdl.loaded = library.Resolve("SDL_GetError", f.GetError, e) &
-                 library.Resolve("SDL_SetHint", f.SetHint, e) &
-                 library.Resolve("SDL_SetHintWithPriority", f.SetHintWithPriority, e) &
-                 library.Resolve("SDL_ResetHint", f.ResetHint, e) &
-                 library.Resolve("SDL_InitSubSystem", f.InitSubSystem, e) &
-                 library.Resolve("SDL_QuitSubSystem", f.QuitSubSystem, e) &
-                 library.Resolve("SDL_OpenAudioDevice", f.OpenAudioDevice, e) &
-                 library.Resolve("SDL_CloseAudioDevice", f.CloseAudioDevice, e) &
-                 library.Resolve("SDL_PauseAudioDevice", f.PauseAudioDevice, e) &
-                 library.Resolve("SDL_GetCurrentAudioDriver", f.GetCurrentAudioDriver, e) &
-                 library.Resolve("SDL_NewAudioStream", f.NewAudioStream, e) &
-                 library.Resolve("SDL_FreeAudioStream", f.FreeAudioStream, e) &
-                 library.Resolve("SDL_AudioStreamPut", f.AudioStreamPut, e) &
-                 library.Resolve("SDL_AudioStreamGet", f.AudioStreamGet, e) &
-                 library.Resolve("SDL_AudioStreamAvailable", f.AudioStreamAvailable, e) &
-                 library.Resolve("SDL_AudioStreamFlush", f.AudioStreamFlush, e) &
+    sdl.loaded = library.Resolve("SDL_GetError", f.GetError, e) &&
+                 library.Resolve("SDL_SetHint", f.SetHint, e) &&
+                 library.Resolve("SDL_SetHintWithPriority", f.SetHintWithPriority, e) &&
+                 library.Resolve("SDL_ResetHint", f.ResetHint, e) &&
+                 library.Resolve("SDL_InitSubSystem", f.InitSubSystem, e) &&
+                 library.Resolve("SDL_QuitSubSystem", f.QuitSubSystem, e) &&
+                 library.Resolve("SDL_OpenAudioDevice", f.OpenAudioDevice, e) &&
+                 library.Resolve("SDL_CloseAudioDevice", f.CloseAudioDevice, e) &&
+                 library.Resolve("SDL_PauseAudioDevice", f.PauseAudioDevice, e) &&
+                 library.Resolve("SDL_GetCurrentAudioDriver", f.GetCurrentAudioDriver, e) &&
+                 library.Resolve("SDL_NewAudioStream", f.NewAudioStream, e) &&
+                 library.Resolve("SDL_FreeAudioStream", f.FreeAudioStream, e) &&
+                 library.Resolve("SDL_AudioStreamPut", f.AudioStreamPut, e) &&
+                 library.Resolve("SDL_AudioStreamGet", f.AudioStreamGet, e) &&
+                 library.Resolve("SDL_AudioStreamAvailable", f.AudioStreamAvailable, e) &&
+                 library.Resolve("SDL_AudioStreamFlush", f.AudioStreamFlush, e) &&
                  library.Resolve("SDL_AudioStreamClear", f.AudioStreamClear, e);
     return sdl;
 }

@@ -23,10 +23,10 @@ LoadedSndfile LoadSndfile() {
     if (!library.Open(SndfileLibrary, e))
         return sndfile;
     SndfileFunctions &f = sndfile.functions;
-    sndfile.loaded = library.Resolve("sf_open_fd", f.open_fd, e) & library.Resolve("sf_close", f.close, e) &
-                     library.Resolve("sf_set_string", f.set_string, e) &
-                     library.Resolve("sf_write_short", f.write_short, e) &
-                     library.Resolve("sf_strerror", f.strerror, e) &
+    sndfile.loaded = library.Resolve("sf_open_fd", f.open_fd, e) && library.Resolve("sf_close", f.close, e) &&
+                     library.Resolve("sf_set_string", f.set_string, e) &&
+                     library.Resolve("sf_write_short", f.write_short, e) &&
+                     library.Resolve("sf_strerror", f.strerror, e) &&
                      library.Resolve("sf_error_number", f.error_number, e);
     return sndfile;
 }

@@ -57,13 +57,13 @@ LoadedSpeech Load() {
         return speech;
     SpeechFunctions &f = speech.f;
     // Kept loaded for the rest of the program, as the synthesizer's state is.
-    const bool resolved = library.Resolve("espeak_ng_InitializePath", f.InitializePath, e) &
-                          library.Resolve("espeak_ng_Initialize", f.Initialize, e) &
-                          library.Resolve("espeak_ng_InitializeOutput", f.InitializeOutput, e) &
-                          library.Resolve("espeak_ng_GetSampleRate", f.GetSampleRate, e) &
-                          library.Resolve("espeak_ng_SetVoiceByName", f.SetVoiceByName, e) &
-                          library.Resolve("espeak_ng_Synthesize", f.Synthesize, e) &
-                          library.Resolve("espeak_ng_Synchronize", f.Synchronize, e) &
+    const bool resolved = library.Resolve("espeak_ng_InitializePath", f.InitializePath, e) &&
+                          library.Resolve("espeak_ng_Initialize", f.Initialize, e) &&
+                          library.Resolve("espeak_ng_InitializeOutput", f.InitializeOutput, e) &&
+                          library.Resolve("espeak_ng_GetSampleRate", f.GetSampleRate, e) &&
+                          library.Resolve("espeak_ng_SetVoiceByName", f.SetVoiceByName, e) &&
+                          library.Resolve("espeak_ng_Synthesize", f.Synthesize, e) &&
+                          library.Resolve("espeak_ng_Synchronize", f.Synchronize, e) &&
                           library.Resolve("espeak_SetSynthCallback", f.SetSynthCallback, e);
     if (!resolved)
         return speech;
